@@ -1,0 +1,51 @@
+# Fails the build when a source file includes a project folder above its own layer.
+# Includes of project files are written from the top of the tree: #include "classlib/core/Classes.h".
+# Run as: cmake -DTOP=<tree> -P tools/check-layers.cmake
+
+# Each layer and the folders its files may include (its own folder always included).
+set(allowed_classlib/core     "")
+set(allowed_classlib/visual   "classlib/core")
+set(allowed_devices/sim       "")
+set(allowed_devices/q717api   "devices/sim;devices/r717api")
+set(allowed_devices/r717api   "devices/sim")
+set(allowed_components/runtime  "classlib")
+set(allowed_components/graphics "classlib;components/runtime")
+set(allowed_components/controls "classlib;components/runtime;components/graphics")
+set(allowed_components/memo     "classlib;components/runtime;components/graphics;components/controls")
+set(allowed_app   "classlib;components;devices/q717api;devices/r717api")
+set(allowed_clock "devices/q717api;devices/r717api")
+set(layers classlib/core classlib/visual devices/sim devices/q717api devices/r717api
+           components/runtime components/graphics components/controls components/memo app clock)
+set(project_roots app clock components classlib devices)
+
+set(violations "")
+foreach(layer ${layers})
+  file(GLOB_RECURSE files "${TOP}/${layer}/*.h" "${TOP}/${layer}/*.hpp" "${TOP}/${layer}/*.cpp" "${TOP}/${layer}/*.rc")
+  foreach(file ${files})
+    file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line ${lines})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" inc "${line}")
+      string(REGEX MATCH "^[^/]+" root "${inc}")
+      list(FIND project_roots "${root}" is_project)
+      if(is_project EQUAL -1)
+        continue()  # a file of the same folder, or a system header
+      endif()
+      set(ok FALSE)
+      foreach(prefix ${layer} ${allowed_${layer}})
+        string(LENGTH "${prefix}/" plen)
+        string(SUBSTRING "${inc}" 0 ${plen} head)
+        if(head STREQUAL "${prefix}/")
+          set(ok TRUE)
+        endif()
+      endforeach()
+      if(NOT ok)
+        file(RELATIVE_PATH rel "${TOP}" "${file}")
+        string(APPEND violations "  ${rel}: #include \"${inc}\" reaches above ${layer}\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(violations)
+  message(FATAL_ERROR "Layering violations (a folder includes only the folders below it):\n${violations}")
+endif()

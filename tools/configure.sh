@@ -1,0 +1,28 @@
+# Sourced by ./run, ./test, ./bench and tools/fuzz: configures one build folder of the tree.
+#   kestrum_configure <config>    config: windows | native | tsan | fuzz | bench; build/<config>
+kestrum_configure() {
+  local config=$1 dir="$_kestrum_top/build/$1"
+  local args=(-S "$_kestrum_top" -B "$dir" -G Ninja -Wno-dev)
+  case "$config" in
+    windows) args+=(-DCMAKE_TOOLCHAIN_FILE="$_kestrum_top/cmake/toolchain-mingw.cmake"
+                    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
+                    -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG") ;;
+    native|tsan) args+=(-DKESTRUM_CONFIG="$config" -DCMAKE_BUILD_TYPE=Debug
+                        -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc
+                        -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g") ;;
+    fuzz) args+=(-DKESTRUM_CONFIG=fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo
+                 -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang) ;;
+    bench) args+=(-DKESTRUM_CONFIG=bench -DCMAKE_BUILD_TYPE=Release
+                  -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc
+                  -DCMAKE_CXX_FLAGS_RELEASE="-O3 -march=x86-64-v2 -DNDEBUG") ;;
+    *) echo "unknown configuration $config" >&2; return 2 ;;
+  esac
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake "${args[@]}" >/dev/null || return 1
+  fi
+}
+
+kestrum_build() {
+  local config=$1; shift
+  kestrum_configure "$config" && cmake --build "$_kestrum_top/build/$config" "$@"
+}

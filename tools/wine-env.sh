@@ -1,0 +1,101 @@
+# Sourced by the scripts that run Windows programs under Wine. It owns the project's Wine
+# prefix and the pieces around it: the display, the persistent wineserver, the locale.
+#
+#   kestrum_wine_env      exports the environment every wine call needs
+#   kestrum_wine_prefix   creates and sets up the prefix once (safe when run concurrently)
+#   kestrum_wine_start    prefix, a display (its own Xvfb when there is none), a persistent wineserver
+#   kestrum_wine_stop     ends what kestrum_wine_start started (the wineserver, and the Xvfb by its pid)
+
+_kestrum_tools=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+_kestrum_top=$(dirname "$_kestrum_tools")
+
+kestrum_wine_env() {
+  export WINEPREFIX="${KESTRUM_WINEPREFIX:-$_kestrum_top/build/wine}"
+  export WINEDEBUG="${KESTRUM_WINEDEBUG:--all}"
+  export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+  # The programs' own systems run a Russian locale: ANSI code page 1251, OEM code page 866.
+  export LANG=ru_RU.UTF-8
+  unset LC_ALL
+}
+
+kestrum_wine_prefix() {
+  kestrum_wine_env
+  [ -f "$WINEPREFIX/.kestrum-ready" ] && return 0
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  (
+    flock 9
+    [ -f "$WINEPREFIX/.kestrum-ready" ] && exit 0
+    echo "Setting up the Wine prefix $WINEPREFIX (once; about 15 s)" >&2
+    rm -rf "$WINEPREFIX"
+    wineboot -i >/dev/null 2>&1
+    wineserver -w
+    cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
+    wine regedit /S "$(winepath -w "$_kestrum_tools/wine-prefix.reg" 2>/dev/null)" >/dev/null 2>&1
+    wineserver -w
+    touch "$WINEPREFIX/.kestrum-ready"
+  ) 9>"$WINEPREFIX.lock"
+}
+
+_kestrum_free_display() {
+  local n
+  for n in $(seq 90 199); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+      echo "$n"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# Starts Xvfb on a free display when DISPLAY is unset; sets KESTRUM_XVFB_PID.
+kestrum_start_xvfb() {
+  KESTRUM_XVFB_PID=
+  [ -n "${DISPLAY:-}" ] && return 0
+  local n i
+  for i in 1 2 3; do
+    n=$(_kestrum_free_display) || break
+    Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+    KESTRUM_XVFB_PID=$!
+    for _ in $(seq 1 50); do
+      [ -e "/tmp/.X11-unix/X$n" ] && break
+      kill -0 "$KESTRUM_XVFB_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    if kill -0 "$KESTRUM_XVFB_PID" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
+      export DISPLAY=":$n"
+      return 0
+    fi
+    KESTRUM_XVFB_PID=
+  done
+  echo "could not start Xvfb" >&2
+  return 1
+}
+
+kestrum_stop_xvfb() {
+  if [ -n "${KESTRUM_XVFB_PID:-}" ]; then
+    kill "$KESTRUM_XVFB_PID" 2>/dev/null
+    wait "$KESTRUM_XVFB_PID" 2>/dev/null
+    KESTRUM_XVFB_PID=
+  fi
+}
+
+# A wineserver that outlives each program, with its output detached: otherwise every
+# harness that captures output waits for the server's linger after each program.
+kestrum_start_wineserver() {
+  wineserver -p </dev/null >/dev/null 2>&1 || true
+}
+
+kestrum_wine_start() {
+  kestrum_wine_prefix
+  kestrum_start_xvfb
+  kestrum_start_wineserver
+  # Start Wine's background processes (services, the virtual desktop) detached from our
+  # output now: started by a test program, they would inherit its pipe and hold CTest.
+  wine cmd /c exit </dev/null >/dev/null 2>&1
+}
+
+kestrum_wine_stop() {
+  kestrum_wine_env
+  wineserver -k >/dev/null 2>&1 || true
+  kestrum_stop_xvfb
+}
