@@ -1,0 +1,415 @@
+// The object model of the class library: TObject, TPersistent, TComponent (ownership, names,
+// state, free notification), method-pointer events, TList/TObjectList and the stream classes.
+#pragma once
+
+#include "classlib/core/Sets.h"
+#include "classlib/core/SysUtils.h"
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+class TFiler;  // the form reader and writer's base, declared with them
+class TPersistent;
+class TComponent;
+
+// ---------------------------------------------------------------------------------------------
+// Interface identities
+// ---------------------------------------------------------------------------------------------
+
+struct TGUID {
+  std::uint32_t D1 = 0;
+  std::uint16_t D2 = 0;
+  std::uint16_t D3 = 0;
+  std::uint8_t D4[8] = {};
+  friend bool operator==(const TGUID& a, const TGUID& b) {
+    return a.D1 == b.D1 && a.D2 == b.D2 && a.D3 == b.D3 && std::memcmp(a.D4, b.D4, 8) == 0;
+  }
+};
+
+// ---------------------------------------------------------------------------------------------
+// TObject
+// ---------------------------------------------------------------------------------------------
+
+class TObject {
+public:
+  TObject() = default;
+  virtual ~TObject() = default;
+  TObject(const TObject&) = delete;
+  TObject& operator=(const TObject&) = delete;
+
+  // The name of the object's class as declared ("TButton"), without namespaces.
+  AnsiString ClassName() const;
+
+  // Interfaces by identity: a class that implements interface I (with a static member
+  // `static constexpr TGUID IID`) answers GetInterface(I::IID, p) by setting p to its I*.
+  virtual bool GetInterface(const TGUID& iid, void*& object);
+  template <class I>
+  I* Supports() {
+    void* p = nullptr;
+    return GetInterface(I::IID, p) ? static_cast<I*>(p) : nullptr;
+  }
+};
+
+// Answers whether object implements the interface iid; if so, sets intf.
+bool Supports(TObject* object, const TGUID& iid, void*& intf);
+
+// ---------------------------------------------------------------------------------------------
+// Method-pointer events
+// ---------------------------------------------------------------------------------------------
+// A TClosure binds an object to one of its member functions, like the platform's method
+// pointers: a small value that can be empty, is compared by (object, member function), and is
+// called like a function. A closure made from a lambda (tests, glue code) equals only its copies.
+
+template <class Signature>
+class TClosure;
+
+template <class R, class... Args>
+class TClosure<R(Args...)> {
+public:
+  TClosure() = default;
+  TClosure(std::nullptr_t) {}
+
+  template <class C, class M>
+    requires std::is_base_of_v<M, C>
+  TClosure(C* object, R (M::*method)(Args...)) {
+    bindMember(static_cast<M*>(object), method);
+  }
+  template <class C, class M>
+    requires std::is_base_of_v<M, C>
+  TClosure(C* object, R (M::*method)(Args...) const) {
+    bindMember(static_cast<M*>(object), method);
+  }
+
+  template <class F>
+  static TClosure FromFunction(F function) {
+    TClosure c;
+    c.function_ = std::make_shared<std::function<R(Args...)>>(std::move(function));
+    c.invoke_ = [](const TClosure& self, Args... args) -> R { return (*self.function_)(std::forward<Args>(args)...); };
+    return c;
+  }
+
+  bool Assigned() const { return invoke_ != nullptr; }
+  explicit operator bool() const { return Assigned(); }
+  // The bound object (null for a closure made from a function).
+  void* Data() const { return object_; }
+
+  // Calling an empty closure raises EInvalidOperation.
+  R operator()(Args... args) const {
+    if (!invoke_) throw EInvalidOperation("Call of an unassigned event");
+    return invoke_(*this, std::forward<Args>(args)...);
+  }
+
+  friend bool operator==(const TClosure& a, const TClosure& b) {
+    return a.invoke_ == b.invoke_ && a.object_ == b.object_ && std::memcmp(a.code_, b.code_, sizeof a.code_) == 0 &&
+           a.function_ == b.function_;
+  }
+  friend bool operator==(const TClosure& a, std::nullptr_t) { return !a.Assigned(); }
+
+private:
+  template <class M, class P>
+  void bindMember(M* object, P method) {
+    static_assert(sizeof(P) <= sizeof(code_), "member-function pointer too large");
+    object_ = const_cast<void*>(static_cast<const void*>(object));
+    std::memcpy(code_, &method, sizeof(P));
+    invoke_ = [](const TClosure& self, Args... args) -> R {
+      P m;
+      std::memcpy(&m, self.code_, sizeof(P));
+      return (static_cast<M*>(self.object_)->*m)(std::forward<Args>(args)...);
+    };
+  }
+
+  void* object_ = nullptr;
+  alignas(void*) unsigned char code_[2 * sizeof(void*)] = {};
+  R (*invoke_)(const TClosure&, Args...) = nullptr;
+  std::shared_ptr<std::function<R(Args...)>> function_;
+};
+
+using TNotifyEvent = TClosure<void(TObject* Sender)>;
+using TThreadMethod = TClosure<void()>;
+
+// ---------------------------------------------------------------------------------------------
+// TPersistent
+// ---------------------------------------------------------------------------------------------
+
+class TPersistent : public TObject {
+public:
+  // Copies source into this object. The base asks source->AssignTo(this); a pair of classes
+  // that cannot be assigned raises EConvertError "Cannot assign a X to a Y".
+  virtual void Assign(TPersistent* source);
+  // The path of the object for messages ("Form1.Edit1.Font").
+  virtual AnsiString GetNamePath();
+
+  // Hook for properties stored outside the published table (the form reader and writer call it).
+  virtual void DefineProperties(TFiler* filer);
+  virtual TPersistent* GetOwner();
+
+protected:
+  virtual void AssignTo(TPersistent* dest);
+  [[noreturn]] void AssignError(TPersistent* source);
+};
+
+// ---------------------------------------------------------------------------------------------
+// TComponent
+// ---------------------------------------------------------------------------------------------
+
+enum TComponentStateFlag {
+  csLoading,
+  csReading,
+  csWriting,
+  csDestroying,
+  csDesigning,
+  csAncestor,
+  csUpdating,
+  csFixups,
+  csFreeNotification,
+  csInline,
+  csDesignInstance
+};
+using TComponentState = TSet<TComponentStateFlag>;
+
+enum TComponentStyleFlag { csInheritable, csCheckPropAvail, csSubComponent, csTransient };
+using TComponentStyle = TSet<TComponentStyleFlag>;
+
+enum TOperation { opInsert, opRemove };
+
+class TComponent : public TPersistent {
+public:
+  // An owned component is destroyed with its owner; owner may be null.
+  explicit TComponent(TComponent* owner);
+  // Marks this and every owned component (and theirs) csDestroying, tells the components linked
+  // by FreeNotification, then destroys the owned components, last created first; each one's
+  // removal is announced to the remaining ones (Notification(c, opRemove)) before it is freed.
+  ~TComponent() override;
+
+  TComponent* Owner() const { return owner_; }
+  int ComponentCount() const { return static_cast<int>(components_.size()); }
+  // Owned components in creation order; a bad index raises EListError.
+  TComponent* Components(int index) const;
+  int ComponentIndex() const;
+  // The owned component with this name (compared case-insensitively), or null.
+  TComponent* FindComponent(const AnsiString& name) const;
+
+  const AnsiString& Name() const { return name_; }
+  // A name is empty or an identifier (letters, digits, '_'), unique among the owner's
+  // components; otherwise EComponentError.
+  virtual void SetName(const AnsiString& newName);
+  std::intptr_t Tag() const { return tag_; }
+  void SetTag(std::intptr_t tag) { tag_ = tag; }
+
+  TComponentState ComponentState() const { return state_; }
+  TComponentStyle ComponentStyle() const { return style_; }
+
+  // Links this component to another one so that each is told (Notification opRemove) when
+  // the other is destroyed. Works across owners.
+  void FreeNotification(TComponent* component);
+  void RemoveFreeNotification(TComponent* component);
+
+  void InsertComponent(TComponent* component);
+  void RemoveComponent(TComponent* component);
+  // Destroys the owned components as the destructor does. A class whose owned components call
+  // back into it while they are destroyed calls this first in its own destructor.
+  void DestroyComponents();
+
+  // Loading: the form reader sets csLoading on every component it creates, then calls Loaded on
+  // each after all have been read. The base Loaded clears csLoading.
+  void Loading();
+  virtual void Loaded();
+  void SetReading(bool reading);
+  void SetDesigning(bool designing, bool includeOwned = true);
+  void SetSubComponent(bool isSubComponent);
+  // Marks this and the owned components csDestroying (and calls nothing else).
+  void Destroying();
+
+  TPersistent* GetOwner() override { return owner_; }
+  AnsiString GetNamePath() override { return name_; }
+
+  // Told of components inserted into or removed from this one, and of the end of components
+  // linked by FreeNotification. The base drops the free-notification link of a removed
+  // component and passes the notice to every owned component.
+  virtual void Notification(TComponent* component, TOperation operation);
+
+protected:
+  void SetComponentStyle(TComponentStyle style) { style_ = style; }
+  void ValidateRename(TComponent* component, const AnsiString& currentName, const AnsiString& newName);
+
+private:
+  void unlink(TComponent* component);
+
+  TComponent* owner_ = nullptr;
+  std::vector<TComponent*> components_;
+  std::vector<TComponent*> freeNotifies_;
+  AnsiString name_;
+  std::intptr_t tag_ = 0;
+  TComponentState state_;
+  TComponentStyle style_{csInheritable};
+};
+
+// ---------------------------------------------------------------------------------------------
+// TList and TObjectList
+// ---------------------------------------------------------------------------------------------
+
+enum TListNotification { lnAdded, lnExtracted, lnDeleted };
+using TListSortCompare = int (*)(void* item1, void* item2);
+
+// A list of pointers. A bad index raises EListError "List index out of bounds (n)".
+class TList : public TObject {
+public:
+  ~TList() override;
+
+  int Add(void* item);
+  void Insert(int index, void* item);
+  void Delete(int index);
+  int Remove(void* item);  // index it had, or -1
+  void* Extract(void* item);
+  int IndexOf(void* item) const;
+  virtual void Clear();
+  void Exchange(int index1, int index2);
+  void Move(int curIndex, int newIndex);
+  void Pack();  // removes the null items
+  void Sort(TListSortCompare compare);
+  void* First() const;
+  void* Last() const;
+
+  int Count() const { return static_cast<int>(items_.size()); }
+  void SetCount(int count);
+  int Capacity() const { return static_cast<int>(items_.capacity()); }
+  void SetCapacity(int capacity);
+  void* Items(int index) const;
+  void SetItem(int index, void* item);
+  void** List() { return items_.data(); }
+
+protected:
+  virtual void Notify(void* item, TListNotification action);
+  void checkIndex(int index) const;
+
+private:
+  std::vector<void*> items_;
+};
+
+// A list of objects that deletes them when they leave it (OwnsObjects, on by default).
+class TObjectList : public TList {
+public:
+  explicit TObjectList(bool ownsObjects = true) : ownsObjects_(ownsObjects) {}
+  ~TObjectList() override;
+
+  int Add(TObject* object) { return TList::Add(object); }
+  void Insert(int index, TObject* object) { TList::Insert(index, object); }
+  int Remove(TObject* object) { return TList::Remove(object); }
+  TObject* Extract(TObject* object) { return static_cast<TObject*>(TList::Extract(object)); }
+  int IndexOf(TObject* object) const { return TList::IndexOf(object); }
+  TObject* Items(int index) const { return static_cast<TObject*>(TList::Items(index)); }
+  void SetItem(int index, TObject* object) { TList::SetItem(index, object); }
+  TObject* First() const { return static_cast<TObject*>(TList::First()); }
+  TObject* Last() const { return static_cast<TObject*>(TList::Last()); }
+
+  bool OwnsObjects() const { return ownsObjects_; }
+  void SetOwnsObjects(bool owns) { ownsObjects_ = owns; }
+
+protected:
+  void Notify(void* item, TListNotification action) override;
+
+private:
+  bool ownsObjects_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Streams
+// ---------------------------------------------------------------------------------------------
+
+enum TSeekOrigin { soBeginning, soCurrent, soEnd };
+
+class TStream : public TObject {
+public:
+  // Read and Write transfer up to count bytes and return how many they did.
+  virtual int Read(void* buffer, int count) = 0;
+  virtual int Write(const void* buffer, int count) = 0;
+  virtual std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) = 0;
+
+  // Exactly count bytes, or EReadError / EWriteError.
+  void ReadBuffer(void* buffer, int count);
+  void WriteBuffer(const void* buffer, int count);
+  // Copies count bytes from source's position (count 0: the whole source from its start).
+  // Returns the number copied; a short source raises EReadError.
+  std::int64_t CopyFrom(TStream* source, std::int64_t count);
+
+  std::int64_t Position() { return Seek(0, soCurrent); }
+  void SetPosition(std::int64_t position) { Seek(position, soBeginning); }
+  virtual std::int64_t Size();
+  virtual void SetSize(std::int64_t size);
+};
+
+// A stream over an open operating-system file handle (not closed by this class).
+class THandleStream : public TStream {
+public:
+  explicit THandleStream(THandle handle) : handle_(handle) {}
+  THandle Handle() const { return handle_; }
+
+  int Read(void* buffer, int count) override;
+  int Write(const void* buffer, int count) override;
+  std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
+  void SetSize(std::int64_t size) override;
+
+protected:
+  THandle handle_;
+};
+
+// A file as a stream. mode: fmCreate (creates or truncates) or fmOpenRead/fmOpenWrite/
+// fmOpenReadWrite, or-ed with a share mode. A file that cannot be opened raises EFOpenError
+// (EFCreateError for fmCreate) naming the file and the system's reason.
+class TFileStream : public THandleStream {
+public:
+  TFileStream(const AnsiString& fileName, unsigned mode);
+  ~TFileStream() override;
+  const AnsiString& FileName() const { return fileName_; }
+
+private:
+  AnsiString fileName_;
+};
+
+// A stream in memory; its size grows as it is written (a gap left by seeking past the end
+// reads as zeros).
+class TMemoryStream : public TStream {
+public:
+  int Read(void* buffer, int count) override;
+  int Write(const void* buffer, int count) override;
+  std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
+  std::int64_t Size() override { return static_cast<std::int64_t>(data_.size()); }
+  void SetSize(std::int64_t size) override;
+
+  void* Memory() { return data_.data(); }
+  const void* Memory() const { return data_.data(); }
+  void Clear();
+  void LoadFromStream(TStream* stream);
+  void SaveToStream(TStream* stream);
+  void LoadFromFile(const AnsiString& fileName);
+  void SaveToFile(const AnsiString& fileName);
+
+private:
+  std::vector<char> data_;
+  std::int64_t position_ = 0;
+};
+
+// A stream over a string of bytes.
+class TStringStream : public TStream {
+public:
+  TStringStream() = default;
+  explicit TStringStream(const AnsiString& data) : data_(data.Bytes()) {}
+
+  int Read(void* buffer, int count) override;
+  int Write(const void* buffer, int count) override;
+  std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
+  std::int64_t Size() override { return static_cast<std::int64_t>(data_.size()); }
+  void SetSize(std::int64_t size) override;
+
+  AnsiString DataString() const { return AnsiString(data_); }
+  AnsiString ReadString(int count);
+  void WriteString(const AnsiString& s);
+
+private:
+  std::string data_;
+  std::int64_t position_ = 0;
+};
