@@ -413,3 +413,228 @@ private:
   std::string data_;
   std::int64_t position_ = 0;
 };
+
+// ---------------------------------------------------------------------------------------------
+// TCollection and TCollectionItem
+// ---------------------------------------------------------------------------------------------
+
+class TCollection;
+
+// An item of a collection; it joins the collection when created and leaves it when destroyed.
+class TCollectionItem : public TPersistent {
+public:
+  explicit TCollectionItem(TCollection* collection);
+  ~TCollectionItem() override;
+
+  TCollection* Collection() const { return collection_; }
+  void SetCollection(TCollection* collection);
+  int Index() const;
+  virtual void SetIndex(int index);
+  int ID() const { return id_; }
+  virtual AnsiString DisplayName() const;
+  virtual void SetDisplayName(const AnsiString& name);
+  AnsiString GetNamePath() override;
+  TPersistent* GetOwner() override;
+
+protected:
+  // Tells the collection that this item (allItems: every item) changed.
+  void Changed(bool allItems);
+
+private:
+  friend class TCollection;
+  TCollection* collection_ = nullptr;
+  int id_ = 0;
+};
+
+enum TCollectionNotification { cnAdded, cnExtracting, cnDeleting };
+
+// An ordered list of items of one class, created by the collection (Add) from its item factory.
+class TCollection : public TPersistent {
+public:
+  using ItemFactory = std::function<TCollectionItem*(TCollection*)>;
+  template <class T>
+  static ItemFactory ItemClass() {
+    return [](TCollection* c) -> TCollectionItem* { return new T(c); };
+  }
+
+  explicit TCollection(ItemFactory itemClass);
+  ~TCollection() override;
+
+  TCollectionItem* Add();
+  TCollectionItem* Insert(int index);
+  void Delete(int index);
+  void Clear();
+  int Count() const { return static_cast<int>(items_.size()); }
+  // A bad index raises EListError.
+  TCollectionItem* Items(int index) const;
+  TCollectionItem* FindItemID(int id) const;
+
+  // Update(nullptr) is called once at the end of the outermost EndUpdate.
+  void BeginUpdate();
+  void EndUpdate();
+  int UpdateCount() const { return updateCount_; }
+
+  // Copies another collection: its items are recreated here and assigned one by one.
+  void Assign(TPersistent* source) override;
+  AnsiString GetNamePath() override;
+  TPersistent* GetOwner() override { return nullptr; }
+
+protected:
+  // Called when an item (nullptr: any number of items) changed; the owner repaints or relays.
+  virtual void Update(TCollectionItem* item);
+  virtual void Notify(TCollectionItem* item, TCollectionNotification action);
+  void Changed();
+
+private:
+  friend class TCollectionItem;
+  void insertItem(TCollectionItem* item);
+  void removeItem(TCollectionItem* item);
+
+  std::vector<TCollectionItem*> items_;
+  ItemFactory itemClass_;
+  int nextId_ = 0;
+  int updateCount_ = 0;
+  bool destroying_ = false;
+};
+
+// A collection that answers its owner (the component or object that holds it) to GetOwner.
+class TOwnedCollection : public TCollection {
+public:
+  TOwnedCollection(TPersistent* owner, ItemFactory itemClass) : TCollection(std::move(itemClass)), owner_(owner) {}
+  TPersistent* GetOwner() override { return owner_; }
+
+private:
+  TPersistent* owner_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// TStrings and TStringList
+// ---------------------------------------------------------------------------------------------
+
+enum TDuplicates { dupIgnore, dupAccept, dupError };
+
+// A list of 1251 strings, each with an associated object. Text lines end with CR LF; files and
+// streams hold the text in Windows-1251 as it stands.
+class TStrings : public TPersistent {
+public:
+  virtual int Count() const = 0;
+  virtual AnsiString Get(int index) const = 0;
+  virtual void Put(int index, const AnsiString& s);
+  virtual TObject* GetObject(int index) const;
+  virtual void PutObject(int index, TObject* object);
+  virtual void Insert(int index, const AnsiString& s) = 0;
+  virtual void Delete(int index) = 0;
+  virtual void Clear() = 0;
+
+  virtual int Add(const AnsiString& s);
+  virtual int AddObject(const AnsiString& s, TObject* object);
+  void InsertObject(int index, const AnsiString& s, TObject* object);
+  void Append(const AnsiString& s) { Add(s); }
+  virtual void AddStrings(TStrings* strings);
+  virtual int IndexOf(const AnsiString& s) const;
+  int IndexOfName(const AnsiString& name) const;
+  int IndexOfObject(TObject* object) const;
+  virtual void Exchange(int index1, int index2);
+  virtual void Move(int curIndex, int newIndex);
+  bool Equals(TStrings* strings) const;
+
+  AnsiString Strings(int index) const { return Get(index); }
+  void SetStrings(int index, const AnsiString& s) { Put(index, s); }
+  TObject* Objects(int index) const { return GetObject(index); }
+  void SetObjects(int index, TObject* object) { PutObject(index, object); }
+
+  // Name=Value entries. Names compare as the list compares (case-insensitive by default).
+  AnsiString Names(int index) const;
+  AnsiString ValueFromIndex(int index) const;
+  AnsiString Values(const AnsiString& name) const;
+  // Sets the value of name; an empty value deletes the entry.
+  void SetValues(const AnsiString& name, const AnsiString& value);
+  char NameValueSeparator() const { return nameValueSeparator_; }
+  void SetNameValueSeparator(char c) { nameValueSeparator_ = c; }
+
+  // Every line followed by CR LF. SetText splits at CR LF, LF or CR.
+  virtual AnsiString Text() const;
+  virtual void SetText(const AnsiString& text);
+  // Items separated by commas; items holding blanks, commas or quotes are in double quotes.
+  AnsiString CommaText() const;
+  void SetCommaText(const AnsiString& text);
+
+  void BeginUpdate();
+  void EndUpdate();
+  int UpdateCount() const { return updateCount_; }
+
+  void LoadFromStream(TStream* stream);
+  void SaveToStream(TStream* stream) const;
+  // A missing or unreadable file raises EFOpenError naming it. Saving replaces the file in one
+  // step: on failure the old file is left as it was.
+  void LoadFromFile(const AnsiString& fileName);
+  void SaveToFile(const AnsiString& fileName) const;
+
+  void Assign(TPersistent* source) override;
+
+protected:
+  // Called with true by the first BeginUpdate, with false by the last EndUpdate.
+  virtual void SetUpdateState(bool updating);
+  virtual int CompareStrings(const AnsiString& a, const AnsiString& b) const;
+  [[noreturn]] void Error(const char* message, int index) const;
+
+private:
+  int updateCount_ = 0;
+  char nameValueSeparator_ = '=';
+};
+
+class TStringList;
+using TStringListSortCompare = int (*)(TStringList* list, int index1, int index2);
+
+class TStringList : public TStrings {
+public:
+  TStringList() = default;
+  ~TStringList() override;
+
+  int Count() const override { return static_cast<int>(items_.size()); }
+  AnsiString Get(int index) const override;
+  void Put(int index, const AnsiString& s) override;
+  TObject* GetObject(int index) const override;
+  void PutObject(int index, TObject* object) override;
+  void Insert(int index, const AnsiString& s) override;
+  void Delete(int index) override;
+  void Clear() override;
+  int Add(const AnsiString& s) override;
+  int AddObject(const AnsiString& s, TObject* object) override;
+  int IndexOf(const AnsiString& s) const override;
+  void Exchange(int index1, int index2) override;
+
+  // In a sorted list: whether s is present, and the index where it is or would go.
+  bool Find(const AnsiString& s, int& index) const;
+  virtual void Sort();
+  virtual void CustomSort(TStringListSortCompare compare);
+
+  bool Sorted() const { return sorted_; }
+  void SetSorted(bool sorted);
+  TDuplicates Duplicates() const { return duplicates_; }
+  void SetDuplicates(TDuplicates duplicates) { duplicates_ = duplicates; }
+  bool CaseSensitive() const { return caseSensitive_; }
+  void SetCaseSensitive(bool caseSensitive);
+
+  TNotifyEvent OnChange;
+  TNotifyEvent OnChanging;
+
+protected:
+  void SetUpdateState(bool updating) override;
+  int CompareStrings(const AnsiString& a, const AnsiString& b) const override;
+  virtual void Changing();
+  virtual void Changed();
+
+private:
+  struct Item {
+    AnsiString text;
+    TObject* object = nullptr;
+  };
+  void insertItem(int index, const AnsiString& s, TObject* object);
+  void checkIndex(int index) const;
+
+  std::vector<Item> items_;
+  bool sorted_ = false;
+  bool caseSensitive_ = false;
+  TDuplicates duplicates_ = dupIgnore;
+};

@@ -417,6 +417,11 @@ bool DeleteFile(const AnsiString& fileName);
 bool RenameFile(const AnsiString& oldName, const AnsiString& newName);
 // Replaces target by source in one step (the target is never missing or half-written).
 bool ReplaceFileAtomically(const AnsiString& source, const AnsiString& target);
+// Writes bytes to a temporary file beside fileName, flushes it to the disk and puts it in
+// fileName's place in one step. On failure the old file is left as it was, the temporary file
+// is removed, and EFCreateError (cannot create) or EWriteError (cannot write or replace) names
+// the file.
+void WriteFileAtomically(const AnsiString& fileName, std::string_view bytes);
 bool CreateDir(const AnsiString& dirName);
 bool RemoveDir(const AnsiString& dirName);
 bool ForceDirectories(const AnsiString& dirName);
