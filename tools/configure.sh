@@ -17,9 +17,9 @@ kestrum_configure() {
                   -DCMAKE_CXX_FLAGS_RELEASE="-O3 -march=x86-64-v2 -DNDEBUG") ;;
     *) echo "unknown configuration $config" >&2; return 2 ;;
   esac
-  if [ ! -f "$dir/build.ninja" ]; then
-    cmake "${args[@]}" >/dev/null || return 1
-  fi
+  # Configured every time (a second or two): folders appear as the tree grows, and the
+  # root CMakeLists.txt adds the ones that exist.
+  cmake "${args[@]}" >/dev/null || return 1
 }
 
 kestrum_build() {
