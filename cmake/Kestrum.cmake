@@ -24,7 +24,7 @@ if(KESTRUM_CONFIG STREQUAL "native" OR KESTRUM_CONFIG STREQUAL "fuzz")
   set(KESTRUM_BUILD_FUZZERS ON)
 endif()
 if(KESTRUM_CONFIG STREQUAL "native" OR KESTRUM_CONFIG STREQUAL "bench")
-  # The native test build compiles the benchmarks too, so that they never rot; ./bench runs them.
+  # The native test build compiles the benchmarks too, so that they never rot; tools/bench runs them.
   set(KESTRUM_BUILD_BENCHMARKS ON)
 endif()
 
@@ -132,7 +132,7 @@ function(kestrum_fuzzer name)
 endfunction()
 
 # kestrum_benchmark(<name> SOURCES ... [DEPS ...])
-# A Google Benchmark program; ./bench runs it and keeps its JSON results.
+# A Google Benchmark program; tools/bench runs it and keeps its JSON results.
 function(kestrum_benchmark name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   if(NOT KESTRUM_BUILD_BENCHMARKS)
