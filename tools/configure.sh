@@ -1,4 +1,4 @@
-# Sourced by ./run, ./test, ./bench and tools/fuzz: configures one build folder of the tree.
+# Sourced by ./run, ./test, tools/bench and tools/fuzz: configures one build folder of the tree.
 #   kestrum_configure <config>    config: windows | native | tsan | fuzz | bench; build/<config>
 kestrum_configure() {
   local config=$1 dir="$_kestrum_top/build/$1"
