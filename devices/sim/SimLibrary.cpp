@@ -36,6 +36,9 @@ void RealClock::sleepUntil(double time, std::unique_lock<std::mutex>& lock) {
 
 namespace {
 
+constexpr std::uintptr_t kFirstToken = 0x51700000;
+constexpr std::uintptr_t kTokenStep = 16;
+
 struct Oscillator {
   double amplitude;
   double omega;  // rad/s
@@ -170,10 +173,11 @@ void* Library::create() {
   std::unique_lock lock(mutex_);
   if (hit(Call::Create).fail != 0) return nullptr;
   try {
-    auto device = std::make_unique<Device>();
-    Device* raw = device.get();
-    devices_.emplace(raw, std::move(device));
-    return raw;
+    // Handles are tokens, never reused: a freed handle stays invalid even when a later
+    // descriptor gets the freed memory.
+    void* token = reinterpret_cast<void*>(kFirstToken + kTokenStep * nextToken_++);
+    devices_.emplace(token, std::make_unique<Device>());
+    return token;
   } catch (const std::bad_alloc&) {
     return nullptr;
   }

@@ -148,6 +148,7 @@ class Library {
   std::string settingsError_;
   std::unique_ptr<Clock> clock_;
   std::unordered_map<Handle, std::unique_ptr<Device>> devices_;
+  std::uint64_t nextToken_ = 0;
   std::vector<Device*> owners_;  // per module: the descriptor connected to it
   std::array<std::uint32_t, static_cast<std::size_t>(Call::Count)> calls_{};
 };
