@@ -54,14 +54,16 @@ int32_t Q717_CALL Q717_GetDevInfo(Q717HANDLE h, TDeviceInfo* info) {
 }
 
 const char* Q717_CALL Q717_GetErrorText(int32_t code) {
-  // The texts in the Windows code page of the programs, built once.
+  // The texts in the Windows code page of the programs, built once; codes run from 0 down to
+  // kOutOfMemory, and any other gets the text for an unknown code.
   static const std::map<int32_t, std::string> texts = [] {
     std::map<int32_t, std::string> t;
-    for (int32_t c = 0; c >= -20; --c) t.emplace(c, sim::toCp1251(sim::codeText(c)));
+    for (int32_t c = sim::kOk; c >= sim::kOutOfMemory; --c) t.emplace(c, sim::toCp1251(sim::codeText(c)));
     return t;
   }();
+  static const std::string unknown = sim::toCp1251(sim::codeText(1));
   const auto it = texts.find(code);
-  return (it != texts.end() ? it : texts.find(-20))->second.c_str();
+  return it != texts.end() ? it->second.c_str() : unknown.c_str();
 }
 
 uint32_t Q717_CALL Q717_GetVersion(void) { return sim::kLibraryVersion; }

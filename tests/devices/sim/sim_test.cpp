@@ -316,6 +316,24 @@ TEST_F(SimTest, DacLimitsAndLoopBack) {
   EXPECT_EQ(lib_->asyncOutDac(other, 0, 1.0, 3), sim::kNotSupported);
 }
 
+TEST_F(SimTest, NoiseHasItsRmsAndRepeatsWithTheSeed) {
+  const char* text = "seed 5\nmodule Z83 N-1\nchannel 0 noise 0.05\n";
+  make(text, "N-1");
+  startStream({0});
+  const auto first = receive(20000);
+  make(text, "N-1");
+  startStream({0});
+  EXPECT_EQ(receive(20000), first);
+  double sum = 0, squares = 0;
+  for (double v : convert(first)) {
+    sum += v;
+    squares += v * v;
+  }
+  const double mean = sum / first.size();
+  EXPECT_NEAR(mean, 0.0, 0.002);
+  EXPECT_NEAR(std::sqrt(squares / first.size() - mean * mean), 0.05, 0.0015);
+}
+
 TEST_F(SimTest, FaultsHitTheNthCall) {
   make(R"(module Z83 F-1
 fail Q717_SetLChannel 2 -107
