@@ -1,0 +1,47 @@
+// The simulated module used from two threads on the real clock, as the main program does:
+// a worker waits in receives while the window's thread sets DAC outputs, then stops and frees
+// the descriptor under it. The waiting receive must return, without touching freed state.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "devices/sim/SimLibrary.h"
+
+namespace sim = kestrum::sim;
+
+TEST(SimThreads, ReceiveOnOneThreadWhileAnotherSetsStopsAndFrees) {
+  sim::SettingsResult settings;
+  settings.settings = sim::defaultSettings();
+  sim::Library lib(std::move(settings), std::make_unique<sim::RealClock>());
+  void* h = lib.create();
+  ASSERT_EQ(lib.open(sim::Call::OpenUsb, h, "Z83-000117"), sim::kOk);
+  ASSERT_EQ(lib.setLChannelCount(h, 1), sim::kOk);
+  ASSERT_EQ(lib.setLChannel(h, 0, 5, 0, 0, 0), sim::kOk);  // loop-back of DAC 0
+  ASSERT_EQ(lib.setAdcFreqDivider(h, sim::kMaxDivider), sim::kOk);  // about 6 words a second
+  ASSERT_EQ(lib.configure(h, 0), sim::kOk);
+  ASSERT_EQ(lib.streamsEnable(h, 1), sim::kOk);
+  ASSERT_EQ(lib.streamsStart(h), sim::kOk);
+
+  std::atomic<int> receives{0};
+  std::atomic<std::int32_t> last{0};
+  std::thread worker([&] {
+    std::vector<std::uint32_t> buffer(1000);
+    for (;;) {
+      const std::int32_t n = lib.recv(h, buffer.data(), 1000, 100);  // never complete: 1000 words take minutes
+      last = n;
+      ++receives;
+      if (n < 0) return;
+    }
+  });
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(lib.asyncOutDac(h, 0, 0.1 * i, 3), sim::kOk);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  while (receives < 2) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(lib.streamsStop(h), sim::kOk);
+  EXPECT_EQ(lib.free(h), sim::kOk);
+  worker.join();
+  EXPECT_LT(last.load(), 0);  // the freed descriptor ends the worker's loop with a code
+}
