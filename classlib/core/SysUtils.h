@@ -257,6 +257,10 @@ public:
 // Numbers <-> text ('.' as decimal separator, whatever the locale)
 // ---------------------------------------------------------------------------------------------
 
+// The decimal separator of every conversion below. It never follows the locale, so a program
+// that forces it to '.' has nothing to do, and one that shows it shows '.'.
+inline constexpr char DecimalSeparator = '.';
+
 AnsiString IntToStr(int value);
 AnsiString IntToStr(std::int64_t value);
 AnsiString IntToHex(std::int64_t value, int digits);

@@ -20,7 +20,8 @@ struct SyncQueue {
   std::condition_variable mainWake;  // a call was queued, or a thread ended
   std::condition_variable callDone;  // a queued call has run, or a thread ended
   std::deque<SyncCall*> calls;
-  std::atomic<std::thread::id> mainThread;
+  // The thread that builds the queue: the main one, while the class library loads (below).
+  std::atomic<std::thread::id> mainThread{std::this_thread::get_id()};
   std::atomic<void (*)()> wakeHook{nullptr};
 };
 
@@ -29,8 +30,8 @@ SyncQueue& syncQueue() {
   return queue;
 }
 
-// The main thread is the one that loads the class library.
-[[maybe_unused]] const bool mainThreadSet = (SetMainThread(), true);
+// Builds the queue while the class library loads, on the main thread.
+[[maybe_unused]] const SyncQueue& loadedQueue = syncQueue();
 
 // Runs the queued calls in order; lock is held on entry and on return.
 bool runQueued(std::unique_lock<std::mutex>& lock) {
