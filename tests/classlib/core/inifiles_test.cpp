@@ -8,9 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <initializer_list>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #if defined(__linux__)
 #include <fcntl.h>
@@ -22,7 +23,7 @@
 namespace {
 
 // Lines of UTF-8 text as Windows-1251 bytes, each ended by CR LF.
-std::string crlf(std::initializer_list<const char*> lines) {
+std::string crlf(const std::vector<const char*>& lines) {
   std::string bytes;
   for (const char* line : lines) bytes += Utf8ToCp1251(line) + "\r\n";
   return bytes;
@@ -143,26 +144,27 @@ TEST_F(SettingsFile, WritesChangeOnlyTheirLinesAndKeepTheOrder) {
     ini.WriteString(a("Новая секция"), "Padded", " v ");                           // at the end, quoted
     ini.WriteString(a("Модуль Z83"), a("Комментарий"), "\"quoted\"");
   }
-  EXPECT_EQ(readBytes(path), crlf({
-                                 "; Настройки модуля",
-                                 "[Приложение. Общие]",
-                                 "Сохранение настроек=0",
-                                 "Top    основной панели=120",
-                                 "Left   основной панели=-1",
-                                 "Новый ключ=да",
-                                 "",
-                                 "[Приложение. Обнаружение]",
-                                 "Серийный номер модуля=  A1",
-                                 "[Модуль Z83]",
-                                 "АЦП. Метод расчёта измеряемых величин: 'sum' или 'fft'=fft",
-                                 "АЦП. Mаксимальное время сбора данных, c=1.5",
-                                 "АЦП. Частота работы, кГц = 500",
-                                 "строка без знака равенства",
-                                 "АЦП. Управление каналом 17=0",
-                                 "Комментарий=\"\"quoted\"\"",
-                                 "[Новая секция]",
-                                 "Padded=\" v \"",
-                             }));
+  std::vector<const char*> expected = {
+      "; Настройки модуля",
+      "[Приложение. Общие]",
+      "Сохранение настроек=0",
+      "Top    основной панели=120",
+      "Left   основной панели=-1",
+      "Новый ключ=да",
+      "",
+      "[Приложение. Обнаружение]",
+      "Серийный номер модуля=  A1",
+      "[Модуль Z83]",
+      "АЦП. Метод расчёта измеряемых величин: 'sum' или 'fft'=fft",
+      "АЦП. Mаксимальное время сбора данных, c=1.5",
+      "АЦП. Частота работы, кГц = 500",
+      "строка без знака равенства",
+      "АЦП. Управление каналом 17=0",
+      "Комментарий=\"\"quoted\"\"",
+      "[Новая секция]",
+      "Padded=\" v \"",
+  };
+  EXPECT_EQ(readBytes(path), crlf(expected));
   TIniFile ini(name);
   EXPECT_EQ(ini.ReadString(a("Новая секция"), "padded", ""), " v ");
   EXPECT_EQ(ini.ReadString(a("Модуль Z83"), a("Комментарий"), ""), "\"quoted\"");
@@ -171,21 +173,12 @@ TEST_F(SettingsFile, WritesChangeOnlyTheirLinesAndKeepTheOrder) {
   ini.DeleteKey(a("Модуль Z83"), a("АЦП. Управление каналом 17"));
   ini.EraseSection(a("Приложение. Обнаружение"));
   ini.EraseSection(a("Новая секция"));
-  EXPECT_EQ(readBytes(path), crlf({
-                                 "; Настройки модуля",
-                                 "[Приложение. Общие]",
-                                 "Сохранение настроек=0",
-                                 "Top    основной панели=120",
-                                 "Left   основной панели=-1",
-                                 "Новый ключ=да",
-                                 "",
-                                 "[Модуль Z83]",
-                                 "АЦП. Метод расчёта измеряемых величин: 'sum' или 'fft'=fft",
-                                 "АЦП. Mаксимальное время сбора данных, c=1.5",
-                                 "АЦП. Частота работы, кГц = 500",
-                                 "строка без знака равенства",
-                                 "Комментарий=\"\"quoted\"\"",
-                             }));
+  // The same file without those lines.
+  std::erase_if(expected, [](std::string_view line) {
+    return line == "[Приложение. Обнаружение]" || line == "Серийный номер модуля=  A1" ||
+           line == "АЦП. Управление каналом 17=0" || line == "[Новая секция]" || line == "Padded=\" v \"";
+  });
+  EXPECT_EQ(readBytes(path), crlf(expected));
 }
 
 TEST_F(SettingsFile, EachObjectSeesTheOthersWrites) {
