@@ -25,9 +25,10 @@ struct SyncQueue {
   std::atomic<void (*)()> wakeHook{nullptr};
 };
 
+// Never destroyed: threads still running when the program ends may be waiting on it.
 SyncQueue& syncQueue() {
-  static SyncQueue queue;
-  return queue;
+  static SyncQueue* const queue = new SyncQueue;
+  return *queue;
 }
 
 // Builds the queue while the class library loads, on the main thread.
