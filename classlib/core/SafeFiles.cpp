@@ -15,7 +15,7 @@ AnsiString temporaryNameFor(const AnsiString& fileName) {
 
 }  // namespace
 
-void WriteFileAtomically(const AnsiString& fileName, std::string_view bytes) {
+void WriteFileAtomically(const AnsiString& fileName, std::string_view bytes, bool flushToDisk) {
   const AnsiString temporary = temporaryNameFor(fileName);
   const THandle handle = FileCreate(temporary);
   if (handle == InvalidHandle)
@@ -29,7 +29,7 @@ void WriteFileAtomically(const AnsiString& fileName, std::string_view bytes) {
     else done += static_cast<std::size_t>(n);
   }
   int error = ok ? 0 : LastOSError();
-  if (ok && !FileFlush(handle)) ok = false, error = LastOSError();
+  if (ok && flushToDisk && !FileFlush(handle)) ok = false, error = LastOSError();
   FileClose(handle);
   if (ok && !ReplaceFileAtomically(temporary, fileName)) ok = false, error = LastOSError();
   if (!ok) {

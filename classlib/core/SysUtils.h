@@ -257,6 +257,10 @@ public:
 // Numbers <-> text ('.' as decimal separator, whatever the locale)
 // ---------------------------------------------------------------------------------------------
 
+// The decimal separator of every conversion below. It never follows the locale, so a program
+// that forces it to '.' has nothing to do, and one that shows it shows '.'.
+inline constexpr char DecimalSeparator = '.';
+
 AnsiString IntToStr(int value);
 AnsiString IntToStr(std::int64_t value);
 AnsiString IntToHex(std::int64_t value, int digits);
@@ -420,8 +424,10 @@ bool ReplaceFileAtomically(const AnsiString& source, const AnsiString& target);
 // Writes bytes to a temporary file beside fileName, flushes it to the disk and puts it in
 // fileName's place in one step. On failure the old file is left as it was, the temporary file
 // is removed, and EFCreateError (cannot create) or EWriteError (cannot write or replace) names
-// the file.
-void WriteFileAtomically(const AnsiString& fileName, std::string_view bytes);
+// the file. Without flushToDisk the flush is left out (a few milliseconds per file): a crash of
+// the program still never leaves the file half-written, but after a crash of the system the
+// new content may not be on the disk.
+void WriteFileAtomically(const AnsiString& fileName, std::string_view bytes, bool flushToDisk = true);
 bool CreateDir(const AnsiString& dirName);
 bool RemoveDir(const AnsiString& dirName);
 bool ForceDirectories(const AnsiString& dirName);
