@@ -186,9 +186,10 @@ struct TReader::Impl {
   }
 
   [[noreturn]] void fail(const AnsiString& what, int atLine) const {
-    AnsiString where = source.IsEmpty() ? Format("line %d", atLine) : Format("%s, line %d", source, atLine);
     const AnsiString p = path();
-    throw EReadError((p.IsEmpty() ? AnsiString("Error reading") : "Error reading " + p) + " (" + where + "): " + what);
+    if (!p.IsEmpty()) failAt(p, atLine, what);
+    throw EReadError("Error reading (" +
+                     (source.IsEmpty() ? Format("line %d", atLine) : Format("%s, line %d", source, atLine)) + "): " + what);
   }
   [[noreturn]] void fail(const AnsiString& what) { fail(what, peek().line); }
 
@@ -531,7 +532,7 @@ struct TReader::Impl {
       first = false;
       const std::string_view name = expectIdent();
       const int v = GetEnumValue(setType->CompType, str(name));
-      if (v < 0 || v >= 64) fail("Invalid set element " + str(name));
+      if (v < 0 || v >= 64) fail("Invalid set element " + str(name), propertyLine);
       bits |= std::uint64_t{1} << v;
     }
     next();
@@ -600,19 +601,19 @@ struct TReader::Impl {
   void readValue(TPersistent* obj, const TPropInfo* prop) {
     const TPropAccess& a = *prop->Access;
     const TTypeKind kind = prop->Kind();
-    if (!a.CanWrite() && kind != tkCollection && kind != tkClass) fail("Property " + prop->Name + " is read-only");
+    if (!a.CanWrite() && kind != tkCollection && kind != tkClass) fail("Property " + prop->Name + " is read-only", propertyLine);
     switch (kind) {
       case tkInteger:
       case tkInt64: {
         std::int64_t v = 0;
         if (peek().kind == Tok::Ident) {
           const std::string_view ident = next().text;
-          if (!prop->IdentValue(str(ident), v)) fail("Invalid property value " + str(ident));
+          if (!prop->IdentValue(str(ident), v)) fail("Invalid property value " + str(ident), propertyLine);
         } else {
           v = readInt();
           if (kind == tkInteger) {
             // 32-bit values: -2147483648..4294967295 ($FFFFFFFF keeps its bits).
-            if (v < INT32_MIN || v > static_cast<std::int64_t>(UINT32_MAX)) fail("Integer out of range");
+            if (v < INT32_MIN || v > static_cast<std::int64_t>(UINT32_MAX)) fail("Integer out of range", propertyLine);
             v = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
           }
         }
@@ -626,17 +627,17 @@ struct TReader::Impl {
           v = readInt();
         } else {
           const std::u16string s = readStringValue();
-          if (s.size() != 1) fail("Invalid property value");
+          if (s.size() != 1) fail("Invalid property value", propertyLine);
           v = kind == tkChar ? static_cast<unsigned char>(Utf16ToCp1251(s)[0]) : s[0];
         }
-        if (v < 0 || v > (kind == tkChar ? 255 : 65535)) fail("Invalid property value");
+        if (v < 0 || v > (kind == tkChar ? 255 : 65535)) fail("Invalid property value", propertyLine);
         guarded([&] { a.SetOrd(obj, kind == tkChar ? static_cast<char>(v) : v); });
         break;
       }
       case tkEnumeration: {
         const std::string_view ident = expectIdent();
         const int v = GetEnumValue(prop->TypeInfo, str(ident));
-        if (v < 0) fail("Invalid property value " + str(ident));
+        if (v < 0) fail("Invalid property value " + str(ident), propertyLine);
         guarded([&] { a.SetOrd(obj, v); });
         break;
       }
@@ -671,7 +672,7 @@ struct TReader::Impl {
       }
       case tkCollection: {
         auto* collection = dynamic_cast<TCollection*>(a.GetObject(obj));
-        if (!collection) fail("Property " + prop->Name + " has no object");
+        if (!collection) fail("Property " + prop->Name + " has no object", propertyLine);
         readCollection(collection);
         break;
       }
@@ -684,16 +685,16 @@ struct TReader::Impl {
         TComponent* target = self->root_;
         TClass cls = ClassOf(target);
         const TMethodInfo* m = cls ? cls->FindMethod(name) : nullptr;
-        if (!m) fail("Method " + str(name) + " not found in " + (cls ? cls->ClassName() : AnsiString("?")));
+        if (!m) fail("Method " + str(name) + " not found in " + (cls ? cls->ClassName() : AnsiString("?")), propertyLine);
         if (*m->Signature != *prop->TypeInfo->Signature)
-          fail("Method " + str(name) + " does not match the event " + prop->Name);
+          fail("Method " + str(name) + " does not match the event " + prop->Name, propertyLine);
         const TMethodValue v = m->BindTo(target);
         guarded([&] { a.SetMethod(obj, v); });
         break;
       }
       case tkClass:
       case tkUnknown:
-        fail("Invalid property value");
+        fail("Invalid property value", propertyLine);
     }
   }
 
@@ -852,12 +853,20 @@ struct TReader::Impl {
     return nullptr;
   }
 
-  void setReference(TPersistent* instance, const TPropInfo* prop, TComponent* target) {
-    TClass declared = prop->TypeInfo->ClassType ? prop->TypeInfo->ClassType() : nullptr;
-    if (declared && !declared->IsInstance(target)) {
-      fail("Invalid property value " + target->Name() + ": a " + declared->ClassName() + " is expected", propertyLine);
+  [[noreturn]] void failAt(const AnsiString& where, int atLine, const AnsiString& what) const {
+    throw EReadError("Error reading " + where + " (" +
+                     (source.IsEmpty() ? Format("line %d", atLine) : Format("%s, line %d", source, atLine)) + "): " + what);
+  }
+
+  void setReference(const Fixup& f, TComponent* target) {
+    TClass declared = f.prop->TypeInfo->ClassType ? f.prop->TypeInfo->ClassType() : nullptr;
+    if (declared && !declared->IsInstance(target))
+      failAt(f.path, f.line, "Invalid property value " + target->Name() + ": a " + declared->ClassName() + " is expected");
+    try {
+      f.prop->Access->SetObject(f.instance, target);
+    } catch (const Exception& e) {
+      failAt(f.path, f.line, e.Message());
     }
-    guarded([&] { prop->Access->SetObject(instance, target); });
   }
 
   void resolveFixups() {
@@ -868,8 +877,7 @@ struct TReader::Impl {
       AnsiString rootName, rest;
       TComponent* target = findReference(f.lookupRoot, f.name, missingRoot, rootName, rest);
       if (target) {
-        components.clear();
-        setReference(f.instance, f.prop, target);
+        setReference(f, target);
         continue;
       }
       if (missingRoot) {
@@ -879,9 +887,7 @@ struct TReader::Impl {
         list.watch(f.holder);
         continue;
       }
-      throw EReadError("Error reading " + f.path + " (" +
-                       (source.IsEmpty() ? Format("line %d", f.line) : Format("%s, line %d", source, f.line)) +
-                       "): Component " + f.name + " not found");
+      failAt(f.path, f.line, "Component " + f.name + " not found");
     }
     fixups.clear();
   }

@@ -624,7 +624,9 @@ public:                                                                         
   }                                                                                            \
   static void Publish(TPublisher<Class>& p);                                                   \
                                                                                                \
-private:
+private:                                                                                       \
+  /* Built at start-up, so that ClassOf knows the class before anything asks for it. */       \
+  static inline const TClass kestrumClass_ = StaticClass();
 
 // Declares enum Name { values... } with names for form files.
 #define KESTRUM_ENUM(Name, ...)                                                         \
