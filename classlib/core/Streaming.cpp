@@ -770,7 +770,8 @@ struct TReader::Impl {
     }
     components.push_back({str(name), isInline});
     TComponent* owner = self->owner_;
-    TComponent* existing = name.empty() || !owner ? nullptr : owner->FindComponent(str(name));
+    TComponent* existing =
+        name.empty() || !owner || !(isInherited || isInline) ? nullptr : owner->FindComponent(str(name));
     TComponent* instance = nullptr;
     if (isInherited) {
       if (!existing) fail("Ancestor for '" + str(name) + "' not found", keyword.line);

@@ -16,12 +16,23 @@ AnsiString upper(std::string_view name) {
   return AnsiString(std::move(s));
 }
 
+// Compares an upper-case key with a name in any case, as the ASCII letters fold.
+int compareFolded(std::string_view upperKey, std::string_view name) {
+  const std::size_t n = std::min(upperKey.size(), name.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    char c = name[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (upperKey[i] != c) return static_cast<unsigned char>(upperKey[i]) < static_cast<unsigned char>(c) ? -1 : 1;
+  }
+  return upperKey.size() < name.size() ? -1 : upperKey.size() > name.size() ? 1 : 0;
+}
+
 template <class T>
 const T* findSorted(const std::vector<std::pair<AnsiString, const T*>>& index, std::string_view name) {
-  const AnsiString key = upper(name);
-  auto it = std::lower_bound(index.begin(), index.end(), key,
-                             [](const auto& entry, const AnsiString& k) { return entry.first < k; });
-  return it != index.end() && it->first == key ? it->second : nullptr;
+  auto it = std::lower_bound(index.begin(), index.end(), name, [](const auto& entry, std::string_view k) {
+    return compareFolded(entry.first.View(), k) < 0;
+  });
+  return it != index.end() && compareFolded(it->first.View(), name) == 0 ? it->second : nullptr;
 }
 
 // Every class built so far, and the classes registered by name.
@@ -224,6 +235,10 @@ bool TPropInfo::IdentValue(const AnsiString& name, std::int64_t& value) const {
 
 // ---- Classes -------------------------------------------------------------------------------------
 
+namespace {
+TClass lookupClass(const TObject* object);
+}
+
 TMetaClass::TMetaClass(const char* name, TClass parent, const std::type_info& type,
                        bool (*isInstance)(const TObject*))
     : name_(name), parent_(parent), isInstance_(isInstance) {
@@ -291,6 +306,24 @@ const TMethodInfo* TMetaClass::FindMethodOf(TObject* instance, const TMethodValu
 
 TClass ClassOf(const TObject* object) {
   if (!object) return nullptr;
+  // The form reader asks for the same few classes over and over: a small cache per thread.
+  struct Cached {
+    const std::type_info* type = nullptr;
+    TClass cls = nullptr;
+  };
+  thread_local Cached cache[8];
+  thread_local unsigned next = 0;
+  const std::type_info* type = &typeid(*object);
+  for (const Cached& c : cache)
+    if (c.type == type) return c.cls;
+  TClass found = lookupClass(object);
+  cache[next++ % 8] = {type, found};
+  return found;
+}
+
+namespace {
+
+TClass lookupClass(const TObject* object) {
   // Make sure the core classes exist before looking.
   ClassInfo<TStringList>();
   ClassInfo<TComponent>();
@@ -308,6 +341,8 @@ TClass ClassOf(const TObject* object) {
   r.byType[type] = best;
   return best;
 }
+
+}  // namespace
 
 // ---- The classes of the core -----------------------------------------------------------------------
 
