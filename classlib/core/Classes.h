@@ -247,6 +247,9 @@ public:
   virtual void SetParentComponent(TComponent* parent);
   // csInline: a frame placed on a form, its own layout read from its own form file.
   void SetInline(bool isInline);
+  // csAncestor: a component that its owner's class laid out from its own form file (the writer
+  // writes it as inherited).
+  void SetAncestor(bool isAncestor);
 
   // Told of components inserted into or removed from this one, and of the end of components
   // linked by FreeNotification. The base drops the free-notification link of a removed

@@ -977,12 +977,17 @@ TComponent* TReader::ReadRootComponent(TComponent* root, TComponent* owner) {
     root->SetReading(false);
     d.resolveFixups();
   } catch (...) {
-    // Free what this read created, last first; leave what existed out of the loading state.
-    for (auto it = d.created.rbegin(); it != d.created.rend(); ++it) {
-      std::erase(d.loaded, *it);
-      delete *it;
-    }
+    // Free what this read created, last first (with what they own, such as the components of
+    // a frame); leave what existed out of the loading state.
+    std::vector<TComponent*> survivors;
     for (TComponent* c : d.loaded) {
+      bool doomed = false;
+      for (TComponent* o = c; o && !doomed; o = o->Owner())
+        doomed = std::find(d.created.begin(), d.created.end(), o) != d.created.end();
+      if (!doomed) survivors.push_back(c);
+    }
+    for (auto it = d.created.rbegin(); it != d.created.rend(); ++it) delete *it;
+    for (TComponent* c : survivors) {
       c->SetReading(false);
       c->Loaded();
     }
@@ -1138,10 +1143,10 @@ void TWriter::WriteData(TComponent* instance) {
   if (isInline) lookupRoot_ = instance;
   TComponent* childRoot = instance->ComponentState().Contains(csInline) ? instance : root_;
   instance->GetChildren(TComponent::TGetChildProc::FromFunction([&](TComponent* child) {
-                          const char* keyword = child->ComponentState().Contains(csInline) ? "inline"
-                                                : isInline && child->Owner() == instance ? "inherited"
-                                                                                          : "object";
-                          writeComponent(child, keyword);
+                          const TComponentState state = child->ComponentState();
+                          writeComponent(child, state.Contains(csInline)     ? "inline"
+                                                : state.Contains(csAncestor) ? "inherited"
+                                                                             : "object");
                         }),
                         childRoot);
   lookupRoot_ = savedLookup;
@@ -1450,6 +1455,9 @@ bool InitInheritedComponent(TComponent* instance, TClass rootAncestor, bool requ
     ReadComponentText(text, instance, nullptr, name);
     found = true;
   }
+  // What the class laid out is written back as inherited.
+  if (found)
+    for (int i = 0; i < instance->ComponentCount(); ++i) instance->Components(i)->SetAncestor(true);
   if (!found && required)
     throw EResNotFound("Resource " + UpperCase(ClassOf(instance) ? ClassOf(instance)->ClassName() : instance->ClassName()) +
                        " not found");
@@ -1478,6 +1486,11 @@ void TComponent::SetParentComponent(TComponent*) {}
 void TComponent::SetInline(bool isInline) {
   if (isInline) state_ << csInline;
   else state_ >> csInline;
+}
+
+void TComponent::SetAncestor(bool isAncestor) {
+  if (isAncestor) state_ << csAncestor;
+  else state_ >> csAncestor;
 }
 
 void TStrings::DefineProperties(TFiler* filer) {
