@@ -773,10 +773,12 @@ struct TReader::Impl {
     TComponent* existing =
         name.empty() || !owner || !(isInherited || isInline) ? nullptr : owner->FindComponent(str(name));
     TComponent* instance = nullptr;
-    if (isInherited) {
-      if (!existing) fail("Ancestor for '" + str(name) + "' not found", keyword.line);
-      instance = existing;
-    } else if (isInline && existing) {
+    if (isInherited && !existing) fail("Ancestor for '" + str(name) + "' not found", keyword.line);
+    if (existing) {
+      bool matches = false;
+      for (TClass c = ClassOf(existing); c && !matches; c = c->ClassParent())
+        matches = SameText(c->ClassName(), str(className));
+      if (!matches) fail("Class " + str(className) + " does not match the class of " + existing->Name(), keyword.line);
       instance = existing;
     } else {
       TClass cls = GetClass(str(className));
@@ -797,6 +799,8 @@ struct TReader::Impl {
     if (instance->HasParent() && self->parent_) {
       propertyLine = keyword.line;
       TComponent* parent = self->parent_;
+      for (TComponent* p = parent; p; p = p->GetParentComponent())
+        if (p == instance) fail("Component " + instance->Name() + " cannot be placed in itself", keyword.line);
       guarded([&] { instance->SetParentComponent(parent); });
     }
     TComponent* savedCurrent = currentComponent;
