@@ -1,7 +1,5 @@
 #include "tests/classlib/core/FormClasses.h"
 
-#include "classlib/core/Resources.h"
-
 namespace formtest {
 
 void TFont::Publish(TPublisher<TFont>& p) {
@@ -109,25 +107,9 @@ TFrameRow::TFrameRow(TComponent* owner) : TForm(owner) { InitInheritedComponent(
 
 void TFrameRow::Publish(TPublisher<TFrameRow>& p) { p.Handler("RowClick", &TFrameRow::RowClick); }
 
-namespace {
-
-const char kFrameRow[] =
-    "object FrameRow: TFrameRow\r\n"
-    "  object Check: TControl\r\n"
-    "    Caption = 'Row'\r\n"
-    "    OnClick = RowClick\r\n"
-    "  end\r\n"
-    "  object Value: TControl\r\n"
-    "    Buddy = Check\r\n"
-    "  end\r\n"
-    "end\r\n";
-
-}  // namespace
-
 void RegisterFormClasses() {
   RegisterClasses({TControl::StaticClass(), TFixedControl::StaticClass(), TForm::StaticClass(),
                    TFrameRow::StaticClass()});
-  RegisterResource(TResourceType::RCData, "TFRAMEROW", kFrameRow);
 }
 
 }  // namespace formtest

@@ -114,7 +114,7 @@ public:
   std::vector<int> Changes;
 };
 
-// A frame: its components are its own, laid out by its form file TFRAMEROW.
+// A frame: its components are its own, laid out by its form file TFRAMEROW (resources/FrameRow.dfm).
 class TFrameRow : public TForm {
   KESTRUM_CLASS(TFrameRow, TForm)
 public:
@@ -123,7 +123,7 @@ public:
   void RowClick(TObject*) {}
 };
 
-// Registers the classes and the frame's form file.
+// Registers the classes by name.
 void RegisterFormClasses();
 
 }  // namespace formtest

@@ -305,7 +305,7 @@ end
   TControl* checkA = control(rowA, "Check");
   TControl* checkB = control(rowB, "Check");
   EXPECT_EQ(checkA->Caption, "A");
-  EXPECT_EQ(checkB->Caption, "Row");
+  EXPECT_EQ(checkB->Caption, "Канал"_a);
   EXPECT_EQ(control(rowB, "Value")->Left, 5);
   // References stay inside each frame; events bind to the frame or to the form as written.
   EXPECT_EQ(control(rowA, "Value")->Buddy, checkA);
