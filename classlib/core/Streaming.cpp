@@ -999,9 +999,15 @@ TComponent* TReader::ReadRootComponent(TComponent* root, TComponent* owner) {
     throw;
   }
   d.resolvePending(root);
-  for (TComponent* c : d.loaded) {
-    c->SetReading(false);
-    c->Loaded();
+  try {
+    for (TComponent* c : d.loaded) {
+      c->SetReading(false);
+      c->Loaded();
+    }
+  } catch (...) {
+    // A component that cannot finish loading takes what this read created with it.
+    for (auto it = d.created.rbegin(); it != d.created.rend(); ++it) delete *it;
+    throw;
   }
   return root;
 }
@@ -1284,16 +1290,16 @@ void TWriter::WriteChar(char value) { WriteString(AnsiString(value)); }
 
 void TWriter::WriteString(const AnsiString& value) {
   beginValue();
-  writeStringValue(Cp1251ToUtf16(value.View()), false);
+  writeStringValue(Cp1251ToUtf16(value.View()));
 }
 
 void TWriter::WriteWideString(const UnicodeString& value) {
   beginValue();
-  writeStringValue(value.View(), true);
+  writeStringValue(value.View());
 }
 
 // Printable ASCII in quotes, everything else as #nnn; long strings continue on the next line.
-void TWriter::writeStringValue(std::u16string_view text, bool) {
+void TWriter::writeStringValue(std::u16string_view text) {
   if (text.empty()) {
     out_ += "''";
     return;
@@ -1373,38 +1379,29 @@ void TWriter::WriteListEnd() {
 }
 
 void TWriter::WriteCollection(TCollection* collection) {
+  std::vector<TPersistent*> items;
+  for (int i = 0; i < collection->Count(); ++i) items.push_back(collection->Items(i));
+  writeItems(items);
+}
+
+void TWriter::WritePropertyList(TPersistent* instance) { writeItems({instance}); }
+
+// < item ... end item ... end >, the properties of each item one level in.
+void TWriter::writeItems(const std::vector<TPersistent*>& items) {
   beginValue();
   out_ += '<';
   const int savedList = listDepth_;
   listDepth_ = 0;
   ++indent_;
-  for (int i = 0; i < collection->Count(); ++i) {
+  for (TPersistent* item : items) {
     newLine();
     out_ += "item";
     ++indent_;
-    writeProperties(collection->Items(i), AnsiString());
+    writeProperties(item, AnsiString());
     --indent_;
     newLine();
     out_ += "end";
   }
-  --indent_;
-  listDepth_ = savedList;
-  out_ += '>';
-}
-
-void TWriter::WritePropertyList(TPersistent* instance) {
-  beginValue();
-  out_ += '<';
-  const int savedList = listDepth_;
-  listDepth_ = 0;
-  ++indent_;
-  newLine();
-  out_ += "item";
-  ++indent_;
-  writeProperties(instance, AnsiString());
-  --indent_;
-  newLine();
-  out_ += "end";
   --indent_;
   listDepth_ = savedList;
   out_ += '>';

@@ -201,7 +201,8 @@ private:
   void beginProperty(const AnsiString& name);
   void beginValue();
   void newLine();
-  void writeStringValue(std::u16string_view text, bool wide);
+  void writeStringValue(std::u16string_view text);
+  void writeItems(const std::vector<TPersistent*>& items);
 
   std::string out_;
   int indent_ = 0;

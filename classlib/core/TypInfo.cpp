@@ -361,24 +361,27 @@ TClass coreClass(const char* name, TClass parent, void (*publish)(TMetaClass&) =
   return meta;
 }
 
-// TComponent publishes Name and Tag; the reader sets Name itself, so it is never stored.
-struct ComponentProps {
-  static AnsiString name(TComponent* c) { return c->Name(); }
-  static std::intptr_t tag(TComponent* c) { return c->Tag(); }
-};
 
 }  // namespace
 
+#define KESTRUM_CORE_CLASS(Class, Parent)                                       \
+  template <>                                                                   \
+  TClass ClassInfo<Class>() {                                                   \
+    static const TClass cls = coreClass<Class>(#Class, ClassInfo<Parent>());    \
+    return cls;                                                                 \
+  }
 template <>
 TClass ClassInfo<TObject>() {
   static const TClass cls = coreClass<TObject>("TObject", nullptr);
   return cls;
 }
-template <>
-TClass ClassInfo<TPersistent>() {
-  static const TClass cls = coreClass<TPersistent>("TPersistent", ClassInfo<TObject>());
-  return cls;
-}
+KESTRUM_CORE_CLASS(TPersistent, TObject)
+KESTRUM_CORE_CLASS(TCollection, TPersistent)
+KESTRUM_CORE_CLASS(TCollectionItem, TPersistent)
+KESTRUM_CORE_CLASS(TStrings, TPersistent)
+KESTRUM_CORE_CLASS(TStringList, TStrings)
+#undef KESTRUM_CORE_CLASS
+// TComponent publishes Name and Tag; the reader sets Name itself, so it is never stored.
 template <>
 TClass ClassInfo<TComponent>() {
   static const TClass cls = coreClass<TComponent>("TComponent", ClassInfo<TPersistent>(), [](TMetaClass& m) {
@@ -386,26 +389,6 @@ TClass ClassInfo<TComponent>() {
     p.Property("Name", &TComponent::Name, &TComponent::SetName).Stored(false);
     p.Property("Tag", &TComponent::Tag, &TComponent::SetTag).Default(0);
   });
-  return cls;
-}
-template <>
-TClass ClassInfo<TCollection>() {
-  static const TClass cls = coreClass<TCollection>("TCollection", ClassInfo<TPersistent>());
-  return cls;
-}
-template <>
-TClass ClassInfo<TCollectionItem>() {
-  static const TClass cls = coreClass<TCollectionItem>("TCollectionItem", ClassInfo<TPersistent>());
-  return cls;
-}
-template <>
-TClass ClassInfo<TStrings>() {
-  static const TClass cls = coreClass<TStrings>("TStrings", ClassInfo<TPersistent>());
-  return cls;
-}
-template <>
-TClass ClassInfo<TStringList>() {
-  static const TClass cls = coreClass<TStringList>("TStringList", ClassInfo<TStrings>());
   return cls;
 }
 
