@@ -1,5 +1,6 @@
 // The form reader on arbitrary text, with the test classes that have every kind of property.
-// A text it refuses must raise EReadError (nothing else, no crash, no leak); a form it reads is
+// A text it refuses must raise EReadError (or the error of a Loaded that raises), leave no
+// component behind and leak nothing; a form it reads is
 // written, and the written text must read back to a form that writes the same text again.
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     form.reset(ReadComponentText(text, nullptr));
   } catch (const EReadError&) {
     if (formtest::LiveControls != 0) __builtin_trap();  // a refused form leaves nothing behind
+    return 0;
+  } catch (const EInvalidOperation&) {
+    // A test control whose Loaded raises (Caption = 'fail when loaded'): freed all the same.
+    if (formtest::LiveControls != 0) __builtin_trap();
     return 0;
   }
   const std::string written = WriteComponentText(form.get());

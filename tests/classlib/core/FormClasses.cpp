@@ -57,6 +57,7 @@ void TControl::GetChildren(const TGetChildProc& proc, TComponent* root) {
 
 void TControl::Loaded() {
   TComponent::Loaded();
+  if (Caption == "fail when loaded") throw EInvalidOperation("Cannot load");
   LoadedLog.push_back(std::string(Name().c_str()) + ":" + (Buddy ? Buddy->Name().c_str() : ""));
 }
 

@@ -266,6 +266,13 @@ TEST_F(StreamingTest, FailedReadIntoAnExistingFormFreesOnlyWhatItMade) {
   EXPECT_FALSE(form.ComponentState().Contains(csLoading));
 }
 
+TEST_F(StreamingTest, LoadedThatRaisesFreesTheForm) {
+  EXPECT_THROW(ReadComponentText("object F: TForm\n  object A: TControl\n  end\n"
+                                 "  object B: TControl\n    Caption = 'fail when loaded'\n  end\nend\n",
+                                 nullptr),
+               EInvalidOperation);
+}
+
 TEST_F(StreamingTest, HostileNestingIsRefused) {
   std::string deep = "object F: TForm\n";
   for (int i = 0; i < 1000; ++i) deep += "object A" + std::to_string(i) + ": TControl\n";
