@@ -1,7 +1,7 @@
 // The form reader on arbitrary text, with the test classes that have every kind of property.
 // A text it refuses must raise EReadError (or the error of a Loaded that raises), leave no
-// component behind and leak nothing; a form it reads is
-// written, and the written text must read back to a form that writes the same text again.
+// component behind and leak nothing; a form it reads is written, and the written text must read
+// back to a form that writes the same text again.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
