@@ -1128,6 +1128,10 @@ void TWriter::WriteRootComponent(TComponent* root) {
 }
 
 void TWriter::writeComponent(TComponent* component, const char* keyword) {
+  // A GetChildren that lists a component inside itself would never end.
+  if (std::find(writing_.begin(), writing_.end(), component) != writing_.end())
+    throw EWriteError("Component " + component->Name() + " is listed inside itself");
+  writing_.push_back(component);
   newLine();
   out_ += keyword;
   out_ += ' ';
@@ -1143,6 +1147,7 @@ void TWriter::writeComponent(TComponent* component, const char* keyword) {
   --indent_;
   newLine();
   out_ += "end";
+  writing_.pop_back();
 }
 
 void TWriter::WriteData(TComponent* instance) {

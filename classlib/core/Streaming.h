@@ -209,6 +209,7 @@ private:
   int listDepth_ = 0;
   bool valueStarted_ = false;
   AnsiString prefix_;  // the dotted path of the sub-object whose properties are written
+  std::vector<TComponent*> writing_;  // the components being written, outermost first
 };
 
 // A whole form from text (see TReader::ReadRootComponent), and a whole form to text.

@@ -94,7 +94,7 @@ void TFixedControl::Publish(TPublisher<TFixedControl>&) {}
 void TForm::GetChildren(const TGetChildProc& proc, TComponent* root) {
   for (int i = 0; i < root->ComponentCount(); ++i) {
     TComponent* c = root->Components(i);
-    if (!c->HasParent() || c->GetParentComponent() == this) proc(c);
+    if (c->HasParent() ? c->GetParentComponent() == this : this == root) proc(c);
   }
 }
 

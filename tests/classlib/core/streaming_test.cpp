@@ -396,6 +396,16 @@ TEST_F(StreamingTest, ReadersOfDefinedPropertiesUseTheValueCalls) {
                                            "      Caption = 'in'\n      Font.Name = 'Tahoma'\n    end>\nend\n"));
 }
 
+TEST_F(StreamingTest, WriterRefusesAComponentListedInsideItself) {
+  class TLoop : public TComponent {
+  public:
+    using TComponent::TComponent;
+    void GetChildren(const TGetChildProc& proc, TComponent*) override { proc(this); }
+  };
+  TLoop loop(nullptr);
+  EXPECT_THROW(WriteComponentText(&loop), EWriteError);
+}
+
 TEST_F(StreamingTest, FormResourcesAreFoundByTheClassName) {
   RegisterResource(TResourceType::RCData, "TFORM", "object Res: TForm\n  Tag = 4\nend\n");
   TForm form(nullptr);
