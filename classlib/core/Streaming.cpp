@@ -791,6 +791,7 @@ struct TReader::Impl {
       if (!name.empty()) guarded([&] { instance->SetName(str(name)); });
       if (isInline) instance->SetInline(true);
     }
+    bindField(instance, keyword.line);
     if (std::find(loaded.begin(), loaded.end(), instance) == loaded.end()) {
       instance->Loading();
       loaded.push_back(instance);
@@ -813,6 +814,16 @@ struct TReader::Impl {
     self->lookupRoot_ = savedLookup;
     components.pop_back();
     leave();
+  }
+
+  // Points the owner's published field of the component's name at it.
+  void bindField(TComponent* component, int atLine) {
+    TComponent* owner = component->Owner();
+    TClass cls = owner ? ClassOf(owner) : nullptr;
+    const TFieldInfo* field = cls && !component->Name().IsEmpty() ? cls->FindField(component->Name().View()) : nullptr;
+    if (field && !field->Assign(owner, component))
+      fail("Field " + field->Name + " of " + cls->ClassName() + " cannot hold a " + ClassOf(component)->ClassName(),
+           atLine);
   }
 
   void readData(TComponent* instance) {
@@ -990,7 +1001,14 @@ TComponent* TReader::ReadRootComponent(TComponent* root, TComponent* owner) {
         doomed = std::find(d.created.begin(), d.created.end(), o) != d.created.end();
       if (!doomed) survivors.push_back(c);
     }
-    for (auto it = d.created.rbegin(); it != d.created.rend(); ++it) delete *it;
+    for (auto it = d.created.rbegin(); it != d.created.rend(); ++it) {
+      // A surviving owner's field must not keep pointing at it.
+      TComponent* owner = (*it)->Owner();
+      TClass cls = owner ? ClassOf(owner) : nullptr;
+      if (const TFieldInfo* field = cls && !(*it)->Name().IsEmpty() ? cls->FindField((*it)->Name().View()) : nullptr)
+        field->Assign(owner, nullptr);
+      delete *it;
+    }
     for (TComponent* c : survivors) {
       c->SetReading(false);
       c->Loaded();

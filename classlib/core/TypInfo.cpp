@@ -27,14 +27,6 @@ int compareFolded(std::string_view upperKey, std::string_view name) {
   return upperKey.size() < name.size() ? -1 : upperKey.size() > name.size() ? 1 : 0;
 }
 
-template <class T>
-const T* findSorted(const std::vector<std::pair<AnsiString, const T*>>& index, std::string_view name) {
-  auto it = std::lower_bound(index.begin(), index.end(), name, [](const auto& entry, std::string_view k) {
-    return compareFolded(entry.first.View(), k) < 0;
-  });
-  return it != index.end() && compareFolded(it->first.View(), name) == 0 ? it->second : nullptr;
-}
-
 // Every class built so far, and the classes registered by name.
 struct Registry {
   std::mutex mutex;
@@ -255,51 +247,44 @@ bool TMetaClass::InheritsFrom(TClass ancestor) const {
 }
 
 TPropInfo& TMetaClass::AddProperty(const char* name) {
-  auto info = std::make_unique<TPropInfo>();
-  info->Name = name;
-  info->DeclaringClass = this;
-  ownProps_.push_back(std::move(info));
-  return *ownProps_.back();
-}
-
-TMethodInfo& TMetaClass::AddMethod(const char* name) {
-  auto info = std::make_unique<TMethodInfo>();
-  info->Name = name;
-  ownMethods_.push_back(std::move(info));
-  return *ownMethods_.back();
+  TPropInfo& info = props_.Add(name);
+  info.DeclaringClass = this;
+  return info;
 }
 
 void TMetaClass::Seal() {
-  if (parent_) {
-    allProps_ = parent_->allProps_;
-    allMethods_ = parent_->allMethods_;
-  }
-  // A property declared again replaces the inherited one in its place.
-  for (const auto& p : ownProps_) {
-    auto same = std::find_if(allProps_.begin(), allProps_.end(),
-                             [&](const TPropInfo* q) { return SameText(q->Name, p->Name); });
-    if (same != allProps_.end()) *same = p.get();
-    else allProps_.push_back(p.get());
-  }
-  for (const auto& m : ownMethods_) {
-    auto same = std::find_if(allMethods_.begin(), allMethods_.end(),
-                             [&](const TMethodInfo* q) { return SameText(q->Name, m->Name); });
-    if (same != allMethods_.end()) *same = m.get();
-    else allMethods_.push_back(m.get());
-  }
-  for (const TPropInfo* p : allProps_) propIndex_.emplace_back(upper(p->Name.View()), p);
-  for (const TMethodInfo* m : allMethods_) methodIndex_.emplace_back(upper(m->Name.View()), m);
-  std::sort(propIndex_.begin(), propIndex_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::sort(methodIndex_.begin(), methodIndex_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  props_.Seal(parent_ ? &parent_->props_ : nullptr);
+  methods_.Seal(parent_ ? &parent_->methods_ : nullptr);
+  fields_.Seal(parent_ ? &parent_->fields_ : nullptr);
 }
 
-const TPropInfo* TMetaClass::FindProperty(std::string_view name) const { return findSorted(propIndex_, name); }
+template <class T>
+void typinfo_detail::NamedTable<T>::Seal(const NamedTable* parent) {
+  if (parent) all_ = parent->all_;
+  for (const auto& entry : own_) {
+    auto same = std::find_if(all_.begin(), all_.end(), [&](const T* q) { return SameText(q->Name, entry->Name); });
+    if (same != all_.end()) *same = entry.get();
+    else all_.push_back(entry.get());
+  }
+  for (const T* entry : all_) index_.emplace_back(upper(entry->Name.View()), entry);
+  std::sort(index_.begin(), index_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+}
 
-const TMethodInfo* TMetaClass::FindMethod(std::string_view name) const { return findSorted(methodIndex_, name); }
+template <class T>
+const T* typinfo_detail::NamedTable<T>::Find(std::string_view name) const {
+  auto it = std::lower_bound(index_.begin(), index_.end(), name, [](const auto& entry, std::string_view k) {
+    return compareFolded(entry.first.View(), k) < 0;
+  });
+  return it != index_.end() && compareFolded(it->first.View(), name) == 0 ? it->second : nullptr;
+}
+
+template class typinfo_detail::NamedTable<TPropInfo>;
+template class typinfo_detail::NamedTable<TMethodInfo>;
+template class typinfo_detail::NamedTable<TFieldInfo>;
 
 const TMethodInfo* TMetaClass::FindMethodOf(TObject* instance, const TMethodValue& value) const {
   if (!value.Assigned()) return nullptr;
-  for (const TMethodInfo* m : allMethods_)
+  for (const TMethodInfo* m : methods_.All())
     if (*m->Signature == *value.Signature() && m->BindTo(instance) == value) return m;
   return nullptr;
 }

@@ -43,14 +43,18 @@
 // differ from their default. An ordinal property without Default() has none and is always written,
 // a float without one is written unless 0, a string unless empty.
 //
-// Handlers: a form or frame class names the member functions its form file binds events to:
+// Handlers and fields: a form or frame class names the member functions its form file binds
+// events to, and the member pointers the reader sets to the components of those names:
 //
 //   void TMainForm::Publish(TPublisher<TMainForm>& p) {
 //     p.Handler("StartKWOSpeedButtonClick", &TMainForm::StartKWOSpeedButtonClick);
+//     p.Field("StartMultimeterKWOSpeedButton", &TMainForm::StartMultimeterKWOSpeedButton);
 //   }
 //
 // so that `OnClick = StartKWOSpeedButtonClick` in its form file binds the event of that component
-// to this form's member function; the event's signature must be the handler's.
+// to this form's member function (the event's signature must be the handler's), and the field
+// points at the component named StartMultimeterKWOSpeedButton once it is created (a component of
+// another class is an error).
 //
 // Finding classes by name: a class is created from a form file only when registered by name
 // (RegisterClass(TKWOPanel::StaticClass()) or RegisterClasses({...})), from a start-up function that
@@ -224,6 +228,38 @@ public:
   bool IdentValue(const AnsiString& name, std::int64_t& value) const;
 };
 
+// A published field of a form or frame class: the reader points it at the component of its name
+// that it reads into an instance (TKWOButton* FindDeviceKWOButton).
+struct TFieldInfo {
+  AnsiString Name;
+  // Sets the field of instance to component; false when component is not of the field's class.
+  std::function<bool(TObject* instance, TComponent* component)> Assign;
+};
+
+namespace typinfo_detail {
+
+// Entries by name, own and inherited: the base class's first, in declaration order; an entry
+// declared again under the same name replaces the inherited one in its place.
+template <class T>
+class NamedTable {
+public:
+  T& Add(const char* name) {
+    own_.push_back(std::make_unique<T>());
+    own_.back()->Name = name;
+    return *own_.back();
+  }
+  void Seal(const NamedTable* parent);
+  const std::vector<const T*>& All() const { return all_; }
+  const T* Find(std::string_view name) const;
+
+private:
+  std::vector<std::unique_ptr<T>> own_;
+  std::vector<const T*> all_;
+  std::vector<std::pair<AnsiString, const T*>> index_;  // upper-case names, sorted
+};
+
+}  // namespace typinfo_detail
+
 // ---------------------------------------------------------------------------------------------
 // Classes
 // ---------------------------------------------------------------------------------------------
@@ -243,28 +279,27 @@ public:
   // component, abstract, or without a constructor taking the owner).
   TComponent* (*Create)(TComponent* owner) = nullptr;
 
-  // Properties, own and inherited: the base class's first, in declaration order.
-  const std::vector<const TPropInfo*>& Properties() const { return allProps_; }
-  const TPropInfo* FindProperty(std::string_view name) const;
-  const TMethodInfo* FindMethod(std::string_view name) const;
+  // Properties, handlers and fields, own and inherited, found by name (case-insensitive).
+  const std::vector<const TPropInfo*>& Properties() const { return props_.All(); }
+  const TPropInfo* FindProperty(std::string_view name) const { return props_.Find(name); }
+  const TMethodInfo* FindMethod(std::string_view name) const { return methods_.Find(name); }
+  const TFieldInfo* FindField(std::string_view name) const { return fields_.Find(name); }
   // The published handler whose binding to instance equals value, or null.
   const TMethodInfo* FindMethodOf(TObject* instance, const TMethodValue& value) const;
 
   // Used while the class is declared (TPublisher).
   TPropInfo& AddProperty(const char* name);
-  TMethodInfo& AddMethod(const char* name);
+  TMethodInfo& AddMethod(const char* name) { return methods_.Add(name); }
+  TFieldInfo& AddField(const char* name) { return fields_.Add(name); }
   void Seal();  // merges the inherited tables; called once Publish has run
 
 private:
   AnsiString name_;
   TClass parent_;
   bool (*isInstance_)(const TObject*);
-  std::vector<std::unique_ptr<TPropInfo>> ownProps_;
-  std::vector<std::unique_ptr<TMethodInfo>> ownMethods_;
-  std::vector<const TPropInfo*> allProps_;
-  std::vector<const TMethodInfo*> allMethods_;
-  std::vector<std::pair<AnsiString, const TPropInfo*>> propIndex_;  // upper-case name, sorted
-  std::vector<std::pair<AnsiString, const TMethodInfo*>> methodIndex_;
+  typinfo_detail::NamedTable<TPropInfo> props_;
+  typinfo_detail::NamedTable<TMethodInfo> methods_;
+  typinfo_detail::NamedTable<TFieldInfo> fields_;
 };
 
 // The class of an object: the most derived declared class it is an instance of.
@@ -561,6 +596,19 @@ public:
     access->get = [getter, index](C* c) -> T { return (c->*getter)(index); };
     access->set = [setter, index](C* c, T v) { (c->*setter)(index, v); };
     return add<T>(name, access);
+  }
+
+  // A field that the reader points at the component of that name (a component of the form or
+  // frame being read, of the field's class or one derived from it).
+  template <class T, class D>
+    requires(std::is_base_of_v<D, C> && std::is_base_of_v<TComponent, T>)
+  void Field(const char* name, T* D::*field) {
+    meta_.AddField(name).Assign = [field](TObject* instance, TComponent* component) {
+      T* value = dynamic_cast<T*>(component);
+      if (component && !value) return false;
+      static_cast<C*>(instance)->*field = value;
+      return true;
+    };
   }
 
   // A handler that form files bind events to by name: a member function of C (or of a base).

@@ -102,6 +102,8 @@ void TForm::Publish(TPublisher<TForm>& p) {
   p.Handler("ButtonClick", &TForm::ButtonClick);
   p.Handler("OtherClick", &TForm::OtherClick);
   p.Handler("ValueChanged", &TForm::ValueChanged);
+  p.Field("Panel", &TForm::Panel);
+  p.Field("Sub", &TForm::Sub);
 }
 
 TFrameRow::TFrameRow(TComponent* owner) : TForm(owner) { InitInheritedComponent(this, TForm::StaticClass()); }

@@ -112,6 +112,9 @@ public:
   void ValueChanged(TObject*, int value) { Changes.push_back(value); }
   std::vector<TObject*> Clicks;
   std::vector<int> Changes;
+  // Published fields, pointed at the components of those names.
+  TControl* Panel = nullptr;
+  TForm* Sub = nullptr;
 };
 
 // A frame: its components are its own, laid out by its form file TFRAMEROW (resources/FrameRow.dfm).

@@ -89,6 +89,7 @@ TEST_F(StreamingTest, FormReadsEveryKindOfValueAndWritesBackTheSameText) {
   TControl* panel = control(form.get(), "Panel");
   TControl* edit = control(form.get(), "Edit");
   ASSERT_TRUE(panel && edit);
+  EXPECT_EQ(form->Panel, panel);  // the form's field of that name
   EXPECT_EQ(edit->GetParentComponent(), panel);
   EXPECT_EQ(panel->GetParentComponent(), form.get());
   EXPECT_EQ(panel->Left, 8);
@@ -224,6 +225,8 @@ TEST_F(StreamingTest, ErrorsNameTheFormComponentPropertyAndLineAndFreeWhatWasMad
       {"object F: TForm\n  object A: TControl\n  end\n  object A: TControl\n  end\nend",
        "Error reading F.A (line 4): A component named A already exists"},
       {"object F: TForm\n  inherited X: TControl\n  end\nend", "Error reading F.X (line 2): Ancestor for 'X' not found"},
+      {"object F: TForm\n  object Sub: TControl\n  end\nend",
+       "Error reading F.Sub (line 2): Field Sub of TForm cannot hold a TControl"},
       {"object F: TFrameRow\n  inherited Value: TForm\n  end\nend",
        "Error reading F.Value (line 2): Class TForm does not match the class of Value"},
       {"object F: TFrameRow\n  inherited Value: TControl\n    inherited Value: TControl\n    end\n  end\nend",
@@ -259,10 +262,11 @@ TEST_F(StreamingTest, FailedReadIntoAnExistingFormFreesOnlyWhatItMade) {
   TForm form(nullptr);
   auto* kept = new TControl(&form);
   kept->SetName("Kept");
-  EXPECT_THROW(ReadComponentText("object F: TForm\n  object A: TControl\n  end\n  object B: TNope\n  end\nend", &form),
+  EXPECT_THROW(ReadComponentText("object F: TForm\n  object Panel: TControl\n  end\n  object B: TNope\n  end\nend", &form),
                EReadError);
   EXPECT_EQ(form.ComponentCount(), 1);
   EXPECT_EQ(form.Components(0), kept);
+  EXPECT_EQ(form.Panel, nullptr);
   EXPECT_FALSE(form.ComponentState().Contains(csLoading));
 }
 
