@@ -109,9 +109,9 @@ public:
   explicit TReader(std::string_view text, const AnsiString& sourceName = AnsiString());
   ~TReader() override;
 
-  // Reads a whole form into root. The text's class must be root's class or one of its bases
-  // (a form file of each class from the base's to the most derived is read in that order). With
-  // root null, the root is created by its class name (registered) with owner as its owner.
+  // Reads a whole form into root; the text's class must be root's class or one of its bases.
+  // With root null, the root is created by its class name (registered) with owner as its owner.
+  // A root whose name another component of its owner has already gets Name_1, Name_2, ...
   // Returns the root; on error frees what it created (the root too when it created it).
   TComponent* ReadRootComponent(TComponent* root, TComponent* owner = nullptr);
 
