@@ -816,6 +816,18 @@ struct TReader::Impl {
     leave();
   }
 
+  // Frees what this read created, last first; a surviving owner's field no longer points there.
+  void freeCreated() {
+    for (auto it = created.rbegin(); it != created.rend(); ++it) {
+      TComponent* owner = (*it)->Owner();
+      TClass cls = owner ? ClassOf(owner) : nullptr;
+      if (const TFieldInfo* field = cls && !(*it)->Name().IsEmpty() ? cls->FindField((*it)->Name().View()) : nullptr)
+        field->Assign(owner, nullptr);
+      delete *it;
+    }
+    created.clear();
+  }
+
   // Points the owner's published field of the component's name at it.
   void bindField(TComponent* component, int atLine) {
     TComponent* owner = component->Owner();
@@ -947,7 +959,6 @@ void TReader::Error(const AnsiString& message) { impl_->fail(message); }
 
 TComponent* TReader::ReadRootComponent(TComponent* root, TComponent* owner) {
   Impl& d = *impl_;
-  const bool createdRoot = root == nullptr;
   try {
     if (!d.atComponentStart()) d.fail("'object' expected");
     const Token keyword = d.next();
@@ -1001,19 +1012,11 @@ TComponent* TReader::ReadRootComponent(TComponent* root, TComponent* owner) {
         doomed = std::find(d.created.begin(), d.created.end(), o) != d.created.end();
       if (!doomed) survivors.push_back(c);
     }
-    for (auto it = d.created.rbegin(); it != d.created.rend(); ++it) {
-      // A surviving owner's field must not keep pointing at it.
-      TComponent* owner = (*it)->Owner();
-      TClass cls = owner ? ClassOf(owner) : nullptr;
-      if (const TFieldInfo* field = cls && !(*it)->Name().IsEmpty() ? cls->FindField((*it)->Name().View()) : nullptr)
-        field->Assign(owner, nullptr);
-      delete *it;
-    }
+    d.freeCreated();
     for (TComponent* c : survivors) {
       c->SetReading(false);
       c->Loaded();
     }
-    (void)createdRoot;
     throw;
   }
   d.resolvePending(root);
@@ -1024,7 +1027,7 @@ TComponent* TReader::ReadRootComponent(TComponent* root, TComponent* owner) {
     }
   } catch (...) {
     // A component that cannot finish loading takes what this read created with it.
-    for (auto it = d.created.rbegin(); it != d.created.rend(); ++it) delete *it;
+    d.freeCreated();
     throw;
   }
   return root;
