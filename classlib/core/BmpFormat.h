@@ -41,7 +41,7 @@ struct TDibImage {
   std::uint32_t RedMask = 0;
   std::uint32_t GreenMask = 0;
   std::uint32_t BlueMask = 0;
-  std::uint32_t AlphaMask = 0;  // 32 bits: 0xFF000000 when the fourth byte is alpha, else 0
+  std::uint32_t AlphaMask = 0;  // read: 0xFF000000 when the file names the fourth byte alpha
   // 1, 4, 8 bits: 2^BitCount entries, each 0x00RRGGBB (the bytes of an RGBQUAD read little-endian).
   std::vector<std::uint32_t> Colors;
   std::vector<std::uint8_t> Bits;  // Stride() * Height bytes
@@ -67,8 +67,8 @@ inline constexpr int kRlePixelsPerByte = 1024;
 TDibImage ReadBmp(TStream* stream);
 // Reads a packed DIB (info header, colour table, bits; no file header) of exactly size bytes.
 TDibImage ReadDib(const std::uint8_t* data, std::size_t size);
-// Writes the image as a BMP file with a BITMAPINFOHEADER (BI_BITFIELDS for 16 bits and for 32
-// bits with an alpha mask, BI_RGB otherwise) at the stream's position.
+// Writes the image as a BMP file with a BITMAPINFOHEADER at the stream's position: BI_BITFIELDS
+// for 5-6-5 images, BI_RGB otherwise (the fourth byte of 32-bit pixels as it stands).
 void WriteBmp(TStream* stream, const TDibImage& image);
 
 // One image of an icon: its colours and its AND mask (1 bit per pixel, set where the icon is

@@ -14,23 +14,6 @@ constexpr TCanvasState kPenBrush{csHandleValid, csPenValid, csBrushValid};
 constexpr TCanvasState kFontBrush{csHandleValid, csFontValid, csBrushValid};
 constexpr TCanvasState kBrush{csHandleValid, csBrushValid};
 
-// Locks a canvas for the length of an operation that uses two device contexts, so that making
-// one (a bitmap canvas's) never frees the other.
-class CanvasLock {
-public:
-  explicit CanvasLock(TCanvas* canvas) : canvas_(canvas) {
-    if (canvas_) canvas_->Lock();
-  }
-  ~CanvasLock() {
-    if (canvas_) canvas_->Unlock();
-  }
-  CanvasLock(const CanvasLock&) = delete;
-  CanvasLock& operator=(const CanvasLock&) = delete;
-
-private:
-  TCanvas* canvas_;
-};
-
 }  // namespace
 
 unsigned TextFormatToDrawTextFlags(TTextFormat format) {

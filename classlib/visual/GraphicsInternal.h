@@ -82,6 +82,23 @@ private:
   HPALETTE oldPalette_ = nullptr;
 };
 
+// Locks a canvas for the length of an operation that uses two device contexts, so that making
+// one (a bitmap canvas's) never frees the other.
+class CanvasLock {
+public:
+  explicit CanvasLock(TCanvas* canvas) : canvas_(canvas) {
+    if (canvas_) canvas_->Lock();
+  }
+  ~CanvasLock() {
+    if (canvas_) canvas_->Unlock();
+  }
+  CanvasLock(const CanvasLock&) = delete;
+  CanvasLock& operator=(const CanvasLock&) = delete;
+
+private:
+  TCanvas* canvas_;
+};
+
 // The screen's device context, for making compatible bitmaps and measuring.
 HDC ScreenDC();
 

@@ -12,9 +12,10 @@
 // Everything that changes the images tells OnChange and every registered TChangeLink (once per
 // outermost BeginUpdate/EndUpdate bracket).
 //
-// Form data (ReadData/WriteData, the list's "Bitmap"): the images side by side as one BMP strip
-// (Count x Width pixels wide, Height high, 32 bits), followed, for a masked list, by the mask strip
-// as a 1-bit BMP (white where transparent). A list without images writes a 0 x 0 strip.
+// Form data (ReadData/WriteData, the list's "Bitmap"): the image count (32 bits, little-endian);
+// then, when there are images, the images side by side as one 32-bit BMP strip (Count x Width
+// pixels wide, Height high) and, for a masked list, the mask strip as a 1-bit BMP (white where
+// transparent). The list's Width, Height and Masked are read before its data.
 #pragma once
 
 #include "classlib/visual/Graphics.h"
@@ -82,8 +83,8 @@ public:
   // Makes imageIndex the overlay image number overlay; false for bad arguments.
   bool Overlay(int imageIndex, TOverlay overlay);
 
-  // Copies image index into image (sized to one image, the list's background colour under
-  // transparent pixels); false for a bad index or a null bitmap.
+  // Copies image index into image (sized to one image; under transparent pixels the list's
+  // BkColor, or white when it is clNone); false for a bad index or a null bitmap.
   bool GetBitmap(int index, TBitmap* image);
   void GetIcon(int index, TIcon* icon);
 
