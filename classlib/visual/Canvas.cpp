@@ -93,7 +93,11 @@ void TCanvas::selectPen() {
     Release(selectedPen_);
     selectedPen_ = resource;
   }
-  SetROP2(handle_, static_cast<int>(pen_->Mode()) + R2_BLACK);
+  static constexpr int kRop2[] = {R2_BLACK,       R2_WHITE,       R2_NOP,         R2_NOT,
+                                  R2_COPYPEN,     R2_NOTCOPYPEN,  R2_MERGEPENNOT, R2_MASKPENNOT,
+                                  R2_MERGENOTPEN, R2_MASKNOTPEN,  R2_MERGEPEN,    R2_NOTMERGEPEN,
+                                  R2_MASKPEN,     R2_NOTMASKPEN,  R2_XORPEN,      R2_NOTXORPEN};
+  SetROP2(handle_, kRop2[pen_->Mode()]);
   state_ << csPenValid;
 }
 

@@ -142,7 +142,7 @@ private:
 };
 
 enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
-// Raster modes: the R2_ codes of SetROP2 in the order R2_BLACK .. R2_WHITE.
+// Raster modes of the pen (SetROP2): pmCopy is R2_COPYPEN, pmXor R2_XORPEN, and so on.
 enum TPenMode {
   pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot,
   pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor
