@@ -308,8 +308,13 @@ void TCustomImageList::Move(int curIndex, int newIndex) {
   checkIndex(curIndex);
   checkIndex(newIndex);
   if (curIndex == newIndex) return;
+  // The moving image is kept aside, the ones between shift by one (ILCF_MOVE copies; Wine's
+  // ILCF_SWAP loses an image), and it is put back at its new place.
+  TBitmap image, mask;
+  cellOf(this, curIndex, image, masked_ ? &mask : nullptr);
   const int step = newIndex > curIndex ? 1 : -1;
-  for (int i = curIndex; i != newIndex; i += step) ImageList_Copy(handle_, i + step, handle_, i, ILCF_SWAP);
+  for (int i = curIndex; i != newIndex; i += step) ImageList_Copy(handle_, i, handle_, i + step, ILCF_MOVE);
+  ImageList_Replace(handle_, newIndex, image.Handle(), masked_ ? mask.Handle() : nullptr);
   Change();
 }
 

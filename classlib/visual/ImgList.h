@@ -4,7 +4,8 @@
 // one of these empties the list. Drawing goes through ImageList_DrawEx: DrawingStyle dsNormal
 // (the list's background colour BkColor under the image; clNone: transparent through the mask),
 // dsTransparent (always through the mask), dsFocus and dsSelected (blended with BlendColor at 25 %
-// and 50 %); ImageType itMask draws the mask. A disabled image (Enabled false) is drawn embossed,
+// and 50 %); ImageType itMask draws the mask: black where the image is, and where it is
+// transparent the BkColor as white, or with BkColor clNone nothing. A disabled image (Enabled false) is drawn embossed,
 // as a monochrome shape in the button highlight colour offset by one pixel under the same shape
 // in the button shadow colour. Overlays: Overlay(image, n) makes an image overlay n (0..3) and
 // DrawOverlay draws an image with that overlay over it.
