@@ -155,3 +155,200 @@ function(kestrum_add_subfolders dir)
     endif()
   endforeach()
 endfunction()
+
+# kestrum_resources(<target>
+#                   [FORMS form-file...]
+#                   [BITMAPS <NAME> <file.bmp> ...]
+#                   [ICONS <NAME> <file.ico> ...]
+#                   [STRINGS strings-file]
+#                   [VERSION_INFO DESCRIPTION <text> [PRODUCT_NAME <text>] [COMPANY <text>]
+#                                 [COPYRIGHT <text>] [INTERNAL_NAME <name>] [FILE_TYPE APP|DLL]])
+# The resources a program carries (classlib/core/Resources.h finds them in both builds).
+#   FORMS        form files, each as RCDATA named by its form class in upper case (the class is
+#                read from the file's first line: "object MainForm: TMainForm" gives TMAINFORM).
+#   BITMAPS      bitmap files as BITMAP resources under the names given.
+#   ICONS        icon files (windows build only).
+#   STRINGS      a string table: one "<number> <text>" line per string, UTF-8.
+#   VERSION_INFO the version block (windows build only): file and product version from the
+#                project's VERSION, a string block in Russian (language 0x419, code page 1251).
+# The windows build compiles them into the target with windres; the native build compiles the
+# same files into it as data that registers itself at start-up (give an executable as target).
+function(kestrum_resources target)
+  cmake_parse_arguments(A "" "STRINGS" "FORMS;BITMAPS;ICONS;VERSION_INFO" ${ARGN})
+  if(NOT TARGET ${target})
+    return()  # a test or fuzzer that this configuration does not build
+  endif()
+  set(rc "")
+  set(cpp "")
+  set(depends "")
+  set(n 0)
+
+  foreach(form ${A_FORMS})
+    get_filename_component(form "${form}" ABSOLUTE)
+    list(APPEND depends "${form}")
+    file(STRINGS "${form}" first LIMIT_COUNT 1)
+    if(NOT first MATCHES "(object|inherited|inline)[ \t]+([A-Za-z_][A-Za-z0-9_]*[ \t]*:[ \t]*)?([A-Za-z_][A-Za-z0-9_]*)")
+      message(FATAL_ERROR "${form}: the first line names no form class")
+    endif()
+    string(TOUPPER "${CMAKE_MATCH_3}" name)
+    string(APPEND rc "${name} RCDATA \"${form}\"\n")
+    _kestrum_resource_bytes(cpp n "TResourceType::RCData" "${name}" "${form}" 0)
+  endforeach()
+
+  list(LENGTH A_BITMAPS count)
+  math(EXPR odd "${count} % 2")
+  if(odd)
+    message(FATAL_ERROR "kestrum_resources(${target}): BITMAPS takes names and files in pairs")
+  endif()
+  while(A_BITMAPS)
+    list(POP_FRONT A_BITMAPS name file)
+    get_filename_component(file "${file}" ABSOLUTE)
+    list(APPEND depends "${file}")
+    string(TOUPPER "${name}" name)
+    string(APPEND rc "${name} BITMAP \"${file}\"\n")
+    # The resource holds the bitmap without its 14-byte file header.
+    _kestrum_resource_bytes(cpp n "TResourceType::Bitmap" "${name}" "${file}" 14)
+  endwhile()
+
+  while(A_ICONS)
+    list(POP_FRONT A_ICONS name file)
+    get_filename_component(file "${file}" ABSOLUTE)
+    list(APPEND depends "${file}")
+    string(APPEND rc "${name} ICON \"${file}\"\n")
+  endwhile()
+
+  if(A_STRINGS)
+    get_filename_component(strings "${A_STRINGS}" ABSOLUTE)
+    list(APPEND depends "${strings}")
+    file(STRINGS "${strings}" lines ENCODING UTF-8)
+    string(APPEND rc "STRINGTABLE\nBEGIN\n")
+    foreach(line IN LISTS lines)
+      if(line STREQUAL "")
+        continue()
+      endif()
+      if(NOT line MATCHES "^([0-9]+)[ \t](.*)$")
+        message(FATAL_ERROR "${strings}: a line is not \"<number> <text>\": ${line}")
+      endif()
+      set(id "${CMAKE_MATCH_1}")
+      set(text "${CMAKE_MATCH_2}")
+      string(REPLACE "\"" "\"\"" rc_text "${text}")
+      string(APPEND rc "  ${id}, \"${rc_text}\"\n")
+      string(REPLACE "\\" "\\\\" cpp_text "${text}")
+      string(REPLACE "\"" "\\\"" cpp_text "${cpp_text}")
+      string(APPEND cpp "static const TResourceRegistrar string${id}(${id}, \"${cpp_text}\");\n")
+    endforeach()
+    string(APPEND rc "END\n")
+  endif()
+
+  if(A_VERSION_INFO)
+    cmake_parse_arguments(V "" "DESCRIPTION;PRODUCT_NAME;COMPANY;COPYRIGHT;INTERNAL_NAME;FILE_TYPE" "" ${A_VERSION_INFO})
+    if(NOT V_DESCRIPTION)
+      message(FATAL_ERROR "kestrum_resources(${target}): VERSION_INFO needs a DESCRIPTION")
+    endif()
+    if(NOT V_INTERNAL_NAME)
+      set(V_INTERNAL_NAME "${target}")
+    endif()
+    if(NOT V_PRODUCT_NAME)
+      set(V_PRODUCT_NAME "${V_INTERNAL_NAME}")
+    endif()
+    set(suffix ".exe")
+    set(filetype VFT_APP)
+    if(V_FILE_TYPE STREQUAL "DLL")
+      set(suffix ".dll")
+      set(filetype VFT_DLL)
+    endif()
+    set(major ${PROJECT_VERSION_MAJOR})
+    set(minor ${PROJECT_VERSION_MINOR})
+    set(patch ${PROJECT_VERSION_PATCH})
+    set(tweak ${PROJECT_VERSION_TWEAK})
+    foreach(part major minor patch tweak)
+      if("${${part}}" STREQUAL "")
+        set(${part} 0)
+      endif()
+    endforeach()
+    set(values "")
+    foreach(pair "CompanyName;${V_COMPANY}" "FileDescription;${V_DESCRIPTION}" "FileVersion;${PROJECT_VERSION}"
+                 "InternalName;${V_INTERNAL_NAME}" "LegalCopyright;${V_COPYRIGHT}"
+                 "OriginalFilename;${V_INTERNAL_NAME}${suffix}" "ProductName;${V_PRODUCT_NAME}"
+                 "ProductVersion;${PROJECT_VERSION}")
+      list(GET pair 0 key)
+      list(LENGTH pair parts)
+      if(parts GREATER 1)
+        list(GET pair 1 value)
+      else()
+        set(value "")
+      endif()
+      if(NOT value STREQUAL "")
+        string(REPLACE "\"" "\"\"" value "${value}")
+        string(APPEND values "      VALUE \"${key}\", \"${value}\"\n")
+      endif()
+    endforeach()
+    string(APPEND rc "VS_VERSION_INFO VERSIONINFO
+ FILEVERSION ${major}, ${minor}, ${patch}, ${tweak}
+ PRODUCTVERSION ${major}, ${minor}, ${patch}, ${tweak}
+ FILEFLAGSMASK VS_FFI_FILEFLAGSMASK
+ FILEFLAGS 0
+ FILEOS VOS_NT_WINDOWS32
+ FILETYPE ${filetype}
+ FILESUBTYPE VFT2_UNKNOWN
+BEGIN
+  BLOCK \"StringFileInfo\"
+  BEGIN
+    BLOCK \"041904E3\"
+    BEGIN
+${values}    END
+  END
+  BLOCK \"VarFileInfo\"
+  BEGIN
+    VALUE \"Translation\", 0x419, 1251
+  END
+END
+")
+  endif()
+
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${depends})
+  if(KESTRUM_WINDOWS)
+    set(out "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.rc")
+    _kestrum_write_if_changed("${out}" "// Generated by kestrum_resources() from ${CMAKE_CURRENT_LIST_FILE}.
+#pragma code_page(65001)
+#include <windows.h>
+
+${rc}")
+    target_sources(${target} PRIVATE "${out}")
+    set_source_files_properties("${out}" PROPERTIES OBJECT_DEPENDS "${depends}")
+  elseif(cpp)
+    set(out "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp")
+    _kestrum_write_if_changed("${out}" "// Generated by kestrum_resources() from ${CMAKE_CURRENT_LIST_FILE}.
+#include \"classlib/core/Resources.h\"
+
+namespace {
+${cpp}}  // namespace
+")
+    target_sources(${target} PRIVATE "${out}")
+  endif()
+endfunction()
+
+# Writes <file> only when its text changes, so that configuring again rebuilds nothing.
+function(_kestrum_write_if_changed file text)
+  file(WRITE "${file}.new" "${text}")
+  configure_file("${file}.new" "${file}" COPYONLY)
+  file(REMOVE "${file}.new")
+endfunction()
+
+# Appends to the C++ text in <out> an array with the bytes of <file> (from <offset>) and the
+# registration of it as resource <name>.
+function(_kestrum_resource_bytes out counter type name file offset)
+  file(READ "${file}" hex OFFSET ${offset} HEX)
+  string(LENGTH "${hex}" length)
+  math(EXPR size "${length} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(REPEAT "0x..," 32 line)
+  string(REGEX REPLACE "(${line})" "\\1\n  " bytes "${bytes}")
+  set(i ${${counter}})
+  set(text "${${out}}")
+  string(APPEND text "const unsigned char data${i}[] = {\n  ${bytes}0};\n"
+                     "const TResourceRegistrar resource${i}(${type}, \"${name}\", data${i}, ${size});\n")
+  math(EXPR i "${i} + 1")
+  set(${out} "${text}" PARENT_SCOPE)
+  set(${counter} ${i} PARENT_SCOPE)
+endfunction()

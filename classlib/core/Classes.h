@@ -12,7 +12,9 @@
 #include <type_traits>
 #include <vector>
 
-class TFiler;  // the form reader and writer's base, declared with them
+class TFiler;  // the form reader and writer, declared in classlib/core/Streaming.h
+class TReader;
+class TWriter;
 class TPersistent;
 class TComponent;
 
@@ -226,6 +228,28 @@ public:
 
   TPersistent* GetOwner() override { return owner_; }
   AnsiString GetNamePath() override { return name_; }
+
+  // Form streaming (classlib/core/Streaming.h). ReadState reads this component's properties and
+  // children; an override may act before or after the inherited reading. GetChildren calls proc
+  // for each child the writer stores under this component; by default the root lists the
+  // components it owns that have no parent, and other components list nothing.
+  using TGetChildProc = TClosure<void(TComponent* child)>;
+  virtual void ReadState(TReader* reader);
+  virtual void WriteState(TWriter* writer);
+  virtual void GetChildren(const TGetChildProc& proc, TComponent* root);
+  // The owner of the children read under this component (null: the form being read; a frame
+  // answers itself), and the parent they get (this component).
+  virtual TComponent* GetChildOwner();
+  virtual TComponent* GetChildParent();
+  // Components that live in a parent (controls) get it from the reader through SetParentComponent.
+  virtual bool HasParent() const;
+  virtual TComponent* GetParentComponent() const;
+  virtual void SetParentComponent(TComponent* parent);
+  // csInline: a frame placed on a form, its own layout read from its own form file.
+  void SetInline(bool isInline);
+  // csAncestor: a component that its owner's class laid out from its own form file (the writer
+  // writes it as inherited).
+  void SetAncestor(bool isAncestor);
 
   // Told of components inserted into or removed from this one, and of the end of components
   // linked by FreeNotification. The base drops the free-notification link of a removed
@@ -571,6 +595,8 @@ public:
   void SaveToFile(const AnsiString& fileName) const;
 
   void Assign(TPersistent* source) override;
+  // Form files keep the lines as the list property "Strings".
+  void DefineProperties(TFiler* filer) override;
 
 protected:
   // Called with true by the first BeginUpdate, with false by the last EndUpdate.
