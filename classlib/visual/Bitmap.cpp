@@ -1,6 +1,8 @@
 // TBitmap over device bitmaps and DIB sections, and its canvas.
 #include "classlib/visual/GraphicsInternal.h"
 
+#include "classlib/core/Resources.h"
+
 #include <algorithm>
 #include <cstring>
 #include <list>
@@ -753,21 +755,63 @@ void TBitmap::SaveToStream(TStream* stream) {
   WriteBmp(stream, ToDib());
 }
 
-void TBitmap::LoadFromResourceName(HINSTANCE instance, const AnsiString& name) {
-  UnicodeString wide(name);
-  HRSRC resource = FindResourceW(instance, wide.c_bstr(), MAKEINTRESOURCEW(2) /* RT_BITMAP */);
-  if (!resource) throw EInvalidGraphic("Resource " + name + " not found");
-  HGLOBAL global = LoadResource(instance, resource);
+void TBitmap::Publish(TPublisher<TBitmap>&) {}
+
+namespace {
+
+// The bytes of a bitmap resource: the program's through FindResourceBytes, another module's
+// through the Windows calls.
+bool bitmapResource(HINSTANCE instance, const wchar_t* name, const AnsiString& programName, std::string_view& bytes) {
+  if (!instance || instance == GetModuleHandleW(nullptr)) {
+    if (!programName.IsEmpty() && FindResourceBytes(TResourceType::Bitmap, programName, bytes)) return true;
+    instance = GetModuleHandleW(nullptr);
+  }
+  HRSRC resource = FindResourceW(instance, name, MAKEINTRESOURCEW(2) /* RT_BITMAP */);
+  HGLOBAL global = resource ? LoadResource(instance, resource) : nullptr;
   const void* data = global ? LockResource(global) : nullptr;
-  if (!data) throw EInvalidGraphic("Resource " + name + " not found");
-  FromDib(ReadDib(static_cast<const std::uint8_t*>(data), SizeofResource(instance, resource)));
+  if (!data) return false;
+  bytes = std::string_view(static_cast<const char*>(data), SizeofResource(instance, resource));
+  return true;
+}
+
+}  // namespace
+
+void TBitmap::LoadFromResourceName(HINSTANCE instance, const AnsiString& name) {
+  std::string_view bytes;
+  if (!bitmapResource(instance, UnicodeString(name).c_bstr(), name, bytes)) {
+    throw EResNotFound("Resource " + name + " not found");
+  }
+  FromDib(ReadDib(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
 void TBitmap::LoadFromResourceID(HINSTANCE instance, int id) {
-  HRSRC resource = FindResourceW(instance, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(2) /* RT_BITMAP */);
-  if (!resource) throw EInvalidGraphic(Format("Resource %d not found", id));
-  HGLOBAL global = LoadResource(instance, resource);
-  const void* data = global ? LockResource(global) : nullptr;
-  if (!data) throw EInvalidGraphic(Format("Resource %d not found", id));
-  FromDib(ReadDib(static_cast<const std::uint8_t*>(data), SizeofResource(instance, resource)));
+  std::string_view bytes;
+  if (!bitmapResource(instance, MAKEINTRESOURCEW(id), AnsiString(), bytes)) {
+    throw EResNotFound(Format("Resource %d not found", id));
+  }
+  FromDib(ReadDib(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+void TBitmap::WriteData(TStream* stream) {
+  TStringStream bmp;
+  SaveToStream(&bmp);
+  const std::uint32_t size = static_cast<std::uint32_t>(bmp.Size());
+  stream->WriteBuffer(&size, 4);
+  stream->WriteBuffer(bmp.DataString().data(), static_cast<int>(size));
+}
+
+void TBitmap::ReadData(TStream* stream) {
+  std::uint32_t size = 0;
+  stream->ReadBuffer(&size, 4);
+  if (size > stream->Size() - stream->Position()) throw EInvalidGraphic("Bitmap image is not valid: size past the end");
+  const std::int64_t end = stream->Position() + size;
+  if (size == 0) {
+    Assign(nullptr);
+  } else {
+    std::string bytes(size, '\0');
+    stream->ReadBuffer(bytes.data(), static_cast<int>(size));
+    TStringStream bmp{AnsiString(std::move(bytes))};
+    LoadFromStream(&bmp);
+  }
+  stream->SetPosition(end);
 }

@@ -76,6 +76,8 @@ struct Resource;  // a shared handle with its description (Graphics.cpp)
 
 // The base of TFont, TPen and TBrush: a description, a shared handle, and OnChange.
 class TGraphicsObject : public TPersistent {
+  KESTRUM_CLASS(TGraphicsObject, TPersistent)
+
 public:
   ~TGraphicsObject() override;
 
@@ -93,17 +95,22 @@ protected:
   graphics_detail::Resource* resource_ = nullptr;
 };
 
-enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+KESTRUM_ENUM(TFontStyle, fsBold, fsItalic, fsUnderline, fsStrikeOut)
 using TFontStyles = TSet<TFontStyle>;
-enum TFontPitch { fpDefault, fpVariable, fpFixed };
-enum TFontQuality { fqDefault, fqDraft, fqProof, fqNonAntialiased, fqAntialiased, fqClearType, fqClearTypeNatural };
+KESTRUM_ENUM(TFontPitch, fpDefault, fpVariable, fpFixed)
+KESTRUM_ENUM(TFontQuality, fqDefault, fqDraft, fqProof, fqNonAntialiased, fqAntialiased, fqClearType,
+             fqClearTypeNatural)
 using TFontCharset = std::uint8_t;  // the LOGFONT charsets (DEFAULT_CHARSET 1, RUSSIAN_CHARSET 204)
+// The charsets' names in form files (DEFAULT_CHARSET, RUSSIAN_CHARSET, ...).
+extern const TIdentMapEntry CharsetIdents[19];
 
 // A logical font. The default is "MS Sans Serif", 8 points, DEFAULT_CHARSET, clWindowText.
 // Height is in pixels (negative: the character height without internal leading, as LOGFONT);
 // Size is in points: Size = -MulDiv(Height, 72, PixelsPerInch) and the reverse. PixelsPerInch
 // starts as the screen's.
 class TFont : public TGraphicsObject {
+  KESTRUM_CLASS(TFont, TGraphicsObject)
+
 public:
   TFont();
 
@@ -141,16 +148,16 @@ private:
   int pixelsPerInch_;
 };
 
-enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+KESTRUM_ENUM(TPenStyle, psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame)
 // Raster modes of the pen (SetROP2): pmCopy is R2_COPYPEN, pmXor R2_XORPEN, and so on.
-enum TPenMode {
-  pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot,
-  pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor
-};
+KESTRUM_ENUM(TPenMode, pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot,
+             pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor)
 
 // A pen: clBlack, psSolid, width 1, pmCopy. The mode is not part of the handle: the canvas sets
 // it when it selects the pen.
 class TPen : public TGraphicsObject {
+  KESTRUM_CLASS(TPen, TGraphicsObject)
+
 public:
   TPen();
 
@@ -172,12 +179,15 @@ private:
   TPenMode mode_ = pmCopy;
 };
 
-enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+KESTRUM_ENUM(TBrushStyle, bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross,
+             bsDiagCross)
 
 // A brush: clWhite, bsSolid. With a Bitmap (not owned; null to drop it) the brush is a pattern
 // brush of the bitmap, which tiles from the device's origin (a monochrome bitmap paints its 1 bits
 // in the background colour and its 0 bits in the text colour).
 class TBrush : public TGraphicsObject {
+  KESTRUM_CLASS(TBrush, TGraphicsObject)
+
 public:
   TBrush();
 
@@ -383,8 +393,11 @@ private:
 // Graphics
 // ---------------------------------------------------------------------------------------------
 
-// The base of the picture classes (bitmap, icon, and the image formats added later).
+// The base of the picture classes (bitmap, icon, and the image formats added later). In form
+// files a graphic keeps its data in the binary property "Data" (ReadData/WriteData).
 class TGraphic : public TPersistent {
+  KESTRUM_CLASS(TGraphic, TPersistent)
+
 public:
   bool Empty() { return GetEmpty(); }
   int Width() { return GetWidth(); }
@@ -414,9 +427,10 @@ public:
   void LoadFromFile(const AnsiString& fileName);
   void SaveToFile(const AnsiString& fileName);
 
-  // The graphic's data as form files store it (the "Data" of a picture): the file form.
+  // The graphic's data as form files store it: the file form (a bitmap: its size first).
   virtual void ReadData(TStream* stream) { LoadFromStream(stream); }
   virtual void WriteData(TStream* stream) { SaveToStream(stream); }
+  void DefineProperties(TFiler* filer) override;
 
   TNotifyEvent OnChange;
 
@@ -449,6 +463,8 @@ struct BitmapImage;
 }
 
 class TBitmap : public TGraphic {
+  KESTRUM_CLASS(TBitmap, TGraphic)
+
 public:
   TBitmap();
   ~TBitmap() override;
@@ -475,9 +491,14 @@ public:
   // bitmaps as 1 bit).
   void LoadFromStream(TStream* stream) override;
   void SaveToStream(TStream* stream) override;
-  // A bitmap resource of a module (RT_BITMAP).
+  // A bitmap resource: of the program (null instance, or the program's), found as
+  // FindResourceBytes finds it, or of another module (RT_BITMAP). A missing one raises
+  // EResNotFound.
   void LoadFromResourceName(HINSTANCE instance, const AnsiString& name);
   void LoadFromResourceID(HINSTANCE instance, int id);
+  // Form data: the BMP's size (32 bits, little-endian), then the BMP.
+  void ReadData(TStream* stream) override;
+  void WriteData(TStream* stream) override;
 
   TCanvas* Canvas();
   // The bitmap handle (null for an empty bitmap). The bitmap keeps owning it.
@@ -540,6 +561,8 @@ private:
 // An icon (HICON). ICO files: the image whose size is nearest the system icon size (32 x 32),
 // deepest colour first. Icons are always transparent; Draw stretches with DrawIconEx.
 class TIcon : public TGraphic {
+  KESTRUM_CLASS(TIcon, TGraphic)
+
 public:
   TIcon();
   ~TIcon() override;
@@ -572,6 +595,8 @@ private:
 // Holds one graphic of any registered class. The graphic classes are registered by file
 // extension (bmp and ico are; later graphic classes add theirs).
 class TPicture : public TPersistent {
+  KESTRUM_CLASS(TPicture, TPersistent)
+
 public:
   TPicture();
   ~TPicture() override;
@@ -596,10 +621,11 @@ public:
 
   void Assign(TPersistent* source) override;
 
-  // Form data: the class name as a short string (length byte, then the name), then the
+  // Form data ("Data"): the class name as a short string (length byte, then the name), then the
   // graphic's WriteData. An empty picture writes nothing.
   void ReadData(TStream* stream);
   void WriteData(TStream* stream);
+  void DefineProperties(TFiler* filer) override;
 
   // extension without the dot, compared case-insensitively; a later registration of the same
   // extension wins.

@@ -452,3 +452,45 @@ void TBrush::SetBitmap(TBitmap* bitmap) {
     Changed();
   }
 }
+
+// ---- published properties -----------------------------------------------------------------------
+
+const TIdentMapEntry CharsetIdents[19] = {
+    {ANSI_CHARSET, "ANSI_CHARSET"},       {DEFAULT_CHARSET, "DEFAULT_CHARSET"},
+    {SYMBOL_CHARSET, "SYMBOL_CHARSET"},   {MAC_CHARSET, "MAC_CHARSET"},
+    {SHIFTJIS_CHARSET, "SHIFTJIS_CHARSET"}, {HANGEUL_CHARSET, "HANGEUL_CHARSET"},
+    {JOHAB_CHARSET, "JOHAB_CHARSET"},     {GB2312_CHARSET, "GB2312_CHARSET"},
+    {CHINESEBIG5_CHARSET, "CHINESEBIG5_CHARSET"}, {GREEK_CHARSET, "GREEK_CHARSET"},
+    {TURKISH_CHARSET, "TURKISH_CHARSET"}, {VIETNAMESE_CHARSET, "VIETNAMESE_CHARSET"},
+    {HEBREW_CHARSET, "HEBREW_CHARSET"},   {ARABIC_CHARSET, "ARABIC_CHARSET"},
+    {BALTIC_CHARSET, "BALTIC_CHARSET"},   {RUSSIAN_CHARSET, "RUSSIAN_CHARSET"},
+    {THAI_CHARSET, "THAI_CHARSET"},       {EASTEUROPE_CHARSET, "EASTEUROPE_CHARSET"},
+    {OEM_CHARSET, "OEM_CHARSET"},
+};
+
+void TGraphicsObject::Publish(TPublisher<TGraphicsObject>&) {}
+
+// Form files keep the height in pixels; the size in points follows from it.
+void TFont::Publish(TPublisher<TFont>& p) {
+  p.Property("Charset", &TFont::Charset, &TFont::SetCharset).Default(DEFAULT_CHARSET).Idents(CharsetIdents);
+  p.Property("Color", &TFont::Color, &TFont::SetColor).Default(clWindowText).Idents(ColorIdents);
+  p.Property("Height", &TFont::Height, &TFont::SetHeight);
+  p.Property("Name", &TFont::Name, &TFont::SetName);
+  p.Property("Orientation", &TFont::Orientation, &TFont::SetOrientation).Default(0);
+  p.Property("Pitch", &TFont::Pitch, &TFont::SetPitch).Default(fpDefault);
+  p.Property("Quality", &TFont::Quality, &TFont::SetQuality).Default(fqDefault);
+  p.Property("Size", &TFont::Size, &TFont::SetSize).Stored(false);
+  p.Property("Style", &TFont::Style, &TFont::SetStyle).Default(TFontStyles{});
+}
+
+void TPen::Publish(TPublisher<TPen>& p) {
+  p.Property("Color", &TPen::Color, &TPen::SetColor).Default(clBlack).Idents(ColorIdents);
+  p.Property("Mode", &TPen::Mode, &TPen::SetMode).Default(pmCopy);
+  p.Property("Style", &TPen::Style, &TPen::SetStyle).Default(psSolid);
+  p.Property("Width", &TPen::Width, &TPen::SetWidth).Default(1);
+}
+
+void TBrush::Publish(TPublisher<TBrush>& p) {
+  p.Property("Color", &TBrush::Color, &TBrush::SetColor).Default(clWhite).Idents(ColorIdents);
+  p.Property("Style", &TBrush::Style, &TBrush::SetStyle).Default(bsSolid);
+}

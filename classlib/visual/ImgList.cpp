@@ -3,6 +3,8 @@
 
 #include "classlib/visual/GraphicsInternal.h"
 
+#include "classlib/core/Streaming.h"
+
 #include <commctrl.h>
 
 #include <algorithm>
@@ -422,6 +424,29 @@ void TCustomImageList::GetIcon(int index, TIcon* icon) {
 }
 
 // ---- form data ----------------------------------------------------------------------------------
+
+void TCustomImageList::Publish(TPublisher<TCustomImageList>& p) {
+  p.Property("AllocBy", &TCustomImageList::AllocBy, &TCustomImageList::SetAllocBy).Default(4);
+  p.Property("BkColor", &TCustomImageList::BkColor, &TCustomImageList::SetBkColor).Default(clNone).Idents(ColorIdents);
+  p.Property("BlendColor", &TCustomImageList::BlendColor, &TCustomImageList::SetBlendColor)
+      .Default(clNone)
+      .Idents(ColorIdents);
+  p.Property("DrawingStyle", &TCustomImageList::DrawingStyle, &TCustomImageList::SetDrawingStyle).Default(dsNormal);
+  p.Property("Height", &TCustomImageList::Height, &TCustomImageList::SetHeight).Default(16);
+  p.Property("ImageType", &TCustomImageList::ImageType, &TCustomImageList::SetImageType).Default(itImage);
+  p.Property("Masked", &TCustomImageList::Masked, &TCustomImageList::SetMasked).Default(true);
+  p.Property("ShareImages", &TCustomImageList::ShareImages, &TCustomImageList::SetShareImages).Default(false);
+  p.Property("Width", &TCustomImageList::Width, &TCustomImageList::SetWidth).Default(16);
+  p.Property("OnChange", &TCustomImageList::OnChange);
+}
+
+void TImageList::Publish(TPublisher<TImageList>&) {}
+
+void TCustomImageList::DefineProperties(TFiler* filer) {
+  TComponent::DefineProperties(filer);
+  filer->DefineBinaryProperty("Bitmap", TStreamProc(this, &TCustomImageList::ReadData),
+                              TStreamProc(this, &TCustomImageList::WriteData), Count() > 0);
+}
 
 void TCustomImageList::WriteData(TStream* stream) {
   const std::int32_t count = Count();

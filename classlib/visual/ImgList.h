@@ -43,11 +43,13 @@ private:
   TCustomImageList* sender_ = nullptr;
 };
 
-enum TDrawingStyle { dsFocus, dsSelected, dsNormal, dsTransparent };
-enum TImageType { itImage, itMask };
+KESTRUM_ENUM(TDrawingStyle, dsFocus, dsSelected, dsNormal, dsTransparent)
+KESTRUM_ENUM(TImageType, itImage, itMask)
 using TOverlay = int;  // 0..3
 
 class TCustomImageList : public TComponent {
+  KESTRUM_CLASS(TCustomImageList, TComponent)
+
 public:
   // 16 x 16, masked, clNone background, clNone blend colour, dsNormal, itImage, AllocBy 4.
   explicit TCustomImageList(TComponent* owner);
@@ -125,6 +127,8 @@ public:
   // leaves the list empty.
   void ReadData(TStream* stream);
   void WriteData(TStream* stream);
+  // The binary property "Bitmap" (ReadData/WriteData), written when the list has images.
+  void DefineProperties(TFiler* filer) override;
 
   TNotifyEvent OnChange;
 
@@ -157,6 +161,8 @@ private:
 };
 
 class TImageList : public TCustomImageList {
+  KESTRUM_CLASS(TImageList, TCustomImageList)
+
 public:
   using TCustomImageList::TCustomImageList;
 };

@@ -1,12 +1,30 @@
 // TGraphic, TIcon and TPicture with its registry of graphic classes.
 #include "classlib/visual/GraphicsInternal.h"
 
+#include "classlib/core/Streaming.h"
+
 #include <memory>
 #include <vector>
 
 using namespace graphics_detail;
 
 // ---- TGraphic -----------------------------------------------------------------------------------
+
+void TGraphic::Publish(TPublisher<TGraphic>&) {}
+void TIcon::Publish(TPublisher<TIcon>&) {}
+void TPicture::Publish(TPublisher<TPicture>&) {}
+
+void TGraphic::DefineProperties(TFiler* filer) {
+  TPersistent::DefineProperties(filer);
+  filer->DefineBinaryProperty("Data", TStreamProc(this, &TGraphic::ReadData), TStreamProc(this, &TGraphic::WriteData),
+                              !Empty());
+}
+
+void TPicture::DefineProperties(TFiler* filer) {
+  TPersistent::DefineProperties(filer);
+  filer->DefineBinaryProperty("Data", TStreamProc(this, &TPicture::ReadData), TStreamProc(this, &TPicture::WriteData),
+                              graphic_ != nullptr && !graphic_->Empty());
+}
 
 void TGraphic::SetModified(bool modified) {
   if (modified) {
