@@ -6,8 +6,10 @@
 // description with a reference count, so that thousands of controls with one font hold one HFONT.
 // Changing an object moves it to the entry of its new description and fires its OnChange; the
 // other objects that shared the old entry keep it. The colour of a font is not part of its
-// handle. Handles given from outside (SetHandle) are owned by the object from then on and not
-// shared by description.
+// handle. A description that nothing holds any more keeps its handle among the last few such
+// ones (code that switches between a few colours reuses them), then the handle is deleted.
+// Handles given from outside (SetHandle) are owned by the object from then on, not shared by
+// description, and deleted with the last holder.
 //
 // Canvas. A TCanvas draws on a device context (its Handle; a derived canvas makes one on demand
 // through CreateHandle). Its pen, brush and font are selected into the context only when an
@@ -27,7 +29,7 @@
 // Bitmaps. A TBitmap holds a device-dependent bitmap (pfDevice, HandleType bmDDB) or a DIB section
 // (any other pixel format, HandleType bmDIB). Its canvas's device context is made on demand; the
 // class library keeps at most kMaxBitmapCanvasContexts of them and frees those of unlocked
-// canvases beyond that, least recently used first (a caller that keeps a bitmap canvas's Handle
+// canvases beyond that, oldest first (a caller that keeps a bitmap canvas's Handle
 // across other bitmap work locks the canvas). New pixels of a bitmap (a new bitmap, or the part
 // added by enlarging one) are white. In TransparentMode tmAuto the transparent colour is the
 // bottom-left pixel of the image.

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <list>
 #include <string>
 
 namespace graphics_detail {
@@ -29,6 +30,11 @@ struct BrushData {
 
 // One description with its handle, shared by every object (and every canvas that has it
 // selected) holding a reference. The reference count and the cache are guarded by one mutex.
+// A description nobody holds any more stays in the cache among the last kSpareResources such
+// ones, so that code which switches between a few colours does not make and delete a handle at
+// every switch; older ones are deleted.
+inline constexpr std::size_t kSpareResources = 32;
+
 struct Resource {
   Kind kind;
   LOGFONTW font{};
@@ -38,6 +44,7 @@ struct Resource {
   bool cached = true;  // false for handles taken over from outside
   int refs = 1;
   std::atomic<HGDIOBJ> handle{nullptr};
+  std::list<Resource*>::iterator spare;  // its place among the spare ones while refs is 0
 };
 
 // The shared resource of a description: an existing one with one more reference, or a new one.

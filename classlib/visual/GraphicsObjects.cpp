@@ -92,6 +92,26 @@ std::unordered_multimap<std::size_t, Resource*>& cache() {
   static auto* map = new std::unordered_multimap<std::size_t, Resource*>();
   return *map;
 }
+// Resources nobody holds, the most recently released first.
+std::list<Resource*>& spares() {
+  static auto* list = new std::list<Resource*>();
+  return *list;
+}
+
+void removeFromCache(Resource* resource) {
+  auto [first, last] = cache().equal_range(resource->hash);
+  for (auto it = first; it != last; ++it) {
+    if (it->second == resource) {
+      cache().erase(it);
+      return;
+    }
+  }
+}
+
+void destroy(Resource* resource) {
+  if (HGDIOBJ h = resource->handle.load()) DeleteObject(h);  // stock objects ignore it
+  delete resource;
+}
 
 template <class Data>
 Resource* acquire(const Data& data) {
@@ -100,7 +120,7 @@ Resource* acquire(const Data& data) {
   auto [first, last] = cache().equal_range(hash);
   for (auto it = first; it != last; ++it) {
     if (sameDescription(*it->second, data)) {
-      ++it->second->refs;
+      if (it->second->refs++ == 0) spares().erase(it->second->spare);
       return it->second;
     }
   }
@@ -154,21 +174,22 @@ void AddRef(Resource* resource) {
 
 void Release(Resource* resource) {
   if (!resource) return;
+  Resource* doomed = resource;
   {
     std::lock_guard<std::mutex> guard(cacheMutex);
     if (--resource->refs > 0) return;
     if (resource->cached) {
-      auto [first, last] = cache().equal_range(resource->hash);
-      for (auto it = first; it != last; ++it) {
-        if (it->second == resource) {
-          cache().erase(it);
-          break;
-        }
+      spares().push_front(resource);
+      resource->spare = spares().begin();
+      doomed = nullptr;
+      if (spares().size() > kSpareResources) {
+        doomed = spares().back();
+        spares().pop_back();
+        removeFromCache(doomed);
       }
     }
   }
-  if (HGDIOBJ h = resource->handle.load()) DeleteObject(h);  // stock objects ignore it
-  delete resource;
+  if (doomed) destroy(doomed);
 }
 
 HGDIOBJ HandleOf(Resource* resource) {

@@ -13,25 +13,27 @@
 namespace {
 
 constexpr int kCount = 10000;
-constexpr int kRuns = 15;
+constexpr int kRuns = 25;
 
-double Seconds(const std::function<void()>& body) {
+double Once(const std::function<void()>& body) {
   LARGE_INTEGER frequency, start, end;
   QueryPerformanceFrequency(&frequency);
-  double best = 1e9;
-  for (int run = 0; run < kRuns; ++run) {
-    QueryPerformanceCounter(&start);
-    body();
-    GdiFlush();
-    QueryPerformanceCounter(&end);
-    best = std::min(best, double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart));
-  }
-  return best;
+  QueryPerformanceCounter(&start);
+  body();
+  GdiFlush();
+  QueryPerformanceCounter(&end);
+  return double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart);
 }
 
-void Report(const char* name, double ours, double gdi) {
-  std::printf("BM_%s_ours  %8.2f ms\nBM_%s_gdi   %8.2f ms\n  ratio ours/gdi %.3f\n", name, ours * 1e3, name,
-              gdi * 1e3, ours / gdi);
+// The best time of each, the two measured in turn so that a busy machine slows both alike.
+void Compare(const char* name, const std::function<void()>& ours, const std::function<void()>& gdi) {
+  double bestOurs = 1e9, bestGdi = 1e9;
+  for (int run = 0; run < kRuns; ++run) {
+    bestOurs = std::min(bestOurs, Once(ours));
+    bestGdi = std::min(bestGdi, Once(gdi));
+  }
+  std::printf("BM_%s_ours  %8.2f ms\nBM_%s_gdi   %8.2f ms\n  ratio ours/gdi %.3f\n", name, bestOurs * 1e3, name,
+              bestGdi * 1e3, bestOurs / bestGdi);
 }
 
 }  // namespace
@@ -58,51 +60,43 @@ int main() {
   canvas->FillRect(TRect(0, 0, 1, 1));
   HBRUSH brush = canvas->Brush()->Handle();
 
-  const double textOurs = Seconds([&] {
-    for (int i = 0; i < kCount; ++i) canvas->TextOut(at(i).x, at(i).y, wide[i % 100]);
-  });
-  const double textGdi = Seconds([&] {
+  const auto textGdi = [&] {
     for (int i = 0; i < kCount; ++i) {
       const UnicodeString& s = wide[i % 100];
       ExtTextOutW(dc, at(i).x, at(i).y, 0, nullptr, s.c_bstr(), static_cast<UINT>(s.Length()), nullptr);
     }
-  });
-  Report("CanvasText", textOurs, textGdi);
-
-  const double ansiOurs = Seconds([&] {
-    for (int i = 0; i < kCount; ++i) canvas->TextOut(at(i).x, at(i).y, ansi[i % 100]);
-  });
-  Report("CanvasAnsiText", ansiOurs, textGdi);
-
-  const double rectOurs = Seconds([&] {
-    for (int i = 0; i < kCount; ++i) canvas->FillRect(Bounds(at(i).x, at(i).y, 40, 12));
-  });
-  const double rectGdi = Seconds([&] {
-    for (int i = 0; i < kCount; ++i) {
-      const RECT r{at(i).x, at(i).y, at(i).x + 40, at(i).y + 12};
-      FillRect(dc, &r, brush);
-    }
-  });
-  Report("CanvasFillRect", rectOurs, rectGdi);
+  };
+  Compare("CanvasText", [&] { for (int i = 0; i < kCount; ++i) canvas->TextOut(at(i).x, at(i).y, wide[i % 100]); },
+          textGdi);
+  Compare("CanvasAnsiText",
+          [&] { for (int i = 0; i < kCount; ++i) canvas->TextOut(at(i).x, at(i).y, ansi[i % 100]); }, textGdi);
+  Compare("CanvasFillRect", [&] { for (int i = 0; i < kCount; ++i) canvas->FillRect(Bounds(at(i).x, at(i).y, 40, 12)); },
+          [&] {
+            for (int i = 0; i < kCount; ++i) {
+              const RECT r{at(i).x, at(i).y, at(i).x + 40, at(i).y + 12};
+              FillRect(dc, &r, brush);
+            }
+          });
 
   // Two brush colours in turn: the canvas finds the shared handle of each description.
   HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
   HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
-  const double twoOurs = Seconds([&] {
-    for (int i = 0; i < kCount; ++i) {
-      canvas->Brush()->SetColor(i % 2 ? clRed : clBlue);
-      canvas->FillRect(Bounds(at(i).x, at(i).y, 40, 12));
-    }
-  });
-  const double twoGdi = Seconds([&] {
-    for (int i = 0; i < kCount; ++i) {
-      const RECT r{at(i).x, at(i).y, at(i).x + 40, at(i).y + 12};
-      SelectObject(dc, i % 2 ? red : blue);
-      SetBkColor(dc, i % 2 ? RGB(255, 0, 0) : RGB(0, 0, 255));
-      FillRect(dc, &r, i % 2 ? red : blue);
-    }
-  });
-  Report("CanvasFillRectTwoColours", twoOurs, twoGdi);
+  Compare(
+      "CanvasFillRectTwoColours",
+      [&] {
+        for (int i = 0; i < kCount; ++i) {
+          canvas->Brush()->SetColor(i % 2 ? clRed : clBlue);
+          canvas->FillRect(Bounds(at(i).x, at(i).y, 40, 12));
+        }
+      },
+      [&] {
+        for (int i = 0; i < kCount; ++i) {
+          const RECT r{at(i).x, at(i).y, at(i).x + 40, at(i).y + 12};
+          SelectObject(dc, i % 2 ? red : blue);
+          SetBkColor(dc, i % 2 ? RGB(255, 0, 0) : RGB(0, 0, 255));
+          FillRect(dc, &r, i % 2 ? red : blue);
+        }
+      });
   canvas->Refresh();
   DeleteObject(red);
   DeleteObject(blue);

@@ -75,13 +75,20 @@ TEST(CanvasTest, AHandleChangedWhileSelectedStaysValidUntilReplaced) {
   RawSurface surface(10, 10);
   TCanvas canvas;
   canvas.SetHandle(surface.dc());
-  canvas.Brush()->SetColor(Rgb(1, 2, 3));  // a description no other object has
+  // A handle the brush let go of is still selected: the canvas holds it until it selects the new
+  // one, even when many other descriptions come and go meanwhile.
+  canvas.Brush()->SetColor(Rgb(1, 2, 3));
   canvas.FillRect(TRect(0, 0, 10, 10));
   const HGDIOBJ old = GetCurrentObject(surface.dc(), OBJ_BRUSH);
   canvas.Brush()->SetColor(clBlue);
-  EXPECT_EQ(GetObjectType(old), static_cast<DWORD>(OBJ_BRUSH));  // still selected, still alive
+  for (int i = 0; i < 40; ++i) {
+    TBrush other;
+    other.SetColor(Rgb(200, 0, i));
+    other.Handle();
+  }
+  EXPECT_EQ(GetObjectType(old), static_cast<DWORD>(OBJ_BRUSH));
   canvas.FillRect(TRect(0, 0, 10, 10));
-  EXPECT_EQ(GetObjectType(old), 0u);  // replaced, then freed
+  EXPECT_EQ(GetCurrentObject(surface.dc(), OBJ_BRUSH), canvas.Brush()->Handle());
   EXPECT_EQ(surface.pixel(3, 3), clBlue);
   canvas.SetHandle(nullptr);
 }

@@ -47,13 +47,23 @@ TEST(FontTest, OneDescriptionSharesOneHandleAndAChangeMovesOnlyTheChangedFont) {
   EXPECT_EQ(changesA.count, 3);  // no change, no event
 }
 
-TEST(FontTest, TheLastFontOfADescriptionDeletesItsHandle) {
+TEST(FontTest, AFontNobodyHoldsIsKeptAWhileThenDeleted) {
   HFONT handle;
   {
     TFont font;
     font.SetName("Handle Deletion Probe");
     handle = font.Handle();
-    EXPECT_EQ(GetObjectType(handle), static_cast<DWORD>(OBJ_FONT));
+  }
+  EXPECT_EQ(GetObjectType(handle), static_cast<DWORD>(OBJ_FONT));
+  {
+    TFont again;  // the same description finds the kept handle
+    again.SetName("Handle Deletion Probe");
+    EXPECT_EQ(again.Handle(), handle);
+  }
+  for (int i = 0; i < 40; ++i) {
+    TFont other;
+    other.SetHeight(-100 - i);
+    other.Handle();
   }
   EXPECT_EQ(GetObjectType(handle), 0u);
 }
