@@ -71,28 +71,36 @@ void TCanvas::RequiredState(TCanvasState required) {
   if (needed.Contains(csBrushValid)) selectBrush();
 }
 
+namespace {
+
+// Selects resource into dc unless it is the one selected already; the canvas keeps a reference
+// to what it has selected, and the context's own object from the first selection.
+void selectInto(HDC dc, Resource* resource, Resource*& selected, void*& original) {
+  if (resource == selected) return;
+  HGDIOBJ old = SelectObject(dc, HandleOf(resource));
+  if (!selected) original = old;
+  AddRef(resource);
+  Release(selected);
+  selected = resource;
+}
+
+void deselect(HDC dc, Resource*& selected, void* original) {
+  if (!selected) return;
+  SelectObject(dc, original);
+  Release(selected);
+  selected = nullptr;
+}
+
+}  // namespace
+
 void TCanvas::selectFont() {
-  Resource* resource = font_->resource_;
-  if (resource != selectedFont_) {
-    HGDIOBJ old = SelectObject(handle_, HandleOf(resource));
-    if (!selectedFont_) originalFont_ = old;
-    AddRef(resource);
-    Release(selectedFont_);
-    selectedFont_ = resource;
-  }
+  selectInto(handle_, font_->resource_, selectedFont_, originalFont_);
   SetTextColor(handle_, GdiColor(font_->Color()));
   state_ << csFontValid;
 }
 
 void TCanvas::selectPen() {
-  Resource* resource = pen_->resource_;
-  if (resource != selectedPen_) {
-    HGDIOBJ old = SelectObject(handle_, HandleOf(resource));
-    if (!selectedPen_) originalPen_ = old;
-    AddRef(resource);
-    Release(selectedPen_);
-    selectedPen_ = resource;
-  }
+  selectInto(handle_, pen_->resource_, selectedPen_, originalPen_);
   static constexpr int kRop2[] = {R2_BLACK,       R2_WHITE,       R2_NOP,         R2_NOT,
                                   R2_COPYPEN,     R2_NOTCOPYPEN,  R2_MERGEPENNOT, R2_MASKPENNOT,
                                   R2_MERGENOTPEN, R2_MASKNOTPEN,  R2_MERGEPEN,    R2_NOTMERGEPEN,
@@ -102,15 +110,7 @@ void TCanvas::selectPen() {
 }
 
 void TCanvas::selectBrush() {
-  Resource* resource = brush_->resource_;
-  HGDIOBJ h = HandleOf(resource);
-  if (resource != selectedBrush_) {
-    HGDIOBJ old = SelectObject(handle_, h);
-    if (!selectedBrush_) originalBrush_ = old;
-    AddRef(resource);
-    Release(selectedBrush_);
-    selectedBrush_ = resource;
-  }
+  selectInto(handle_, brush_->resource_, selectedBrush_, originalBrush_);
   // A solid brush is also the opaque background of texts, lines and hatches; any other brush
   // leaves the background alone.
   const COLORREF color = GdiColor(brush_->Color());
@@ -126,21 +126,9 @@ void TCanvas::selectBrush() {
 
 void TCanvas::deselectHandles() {
   settlePenPos();
-  if (selectedFont_) {
-    SelectObject(handle_, originalFont_);
-    Release(selectedFont_);
-    selectedFont_ = nullptr;
-  }
-  if (selectedPen_) {
-    SelectObject(handle_, originalPen_);
-    Release(selectedPen_);
-    selectedPen_ = nullptr;
-  }
-  if (selectedBrush_) {
-    SelectObject(handle_, originalBrush_);
-    Release(selectedBrush_);
-    selectedBrush_ = nullptr;
-  }
+  deselect(handle_, selectedFont_, originalFont_);
+  deselect(handle_, selectedPen_, originalPen_);
+  deselect(handle_, selectedBrush_, originalBrush_);
   state_ = state_ - TCanvasState{csFontValid, csPenValid, csBrushValid};
 }
 

@@ -232,6 +232,23 @@ bool changeDescription(Resource*& resource, Data current, Change change) {
   return true;
 }
 
+// Makes resource the one of other (Assign); whether it was another one.
+bool share(Resource*& resource, Resource* other) {
+  if (other == resource) return false;
+  AddRef(other);
+  Release(resource);
+  resource = other;
+  return true;
+}
+
+// Makes resource one of its own over a handle taken from outside.
+Resource* adopt(Resource*& resource, Kind kind, HGDIOBJ handle) {
+  Resource* old = resource;
+  resource = Adopt(kind, handle);
+  Release(old);
+  return resource;
+}
+
 LOGFONTW defaultFont() {
   LOGFONTW f{};
   f.lfHeight = -MulDiv(8, ScreenPixelsPerInch(), 72);
@@ -261,13 +278,11 @@ TFont::TFont() : pixelsPerInch_(ScreenPixelsPerInch()) { resource_ = Acquire(def
 void TFont::Assign(TPersistent* source) {
   if (auto* font = dynamic_cast<TFont*>(source)) {
     if (font == this) return;
-    const bool same = font->resource_ == resource_ && font->color_ == color_ && font->pixelsPerInch_ == pixelsPerInch_;
-    AddRef(font->resource_);
-    Release(resource_);
-    resource_ = font->resource_;
+    const bool changed =
+        share(resource_, font->resource_) || font->color_ != color_ || font->pixelsPerInch_ != pixelsPerInch_;
     color_ = font->color_;
     pixelsPerInch_ = font->pixelsPerInch_;
-    if (!same) Changed();
+    if (changed) Changed();
     return;
   }
   TGraphicsObject::Assign(source);
@@ -278,10 +293,7 @@ HFONT TFont::Handle() { return static_cast<HFONT>(HandleOf(resource_)); }
 void TFont::SetHandle(HFONT handle) {
   LOGFONTW f{};
   if (!handle || GetObjectW(handle, sizeof f, &f) == 0) throw EInvalidOperation("Invalid font handle");
-  Resource* old = resource_;
-  resource_ = Adopt(Kind::Font, handle);
-  resource_->font = f;
-  Release(old);
+  adopt(resource_, Kind::Font, handle)->font = f;
   Changed();
 }
 
@@ -360,12 +372,9 @@ TPen::TPen() { resource_ = Acquire(PenData{psSolid, 1, clBlack}); }
 void TPen::Assign(TPersistent* source) {
   if (auto* pen = dynamic_cast<TPen*>(source)) {
     if (pen == this) return;
-    const bool same = pen->resource_ == resource_ && pen->mode_ == mode_;
-    AddRef(pen->resource_);
-    Release(resource_);
-    resource_ = pen->resource_;
+    const bool changed = share(resource_, pen->resource_) || pen->mode_ != mode_;
     mode_ = pen->mode_;
-    if (!same) Changed();
+    if (changed) Changed();
     return;
   }
   TGraphicsObject::Assign(source);
@@ -376,11 +385,8 @@ HPEN TPen::Handle() { return static_cast<HPEN>(HandleOf(resource_)); }
 void TPen::SetHandle(HPEN handle) {
   LOGPEN p{};
   if (!handle || GetObjectW(handle, sizeof p, &p) == 0) throw EInvalidOperation("Invalid pen handle");
-  Resource* old = resource_;
-  resource_ = Adopt(Kind::Pen, handle);
-  resource_->pen = PenData{static_cast<TPenStyle>(p.lopnStyle & 7), static_cast<int>(p.lopnWidth.x),
-                           static_cast<TColor>(p.lopnColor)};
-  Release(old);
+  adopt(resource_, Kind::Pen, handle)->pen =
+      PenData{static_cast<TPenStyle>(p.lopnStyle & 7), static_cast<int>(p.lopnWidth.x), static_cast<TColor>(p.lopnColor)};
   Changed();
 }
 
@@ -411,12 +417,9 @@ TBrush::TBrush() { resource_ = Acquire(BrushData{bsSolid, clWhite, nullptr}); }
 void TBrush::Assign(TPersistent* source) {
   if (auto* brush = dynamic_cast<TBrush*>(source)) {
     if (brush == this) return;
-    const bool same = brush->resource_ == resource_ && brush->bitmap_ == bitmap_;
-    AddRef(brush->resource_);
-    Release(resource_);
-    resource_ = brush->resource_;
+    const bool changed = share(resource_, brush->resource_) || brush->bitmap_ != bitmap_;
     bitmap_ = brush->bitmap_;
-    if (!same) Changed();
+    if (changed) Changed();
     return;
   }
   TGraphicsObject::Assign(source);
@@ -430,11 +433,8 @@ void TBrush::SetHandle(HBRUSH handle) {
   TBrushStyle style = bsSolid;
   if (b.lbStyle == BS_NULL) style = bsClear;
   if (b.lbStyle == BS_HATCHED) style = static_cast<TBrushStyle>(bsHorizontal + b.lbHatch);
-  Resource* old = resource_;
-  resource_ = Adopt(Kind::Brush, handle);
-  resource_->brush = BrushData{style, static_cast<TColor>(b.lbColor), nullptr};
+  adopt(resource_, Kind::Brush, handle)->brush = BrushData{style, static_cast<TColor>(b.lbColor), nullptr};
   bitmap_ = nullptr;
-  Release(old);
   Changed();
 }
 

@@ -20,6 +20,26 @@ COLORREF listColor(TColor color) {
   return GdiColor(color) & 0x00FFFFFF;
 }
 
+// BeginUpdate ... EndUpdate around a scope, also when it is left by an exception.
+class UpdateBracket {
+public:
+  explicit UpdateBracket(TCustomImageList* list) : list_(list) { list_->BeginUpdate(); }
+  ~UpdateBracket() { list_->EndUpdate(); }
+  UpdateBracket(const UpdateBracket&) = delete;
+  UpdateBracket& operator=(const UpdateBracket&) = delete;
+
+private:
+  TCustomImageList* list_;
+};
+
+// Stores value in field and tells the change; nothing when it is the same.
+template <class T>
+bool assignField(T& field, T value) {
+  if (field == value) return false;
+  field = value;
+  return true;
+}
+
 // Raster operation: the pattern where the (monochrome, expanded) source is 0, the destination
 // where it is 1 (PSDPxax).
 constexpr DWORD kPatternWhereSourceClear = 0x00B8074A;
@@ -106,28 +126,21 @@ void TCustomImageList::SetMasked(bool masked) {
 }
 
 void TCustomImageList::SetBkColor(TColor color) {
-  if (color == bkColor_) return;
-  bkColor_ = color;
+  if (!assignField(bkColor_, color)) return;
   if (handle_) ImageList_SetBkColor(handle_, listColor(color));
   Change();
 }
 
 void TCustomImageList::SetBlendColor(TColor color) {
-  if (color == blendColor_) return;
-  blendColor_ = color;
-  Change();
+  if (assignField(blendColor_, color)) Change();
 }
 
 void TCustomImageList::SetDrawingStyle(TDrawingStyle style) {
-  if (style == drawingStyle_) return;
-  drawingStyle_ = style;
-  Change();
+  if (assignField(drawingStyle_, style)) Change();
 }
 
 void TCustomImageList::SetImageType(TImageType type) {
-  if (type == imageType_) return;
-  imageType_ = type;
-  Change();
+  if (assignField(imageType_, type)) Change();
 }
 
 void TCustomImageList::checkIndex(int index, bool allowEnd) {
@@ -238,38 +251,29 @@ int TCustomImageList::AddImage(TCustomImageList* value, int index) {
 
 void TCustomImageList::AddImages(TCustomImageList* value) {
   if (!value) return;
-  BeginUpdate();
-  try {
-    for (int i = 0; i < value->Count(); ++i) AddImage(value, i);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  UpdateBracket bracket(this);
+  for (int i = 0; i < value->Count(); ++i) AddImage(value, i);
 }
 
 void TCustomImageList::Insert(int index, TBitmap* image, TBitmap* mask) {
   checkIndex(index, true);
-  BeginUpdate();
+  UpdateBracket bracket(this);
   const int added = Add(image, mask);
   if (added >= 0) Move(added, index);
-  EndUpdate();
 }
 
 void TCustomImageList::InsertMasked(int index, TBitmap* image, TColor maskColor) {
   checkIndex(index, true);
-  BeginUpdate();
+  UpdateBracket bracket(this);
   const int added = AddMasked(image, maskColor);
   if (added >= 0) Move(added, index);
-  EndUpdate();
 }
 
 void TCustomImageList::InsertIcon(int index, TIcon* icon) {
   checkIndex(index, true);
-  BeginUpdate();
+  UpdateBracket bracket(this);
   const int added = AddIcon(icon);
   if (added >= 0) Move(added, index);
-  EndUpdate();
 }
 
 void TCustomImageList::Replace(int index, TBitmap* image, TBitmap* mask) {
@@ -323,25 +327,19 @@ void TCustomImageList::Move(int curIndex, int newIndex) {
 void TCustomImageList::Assign(TPersistent* source) {
   if (auto* list = dynamic_cast<TCustomImageList*>(source)) {
     if (list == this) return;
-    BeginUpdate();
-    try {
-      Clear();
-      width_ = list->width_;
-      height_ = list->height_;
-      masked_ = list->masked_;
-      allocBy_ = list->allocBy_;
-      freeHandle();
-      SetBkColor(list->bkColor_);
-      SetBlendColor(list->blendColor_);
-      SetDrawingStyle(list->drawingStyle_);
-      SetImageType(list->imageType_);
-      AddImages(list);
-      Change();
-    } catch (...) {
-      EndUpdate();
-      throw;
-    }
-    EndUpdate();
+    UpdateBracket bracket(this);
+    Clear();
+    width_ = list->width_;
+    height_ = list->height_;
+    masked_ = list->masked_;
+    allocBy_ = list->allocBy_;
+    freeHandle();
+    SetBkColor(list->bkColor_);
+    SetBlendColor(list->blendColor_);
+    SetDrawingStyle(list->drawingStyle_);
+    SetImageType(list->imageType_);
+    AddImages(list);
+    Change();
     return;
   }
   TComponent::Assign(source);
@@ -472,7 +470,7 @@ void TCustomImageList::WriteData(TStream* stream) {
 void TCustomImageList::ReadData(TStream* stream) {
   std::int32_t count = 0;
   stream->ReadBuffer(&count, 4);
-  BeginUpdate();
+  UpdateBracket bracket(this);
   try {
     Clear();
     if (count < 0) throw EReadError("Invalid image list data");
@@ -492,8 +490,6 @@ void TCustomImageList::ReadData(TStream* stream) {
     }
   } catch (...) {
     if (handle_) ImageList_Remove(handle_, -1);
-    EndUpdate();
     throw;
   }
-  EndUpdate();
 }
