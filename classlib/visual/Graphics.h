@@ -15,9 +15,10 @@
 // through CreateHandle). Its pen, brush and font are selected into the context only when an
 // operation needs them and only when they changed since they were last selected; the context's
 // original objects are put back when the canvas lets go of it (SetHandle, Refresh, destruction).
-// Selecting the brush also sets the context's background: the brush colour, opaque, or
-// transparent for bsClear (so hatches and text backgrounds use the brush colour). Selecting the pen
-// sets its raster mode (SetROP2); selecting the font sets the text colour. Texts go through the
+// Selecting the brush also sets the context's background: a solid brush makes it opaque in the
+// brush colour (the background of texts); any other brush (clear, hatched, bitmap) transparent, so
+// that texts and hatches draw over what is there. Selecting the pen sets its raster mode
+// (SetROP2); selecting the font sets the text colour. Texts go through the
 // wide (W) functions: AnsiString texts are converted from Windows-1251 first.
 //
 // GDI behaviour the callers rely on (checked under Wine): LineTo does not paint its end point;
@@ -29,8 +30,9 @@
 // Bitmaps. A TBitmap holds a device-dependent bitmap (pfDevice, HandleType bmDDB) or a DIB section
 // (any other pixel format, HandleType bmDIB). Its canvas's device context is made on demand; the
 // class library keeps at most kMaxBitmapCanvasContexts of them and frees those of unlocked
-// canvases beyond that, oldest first (a caller that keeps a bitmap canvas's Handle
-// across other bitmap work locks the canvas). New pixels of a bitmap (a new bitmap, or the part
+// canvases beyond that, oldest first. TBitmap::Handle hands the bitmap out to be selected
+// elsewhere (a bitmap can be in one context only), so it frees its canvas's context too. A caller
+// that keeps a bitmap canvas's Handle across other bitmap work locks the canvas. New pixels of a bitmap (a new bitmap, or the part
 // added by enlarging one) are white. In TransparentMode tmAuto the transparent colour is the
 // bottom-left pixel of the image.
 #pragma once
