@@ -71,7 +71,11 @@ private:
 
 namespace {
 
-std::recursive_mutex poolMutex;
+// Leaked on purpose, like the pool: bitmaps destroyed at exit still find them.
+std::recursive_mutex& poolMutex() {
+  static auto* mutex = new std::recursive_mutex();
+  return *mutex;
+}
 std::list<TBitmapCanvas*>& pool() {
   static auto* contexts = new std::list<TBitmapCanvas*>();
   return *contexts;
@@ -96,7 +100,7 @@ void makeRoom(TBitmapCanvas* requester) {
 }  // namespace
 
 void TBitmapCanvas::CreateHandle() {
-  std::lock_guard<std::recursive_mutex> guard(poolMutex);
+  std::lock_guard<std::recursive_mutex> guard(poolMutex());
   makeRoom(this);
   BitmapImage* image = bitmap_->image();
   dc_ = CreateCompatibleDC(nullptr);
@@ -112,7 +116,7 @@ void TBitmapCanvas::CreateHandle() {
 
 void TBitmapCanvas::freeContext() {
   if (!dc_) return;
-  std::lock_guard<std::recursive_mutex> guard(poolMutex);
+  std::lock_guard<std::recursive_mutex> guard(poolMutex());
   SetHandle(nullptr);
   if (oldPalette_) SelectPalette(dc_, oldPalette_, TRUE);
   if (oldBitmap_) SelectObject(dc_, oldBitmap_);

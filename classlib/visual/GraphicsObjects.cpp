@@ -87,7 +87,11 @@ void store(Resource& r, const LOGFONTW& f) { r.kind = Kind::Font; r.font = f; }
 void store(Resource& r, const PenData& p) { r.kind = Kind::Pen; r.pen = p; }
 void store(Resource& r, const BrushData& b) { r.kind = Kind::Brush; r.brush = b; }
 
-std::mutex cacheMutex;
+// Leaked on purpose, like the cache: objects destroyed at exit still find them.
+std::mutex& cacheMutex() {
+  static auto* mutex = new std::mutex();
+  return *mutex;
+}
 std::unordered_multimap<std::size_t, Resource*>& cache() {
   static auto* map = new std::unordered_multimap<std::size_t, Resource*>();
   return *map;
@@ -116,7 +120,7 @@ void destroy(Resource* resource) {
 template <class Data>
 Resource* acquire(const Data& data) {
   const std::size_t hash = hashOf(data);
-  std::lock_guard<std::mutex> guard(cacheMutex);
+  std::lock_guard<std::mutex> guard(cacheMutex());
   auto [first, last] = cache().equal_range(hash);
   for (auto it = first; it != last; ++it) {
     if (sameDescription(*it->second, data)) {
@@ -168,7 +172,7 @@ Resource* Adopt(Kind kind, HGDIOBJ handle) {
 }
 
 void AddRef(Resource* resource) {
-  std::lock_guard<std::mutex> guard(cacheMutex);
+  std::lock_guard<std::mutex> guard(cacheMutex());
   ++resource->refs;
 }
 
@@ -176,7 +180,7 @@ void Release(Resource* resource) {
   if (!resource) return;
   Resource* doomed = resource;
   {
-    std::lock_guard<std::mutex> guard(cacheMutex);
+    std::lock_guard<std::mutex> guard(cacheMutex());
     if (--resource->refs > 0) return;
     if (resource->cached) {
       spares().push_front(resource);

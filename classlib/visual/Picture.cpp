@@ -208,7 +208,10 @@ struct FileFormat {
   TGraphicClass graphicClass;
 };
 
-std::mutex formatsMutex;
+std::mutex& formatsMutex() {
+  static auto* mutex = new std::mutex();
+  return *mutex;
+}
 
 std::vector<FileFormat>& formats() {
   static auto* list = [] {
@@ -225,7 +228,7 @@ AnsiString withoutDot(const AnsiString& extension) {
 }
 
 TGraphicClass classByName(const AnsiString& name) {
-  std::lock_guard<std::mutex> guard(formatsMutex);
+  std::lock_guard<std::mutex> guard(formatsMutex());
   for (const FileFormat& f : formats()) {
     if (f.className == name) return f.graphicClass;
   }
@@ -246,19 +249,19 @@ void TPicture::RegisterFileFormat(const AnsiString& extension, const AnsiString&
                                   TGraphicClass graphicClass) {
   std::unique_ptr<TGraphic> sample(graphicClass());
   const AnsiString className = sample->ClassName();
-  std::lock_guard<std::mutex> guard(formatsMutex);
+  std::lock_guard<std::mutex> guard(formatsMutex());
   // The newest registration comes first, so that it wins.
   formats().insert(formats().begin(), FileFormat{withoutDot(extension), description, className, graphicClass});
 }
 
 void TPicture::UnregisterGraphicClass(TGraphicClass graphicClass) {
-  std::lock_guard<std::mutex> guard(formatsMutex);
+  std::lock_guard<std::mutex> guard(formatsMutex());
   std::erase_if(formats(), [&](const FileFormat& f) { return f.graphicClass == graphicClass; });
 }
 
 TGraphicClass TPicture::FileFormatClass(const AnsiString& extension) {
   const AnsiString ext = withoutDot(extension);
-  std::lock_guard<std::mutex> guard(formatsMutex);
+  std::lock_guard<std::mutex> guard(formatsMutex());
   for (const FileFormat& f : formats()) {
     if (SameText(f.extension, ext)) return f.graphicClass;
   }
