@@ -117,7 +117,7 @@ public:
   TForm* Sub = nullptr;
 };
 
-// A frame: its components are its own, laid out by its form file TFRAMEROW (resources/FrameRow.dfm).
+// A frame: its components are its own, laid out by its form file TFRAMEROW (resources/FrameRow.form).
 class TFrameRow : public TForm {
   KESTRUM_CLASS(TFrameRow, TForm)
 public:
