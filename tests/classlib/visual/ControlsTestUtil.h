@@ -183,6 +183,7 @@ private:
 class TTestEdit : public TWinControl {
 public:
   explicit TTestEdit(TComponent* owner, TEventLog* log = nullptr) : TWinControl(owner), log_(log) {
+    SetControlStyle(ControlStyle() - TControlStyle{csSetCaption});
     SetBounds(0, 0, 60, 20);
     SetTabStop(true);
   }
