@@ -1143,6 +1143,7 @@ private:
   HWND parentWindow_ = nullptr;
   void* defWndProc_;
   bool paramsForMetrics_ = false;  // CreateParams asked for the metrics only (no parent window made)
+  int pendingTabOrder_ = -1;       // the TabOrder a form file gave, applied once the parent is read
   bool trackingMouse_ = false;     // TrackMouseEvent asked for WM_MOUSELEAVE
   std::vector<TControl*> controls_;      // every child, in Z order
   std::vector<TWinControl*> tabList_;    // the windowed children in tab order

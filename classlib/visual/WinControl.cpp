@@ -7,6 +7,7 @@
 #include "classlib/visual/Menus.h"
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <typeindex>
 #include <unordered_map>
@@ -512,6 +513,9 @@ int TWinControl::TabOrder() const {
 }
 
 void TWinControl::SetTabOrder(int value) {
+  // Read from a form file, the order is settled once all the siblings are there (a sibling read
+  // later may come first).
+  if (ComponentState().Contains(csLoading)) pendingTabOrder_ = value;
   if (!Parent()) return;
   auto& list = Parent()->tabList_;
   auto it = std::find(list.begin(), list.end(), this);
@@ -1480,6 +1484,14 @@ void TWinControl::NotifyControls(UINT msg) {
 
 void TWinControl::Loaded() {
   TControl::Loaded();
+  if (std::any_of(tabList_.begin(), tabList_.end(), [](TWinControl* c) { return c->pendingTabOrder_ >= 0; })) {
+    std::stable_sort(tabList_.begin(), tabList_.end(), [](TWinControl* a, TWinControl* b) {
+      const int ka = a->pendingTabOrder_ >= 0 ? a->pendingTabOrder_ : INT_MAX;
+      const int kb = b->pendingTabOrder_ >= 0 ? b->pendingTabOrder_ : INT_MAX;
+      return ka < kb;
+    });
+    for (TWinControl* c : tabList_) c->pendingTabOrder_ = -1;
+  }
   Realign();
 }
 
