@@ -563,6 +563,7 @@ void TCustomForm::SetMenu(TMainMenu* value) {
   if (menu_) menu_->RemoveFreeNotification(this);
   menu_ = value;
   if (value) value->FreeNotification(this);
+  metricsChanged();
   if (HandleAllocated()) {
     ::SetMenu(Handle(), value ? value->Handle() : nullptr);
     DrawMenuBar(Handle());
@@ -603,6 +604,7 @@ void TCustomForm::Notification(TComponent* component, TOperation operation) {
   if (operation != opRemove) return;
   if (component == menu_) {
     menu_ = nullptr;
+    metricsChanged();
     if (HandleAllocated()) ::SetMenu(Handle(), nullptr);
   }
   if (auto* control = dynamic_cast<TControl*>(component)) controlGoing(control);

@@ -219,7 +219,8 @@ void TWinControl::CreateParams(TCreateParams& params) {
   params.WindowClass.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
   params.WindowClass.lpfnWndProc = defaultWindowProc();
   params.WindowClass.hInstance = Instance();
-  params.WindowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  static const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+  params.WindowClass.hCursor = arrow;
   params.WinClassName = UnicodeString(WindowClassNameOf(this));
 }
 
@@ -328,6 +329,7 @@ void TWinControl::DestroyWindowHandle() {
 }
 
 void TWinControl::RecreateWnd() {
+  metricsChanged();
   if (handle_) Perform(CM_RECREATEWND);
 }
 
@@ -893,23 +895,25 @@ TRect TWinControl::GetClientRect() {
     return FromRECT(r);
   }
   // No window yet: the bounds less the frame the window will have.
-  TCreateParams params;
-  paramsForMetrics_ = true;
-  try {
-    CreateParams(params);
-  } catch (...) {
+  if (!frameKnown_) {
+    TCreateParams params;
+    paramsForMetrics_ = true;
+    try {
+      CreateParams(params);
+    } catch (...) {
+      paramsForMetrics_ = false;
+      throw;
+    }
     paramsForMetrics_ = false;
-    throw;
+    RECT frame{0, 0, 0, 0};
+    const bool hasMenu = isForm(this) && static_cast<TCustomForm*>(this)->Menu() != nullptr;
+    AdjustWindowRectEx(&frame, params.Style & ~static_cast<DWORD>(WS_VSCROLL | WS_HSCROLL), hasMenu, params.ExStyle);
+    frame_ = TSize(frame.right - frame.left, frame.bottom - frame.top);
+    if (params.Style & WS_VSCROLL) frame_.cx += GetSystemMetrics(SM_CXVSCROLL);
+    if (params.Style & WS_HSCROLL) frame_.cy += GetSystemMetrics(SM_CYHSCROLL);
+    frameKnown_ = true;
   }
-  paramsForMetrics_ = false;
-  RECT frame{0, 0, 0, 0};
-  const bool hasMenu = isForm(this) && static_cast<TCustomForm*>(this)->Menu() != nullptr;
-  AdjustWindowRectEx(&frame, params.Style & ~static_cast<DWORD>(WS_VSCROLL | WS_HSCROLL), hasMenu, params.ExStyle);
-  int w = Width() - (frame.right - frame.left);
-  int h = Height() - (frame.bottom - frame.top);
-  if (params.Style & WS_VSCROLL) w -= GetSystemMetrics(SM_CXVSCROLL);
-  if (params.Style & WS_HSCROLL) h -= GetSystemMetrics(SM_CYHSCROLL);
-  return TRect(0, 0, std::max(w, 0), std::max(h, 0));
+  return TRect(0, 0, std::max(Width() - frame_.cx, 0), std::max(Height() - frame_.cy, 0));
 }
 
 TPoint TWinControl::GetClientOrigin() {
@@ -1041,8 +1045,10 @@ void TWinControl::WMPaint(TWMPaint& message) {
 
 void TWinControl::WMEraseBkgnd(TWMEraseBkgnd& message) {
   const auto& raw = reinterpret_cast<const TMessage&>(message);
-  if (doubleBuffered_ && static_cast<LPARAM>(raw.WParam) != raw.LParam) {
-    message.Result = 1;  // the double-buffered paint erases into its buffer
+  if ((doubleBuffered_ && static_cast<LPARAM>(raw.WParam) != raw.LParam) ||
+      (ControlStyle().Contains(csOpaque) && defWndProc_ == defaultWindowProc())) {
+    // The double-buffered paint erases into its buffer; an opaque control paints all of itself.
+    message.Result = 1;
     return;
   }
   RECT r;
