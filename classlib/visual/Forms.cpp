@@ -984,7 +984,7 @@ void THintWindow::CreateParams(TCreateParams& params) {
 
 TRect THintWindow::CalcHintRect(int maxWidth, const AnsiString& hint, void*) {
   HDC dc = graphics_detail::ScreenDC();
-  HGDIOBJ old = SelectObject(dc, (Screen ? Screen->HintFont() : Font())->Handle());
+  HGDIOBJ old = SelectObject(dc, Canvas()->Font()->Handle());
   const std::u16string text = Wide(hint);
   RECT r{0, 0, maxWidth, 0};
   DrawTextW(dc, W(text), static_cast<int>(text.size()), &r,
@@ -1003,7 +1003,6 @@ void THintWindow::ActivateHintData(TRect rect, const AnsiString& hint, void*) {
   if (rect.Left < desktop.Left) rect.Offset(desktop.Left - rect.Left, 0);
   if (rect.Bottom > desktop.Bottom) rect.Offset(0, desktop.Bottom - rect.Bottom);
   if (rect.Top < desktop.Top) rect.Offset(0, desktop.Top - rect.Top);
-  if (Screen) Canvas()->Font()->Assign(Screen->HintFont());
   SetWindowPos(Handle(), HWND_TOPMOST, rect.Left, rect.Top, rect.Width(), rect.Height(),
                SWP_SHOWWINDOW | SWP_NOACTIVATE);
   Invalidate();
@@ -1012,7 +1011,6 @@ void THintWindow::ActivateHintData(TRect rect, const AnsiString& hint, void*) {
 
 void THintWindow::Paint() {
   TCanvas* canvas = Canvas();
-  canvas->Font()->SetColor(clInfoText);
   canvas->Brush()->SetStyle(bsClear);
   TRect r = ClientRect();
   r.Left += 2;

@@ -350,8 +350,9 @@ public:
 // THintWindow
 // ---------------------------------------------------------------------------------------------
 
-// The window that shows a hint: a bordered pop-up in the hint colour with the text in
-// Screen->HintFont, shown without taking the activation.
+// The window that shows a hint: a bordered pop-up in the hint colour with the text in its
+// canvas's font (Screen->HintFont when made; a program may change it), shown without taking the
+// activation.
 class THintWindow : public TCustomControl {
   KESTRUM_CLASS(THintWindow, TCustomControl)
 

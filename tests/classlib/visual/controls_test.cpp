@@ -423,6 +423,28 @@ TEST(Controls, ClicksCaptureAndDoubleClicks) {
   EXPECT_TRUE(events.empty());
 }
 
+TEST(Controls, TheWheelGoesUpToTheFirstControlThatTakesIt) {
+  TestForm form;
+  auto* panel = Place<TTestBox>(form, "Panel", Bounds(0, 0, 200, 100));
+  auto* edit = Place<TTestEdit>(panel, "Edit", Bounds(5, 5, 80, 20));
+  std::vector<std::string> events;
+  form->OnMouseWheelDown = TMouseWheelUpDownEvent::FromFunction([&](TObject*, TShiftState, TPoint, bool& handled) {
+    events.push_back("form down");
+    handled = true;
+  });
+  form->Show();
+  Pump();
+  const TPoint at = edit->ClientToScreen(TPoint(5, 5));
+  SendMessageW(edit->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(at.x, at.y));
+  EXPECT_EQ(events, std::vector<std::string>{"form down"});
+  panel->OnMouseWheel = TMouseWheelEvent::FromFunction([&](TObject*, TShiftState, int delta, TPoint, bool& handled) {
+    events.push_back("panel " + std::to_string(delta));
+    handled = true;
+  });
+  SendMessageW(edit->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(at.x, at.y));
+  EXPECT_EQ(events, (std::vector<std::string>{"form down", "panel -120"}));
+}
+
 // ---- reflected notifications ----
 
 // A button drawn by its owner: the parent's WM_DRAWITEM comes back to it as CN_DRAWITEM.

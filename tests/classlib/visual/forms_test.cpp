@@ -527,6 +527,12 @@ TEST(Forms, TheHintWindowClassIsTheProgramsChoice) {
     if (auto* h = dynamic_cast<TOwnHint*>(Application->Components(i))) own = h;
   ASSERT_NE(own, nullptr);
   EXPECT_TRUE(own->HintVisible());
+  // The font a program gives the hint window's canvas is the one measured and drawn.
+  const int height = own->CalcHintRect(500, "Hint", nullptr).Height();
+  own->Canvas()->Font()->SetSize(24);
+  EXPECT_GT(own->CalcHintRect(500, "Hint", nullptr).Height(), height);
+  Application->ActivateHint(box->ClientToScreen(TPoint(6, 6)));
+  EXPECT_EQ(own->Canvas()->Font()->Size(), 24);
   Application->SetHintWindowClass(THintWindow::StaticClass());
   EXPECT_THROW(Application->SetHintWindowClass(TForm::StaticClass()), EInvalidOperation);
 }
