@@ -7,7 +7,6 @@
 #include <limits>
 #include <new>
 #include <numbers>
-#include <thread>
 
 namespace kestrum::sim {
 
@@ -26,9 +25,8 @@ double RealClock::now() const {
 void RealClock::sleepUntil(double time, std::unique_lock<std::mutex>& lock) {
   const double wait = time - now();
   if (wait <= 0) return;
-  lock.unlock();
-  std::this_thread::sleep_for(std::chrono::duration<double>(wait));
-  lock.lock();
+  // A spurious or early return is harmless: the caller looks again at what has been produced.
+  woken_.wait_for(lock, std::chrono::duration<double>(std::min(wait, 86400.0)));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -164,6 +162,7 @@ std::int32_t Library::openDevice(Handle h, Device*& d) {
 void Library::closeDevice(Device& d) {
   if (d.module >= 0) owners_[static_cast<std::size_t>(d.module)] = nullptr;
   d.reset();
+  clock_->wake();  // a receive waiting on it returns
 }
 
 // ---------------------------------------------------------------------------------------
@@ -549,6 +548,7 @@ std::int32_t Library::streamsDisable(Handle h, std::uint32_t mask) {
     d->nextTick = static_cast<std::int64_t>(std::floor((now - d->startTime) * s.adcHz + 1e-6)) + 1;
   }
   d->mask &= ~mask;
+  clock_->wake();
   return kOk;
 }
 
@@ -578,6 +578,7 @@ std::int32_t Library::streamsStop(Handle h) {
   d->started = false;
   d->fifo.clear();
   d->nextTick = 0;
+  clock_->wake();
   return kOk;
 }
 

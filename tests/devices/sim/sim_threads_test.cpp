@@ -45,3 +45,34 @@ TEST(SimThreads, ReceiveOnOneThreadWhileAnotherSetsStopsAndFrees) {
   worker.join();
   EXPECT_LT(last.load(), 0);  // the freed descriptor ends the worker's loop with a code
 }
+
+// A receive that would wait for ever (no time-out to speak of, data that take minutes) returns
+// with what it has as soon as another thread stops the streams.
+TEST(SimThreads, StoppingTheStreamsEndsAWaitingReceive) {
+  sim::SettingsResult settings;
+  settings.settings = sim::defaultSettings();
+  sim::Library lib(std::move(settings), std::make_unique<sim::RealClock>());
+  void* h = lib.create();
+  ASSERT_EQ(lib.open(sim::Call::OpenUsb, h, "Z83-000117"), sim::kOk);
+  ASSERT_EQ(lib.setLChannelCount(h, 1), sim::kOk);
+  ASSERT_EQ(lib.setLChannel(h, 0, 0, 0, 0, 0), sim::kOk);
+  ASSERT_EQ(lib.setAdcFreqDivider(h, sim::kMaxDivider), sim::kOk);
+  ASSERT_EQ(lib.configure(h, 0), sim::kOk);
+  ASSERT_EQ(lib.streamsEnable(h, 1), sim::kOk);
+  ASSERT_EQ(lib.streamsStart(h), sim::kOk);
+
+  std::atomic<bool> waiting{false};
+  std::int32_t got = -1;
+  std::thread worker([&] {
+    std::vector<std::uint32_t> buffer(1000);
+    waiting = true;
+    got = lib.recv(h, buffer.data(), 1000, 0xFFFFFFFFu);
+  });
+  while (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(lib.streamsStop(h), sim::kOk);
+  worker.join();
+  EXPECT_GE(got, 0);
+  EXPECT_LT(got, 1000);
+  EXPECT_EQ(lib.free(h), sim::kOk);
+}
