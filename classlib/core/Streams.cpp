@@ -57,19 +57,26 @@ std::int64_t THandleStream::Seek(std::int64_t offset, TSeekOrigin origin) {
 }
 
 void THandleStream::SetSize(std::int64_t size) {
-  if (!FileTruncate(handle_, size)) throw EStreamError("Stream size cannot be changed. " + SysErrorMessage(LastOSError()));
+  if (!FileTruncate(handle_, size)) {
+    const int error = LastOSError();  // before building the message can change it
+    throw EStreamError("Stream size cannot be changed. " + SysErrorMessage(error));
+  }
   if (Position() > size) SetPosition(size);
 }
 
 TFileStream::TFileStream(const AnsiString& fileName, unsigned mode) : THandleStream(InvalidHandle), fileName_(fileName) {
   if ((mode & 0xFF00) == fmCreate) {
     handle_ = FileCreate(fileName);
-    if (handle_ == InvalidHandle)
-      throw EFCreateError("Cannot create file \"" + fileName + "\". " + SysErrorMessage(LastOSError()));
+    if (handle_ == InvalidHandle) {
+      const int error = LastOSError();
+      throw EFCreateError("Cannot create file \"" + fileName + "\". " + SysErrorMessage(error));
+    }
   } else {
     handle_ = FileOpen(fileName, mode);
-    if (handle_ == InvalidHandle)
-      throw EFOpenError("Cannot open file \"" + fileName + "\". " + SysErrorMessage(LastOSError()));
+    if (handle_ == InvalidHandle) {
+      const int error = LastOSError();
+      throw EFOpenError("Cannot open file \"" + fileName + "\". " + SysErrorMessage(error));
+    }
   }
 }
 
