@@ -7,7 +7,7 @@ set -u
 pallix=$1
 top=$2
 source "$top/tools/wine-env.sh"
-kestrum_wine_prefix
+kestrum_wine_prefix || exit 1
 kestrum_wine_env
 
 work=$(mktemp -d)
