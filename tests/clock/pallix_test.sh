@@ -91,6 +91,13 @@ expect_screen none "Pallix (версия 1.0)"
 expect_screen none "Не найдено ни одного устройства типа Z83!!!"
 expect_exit none 0
 
+# A settings file that the simulation refuses: the reason names the file and the line, and
+# there is no module to list.
+run_case badsettings $'module Z83 A-1\nchannel 40 dc 1'
+expect_screen badsettings "badsettings.cfg:2: expected channel <physical channel 0-31>"
+expect_screen badsettings "Не найдено ни одного устройства типа Z83!!!"
+expect_exit badsettings 0
+
 # Three modules, the first argument choosing one. The first (named in lower case) passes the
 # model check and then fails in its configuration; the third is of another kind.
 for arg in 0 -2 ""; do
