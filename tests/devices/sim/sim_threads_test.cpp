@@ -11,18 +11,34 @@
 
 namespace sim = kestrum::sim;
 
-TEST(SimThreads, ReceiveOnOneThreadWhileAnotherSetsStopsAndFrees) {
+namespace {
+
+// The built-in module on the real clock.
+sim::Library realTimeLibrary() {
   sim::SettingsResult settings;
   settings.settings = sim::defaultSettings();
-  sim::Library lib(std::move(settings), std::make_unique<sim::RealClock>());
+  return sim::Library(std::move(settings), std::make_unique<sim::RealClock>());
+}
+
+// A descriptor streaming physical channel `phys` at the slowest rate: about 6 words a second.
+void* slowStream(sim::Library& lib, std::uint32_t phys) {
   void* h = lib.create();
-  ASSERT_EQ(lib.open(sim::Call::OpenUsb, h, "Z83-000117"), sim::kOk);
-  ASSERT_EQ(lib.setLChannelCount(h, 1), sim::kOk);
-  ASSERT_EQ(lib.setLChannel(h, 0, 5, 0, 0, 0), sim::kOk);  // loop-back of DAC 0
-  ASSERT_EQ(lib.setAdcFreqDivider(h, sim::kMaxDivider), sim::kOk);  // about 6 words a second
-  ASSERT_EQ(lib.configure(h, 0), sim::kOk);
-  ASSERT_EQ(lib.streamsEnable(h, 1), sim::kOk);
-  ASSERT_EQ(lib.streamsStart(h), sim::kOk);
+  EXPECT_EQ(lib.open(sim::Call::OpenUsb, h, "Z83-000117"), sim::kOk);
+  EXPECT_EQ(lib.setLChannelCount(h, 1), sim::kOk);
+  EXPECT_EQ(lib.setLChannel(h, 0, phys, 0, 0, 0), sim::kOk);
+  EXPECT_EQ(lib.setAdcFreqDivider(h, sim::kMaxDivider), sim::kOk);
+  EXPECT_EQ(lib.configure(h, 0), sim::kOk);
+  EXPECT_EQ(lib.streamsEnable(h, 1), sim::kOk);
+  EXPECT_EQ(lib.streamsStart(h), sim::kOk);
+  return h;
+}
+
+}  // namespace
+
+TEST(SimThreads, ReceiveOnOneThreadWhileAnotherSetsStopsAndFrees) {
+  sim::Library lib = realTimeLibrary();
+  void* h = slowStream(lib, 5);  // loop-back of DAC 0
+  ASSERT_FALSE(HasFailure());
 
   std::atomic<int> receives{0};
   std::atomic<std::int32_t> last{0};
@@ -49,17 +65,9 @@ TEST(SimThreads, ReceiveOnOneThreadWhileAnotherSetsStopsAndFrees) {
 // A receive that would wait for ever (no time-out to speak of, data that take minutes) returns
 // with what it has as soon as another thread stops the streams.
 TEST(SimThreads, StoppingTheStreamsEndsAWaitingReceive) {
-  sim::SettingsResult settings;
-  settings.settings = sim::defaultSettings();
-  sim::Library lib(std::move(settings), std::make_unique<sim::RealClock>());
-  void* h = lib.create();
-  ASSERT_EQ(lib.open(sim::Call::OpenUsb, h, "Z83-000117"), sim::kOk);
-  ASSERT_EQ(lib.setLChannelCount(h, 1), sim::kOk);
-  ASSERT_EQ(lib.setLChannel(h, 0, 0, 0, 0, 0), sim::kOk);
-  ASSERT_EQ(lib.setAdcFreqDivider(h, sim::kMaxDivider), sim::kOk);
-  ASSERT_EQ(lib.configure(h, 0), sim::kOk);
-  ASSERT_EQ(lib.streamsEnable(h, 1), sim::kOk);
-  ASSERT_EQ(lib.streamsStart(h), sim::kOk);
+  sim::Library lib = realTimeLibrary();
+  void* h = slowStream(lib, 0);
+  ASSERT_FALSE(HasFailure());
 
   std::atomic<bool> waiting{false};
   std::int32_t got = -1;
