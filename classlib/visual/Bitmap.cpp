@@ -566,7 +566,8 @@ void TBitmap::Dormant() {
 }
 
 void TBitmap::FreeImage() {
-  // The image is kept in one form at a time: a dormant bitmap's bytes are its image.
+  // The image is kept in one form at a time: a dormant bitmap's bytes become its handle again.
+  image();
 }
 
 HBITMAP TBitmap::ReleaseHandle() {
