@@ -893,6 +893,13 @@ struct TReader::Impl {
     if (dot == std::string_view::npos) return nullptr;
     rootName = str(n.substr(0, dot));
     rest = str(n.substr(dot + 1));
+    // A path that starts in this form (or frame) ends here, found or not; only the name of
+    // another form waits for that form.
+    for (TComponent* base : {lookupRoot, self->root_}) {
+      if (!base) continue;
+      if (SameText(base->Name(), rootName)) return findPath(base, rest.View());
+      if (base->FindComponent(rootName)) return nullptr;
+    }
     TRootList& list = rootList();
     std::lock_guard lock(list.mutex);
     for (TComponent* r : list.roots)
