@@ -288,7 +288,9 @@ void TWinControl::CreateHandle() {
       SetWindowPos(handle_, above ? above->handle_ : HWND_TOP, 0, 0, 0, 0,
                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
   }
-  UpdateBounds();
+  // A child window has the bounds it was made with; a top-level one may have been placed by the
+  // system (CW_USEDEFAULT, the screen's limits).
+  if (!Parent()) UpdateBounds();
   createChildHandles();
 }
 
@@ -351,8 +353,11 @@ void TWinControl::SetParentWindow(HWND value) {
 }
 
 void TWinControl::CallDefWndProc(TMessage& message) {
-  message.Result = CallWindowProcW(reinterpret_cast<WNDPROC>(defWndProc_), handle_, message.Msg, message.WParam,
-                                   message.LParam);
+  if (defWndProc_ == defaultWindowProc())
+    message.Result = DefWindowProcW(handle_, message.Msg, message.WParam, message.LParam);
+  else
+    message.Result = CallWindowProcW(reinterpret_cast<WNDPROC>(defWndProc_), handle_, message.Msg, message.WParam,
+                                     message.LParam);
 }
 
 void TWinControl::MainWndProc(TMessage& message) {
@@ -1298,7 +1303,6 @@ void TWinControl::DefaultHandler(void* message) {
 }
 
 void TWinControl::WMSize(TWMSize& message) {
-  UpdateBounds();
   if (!ComponentState().Contains(csLoading)) {
     Realign();
     Resize();
@@ -1306,13 +1310,21 @@ void TWinControl::WMSize(TWMSize& message) {
   DefaultHandler(&message);
 }
 
-void TWinControl::WMMove(TWMMove& message) {
-  UpdateBounds();
-  DefaultHandler(&message);
-}
+void TWinControl::WMMove(TWMMove& message) { DefaultHandler(&message); }
 
 void TWinControl::WMWindowPosChanged(TMessage& message) {
-  UpdateBounds();
+  // The new place, in the parent's client coordinates (the screen's for a top-level window).
+  const auto* pos = reinterpret_cast<const WINDOWPOS*>(message.LParam);
+  if (pos && handle_ && !IsIconic(handle_)) {
+    if (!(pos->flags & SWP_NOMOVE)) {
+      left_ = pos->x;
+      top_ = pos->y;
+    }
+    if (!(pos->flags & SWP_NOSIZE)) {
+      width_ = pos->cx;
+      height_ = pos->cy;
+    }
+  }
   DefaultHandler(&message);
 }
 
