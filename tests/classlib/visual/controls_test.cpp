@@ -40,6 +40,9 @@ TEST(Controls, DestroyingAParentFreesItsChildrenWhoeverOwnsThem) {
     EXPECT_EQ(log.Joined(), "free:Panel free:Orphan free:Inner");
     EXPECT_EQ(form->ComponentCount(), 0);
     EXPECT_EQ(form->ControlCount(), 0);
+    std::vector<TWinControl*> tabOrder;
+    form->GetTabOrderList(tabOrder);
+    EXPECT_TRUE(tabOrder.empty());
   }
   // A form frees what it owns, children before their parents (last created first).
   log.Clear();
