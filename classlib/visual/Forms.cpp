@@ -810,15 +810,11 @@ void TCustomForm::FocusControl(TWinControl* control) {
 
 bool TCustomForm::SetFocusedControl(TWinControl* control) {
   if (ComponentState().Contains(csDestroying)) return true;
+  const unsigned call = ++focusChanges_;
   if (control == focusedControl_) return true;
   TWinControl* old = focusedControl_;
-  focusedControl_ = control;
-  if (control != this) activeControl_ = control;
-  if (Screen) {
-    Screen->setActiveForm(this);
-    Screen->setActiveControl(control);
-  }
-  // Leave the controls that do not contain the new one, innermost first...
+  // Leave the controls that do not contain the new one, innermost first (the old one stays the
+  // focused control meanwhile, so that a handler may keep the focus)...
   std::vector<TWinControl*> exits;
   for (TWinControl* c = old; c && c != this && !(control && c->ContainsControl(control)); c = c->Parent())
     exits.push_back(c);
@@ -829,11 +825,17 @@ bool TCustomForm::SetFocusedControl(TWinControl* control) {
   std::reverse(enters.begin(), enters.end());
   for (TWinControl* c : exits) {
     c->Perform(CM_EXIT);
-    if (focusedControl_ != control) return false;
+    if (focusChanges_ != call) return false;
+  }
+  focusedControl_ = control;
+  if (control != this) activeControl_ = control;
+  if (Screen) {
+    Screen->setActiveForm(this);
+    Screen->setActiveControl(control);
   }
   for (TWinControl* c : enters) {
     c->Perform(CM_ENTER);
-    if (focusedControl_ != control) return false;
+    if (focusChanges_ != call) return false;
   }
   return true;
 }
