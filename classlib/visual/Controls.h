@@ -286,6 +286,16 @@ KESTRUM_MESSAGE_RECORD TWMTimer {
   LRESULT Result;
 };
 
+// CM_HINTSHOW: HintInfo may be changed; a non-zero Result shows no hint.
+struct THintInfo;
+KESTRUM_MESSAGE_RECORD TCMHintShow {
+  UINT Msg;
+  std::uint32_t MsgFiller;
+  WPARAM Reserved;
+  THintInfo* HintInfo;
+  LRESULT Result;
+};
+
 #undef KESTRUM_MESSAGE_RECORD
 
 // The class library's control messages (CM_) and the reflected notifications (CN_).

@@ -337,7 +337,7 @@ TEST(Forms, HintsShowAfterThePauseAndCanBeChangedOrRefused) {
   Application->OnHint = nullptr;
   Application->CancelHint();
   other->WindowProc = TWndMethod::FromFunction([&](TMessage& m) {
-    if (m.Msg == CM_HINTSHOW) m.Result = 1;
+    if (m.Msg == CM_HINTSHOW && reinterpret_cast<TCMHintShow&>(m).HintInfo->HintControl == other) m.Result = 1;
     else other->WndProc(m);
   });
   SendMouse(box, WM_MOUSEMOVE, 5, 5);
