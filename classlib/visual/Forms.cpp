@@ -684,6 +684,7 @@ TModalResult TCustomForm::ShowModal() {
     throw EInvalidOperation("Cannot make a visible window modal");
   if (GetCapture()) SendMessageW(GetCapture(), WM_CANCELMODE, 0, 0);
   ReleaseCapture();
+  if (Screen && Screen->ActiveForm()) Screen->ActiveForm()->SendCancelMode(nullptr);
   HWND activeBefore = GetActiveWindow();
   modal_ = true;
   modalResult_ = mrNone;
@@ -857,12 +858,17 @@ void TCustomForm::WMSetFocus(TWMSetFocus& message) {
   DefaultHandler(&message);
 }
 
+void TCustomForm::SendCancelMode(TControl* sender) {
+  if (activeControl_ && activeControl_ != sender)
+    activeControl_->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(sender));
+}
+
 void TCustomForm::WMActivate(TMessage& message) {
   const WORD state = LOWORD(message.WParam);
   if (state != WA_INACTIVE) {
     active_ = true;
     if (Screen) Screen->setActiveForm(this);
-    Activate();
+    Perform(CM_ACTIVATE);
     if (HandleAllocated() && !IsIconic(Handle())) {
       TWinControl* target = activeControl_;
       if (!target || !target->CanFocus()) target = FindNextControl(nullptr, true, true, false);
@@ -872,7 +878,8 @@ void TCustomForm::WMActivate(TMessage& message) {
     message.Result = 0;
   } else {
     active_ = false;
-    Deactivate();
+    SendCancelMode(nullptr);
+    Perform(CM_DEACTIVATE);
     message.Result = 0;
   }
 }
@@ -960,6 +967,8 @@ void TCustomForm::Dispatch(void* message) {
       TScrollingWinControl::Dispatch(message);
       break;
     case CM_RELEASE: CMRelease(m); break;
+    case CM_ACTIVATE: Activate(); break;
+    case CM_DEACTIVATE: Deactivate(); break;
     default: TScrollingWinControl::Dispatch(message);
   }
 }

@@ -225,6 +225,10 @@ public:
   // handler moved the focus elsewhere meanwhile (an OnExit that keeps the focus: the new control
   // then gets no DoEnter).
   bool SetFocusedControl(TWinControl* control);
+  // Sends CM_CANCELMODE (LParam = sender) to the active control unless it is sender: a press
+  // on another control, the form's deactivation and modal windows end what the active control
+  // has open (a drop-down list, a drag).
+  void SendCancelMode(TControl* sender);
   // Whether the form is the active window.
   bool Active() const { return active_; }
   void SetFocus() override;

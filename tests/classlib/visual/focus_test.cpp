@@ -179,6 +179,14 @@ TEST(Focus, ArrowsMoveTheFocusUnlessTheControlAsksForThem) {
   a->DlgCode = DLGC_WANTTAB;
   Key(VK_TAB);
   EXPECT_TRUE(a->Focused());
+  // A press on another control tells the active one to cancel what it has open.
+  a->RecordMessages = true;
+  SendMouse(a, WM_LBUTTONDOWN, 2, 2, MK_LBUTTON);
+  SendMouse(a, WM_LBUTTONUP, 2, 2);
+  EXPECT_EQ(std::count(a->Messages.begin(), a->Messages.end(), CM_CANCELMODE), 0);
+  SendMouse(b, WM_LBUTTONDOWN, 2, 2, MK_LBUTTON);
+  SendMouse(b, WM_LBUTTONUP, 2, 2);
+  EXPECT_EQ(std::count(a->Messages.begin(), a->Messages.end(), CM_CANCELMODE), 1);
 }
 
 TEST(Focus, AcceleratorsAndShortcuts) {
