@@ -380,6 +380,8 @@ void TCustomForm::AfterConstruction() {
   if (created_) return;
   created_ = true;
   DoCreate();
+  // A form file's Visible = True shows the form now, after OnCreate.
+  if (Visible() && !Showing()) UpdateControlState();
 }
 
 void TCustomForm::BeforeDestruction() {
@@ -628,8 +630,10 @@ void TCustomForm::Show() {
 void TCustomForm::Hide() { SetVisible(false); }
 
 void TCustomForm::SetVisible(bool value) {
-  if (value) AfterConstruction();
+  const bool loading = ComponentState().Contains(csLoading);
+  if (value && !loading) AfterConstruction();
   TScrollingWinControl::SetVisible(value);
+  if (value && !loading && !Showing()) UpdateControlState();
 }
 
 void TCustomForm::placeOnFirstShow() {

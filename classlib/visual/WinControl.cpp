@@ -377,6 +377,7 @@ TWinControl* TWinControl::FindControl(HWND window) { return ControlOf(window); }
 // ---------------------------------------------------------------------------------------------
 
 void TWinControl::UpdateShowing() {
+  if (ComponentState().Contains(csLoading)) return;  // settled once the form file is read
   bool should = Visible() && (Parent() ? Parent()->showing_ : (parentWindow_ != nullptr || isForm(this)));
   if (ComponentState().Contains(csDestroying)) should = false;
   if (should && !handle_) CreateHandle();
@@ -1513,6 +1514,8 @@ void TWinControl::Loaded() {
     for (TWinControl* c : tabList_) c->pendingTabOrder_ = -1;
   }
   Realign();
+  // A form shows once it is wholly made (TCustomForm::AfterConstruction).
+  if (!isForm(this)) UpdateControlState();
 }
 
 void TWinControl::Notification(TComponent* component, TOperation operation) { TControl::Notification(component, operation); }
