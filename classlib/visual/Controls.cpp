@@ -324,7 +324,12 @@ TControl::~TControl() {
   if (CaptureControl == this) SetCaptureControl(nullptr);
   if (parent_) {
     if (TCustomForm* form = GetParentForm()) form->controlGoing(this);
-    parent_->RemoveControl(this);
+    // The parent realigns: a handler that raises must not escape a destructor.
+    try {
+      parent_->RemoveControl(this);
+    } catch (...) {
+      if (Application) Application->HandleException(this);
+    }
   }
   delete constraints_;
   delete font_;

@@ -175,7 +175,13 @@ TWinControl::~TWinControl() {
   Destroying();
   if (TCustomForm* form = GetParentForm()) form->controlGoing(this);
   // Leave the parent while still a windowed control (its tab order lists it).
-  if (Parent()) Parent()->RemoveControl(this);
+  if (Parent()) {
+    try {
+      Parent()->RemoveControl(this);
+    } catch (...) {
+      if (Application) Application->HandleException(this);
+    }
+  }
   if (Screen && Screen->ActiveControl() && ContainsControl(Screen->ActiveControl())) Screen->setActiveControl(nullptr);
   // One DestroyWindow takes the children's windows with it; their controls forget them as their
   // WM_NCDESTROY comes.
