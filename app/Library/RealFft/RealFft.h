@@ -22,7 +22,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
+#include <utility>
 
 #include "app/Library/RealFft/DynArray.h"
 
@@ -66,6 +68,288 @@ private:
   T _step_sin = 0;
 };
 
+
+// The hot loops are built twice where the compiler can choose at run time (GCC on x86-64 Linux):
+// for AVX2 and for the baseline processor. Both do the same operations in the same order (AVX2
+// brings no fused multiply-add), so their results are identical.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define RFFT_HOT __attribute__((target_clones("avx2", "default")))
+#else
+#define RFFT_HOT
+#endif
+
+#if defined(__GNUC__)
+#define RFFT_INLINE inline __attribute__((always_inline))
+#else
+#define RFFT_INLINE inline
+#endif
+
+// The vector values of the lanes are passed between inline helpers only: their calling convention
+// on processors without AVX does not matter.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+namespace detail {
+
+// The passes of the transform. Every routine does the operations of the levels it covers, value
+// for value; they differ only in the order in which values are visited and where intermediate
+// values are kept.
+//
+// The first levels run on LANES chunks at once, interleaved: value t of lane l at t * LANES + l, so
+// that the same operation on the lanes is one vector operation whatever the level's block size.
+template <class T>
+struct Passes {
+  static constexpr long LANES = 4;
+
+  // Levels 0 and 1: d[i .. i+3] from x[br[i]], x[br[i+1]], x[br[i+2]], x[br[i+3]], i = 0, 4, ...
+  static void first(T* __restrict d, const T* __restrict x, const std::int32_t* __restrict br, long n) {
+    for (long i = 0; i < n; i += 4) {
+      const T r0 = x[br[i]];
+      const T r1 = x[br[i + 1]];
+      const T r2 = x[br[i + 2]];
+      const T r3 = x[br[i + 3]];
+      d[i + 1] = r0 - r1;
+      d[i + 3] = r2 - r3;
+      const T s0 = r0 + r1;
+      const T s2 = r2 + r3;
+      d[i] = s0 + s2;
+      d[i + 2] = s0 - s2;
+    }
+  }
+
+  // LANES values, one per lane, as one vector value (the compiler's vector extension: plain
+  // arithmetic, lowered to the processor's vector instructions or to pairs of them).
+  typedef T Lanes __attribute__((vector_size(sizeof(T) * LANES)));
+  static Lanes load(const T* p) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  }
+  static void store(T* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
+  // The values of a and b (numbered 0 .. 7) at the given positions.
+  RFFT_INLINE static Lanes shuffle(Lanes a, Lanes b, int i0, int i1, int i2, int i3) {
+#if defined(__clang__)
+    (void)i0, (void)i1, (void)i2, (void)i3;
+    return Lanes{i0 < 4 ? a[i0] : b[i0 - 4], i1 < 4 ? a[i1] : b[i1 - 4], i2 < 4 ? a[i2] : b[i2 - 4],
+                 i3 < 4 ? a[i3] : b[i3 - 4]};
+#else
+    typedef long long Index __attribute__((vector_size(sizeof(long long) * LANES)));
+    return __builtin_shuffle(a, b, Index{i0, i1, i2, i3});
+#endif
+  }
+
+  // Levels 0, 1 and 2 of a group of 8 outputs whose first input is xp[0]: in a group at t,
+  // br[t + 1] = br[t] + N/2, br[t + 2] = br[t] + N/4 and br[t + 4] = br[t] + N/8 (= q). V is T
+  // (one value: d[0 .. 7]) or Lanes (one value per lane: d[0 .. 8 LANES - 1], interleaved).
+  template <class V>
+  RFFT_INLINE static void first_three_group(T* __restrict d, const T* __restrict xp, long q) {
+    constexpr long W = sizeof(V) / sizeof(T);
+    auto in = [xp](long k) -> V {
+      if constexpr (W == 1) return xp[k];
+      else return load(xp + k);
+    };
+    auto out = [d](long k, V v) {
+      if constexpr (W == 1) d[k] = v;
+      else store(d + k * W, v);
+    };
+    const T sqrt2_2 = static_cast<T>(std::numbers::sqrt2 * 0.5);
+    const V r0 = in(0), r1 = in(4 * q), r2 = in(2 * q), r3 = in(6 * q);
+    const V r4 = in(q), r5 = in(5 * q), r6 = in(3 * q), r7 = in(7 * q);
+    // Levels 0 and 1 of outputs 0 .. 3 (a) and 4 .. 7 (b).
+    const V a1 = r0 - r1, a3 = r2 - r3, s0 = r0 + r1, s2 = r2 + r3;
+    const V a0 = s0 + s2, a2 = s0 - s2;
+    const V b1 = r4 - r5, b3 = r6 - r7, s4 = r4 + r5, s6 = r6 + r7;
+    const V b0 = s4 + s6, b2 = s4 - s6;
+    // Level 2.
+    out(0, a0 + b0);
+    out(4, a0 - b0);
+    out(2, a2);
+    out(6, b2);
+    const V v = (b1 - b3) * sqrt2_2;
+    out(1, a1 + v);
+    out(3, a1 - v);
+    const V w = (b1 + b3) * sqrt2_2;
+    out(5, w + a3);
+    out(7, w - a3);
+  }
+
+  // One block of a level: the transforms of size m = 2h at sa and sb give the transform of size 2m
+  // whose first half is dd and second half de. The twiddle of i is (cosines[i], sines[i]), the cos
+  // and sin of (i pi / m); sines_step is 1, or -1 for sines read backwards.
+  RFFT_INLINE static void block(T* __restrict dd, T* __restrict de, const T* __restrict sa, const T* __restrict sb,
+                           long h, const T* __restrict cosines, const T* __restrict sines, long sines_step) {
+    const long m = h << 1;
+    dd[0] = sa[0] + sb[0];
+    de[0] = sa[0] - sb[0];
+    dd[h] = sa[h];
+    de[h] = sb[h];
+    for (long i = 1; i < h; ++i) {
+      const T c = cosines[i];
+      const T sn = sines[i * sines_step];
+      const T b0 = sb[i];
+      const T b1 = sb[h + i];
+      const T a0 = sa[i];
+      const T a1 = sa[h + i];
+      const T v = b0 * c - b1 * sn;
+      dd[i] = a0 + v;
+      dd[m - i] = a0 - v;
+      const T w = b0 * sn + b1 * c;
+      de[i] = w + a1;
+      de[m - i] = w - a1;
+    }
+  }
+
+  // The same block on interleaved lanes, with the table's twiddles.
+  RFFT_INLINE static void block_lanes(T* __restrict dd, T* __restrict de, const T* __restrict sa,
+                                 const T* __restrict sb, long h, const T* __restrict table) {
+    const long m = h << 1;
+    const long W = LANES;
+    store(dd, load(sa) + load(sb));
+    store(de, load(sa) - load(sb));
+    store(dd + h * W, load(sa + h * W));
+    store(de + h * W, load(sb + h * W));
+    for (long i = 1; i < h; ++i) {
+      const T c = table[i];
+      const T sn = table[h - i];
+      const Lanes b0 = load(sb + i * W);
+      const Lanes b1 = load(sb + (h + i) * W);
+      const Lanes a0 = load(sa + i * W);
+      const Lanes a1 = load(sa + (h + i) * W);
+      const Lanes v = b0 * c - b1 * sn;
+      store(dd + i * W, a0 + v);
+      store(dd + (m - i) * W, a0 - v);
+      const Lanes w = b0 * sn + b1 * c;
+      store(de + i * W, w + a1);
+      store(de + (m - i) * W, w - a1);
+    }
+  }
+
+  // Levels 0 .. bits-1 of LANES chunks of 2^bits values (3 <= bits): lane l is the chunk whose
+  // output t has the input x[br[t] + offset + l]. table(p) is the cosine table of level p. The
+  // result, still interleaved, ends in a or b (returned): work areas of LANES 2^bits values.
+  template <class Table>
+  RFFT_HOT static T* first_levels(T* __restrict a, T* __restrict b, const T* __restrict x,
+                                  const std::int32_t* __restrict br, int bits, long offset, long q, Table table) {
+    const long len = 1L << bits;
+    for (long t = 0; t < len; t += 8) first_three_group<Lanes>(a + t * LANES, x + (br[t] + offset), q);
+    T* src = a;
+    T* dst = b;
+    for (int pass = 3; pass < bits; ++pass) {
+      const long h = 1L << (pass - 1);
+      const long m = h << 1;
+      const T* const cosines = table(pass);
+      for (long j = 0; j < len; j += m << 1) {
+        block_lanes(dst + j * LANES, dst + (j + m) * LANES, src + j * LANES, src + (j + m) * LANES, h, cosines);
+      }
+      std::swap(src, dst);
+    }
+    return src;
+  }
+
+  // Lane l of the interleaved area s (len values a lane) to d[bases[l] + t].
+  // Four values of the four lanes at a time: a 4 x 4 transposition in registers.
+  RFFT_HOT static void scatter_lanes(T* __restrict d, const T* __restrict s, long len, const long* bases) {
+    static_assert(LANES == 4);
+    T* const o0 = d + bases[0];
+    T* const o1 = d + bases[1];
+    T* const o2 = d + bases[2];
+    T* const o3 = d + bases[3];
+    for (long t = 0; t < len; t += 4) {
+      const Lanes v0 = load(s + t * LANES);
+      const Lanes v1 = load(s + (t + 1) * LANES);
+      const Lanes v2 = load(s + (t + 2) * LANES);
+      const Lanes v3 = load(s + (t + 3) * LANES);
+      const Lanes e01 = shuffle(v0, v1, 0, 4, 2, 6);  // v0[0] v1[0] v0[2] v1[2]
+      const Lanes o01 = shuffle(v0, v1, 1, 5, 3, 7);  // v0[1] v1[1] v0[3] v1[3]
+      const Lanes e23 = shuffle(v2, v3, 0, 4, 2, 6);
+      const Lanes o23 = shuffle(v2, v3, 1, 5, 3, 7);
+      store(o0 + t, shuffle(e01, e23, 0, 1, 4, 5));
+      store(o1 + t, shuffle(o01, o23, 0, 1, 4, 5));
+      store(o2 + t, shuffle(e01, e23, 2, 3, 6, 7));
+      store(o3 + t, shuffle(o01, o23, 2, 3, 6, 7));
+    }
+  }
+
+  // A level over len values (a multiple of 4h): d from s. Its twiddles are (cosines[i],
+  // sines[SS * i]): SS = -1 for the cosine table, where the sine of i is the cosine of h - i
+  // (sines = table + h), 1 for an oscillator's positions.
+  template <int SS>
+  RFFT_HOT static void combine(T* __restrict d, const T* __restrict s, long len, long h,
+                               const T* __restrict cosines, const T* __restrict sines) {
+    const long m = h << 1;
+    for (long j = 0; j < len; j += m << 1) block(d + j, d + j + m, s + j, s + j + m, h, cosines, sines, SS);
+  }
+
+  // Two levels p and p + 1 in one pass over len values (a multiple of 8h, h = 2^(p-1)), without
+  // storing the values between them: d from s. Level p at i (both halves of a block of 4m) gives
+  // exactly the inputs of level p + 1 at i and at m - i. Twiddles as for combine: (cp[i],
+  // sp[SP * i]) for level p, (cq[i'], sq[SQ * i']) for level p + 1.
+  template <int SP, int SQ>
+  RFFT_HOT static void combine2(T* __restrict d, const T* __restrict s, long len, long h, const T* __restrict cp,
+                                const T* __restrict sp, const T* __restrict cq, const T* __restrict sq) {
+    const long m = h << 1;
+    for (long j = 0; j < len; j += m << 2) {
+      const T* const a = s + j;  // level p: a and b give the first half, a2 and b2 the second
+      const T* const b = a + m;
+      const T* const a2 = b + m;
+      const T* const b2 = a2 + m;
+      T* const o = d + j;
+      {
+        // Level p at i = 0 and at h, then level p + 1 at 0, at m and at h.
+        const T d0 = a[0] + b[0], e0 = a[0] - b[0];
+        const T d1 = a2[0] + b2[0], e1 = a2[0] - b2[0];
+        o[0] = d0 + d1;
+        o[2 * m] = d0 - d1;
+        o[m] = e0;
+        o[3 * m] = e1;
+        const T c = cq[h], sn = sq[SQ * h];
+        const T v = a2[h] * c - b2[h] * sn;
+        o[h] = a[h] + v;
+        o[2 * m - h] = a[h] - v;
+        const T w = a2[h] * sn + b2[h] * c;
+        o[2 * m + h] = w + b[h];
+        o[4 * m - h] = w - b[h];
+      }
+      for (long i = 1; i < h; ++i) {
+        // Level p at i: D[i], D[m - i], E[i], E[m - i] of each half (d0x, e0x and d1x, e1x).
+        const T c = cp[i], sn = sp[SP * i];
+        T v = b[i] * c - b[h + i] * sn;
+        const T d0i = a[i] + v, d0r = a[i] - v;
+        T w = b[i] * sn + b[h + i] * c;
+        const T e0i = w + a[h + i], e0r = w - a[h + i];
+        v = b2[i] * c - b2[h + i] * sn;
+        const T d1i = a2[i] + v, d1r = a2[i] - v;
+        w = b2[i] * sn + b2[h + i] * c;
+        const T e1i = w + a2[h + i], e1r = w - a2[h + i];
+        // Level p + 1 at i.
+        const T c1 = cq[i], s1 = sq[SQ * i];
+        v = d1i * c1 - e1i * s1;
+        o[i] = d0i + v;
+        o[2 * m - i] = d0i - v;
+        w = d1i * s1 + e1i * c1;
+        o[2 * m + i] = w + e0i;
+        o[4 * m - i] = w - e0i;
+        // Level p + 1 at m - i.
+        const T c2 = cq[m - i], s2 = sq[SQ * (m - i)];
+        v = d1r * c2 - e1r * s2;
+        o[m - i] = d0r + v;
+        o[m + i] = d0r - v;
+        w = d1r * s2 + e1r * c2;
+        o[3 * m - i] = w + e0r;
+        o[3 * m + i] = w - e0r;
+      }
+    }
+  }
+};
+
+}  // namespace detail
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 template <class T>
 class RealFft {
 public:
@@ -86,42 +370,56 @@ public:
   const T* use_buffer() const { return _buffer.data(); }
 
 private:
+  using Passes = detail::Passes<T>;
+  static constexpr long LANES = Passes::LANES;
+
+  // The first levels run on chunks of at most 2^CHUNK_BITS values, LANES chunks at once, in a work
+  // area that stays in the processor's first-level cache; the later levels over the whole array.
+  static constexpr int CHUNK_BITS = 8;
+
   void init_br_lut();
   void init_trigo_lut();
   void init_trigo_osc();
 
   bool cancelled() const { return _cancel != nullptr && _cancel->load(std::memory_order_relaxed); }
 
-  // Levels 0 and 1 from x through the bit-reversal table into d.
-  void pass_first(T* d, const T* x) const;
-  // Level 2.
-  static void pass_third(T* d, const T* s, long n);
-  // Level p (3 <= p < _nbr_bits): d from s.
-  void pass_level(T* d, const T* s, int pass);
-  // Pairs of transforms of size m in s into transforms of size 2m in d, with the twiddles
-  // cos_of(i), sin_of(i) = cos, sin of (i pi / m).
-  template <class Cos, class Sin>
-  static void combine(T* d, const T* s, long n, long m, Cos cos_of, Sin sin_of);
-
   const T* cos_table(int pass) const { return _trigo_lut.data() + ((1L << (pass - 1)) - 4); }
+  // The twiddles of level pass (3 <= pass < _nbr_bits): from the cosine table up to
+  // TRIGO_BD_LIMIT, else the positions of the level's oscillator over one block, computed into
+  // cosines/sines (at least 2^(pass - 1) values each).
+  struct Twiddles {
+    const T* cosines;
+    const T* sines;
+    bool table;
+  };
+  Twiddles twiddles(int pass, T* cosines, T* sines);
+  // Level pass over the whole array: d from s.
+  void pass_level(T* d, const T* s, int pass);
+  // Levels pass and pass + 1 over the whole array: d from s.
+  void pass_levels(T* d, const T* s, int pass);
 
   long _length;
   int _nbr_bits;
+  int _chunk_bits;  // levels below this one run chunk by chunk
   DynArray<std::int32_t> _br_lut;
   DynArray<T> _trigo_lut;
   DynArray<T> _buffer;
   DynArray<Oscillator<T>> _trigo_osc;
-  // The positions of one oscillator over one block, kept while its level runs, so that levels of
-  // several blocks step the oscillator once per position instead of once per block.
+  // The positions of the oscillators of the levels of one pass over one block, kept while the pass
+  // runs: a level steps its oscillator once per position, not once per position and block. The
+  // second level of a pass uses the first 2^(b-2) values, the first one the next 2^(b-3).
   DynArray<T> _osc_cos;
   DynArray<T> _osc_sin;
+  // The interleaved chunks of the first levels.
+  DynArray<T> _lanes;
   const CancelFlag* _cancel;
 };
 
 // ---------------------------------------------------------------------------------------------
 
 template <class T>
-RealFft<T>::RealFft(long length, const CancelFlag* cancel) : _length(length), _nbr_bits(0), _cancel(cancel) {
+RealFft<T>::RealFft(long length, const CancelFlag* cancel)
+    : _length(length), _nbr_bits(0), _chunk_bits(0), _cancel(cancel) {
   RFFT_ASSERT(RealFft_is_pow2(length));
   while ((1L << _nbr_bits) < length && _nbr_bits <= MAX_BIT_DEPTH) ++_nbr_bits;
   RFFT_ASSERT(_nbr_bits <= MAX_BIT_DEPTH);
@@ -129,6 +427,11 @@ RealFft<T>::RealFft(long length, const CancelFlag* cancel) : _length(length), _n
   init_trigo_lut();
   init_trigo_osc();
   _buffer.resize(_length);
+  // At least LANES chunks of at least 8 values, at most 2^CHUNK_BITS each.
+  if (_nbr_bits >= 5) {
+    _chunk_bits = _nbr_bits - 2 < CHUNK_BITS ? _nbr_bits - 2 : CHUNK_BITS;
+    _lanes.resize(2 * LANES << _chunk_bits);
+  }
 }
 
 template <class T>
@@ -166,9 +469,11 @@ void RealFft<T>::init_trigo_osc() {
     const long len = 1L << (TRIGO_BD_LIMIT + osc);
     _trigo_osc[osc].set_step((0.5 * std::numbers::pi) / static_cast<double>(len));
   }
-  // The largest oscillator level is _nbr_bits - 1, whose blocks have 2^(_nbr_bits - 2) positions.
-  _osc_cos.resize(1L << (_nbr_bits - 2));
-  _osc_sin.resize(1L << (_nbr_bits - 2));
+  // The last oscillator level is _nbr_bits - 1, whose blocks have 2^(_nbr_bits - 2) positions; the
+  // level before it 2^(_nbr_bits - 3).
+  const long positions = (1L << (_nbr_bits - 2)) + (1L << (_nbr_bits - 3));
+  _osc_cos.resize(positions);
+  _osc_sin.resize(positions);
 }
 
 template <class T>
@@ -200,113 +505,98 @@ bool RealFft<T>::forward(T* f, const T* x) {
       break;
   }
 
-  // b - 1 passes in all: the first writes f when b is even, so that the last one writes f.
-  T* src = _buffer.data();
-  T* dst = f;
-  if ((_nbr_bits & 1) != 0) std::swap(src, dst);
+  const std::int32_t* const br = _br_lut.data();
+  if (cancelled()) {
+    // Levels 0 and 1 only, into the buffer that the first of b - 1 passes alternating between f
+    // and the work buffer would write.
+    Passes::first((_nbr_bits & 1) != 0 ? _buffer.data() : f, x, br, _length);
+    return false;
+  }
 
-  pass_first(dst, x);
+  // The levels after the first ones run two per pass over the array (one alone first when their
+  // number is odd). The passes alternate between f and the work buffer: the first ones write f
+  // when the later passes are even in number, so that the last pass writes f.
+  const int first_levels = _chunk_bits == 0 ? 3 : _chunk_bits;
+  const int later = _nbr_bits - first_levels;
+  const int later_passes = later / 2 + later % 2;
+  T* dst = later_passes % 2 == 0 ? f : _buffer.data();
+  T* src = dst == f ? _buffer.data() : f;
+
+  if (_chunk_bits == 0) {
+    // 8 or 16 values.
+    Passes::template first_three_group<T>(dst, x, _length >> 3);
+    if (_length == 16) Passes::template first_three_group<T>(dst + 8, x + br[8], 2);
+  } else {
+    // Levels 0 .. _chunk_bits-1, LANES chunks at once. Chunk br[kk] reads x[br[t] + kk] for its
+    // output t: chunks kk .. kk+LANES-1 read neighbouring values.
+    const long chunk = 1L << _chunk_bits;
+    const long chunks = _length >> _chunk_bits;
+    auto table = [this](int pass) { return cos_table(pass); };
+    for (long kk = 0; kk < chunks; kk += LANES) {
+      const T* const lanes = Passes::first_levels(_lanes.data(), _lanes.data() + (LANES << _chunk_bits), x, br,
+                                                  _chunk_bits, kk, _length >> 3, table);
+      long bases[LANES];
+      for (long l = 0; l < LANES; ++l) bases[l] = br[kk + l];
+      Passes::scatter_lanes(dst, lanes, chunk, bases);
+    }
+  }
   if (cancelled()) return false;
-  std::swap(src, dst);
 
-  pass_third(dst, src, _length);
-  if (cancelled()) return false;
-  std::swap(src, dst);
-
-  for (int pass = 3; pass < _nbr_bits; ++pass) {
-    pass_level(dst, src, pass);
-    if (cancelled()) return false;
+  int pass = first_levels;
+  if (later % 2 != 0) {
     std::swap(src, dst);
+    pass_level(dst, src, pass);
+    ++pass;
+    if (cancelled()) return false;
+  }
+  for (; pass < _nbr_bits; pass += 2) {
+    std::swap(src, dst);
+    pass_levels(dst, src, pass);
+    if (cancelled()) return false;
   }
   return true;
 }
 
 template <class T>
-void RealFft<T>::pass_first(T* __restrict d, const T* __restrict x) const {
-  const long n = _length;
-  const std::int32_t* __restrict br = _br_lut.data();
-  for (long i = 0; i < n; i += 4) {
-    const T r0 = x[br[i]];
-    const T r1 = x[br[i + 1]];
-    const T r2 = x[br[i + 2]];
-    const T r3 = x[br[i + 3]];
-    d[i + 1] = r0 - r1;
-    d[i + 3] = r2 - r3;
-    const T s0 = r0 + r1;
-    const T s2 = r2 + r3;
-    d[i] = s0 + s2;
-    d[i + 2] = s0 - s2;
+typename RealFft<T>::Twiddles RealFft<T>::twiddles(int pass, T* cosines, T* sines) {
+  const long h = 1L << (pass - 1);
+  if (pass <= TRIGO_BD_LIMIT) return {cos_table(pass), cos_table(pass) + h, true};
+  Oscillator<T>& osc = _trigo_osc[pass - (TRIGO_BD_LIMIT + 1)];
+  osc.clear_buffers();
+  cosines[0] = 1;
+  sines[0] = 0;
+  for (long i = 1; i < h; ++i) {
+    osc.step();
+    cosines[i] = osc.get_cos();
+    sines[i] = osc.get_sin();
   }
-}
-
-template <class T>
-void RealFft<T>::pass_third(T* __restrict d, const T* __restrict s, long n) {
-  const T sqrt2_2 = static_cast<T>(std::numbers::sqrt2 * 0.5);
-  for (long i = 0; i < n; i += 8) {
-    d[i] = s[i] + s[i + 4];
-    d[i + 4] = s[i] - s[i + 4];
-    d[i + 2] = s[i + 2];
-    d[i + 6] = s[i + 6];
-    T v = (s[i + 5] - s[i + 7]) * sqrt2_2;
-    d[i + 1] = s[i + 1] + v;
-    d[i + 3] = s[i + 1] - v;
-    v = (s[i + 5] + s[i + 7]) * sqrt2_2;
-    d[i + 5] = v + s[i + 3];
-    d[i + 7] = v - s[i + 3];
-  }
+  return {cosines, sines, false};
 }
 
 template <class T>
 void RealFft<T>::pass_level(T* d, const T* s, int pass) {
-  const long m = 1L << pass;
-  const long h = m >> 1;
-  if (pass <= TRIGO_BD_LIMIT) {
-    // sin(i pi / m) = cos((h - i) pi / m): the sines are the level's cosines read backwards.
-    const T* const table = cos_table(pass);
-    combine(d, s, _length, m, [table, h](long i) { return table[i]; }, [table, h](long i) { return table[h - i]; });
-    return;
+  const long h = 1L << (pass - 1);
+  const Twiddles tw = twiddles(pass, _osc_cos.data(), _osc_sin.data());
+  if (tw.table) {
+    Passes::template combine<-1>(d, s, _length, h, tw.cosines, tw.sines);
+  } else {
+    Passes::template combine<1>(d, s, _length, h, tw.cosines, tw.sines);
   }
-  Oscillator<T>& osc = _trigo_osc[pass - (TRIGO_BD_LIMIT + 1)];
-  T* const __restrict oc = _osc_cos.data();
-  T* const __restrict os = _osc_sin.data();
-  osc.clear_buffers();
-  for (long i = 1; i < h; ++i) {
-    osc.step();
-    oc[i] = osc.get_cos();
-    os[i] = osc.get_sin();
-  }
-  const T* const c = oc;
-  const T* const sn = os;
-  combine(d, s, _length, m, [c](long i) { return c[i]; }, [sn](long i) { return sn[i]; });
 }
 
 template <class T>
-template <class Cos, class Sin>
-void RealFft<T>::combine(T* __restrict d, const T* __restrict s, long n, long m, Cos cos_of, Sin sin_of) {
-  const long h = m >> 1;
-  for (long j = 0; j < n; j += m << 1) {
-    const T* const sa = s + j;
-    const T* const sb = sa + m;
-    T* const dd = d + j;
-    T* const de = dd + m;
-    dd[0] = sa[0] + sb[0];
-    de[0] = sa[0] - sb[0];
-    dd[h] = sa[h];
-    de[h] = sb[h];
-    for (long i = 1; i < h; ++i) {
-      const T c = cos_of(i);
-      const T sn = sin_of(i);
-      const T b0 = sb[i];
-      const T b1 = sb[h + i];
-      const T a0 = sa[i];
-      const T a1 = sa[h + i];
-      const T v = b0 * c - b1 * sn;
-      dd[i] = a0 + v;
-      dd[m - i] = a0 - v;
-      const T w = b0 * sn + b1 * c;
-      de[i] = w + a1;
-      de[m - i] = w - a1;
-    }
+void RealFft<T>::pass_levels(T* d, const T* s, int pass) {
+  const long h = 1L << (pass - 1);
+  const long second = 1L << (_nbr_bits - 2);  // where the first level's oscillator positions go
+  const Twiddles tq = twiddles(pass + 1, _osc_cos.data(), _osc_sin.data());
+  const Twiddles tp = twiddles(pass, _osc_cos.data() + (tq.table ? 0 : second),
+                               _osc_sin.data() + (tq.table ? 0 : second));
+  if (tp.table && tq.table) {
+    Passes::template combine2<-1, -1>(d, s, _length, h, tp.cosines, tp.sines, tq.cosines, tq.sines);
+  } else if (tp.table) {
+    Passes::template combine2<-1, 1>(d, s, _length, h, tp.cosines, tp.sines, tq.cosines, tq.sines);
+  } else {
+    Passes::template combine2<1, 1>(d, s, _length, h, tp.cosines, tp.sines, tq.cosines, tq.sines);
   }
 }
 
