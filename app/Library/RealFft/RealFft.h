@@ -60,6 +60,8 @@ public:
   }
   T get_cos() const { return _pos_cos; }
   T get_sin() const { return _pos_sin; }
+  T get_step_cos() const { return _step_cos; }
+  T get_step_sin() const { return _step_sin; }
 
 private:
   T _pos_cos = 1;
@@ -92,6 +94,84 @@ private:
 #endif
 
 namespace detail {
+
+// The positions of the oscillators of a range of levels, one block each (position i of level p is
+// the level's oscillator, reset, stepped i times), computed a few steps at a time by tick() inside
+// the loops of other work: each step depends on the one before, and spread over independent work
+// the wait for it is hidden. The positions of level p follow those of level p - 1.
+template <class T>
+struct OscillatorRun {
+  T pos_cos, pos_sin, step_cos, step_sin;  // the current level's oscillator, as Oscillator holds it
+  const Oscillator<T>* oscillators;        // of the levels from `level` on
+  T* cosines;                        // positions of the current level
+  T* sines;
+  long k;      // next position
+  long count;  // positions of the current level
+  int level;
+  int last;    // one past the last level
+  long rate;   // steps per tick, in 1/65536
+  long owed;   // steps owed, in 1/65536
+
+  // Starts with level `first`, whose blocks have `count` positions.
+  OscillatorRun(const Oscillator<T>* oscs, T* cos_out, T* sin_out, long first_count, int first, int end,
+                long steps_per_tick)
+      : oscillators(oscs), cosines(cos_out), sines(sin_out), k(1), count(first_count), level(first), last(end),
+        rate(steps_per_tick), owed(0) {
+    if (level < last) start_level();
+  }
+  // Evenly spread: the steps of one tick alternate with the work around it.
+  RFFT_INLINE void tick() {
+    owed += rate;
+    while (owed >= 65536 && level < last) {
+      owed -= 65536;
+      step();
+    }
+  }
+  void finish() {
+    while (level < last) step();
+  }
+  // Completes the levels up to `through`.
+  void finish_through(int through) {
+    while (level <= through && level < last) step();
+  }
+
+private:
+  // Oscillator::step, on scalars that stay in registers.
+  RFFT_INLINE void step() {
+    const T old_cos = pos_cos;
+    const T old_sin = pos_sin;
+    pos_cos = old_cos * step_cos - old_sin * step_sin;
+    pos_sin = old_cos * step_sin + old_sin * step_cos;
+    cosines[k] = pos_cos;
+    sines[k] = pos_sin;
+    if (++k == count) next_level();
+  }
+  RFFT_INLINE void start_level() {
+    Oscillator<T> osc = *oscillators;
+    osc.clear_buffers();
+    pos_cos = osc.get_cos();
+    pos_sin = osc.get_sin();
+    step_cos = osc.get_step_cos();
+    step_sin = osc.get_step_sin();
+    cosines[0] = pos_cos;
+    sines[0] = pos_sin;
+    k = 1;
+  }
+  RFFT_INLINE void next_level() {
+    ++level;
+    if (level >= last) return;
+    ++oscillators;
+    cosines += count;
+    sines += count;
+    count <<= 1;
+    start_level();
+  }
+};
+
+// A run with nothing to compute: for transforms without oscillator levels.
+struct NoOscillatorRun {
+  RFFT_INLINE void tick() {}
+};
 
 // The passes of the transform. Every routine does the operations of the levels it covers, value
 // for value; they differ only in the order in which values are visited and where intermediate
@@ -201,9 +281,10 @@ struct Passes {
     }
   }
 
-  // The same block on interleaved lanes, with the table's twiddles.
+  // The same block on interleaved lanes, with the table's twiddles; run.tick() once per position.
+  template <class Run>
   RFFT_INLINE static void block_lanes(T* __restrict dd, T* __restrict de, const T* __restrict sa,
-                                 const T* __restrict sb, long h, const T* __restrict table) {
+                                      const T* __restrict sb, long h, const T* __restrict table, Run& run) {
     const long m = h << 1;
     const long W = LANES;
     store(dd, load(sa) + load(sb));
@@ -223,17 +304,24 @@ struct Passes {
       const Lanes w = b0 * sn + b1 * c;
       store(de + i * W, w + a1);
       store(de + (m - i) * W, w - a1);
+      run.tick();
     }
   }
 
   // Levels 0 .. bits-1 of LANES chunks of 2^bits values (3 <= bits): lane l is the chunk whose
   // output t has the input x[br[t] + offset + l]. table(p) is the cosine table of level p. The
   // result, still interleaved, ends in a or b (returned): work areas of LANES 2^bits values.
-  template <class Table>
+  // run.tick() runs once per group of the first three levels and once per position of the others.
+  template <class Table, class Run>
   RFFT_HOT static T* first_levels(T* __restrict a, T* __restrict b, const T* __restrict x,
-                                  const std::int32_t* __restrict br, int bits, long offset, long q, Table table) {
+                                  const std::int32_t* __restrict br, int bits, long offset, long q, Table table,
+                                  Run& shared_run) {
+    Run run = shared_run;  // in registers
     const long len = 1L << bits;
-    for (long t = 0; t < len; t += 8) first_three_group<Lanes>(a + t * LANES, x + (br[t] + offset), q);
+    for (long t = 0; t < len; t += 8) {
+      first_three_group<Lanes>(a + t * LANES, x + (br[t] + offset), q);
+      run.tick();
+    }
     T* src = a;
     T* dst = b;
     for (int pass = 3; pass < bits; ++pass) {
@@ -241,10 +329,12 @@ struct Passes {
       const long m = h << 1;
       const T* const cosines = table(pass);
       for (long j = 0; j < len; j += m << 1) {
-        block_lanes(dst + j * LANES, dst + (j + m) * LANES, src + j * LANES, src + (j + m) * LANES, h, cosines);
+        block_lanes(dst + j * LANES, dst + (j + m) * LANES, src + j * LANES, src + (j + m) * LANES, h, cosines,
+                    run);
       }
       std::swap(src, dst);
     }
+    shared_run = run;
     return src;
   }
 
@@ -286,9 +376,12 @@ struct Passes {
   // storing the values between them: d from s. Level p at i (both halves of a block of 4m) gives
   // exactly the inputs of level p + 1 at i and at m - i. Twiddles as for combine: (cp[i],
   // sp[SP * i]) for level p, (cq[i'], sq[SQ * i']) for level p + 1.
-  template <int SP, int SQ>
+  // run.tick() runs once per four i.
+  template <int SP, int SQ, class Run>
   RFFT_HOT static void combine2(T* __restrict d, const T* __restrict s, long len, long h, const T* __restrict cp,
-                                const T* __restrict sp, const T* __restrict cq, const T* __restrict sq) {
+                                const T* __restrict sp, const T* __restrict cq, const T* __restrict sq,
+                                Run& shared_run) {
+    Run run = shared_run;  // in registers
     const long m = h << 1;
     for (long j = 0; j < len; j += m << 2) {
       const T* const a = s + j;  // level p: a and b give the first half, a2 and b2 the second
@@ -312,34 +405,111 @@ struct Passes {
         o[2 * m + h] = w + b[h];
         o[4 * m - h] = w - b[h];
       }
-      for (long i = 1; i < h; ++i) {
-        // Level p at i: D[i], D[m - i], E[i], E[m - i] of each half (d0x, e0x and d1x, e1x).
-        const T c = cp[i], sn = sp[SP * i];
-        T v = b[i] * c - b[h + i] * sn;
-        const T d0i = a[i] + v, d0r = a[i] - v;
-        T w = b[i] * sn + b[h + i] * c;
-        const T e0i = w + a[h + i], e0r = w - a[h + i];
-        v = b2[i] * c - b2[h + i] * sn;
-        const T d1i = a2[i] + v, d1r = a2[i] - v;
-        w = b2[i] * sn + b2[h + i] * c;
-        const T e1i = w + a2[h + i], e1r = w - a2[h + i];
-        // Level p + 1 at i.
-        const T c1 = cq[i], s1 = sq[SQ * i];
-        v = d1i * c1 - e1i * s1;
-        o[i] = d0i + v;
-        o[2 * m - i] = d0i - v;
-        w = d1i * s1 + e1i * c1;
-        o[2 * m + i] = w + e0i;
-        o[4 * m - i] = w - e0i;
-        // Level p + 1 at m - i.
-        const T c2 = cq[m - i], s2 = sq[SQ * (m - i)];
-        v = d1r * c2 - e1r * s2;
-        o[m - i] = d0r + v;
-        o[m + i] = d0r - v;
-        w = d1r * s2 + e1r * c2;
-        o[3 * m - i] = w + e0r;
-        o[3 * m + i] = w - e0r;
+      // Level p at i = 1 .. h-1 and level p + 1 at i and m - i, four i at a time.
+      if (h >= 2 * LANES) {
+        for (long i = 1; i + LANES <= h; i += LANES) {
+          combine2_lanes<SP, SQ>(h, i, a, o, cp, sp, cq, sq);
+          run.tick();
+        }
+        // The last ones again if h - 1 is not a multiple of four: the same values, written again.
+        combine2_lanes<SP, SQ>(h, h - LANES, a, o, cp, sp, cq, sq);
+        run.tick();
+      } else {
+        combine2_span<SP, SQ>(h, a, b, a2, b2, o, o + h, o + m, o + m + h, o + 2 * m, o + 2 * m + h, o + 3 * m,
+                              o + 3 * m + h, cp, sp, cq, sq);
       }
+    }
+    shared_run = run;
+  }
+
+  // The ticks of combine2 over len values.
+  static long combine2_ticks(long len, long h) { return h < 2 * LANES ? 0 : (len / (h << 3)) * ((h - 1) / LANES + 1); }
+
+  // combine2 at i .. i+3 (1 <= i, i + 3 < h) of the block of 4m at a (inputs) and o (outputs).
+  template <int SP, int SQ>
+  RFFT_INLINE static void combine2_lanes(long h, long i, const T* __restrict a, T* __restrict o,
+                                         const T* __restrict cp, const T* __restrict sp, const T* __restrict cq,
+                                         const T* __restrict sq) {
+    const long m = h << 1;
+    auto fwd = [](const T* p) { return load(p); };
+    // p[-3 .. 0] in reverse order: the values of p at i, i+1, i+2, i+3 for a pointer read backwards.
+    auto rev = [](const T* p) {
+      const Lanes v = load(p - (LANES - 1));
+      return shuffle(v, v, 3, 2, 1, 0);
+    };
+    auto put_rev = [](T* p, Lanes v) { store(p - (LANES - 1), shuffle(v, v, 3, 2, 1, 0)); };
+    // Twiddles of level p at i and of level p + 1 at i and at m - i.
+    const Lanes c = fwd(cp + i);
+    const Lanes sn = SP < 0 ? rev(sp - i) : fwd(sp + i);
+    const Lanes c1 = fwd(cq + i);
+    const Lanes s1 = SQ < 0 ? rev(sq - i) : fwd(sq + i);
+    const Lanes c2 = rev(cq + m - i);
+    const Lanes s2 = SQ < 0 ? fwd(sq - (m - i)) : rev(sq + (m - i));
+    // Level p at i, first half (inputs a, b = a + m) and second half (a + 2m, a + 3m).
+    const T* const b = a + m;
+    const T* const a2 = b + m;
+    const T* const b2 = a2 + m;
+    Lanes v = fwd(b + i) * c - fwd(b + h + i) * sn;
+    const Lanes d0i = fwd(a + i) + v, d0r = fwd(a + i) - v;
+    Lanes w = fwd(b + i) * sn + fwd(b + h + i) * c;
+    const Lanes e0i = w + fwd(a + h + i), e0r = w - fwd(a + h + i);
+    v = fwd(b2 + i) * c - fwd(b2 + h + i) * sn;
+    const Lanes d1i = fwd(a2 + i) + v, d1r = fwd(a2 + i) - v;
+    w = fwd(b2 + i) * sn + fwd(b2 + h + i) * c;
+    const Lanes e1i = w + fwd(a2 + h + i), e1r = w - fwd(a2 + h + i);
+    // Level p + 1 at i: outputs i, 2m - i, 2m + i, 4m - i.
+    v = d1i * c1 - e1i * s1;
+    store(o + i, d0i + v);
+    put_rev(o + 2 * m - i, d0i - v);
+    w = d1i * s1 + e1i * c1;
+    store(o + 2 * m + i, w + e0i);
+    put_rev(o + 4 * m - i, w - e0i);
+    // Level p + 1 at m - i: outputs m - i, m + i, 3m - i, 3m + i.
+    v = d1r * c2 - e1r * s2;
+    put_rev(o + m - i, d0r + v);
+    store(o + m + i, d0r - v);
+    w = d1r * s2 + e1r * c2;
+    put_rev(o + 3 * m - i, w + e0r);
+    store(o + 3 * m + i, w - e0r);
+  }
+
+  // Level p at i = 1 .. h-1 and level p + 1 at i and m - i, for combine2: o0 holds outputs 0 ..
+  // h-1, o0r h .. m-1, o1 m .. m+h-1, o1r m+h .. 2m-1, and so on.
+  template <int SP, int SQ>
+  RFFT_INLINE static void combine2_span(long h, const T* __restrict a, const T* __restrict b,
+                                        const T* __restrict a2, const T* __restrict b2, T* __restrict o0,
+                                        T* __restrict o0r, T* __restrict o1, T* __restrict o1r, T* __restrict o2,
+                                        T* __restrict o2r, T* __restrict o3, T* __restrict o3r,
+                                        const T* __restrict cp, const T* __restrict sp, const T* __restrict cq,
+                                        const T* __restrict sq) {
+    const long m = h << 1;
+    for (long i = 1; i < h; ++i) {
+      // Level p at i: D[i], D[m - i], E[i], E[m - i] of each half (d0x, e0x and d1x, e1x).
+      const T c = cp[i], sn = sp[SP * i];
+      T v = b[i] * c - b[h + i] * sn;
+      const T d0i = a[i] + v, d0r = a[i] - v;
+      T w = b[i] * sn + b[h + i] * c;
+      const T e0i = w + a[h + i], e0r = w - a[h + i];
+      v = b2[i] * c - b2[h + i] * sn;
+      const T d1i = a2[i] + v, d1r = a2[i] - v;
+      w = b2[i] * sn + b2[h + i] * c;
+      const T e1i = w + a2[h + i], e1r = w - a2[h + i];
+      // Level p + 1 at i: outputs i, 2m - i, 2m + i, 4m - i.
+      const T c1 = cq[i], s1 = sq[SQ * i];
+      v = d1i * c1 - e1i * s1;
+      o0[i] = d0i + v;
+      o1r[h - i] = d0i - v;
+      w = d1i * s1 + e1i * c1;
+      o2[i] = w + e0i;
+      o3r[h - i] = w - e0i;
+      // Level p + 1 at m - i: outputs m - i, m + i, 3m - i, 3m + i.
+      const T c2 = cq[m - i], s2 = sq[SQ * (m - i)];
+      v = d1r * c2 - e1r * s2;
+      o0r[h - i] = d0r + v;
+      o1[i] = d0r - v;
+      w = d1r * s2 + e1r * c2;
+      o2r[h - i] = w + e0r;
+      o3[i] = w - e0r;
     }
   }
 };
@@ -385,18 +555,19 @@ private:
 
   const T* cos_table(int pass) const { return _trigo_lut.data() + ((1L << (pass - 1)) - 4); }
   // The twiddles of level pass (3 <= pass < _nbr_bits): from the cosine table up to
-  // TRIGO_BD_LIMIT, else the positions of the level's oscillator over one block, computed into
-  // cosines/sines (at least 2^(pass - 1) values each).
+  // TRIGO_BD_LIMIT, else the positions of the level's oscillator over one block.
   struct Twiddles {
     const T* cosines;
     const T* sines;
     bool table;
   };
-  Twiddles twiddles(int pass, T* cosines, T* sines);
+  Twiddles twiddles(int pass) const;
+  long osc_offset(int pass) const { return (1L << (pass - 1)) - (1L << TRIGO_BD_LIMIT); }
   // Level pass over the whole array: d from s.
   void pass_level(T* d, const T* s, int pass);
-  // Levels pass and pass + 1 over the whole array: d from s.
-  void pass_levels(T* d, const T* s, int pass);
+  // Levels pass and pass + 1 over the whole array: d from s. Their oscillator positions are
+  // completed first; run then goes on during the pass.
+  void pass_levels(T* d, const T* s, int pass, detail::OscillatorRun<T>& run);
 
   long _length;
   int _nbr_bits;
@@ -405,11 +576,14 @@ private:
   DynArray<T> _trigo_lut;
   DynArray<T> _buffer;
   DynArray<Oscillator<T>> _trigo_osc;
-  // The positions of the oscillators of the levels of one pass over one block, kept while the pass
-  // runs: a level steps its oscillator once per position, not once per position and block. The
-  // second level of a pass uses the first 2^(b-2) values, the first one the next 2^(b-3).
+  // The positions of the oscillators over one block, level after level (level p from
+  // osc_offset(p)): computed once per transform, while the first levels run, and read by every
+  // block of the level.
   DynArray<T> _osc_cos;
   DynArray<T> _osc_sin;
+  // Oscillator steps per tick (in 1/65536): the positions are computed a few steps at a time in
+  // the first levels and in the passes before the last one, spread so that they end together.
+  long _osc_rate;
   // The interleaved chunks of the first levels.
   DynArray<T> _lanes;
   const CancelFlag* _cancel;
@@ -419,7 +593,7 @@ private:
 
 template <class T>
 RealFft<T>::RealFft(long length, const CancelFlag* cancel)
-    : _length(length), _nbr_bits(0), _chunk_bits(0), _cancel(cancel) {
+    : _length(length), _nbr_bits(0), _chunk_bits(0), _osc_rate(0), _cancel(cancel) {
   RFFT_ASSERT(RealFft_is_pow2(length));
   while ((1L << _nbr_bits) < length && _nbr_bits <= MAX_BIT_DEPTH) ++_nbr_bits;
   RFFT_ASSERT(_nbr_bits <= MAX_BIT_DEPTH);
@@ -431,6 +605,18 @@ RealFft<T>::RealFft(long length, const CancelFlag* cancel)
   if (_nbr_bits >= 5) {
     _chunk_bits = _nbr_bits - 2 < CHUNK_BITS ? _nbr_bits - 2 : CHUNK_BITS;
     _lanes.resize(2 * LANES << _chunk_bits);
+    // Ticks of the first levels and of the passes of two levels before the last pass, against
+    // oscillator steps.
+    const long chunk = 1L << _chunk_bits;
+    long ticks = chunk / 8;
+    for (int pass = 3; pass < _chunk_bits; ++pass) ticks += (chunk >> (pass + 1)) * ((1L << (pass - 1)) - 1);
+    ticks *= (_length >> _chunk_bits) / LANES;
+    for (int pass = _chunk_bits + (_nbr_bits - _chunk_bits) % 2; pass + 2 < _nbr_bits; pass += 2)
+      ticks += Passes::combine2_ticks(_length, 1L << (pass - 1));
+    long steps = 0;
+    for (int pass = TRIGO_BD_LIMIT + 1; pass < _nbr_bits; ++pass) steps += (1L << (pass - 1)) - 1;
+    _osc_rate = static_cast<long>((static_cast<double>(steps) * 65536.0 + static_cast<double>(ticks) - 1.0) /
+                                  static_cast<double>(ticks));
   }
 }
 
@@ -469,11 +655,11 @@ void RealFft<T>::init_trigo_osc() {
     const long len = 1L << (TRIGO_BD_LIMIT + osc);
     _trigo_osc[osc].set_step((0.5 * std::numbers::pi) / static_cast<double>(len));
   }
-  // The last oscillator level is _nbr_bits - 1, whose blocks have 2^(_nbr_bits - 2) positions; the
-  // level before it 2^(_nbr_bits - 3).
-  const long positions = (1L << (_nbr_bits - 2)) + (1L << (_nbr_bits - 3));
-  _osc_cos.resize(positions);
-  _osc_sin.resize(positions);
+  // Levels TRIGO_BD_LIMIT + 1 .. _nbr_bits - 1, each with 2^(level - 1) positions.
+  if (_nbr_bits > TRIGO_BD_LIMIT + 1) {
+    _osc_cos.resize(osc_offset(_nbr_bits));
+    _osc_sin.resize(osc_offset(_nbr_bits));
+  }
 }
 
 template <class T>
@@ -522,6 +708,10 @@ bool RealFft<T>::forward(T* f, const T* x) {
   T* dst = later_passes % 2 == 0 ? f : _buffer.data();
   T* src = dst == f ? _buffer.data() : f;
 
+  // The oscillators' positions, computed while the first levels run.
+  detail::OscillatorRun<T> run(_trigo_osc.data(), _osc_cos.data(), _osc_sin.data(), 1L << TRIGO_BD_LIMIT,
+                               TRIGO_BD_LIMIT + 1, _nbr_bits, _osc_rate);
+
   if (_chunk_bits == 0) {
     // 8 or 16 values.
     Passes::template first_three_group<T>(dst, x, _length >> 3);
@@ -532,9 +722,13 @@ bool RealFft<T>::forward(T* f, const T* x) {
     const long chunk = 1L << _chunk_bits;
     const long chunks = _length >> _chunk_bits;
     auto table = [this](int pass) { return cos_table(pass); };
+    detail::NoOscillatorRun none;
     for (long kk = 0; kk < chunks; kk += LANES) {
-      const T* const lanes = Passes::first_levels(_lanes.data(), _lanes.data() + (LANES << _chunk_bits), x, br,
-                                                  _chunk_bits, kk, _length >> 3, table);
+      T* const a = _lanes.data();
+      T* const b = a + (LANES << _chunk_bits);
+      const T* const lanes = _osc_rate == 0
+                                 ? Passes::first_levels(a, b, x, br, _chunk_bits, kk, _length >> 3, table, none)
+                                 : Passes::first_levels(a, b, x, br, _chunk_bits, kk, _length >> 3, table, run);
       long bases[LANES];
       for (long l = 0; l < LANES; ++l) bases[l] = br[kk + l];
       Passes::scatter_lanes(dst, lanes, chunk, bases);
@@ -545,38 +739,30 @@ bool RealFft<T>::forward(T* f, const T* x) {
   int pass = first_levels;
   if (later % 2 != 0) {
     std::swap(src, dst);
+    run.finish_through(pass);
     pass_level(dst, src, pass);
     ++pass;
     if (cancelled()) return false;
   }
   for (; pass < _nbr_bits; pass += 2) {
     std::swap(src, dst);
-    pass_levels(dst, src, pass);
+    pass_levels(dst, src, pass, run);
     if (cancelled()) return false;
   }
   return true;
 }
 
 template <class T>
-typename RealFft<T>::Twiddles RealFft<T>::twiddles(int pass, T* cosines, T* sines) {
+typename RealFft<T>::Twiddles RealFft<T>::twiddles(int pass) const {
   const long h = 1L << (pass - 1);
   if (pass <= TRIGO_BD_LIMIT) return {cos_table(pass), cos_table(pass) + h, true};
-  Oscillator<T>& osc = _trigo_osc[pass - (TRIGO_BD_LIMIT + 1)];
-  osc.clear_buffers();
-  cosines[0] = 1;
-  sines[0] = 0;
-  for (long i = 1; i < h; ++i) {
-    osc.step();
-    cosines[i] = osc.get_cos();
-    sines[i] = osc.get_sin();
-  }
-  return {cosines, sines, false};
+  return {_osc_cos.data() + osc_offset(pass), _osc_sin.data() + osc_offset(pass), false};
 }
 
 template <class T>
 void RealFft<T>::pass_level(T* d, const T* s, int pass) {
   const long h = 1L << (pass - 1);
-  const Twiddles tw = twiddles(pass, _osc_cos.data(), _osc_sin.data());
+  const Twiddles tw = twiddles(pass);
   if (tw.table) {
     Passes::template combine<-1>(d, s, _length, h, tw.cosines, tw.sines);
   } else {
@@ -585,18 +771,20 @@ void RealFft<T>::pass_level(T* d, const T* s, int pass) {
 }
 
 template <class T>
-void RealFft<T>::pass_levels(T* d, const T* s, int pass) {
+void RealFft<T>::pass_levels(T* d, const T* s, int pass, detail::OscillatorRun<T>& run) {
   const long h = 1L << (pass - 1);
-  const long second = 1L << (_nbr_bits - 2);  // where the first level's oscillator positions go
-  const Twiddles tq = twiddles(pass + 1, _osc_cos.data(), _osc_sin.data());
-  const Twiddles tp = twiddles(pass, _osc_cos.data() + (tq.table ? 0 : second),
-                               _osc_sin.data() + (tq.table ? 0 : second));
-  if (tp.table && tq.table) {
-    Passes::template combine2<-1, -1>(d, s, _length, h, tp.cosines, tp.sines, tq.cosines, tq.sines);
+  run.finish_through(pass + 1);
+  const Twiddles tp = twiddles(pass);
+  const Twiddles tq = twiddles(pass + 1);
+  if (_osc_rate == 0) {
+    detail::NoOscillatorRun none;
+    Passes::template combine2<-1, -1>(d, s, _length, h, tp.cosines, tp.sines, tq.cosines, tq.sines, none);
+  } else if (tp.table && tq.table) {
+    Passes::template combine2<-1, -1>(d, s, _length, h, tp.cosines, tp.sines, tq.cosines, tq.sines, run);
   } else if (tp.table) {
-    Passes::template combine2<-1, 1>(d, s, _length, h, tp.cosines, tp.sines, tq.cosines, tq.sines);
+    Passes::template combine2<-1, 1>(d, s, _length, h, tp.cosines, tp.sines, tq.cosines, tq.sines, run);
   } else {
-    Passes::template combine2<1, 1>(d, s, _length, h, tp.cosines, tp.sines, tq.cosines, tq.sines);
+    Passes::template combine2<1, 1>(d, s, _length, h, tp.cosines, tp.sines, tq.cosines, tq.sines, run);
   }
 }
 
