@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -129,17 +130,28 @@ void registerAll() {
   benchmark::RegisterBenchmark("BM_WindowBuild_ours", BM_WindowBuild_ours)->Arg(1 << 22)->Unit(benchmark::kMillisecond);
 }
 
-// Keeps each run's time per iteration, in seconds, by name, for the summary.
+// Keeps each benchmark's processor time per iteration, in seconds, for the summary: the median of
+// the repetitions when there are some (--benchmark_repetitions), else the one run. Processor time,
+// because other work on a shared machine delays a program more than it slows it.
 class Collector : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-        seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+      if (run.error_occurred) continue;
+      const double value = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      const std::string name =
+          run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        seconds[name] = value;
+        medians.insert(name);
+      } else if (run.run_type == Run::RT_Iteration && !medians.contains(name)) {
+        seconds[name] = value;
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> seconds;
+  std::set<std::string> medians;
 };
 
 void printSummary(const std::map<std::string, double>& s) {
@@ -157,9 +169,15 @@ void printSummary(const std::map<std::string, double>& s) {
     const double meas = find("BM_Fft_fftw_measure" + arg);
     if (ours < 0) continue;
     const double goal = n <= (1L << 18) ? 1.5 : 2.0;
-    std::printf("%10ld %12.1f %14.1f %14.1f %10.2f %10.2f  %s\n", n, ours * 1e6, est * 1e6, meas * 1e6,
-                est > 0 ? ours / est : 0.0, meas > 0 ? ours / meas : 0.0,
-                est <= 0 ? "-" : ours / est <= goal ? "met" : "MISSED");
+    auto text = [](const char* format, double value, bool known) {
+      char buffer[32] = "-";
+      if (known) std::snprintf(buffer, sizeof buffer, format, value);
+      return std::string(buffer);
+    };
+    auto us = [&](double t) { return text("%.1f", t * 1e6, t >= 0); };
+    auto ratio = [&](double t) { return text("%.2f", ours / t, t > 0); };
+    std::printf("%10ld %12s %14s %14s %10s %10s  %s\n", n, us(ours).c_str(), us(est).c_str(), us(meas).c_str(),
+                ratio(est).c_str(), ratio(meas).c_str(), est <= 0 ? "-" : ours / est <= goal ? "met" : "MISSED");
   }
   std::printf("\nWhole blocks, method \"fft\" (goal: under 2%% of the block's acquisition time)\n");
   for (const auto& [channels, n] : {std::pair{32u, 1u << 14}, std::pair{1u, 1u << 19}}) {

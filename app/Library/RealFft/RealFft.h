@@ -97,8 +97,8 @@ namespace detail {
 
 // The positions of the oscillators of a range of levels, one block each (position i of level p is
 // the level's oscillator, reset, stepped i times), computed a few steps at a time by tick() inside
-// the loops of other work: each step depends on the one before, and spread over independent work
-// the wait for it is hidden. The positions of level p follow those of level p - 1.
+// the loop of a pass of other levels: each step depends on the one before, and spread over that
+// independent work the wait for it is hidden. The positions of level p follow those of level p - 1.
 template <class T>
 struct OscillatorRun {
   T pos_cos, pos_sin, step_cos, step_sin;  // the current level's oscillator, as Oscillator holds it
@@ -119,16 +119,13 @@ struct OscillatorRun {
         rate(steps_per_tick), owed(0) {
     if (level < last) start_level();
   }
-  // Evenly spread: the steps of one tick alternate with the work around it.
+  // The steps owed so far, so that they spread evenly over the ticks.
   RFFT_INLINE void tick() {
     owed += rate;
     while (owed >= 65536 && level < last) {
       owed -= 65536;
       step();
     }
-  }
-  void finish() {
-    while (level < last) step();
   }
   // Completes the levels up to `through`.
   void finish_through(int through) {
@@ -281,10 +278,9 @@ struct Passes {
     }
   }
 
-  // The same block on interleaved lanes, with the table's twiddles; run.tick() once per position.
-  template <class Run>
+  // The same block on interleaved lanes, with the table's twiddles.
   RFFT_INLINE static void block_lanes(T* __restrict dd, T* __restrict de, const T* __restrict sa,
-                                      const T* __restrict sb, long h, const T* __restrict table, Run& run) {
+                                      const T* __restrict sb, long h, const T* __restrict table) {
     const long m = h << 1;
     const long W = LANES;
     store(dd, load(sa) + load(sb));
@@ -304,24 +300,17 @@ struct Passes {
       const Lanes w = b0 * sn + b1 * c;
       store(de + i * W, w + a1);
       store(de + (m - i) * W, w - a1);
-      run.tick();
     }
   }
 
   // Levels 0 .. bits-1 of LANES chunks of 2^bits values (3 <= bits): lane l is the chunk whose
   // output t has the input x[br[t] + offset + l]. table(p) is the cosine table of level p. The
   // result, still interleaved, ends in a or b (returned): work areas of LANES 2^bits values.
-  // run.tick() runs once per group of the first three levels and once per position of the others.
-  template <class Table, class Run>
+  template <class Table>
   RFFT_HOT static T* first_levels(T* __restrict a, T* __restrict b, const T* __restrict x,
-                                  const std::int32_t* __restrict br, int bits, long offset, long q, Table table,
-                                  Run& shared_run) {
-    Run run = shared_run;  // in registers
+                                  const std::int32_t* __restrict br, int bits, long offset, long q, Table table) {
     const long len = 1L << bits;
-    for (long t = 0; t < len; t += 8) {
-      first_three_group<Lanes>(a + t * LANES, x + (br[t] + offset), q);
-      run.tick();
-    }
+    for (long t = 0; t < len; t += 8) first_three_group<Lanes>(a + t * LANES, x + (br[t] + offset), q);
     T* src = a;
     T* dst = b;
     for (int pass = 3; pass < bits; ++pass) {
@@ -329,12 +318,10 @@ struct Passes {
       const long m = h << 1;
       const T* const cosines = table(pass);
       for (long j = 0; j < len; j += m << 1) {
-        block_lanes(dst + j * LANES, dst + (j + m) * LANES, src + j * LANES, src + (j + m) * LANES, h, cosines,
-                    run);
+        block_lanes(dst + j * LANES, dst + (j + m) * LANES, src + j * LANES, src + (j + m) * LANES, h, cosines);
       }
       std::swap(src, dst);
     }
-    shared_run = run;
     return src;
   }
 
@@ -581,8 +568,10 @@ private:
   // block of the level.
   DynArray<T> _osc_cos;
   DynArray<T> _osc_sin;
-  // Oscillator steps per tick (in 1/65536): the positions are computed a few steps at a time in
-  // the first levels and in the passes before the last one, spread so that they end together.
+  // Oscillator steps per tick of the passes of two levels before the last pass, in 1/65536: the
+  // positions are computed a few steps at a time during those passes, spread so that they end with
+  // them (0: no such passes, or no oscillator levels; the positions are then computed before they
+  // are used).
   long _osc_rate;
   // The interleaved chunks of the first levels.
   DynArray<T> _lanes;
@@ -605,18 +594,13 @@ RealFft<T>::RealFft(long length, const CancelFlag* cancel)
   if (_nbr_bits >= 5) {
     _chunk_bits = _nbr_bits - 2 < CHUNK_BITS ? _nbr_bits - 2 : CHUNK_BITS;
     _lanes.resize(2 * LANES << _chunk_bits);
-    // Ticks of the first levels and of the passes of two levels before the last pass, against
-    // oscillator steps.
-    const long chunk = 1L << _chunk_bits;
-    long ticks = chunk / 8;
-    for (int pass = 3; pass < _chunk_bits; ++pass) ticks += (chunk >> (pass + 1)) * ((1L << (pass - 1)) - 1);
-    ticks *= (_length >> _chunk_bits) / LANES;
+    // Ticks of the passes of two levels before the last pass, against oscillator steps.
+    long ticks = 0;
     for (int pass = _chunk_bits + (_nbr_bits - _chunk_bits) % 2; pass + 2 < _nbr_bits; pass += 2)
       ticks += Passes::combine2_ticks(_length, 1L << (pass - 1));
     long steps = 0;
     for (int pass = TRIGO_BD_LIMIT + 1; pass < _nbr_bits; ++pass) steps += (1L << (pass - 1)) - 1;
-    _osc_rate = static_cast<long>((static_cast<double>(steps) * 65536.0 + static_cast<double>(ticks) - 1.0) /
-                                  static_cast<double>(ticks));
+    if (steps > 0 && ticks > 0) _osc_rate = static_cast<long>(std::ceil(65536.0 * steps / ticks));
   }
 }
 
@@ -708,7 +692,7 @@ bool RealFft<T>::forward(T* f, const T* x) {
   T* dst = later_passes % 2 == 0 ? f : _buffer.data();
   T* src = dst == f ? _buffer.data() : f;
 
-  // The oscillators' positions, computed while the first levels run.
+  // The oscillators' positions, computed during the passes.
   detail::OscillatorRun<T> run(_trigo_osc.data(), _osc_cos.data(), _osc_sin.data(), 1L << TRIGO_BD_LIMIT,
                                TRIGO_BD_LIMIT + 1, _nbr_bits, _osc_rate);
 
@@ -722,13 +706,10 @@ bool RealFft<T>::forward(T* f, const T* x) {
     const long chunk = 1L << _chunk_bits;
     const long chunks = _length >> _chunk_bits;
     auto table = [this](int pass) { return cos_table(pass); };
-    detail::NoOscillatorRun none;
     for (long kk = 0; kk < chunks; kk += LANES) {
       T* const a = _lanes.data();
       T* const b = a + (LANES << _chunk_bits);
-      const T* const lanes = _osc_rate == 0
-                                 ? Passes::first_levels(a, b, x, br, _chunk_bits, kk, _length >> 3, table, none)
-                                 : Passes::first_levels(a, b, x, br, _chunk_bits, kk, _length >> 3, table, run);
+      const T* const lanes = Passes::first_levels(a, b, x, br, _chunk_bits, kk, _length >> 3, table);
       long bases[LANES];
       for (long l = 0; l < LANES; ++l) bases[l] = br[kk + l];
       Passes::scatter_lanes(dst, lanes, chunk, bases);
