@@ -564,8 +564,7 @@ private:
   DynArray<T> _buffer;
   DynArray<Oscillator<T>> _trigo_osc;
   // The positions of the oscillators over one block, level after level (level p from
-  // osc_offset(p)): computed once per transform, while the first levels run, and read by every
-  // block of the level.
+  // osc_offset(p)): computed once per transform and read by every block of the level.
   DynArray<T> _osc_cos;
   DynArray<T> _osc_sin;
   // Oscillator steps per tick of the passes of two levels before the last pass, in 1/65536: the
