@@ -271,6 +271,7 @@ TMeasureStatus MeasureFft(SpectrumAnalyzer& analyzer, double* x, const double* w
   if (x == nullptr || weights == nullptr || spectrum == nullptr || n == 0 || !analyzer.Fft || !(windowPower > 0.0))
     return TMeasureStatus::InvalidArguments;
   if (n < MinFftSamples(analyzer)) return TMeasureStatus::TooFewSamples;
+  if (method != cmDc && method != cmAc && method != cmAcDc) return TMeasureStatus::Ok;  // nothing to measure
 
   ApplyWindow(analyzer, x, weights);
   if (!ForwardFft(analyzer, x, spectrum)) return TMeasureStatus::Cancelled;
@@ -281,7 +282,6 @@ TMeasureStatus MeasureFft(SpectrumAnalyzer& analyzer, double* x, const double* w
     values.Dc = SpectrumDc(analyzer, amplitudes, windowPower);
     return TMeasureStatus::Ok;
   }
-  if (method != cmAc && method != cmAcDc) return TMeasureStatus::Ok;
 
   const TBandSums sums = BandSums(amplitudes, PeakBand(analyzer, FindPeakBin(analyzer, amplitudes, -67108864.0)));
   // Also false for NaN: no value is better than a NaN shown as a reading.

@@ -12,9 +12,19 @@
 //          signal below about 2 HalfWidth bins (10 bins with wtCosineSum5, that is 10 / the block
 //          time in Hz) reads a wrong AC and frequency.
 //
-// The measurement thread builds the window once per run (BuildWindow), then per channel and block
-// calls MeasureSum or MeasureFft with its per-channel buffers (NewChannelBuffer). Nothing here
-// allocates per block, and none of it is thread-safe on a shared analyser.
+// A measurement run (the stop flag `stop`, N samples per channel, buffers from NewChannelBuffer):
+//   "sum":  BuildWindow(window, N, wtCosineSum5, &stop);
+//           per channel and block: MeasureSum(x, window, N, wtCosineSum5, method, rms, values)
+//   "fft":  SpectrumAnalyzer analyzer(N, &stop); BuildWindow(analyzer, window, wtCosineSum5);
+//           power = WindowPowerOf(wtCosineSum5);
+//           per channel and block: MeasureFft(analyzer, x, window, spectrum, power, frame rate, method,
+//                                             rms, values)
+// with rms = IsRmsAmplitude(AmplitudeType). The status says what to do with the values:
+//   Ok             values.Dc, .Ac, .Freq are the channel's results;
+//   NoSignal       the run's "no signal" error;
+//   Cancelled      the stop flag is set: abandon the block;
+//   TooFewSamples  the block is too short for the method (an acquisition time too short).
+// Nothing here allocates per block, and an analyser serves one thread.
 #pragma once
 
 #include <cstdint>
