@@ -1,6 +1,8 @@
 // TCommonDialog, TOpenDialog and TSaveDialog over the wide common dialogs.
 #include "classlib/visual/FileDialogs.h"
 
+#include "classlib/visual/Dialogs.h"
+
 #include <windows.h>
 
 #include <commdlg.h>
@@ -40,7 +42,7 @@ void TCommonDialog::DoClose() {
   if (OnClose) OnClose(this);
 }
 
-HWND TCommonDialog::DefaultParent() { return GetActiveWindow(); }
+HWND TCommonDialog::DefaultParent() { return Application ? Application->ActiveWindowHandle() : GetActiveWindow(); }
 
 void TCommonDialog::Publish(TPublisher<TCommonDialog>& p) {
   p.Property("Ctl3D", &TCommonDialog::Ctl3D, &TCommonDialog::SetCtl3D).Default(true);
@@ -204,9 +206,37 @@ void TOpenDialog::InitRecord(tagOFNW& record, HWND parent) {
   ofn.lpstrDefExt = ptr(defaultExtW_);
 }
 
+bool TOpenDialog::executeThroughHook(unsigned long flags) {
+  DoShow();
+  TModalRequest request;
+  request.Kind = TModalKind::FileDialog;
+  request.Caption = title_;
+  request.Text = filter_;
+  request.Flags = flags;
+  request.Source = this;
+  request.FileName = fileName_;
+  int answer = 0;
+  CallModalHook(request, answer);
+  bool ok = answer == 1;
+  if (ok) {
+    const AnsiString previous = fileName_;
+    fileName_ = request.FileName;  // what OnCanClose sees as the current choice
+    ok = DoCanClose();
+    if (ok) {
+      files_->Clear();
+      files_->Add(fileName_);
+    } else {
+      fileName_ = previous;
+    }
+  }
+  DoClose();
+  return ok;
+}
+
 bool TOpenDialog::DoExecute(int (*dialogFunction)(tagOFNW*), HWND parent) {
   OPENFILENAMEW ofn;
   InitRecord(ofn, parent);
+  if (ModalHookSet()) return executeThroughHook(ofn.Flags);
   shown_ = &ofn;
   FileDialogHook::pending = nullptr;
   const bool ok = dialogFunction(&ofn) != 0;

@@ -12,18 +12,23 @@
 // Filter shows every file. FilterIndex counts from 1. DefaultExt is added to a typed name without
 // an extension. With ofAllowMultiSelect, Files holds every chosen file with its full path and
 // FileName the first of them; otherwise Files holds FileName.
+//
+// With the class library's modal hook set (Dialogs.h), Execute shows nothing: it fires OnShow,
+// hands the hook a FileDialog request (Caption: Title, Text: Filter, Flags: the OFN_ options,
+// FileName: FileName, Source: the dialog), and takes an answer of 1 as the user's choice of the
+// request's FileName, which OnCanClose may still refuse (then Execute returns false); OnClose
+// fires last.
 #pragma once
 
 #include "classlib/core/Classes.h"
 #include "classlib/core/TypInfo.h"
+#include "classlib/visual/Forms.h"
 #include "classlib/visual/WinTypes.h"
 
 #include <memory>
 #include <string>
 
 struct tagOFNW;  // OPENFILENAMEW of <commdlg.h>
-
-using TCloseQueryEvent = TClosure<void(TObject* Sender, bool& CanClose)>;
 
 // The base of the common dialogs: a component that shows a modal system dialog.
 class TCommonDialog : public TComponent {
@@ -50,7 +55,7 @@ protected:
   virtual void DoShow();
   virtual void DoClose();
   void SetHandle(HWND handle) { handle_ = handle; }
-  // The window that owns a dialog shown without a parent: the active window of this thread.
+  // The window that owns a dialog shown without a parent: the application's active window.
   static HWND DefaultParent();
 
 private:
@@ -119,7 +124,7 @@ protected:
   // valid until the next call.
   void InitRecord(tagOFNW& record, HWND parent);
   // Runs dialogFunction (GetOpenFileNameW or GetSaveFileNameW) on the record built by InitRecord
-  // and takes over the results when the user confirmed.
+  // and takes over the results when the user confirmed; with the modal hook set, asks the hook.
   bool DoExecute(int (*dialogFunction)(tagOFNW*), HWND parent);
   // The hook's messages (msg, wParam, lParam); returns the hook's result.
   virtual std::intptr_t HookMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam);
@@ -131,6 +136,7 @@ protected:
 
 private:
   friend struct FileDialogHook;
+  bool executeThroughHook(unsigned long flags);
 
   AnsiString fileName_;
   std::unique_ptr<TStrings> files_;
