@@ -516,7 +516,7 @@ void TControlItems::insertItem(int index, const AnsiString& s, TObject* object) 
 }
 
 void TControlItems::Insert(int index, const AnsiString& s) {
-  if (sorted_) throw EListError("Operation not allowed on sorted list");
+  if (sorted_) throw EStringListError("Operation not allowed on sorted list");
   if (index < 0 || index > Count()) Error("List index out of bounds (%d)", index);
   insertItem(index, s, nullptr);
 }
