@@ -1,5 +1,8 @@
 // TOpenDialog and TSaveDialog: the filter list, the returned names, and dialogs answered by a test.
 #include "classlib/visual/FileDialogs.h"
+#include "classlib/visual/Dialogs.h"
+
+#include "StdCtrlsTestUtil.h"
 
 #include <windows.h>
 
@@ -116,6 +119,50 @@ TEST(FileDialogsTest, SaveDialogVetoAddsTheDefaultExtension) {
   dialog.OnShow = TNotifyEvent::FromFunction([&](TObject*) { throw EInvalidOperation("broken handler"); });
   EXPECT_THROW(dialog.Execute(nullptr), EInvalidOperation);
   EXPECT_EQ(dialog.Handle(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FileDialogsTest, ModalHookAnswersWithoutShowingADialog) {
+  TOpenDialog dialog(nullptr);
+  dialog.SetTitle(u8"Открыть");
+  dialog.SetFilter("Config|*.k7736tolvcfg");
+  dialog.SetOptions(TOpenOptions{ofFileMustExist, ofHideReadOnly});
+  dialog.SetFileName("old.cfg");
+  EventLog log;
+  dialog.OnShow = TNotifyEvent::FromFunction([&](TObject*) { log.lines.push_back("show"); });
+  dialog.OnClose = TNotifyEvent::FromFunction([&](TObject*) { log.lines.push_back("close"); });
+  bool allow = true;
+  dialog.OnCanClose = TCloseQueryEvent::FromFunction([&](TObject*, bool& canClose) {
+    log.lines.push_back("can close " + dialog.FileName().ToUtf8());
+    canClose = allow;
+  });
+
+  TModalScript script;
+  script.ChooseFile(u8"C:\\Данные\\a.k7736tolvcfg");
+  ASSERT_TRUE(dialog.Execute());
+  EXPECT_EQ(dialog.FileName(), AnsiString(u8"C:\\Данные\\a.k7736tolvcfg"));
+  EXPECT_EQ(dialog.Files()->Count(), 1);
+  ASSERT_EQ(script.Shown().size(), 1u);
+  const TModalRequest& shown = script.Shown()[0];
+  EXPECT_EQ(shown.Kind, TModalKind::FileDialog);
+  EXPECT_EQ(shown.Caption, AnsiString(u8"Открыть"));
+  EXPECT_EQ(shown.Text, AnsiString("Config|*.k7736tolvcfg"));
+  EXPECT_EQ(shown.Source, &dialog);
+  EXPECT_EQ(shown.FileName, AnsiString("old.cfg"));
+  EXPECT_NE(shown.Flags & OFN_FILEMUSTEXIST, 0u);
+  EXPECT_EQ(log.Joined(), u8"show can close C:\\Данные\\a.k7736tolvcfg close");
+
+  // Refused by OnCanClose, or cancelled: nothing changes.
+  allow = false;
+  script.ChooseFile("C:\\b.cfg");
+  EXPECT_FALSE(dialog.Execute());
+  script.Answer(0);
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_EQ(dialog.FileName(), AnsiString(u8"C:\\Данные\\a.k7736tolvcfg"));
+  EXPECT_EQ(script.Pending(), 0);
 }
 
 }  // namespace
