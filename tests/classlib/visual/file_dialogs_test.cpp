@@ -153,7 +153,7 @@ TEST(FileDialogsTest, ModalHookAnswersWithoutShowingADialog) {
   EXPECT_EQ(shown.Source, &dialog);
   EXPECT_EQ(shown.FileName, AnsiString("old.cfg"));
   EXPECT_NE(shown.Flags & OFN_FILEMUSTEXIST, 0u);
-  EXPECT_EQ(log.Joined(), u8"show can close C:\\Данные\\a.k7736tolvcfg close");
+  EXPECT_EQ(log.Joined(), "show can close C:\\Данные\\a.k7736tolvcfg close");
 
   // Refused by OnCanClose, or cancelled: nothing changes.
   allow = false;
