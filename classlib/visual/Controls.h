@@ -66,9 +66,18 @@
 #include <cstdint>
 #include <vector>
 
+// <windows.h> makes MessageBox a macro (MessageBoxW); see TextOut in Graphics.h. The class
+// library's MessageBox names (TApplication::MessageBox, TModalKind::MessageBox) stay as they are.
+#ifdef MessageBox
+#undef MessageBox
+#endif
+
 class TControl;
 class TWinControl;
 class TCustomForm;
+namespace controls_detail {
+struct WindowAccess;
+}
 class TPopupMenu;
 class TSizeConstraints;
 
@@ -593,6 +602,9 @@ public:
   // (the control under the mouse, the capture, hints, the form's active control).
   ~TControl() override;
 
+  // The caption follows the name while the two are equal (not while a form file is read).
+  void SetName(const AnsiString& newName) override;
+
   // ---- the tree ----
   TWinControl* Parent() const { return parent_; }
   virtual void SetParent(TWinControl* parent);
@@ -750,7 +762,6 @@ protected:
 
   void Loaded() override;
   void Notification(TComponent* component, TOperation operation) override;
-  void SetName(const AnsiString& newName) override;
   void ReadState(TReader* reader) override;
 
   virtual TRect GetClientRect();
@@ -814,6 +825,14 @@ protected:
 
   // Changes the font without turning ParentFont off (the parent's font was taken).
   void AssignParentFont();
+  // Whether form files store the properties that follow the parent's.
+  bool IsColorStored() const;
+  bool IsFontStored() const;
+  bool IsCtl3DStored() const;
+  bool IsBiDiModeStored() const;
+  bool IsShowHintStored() const;
+  // The screen point of a mouse message's client point (the point itself without a parent).
+  TPoint ClientToScreenSafe(const TMessage& message);
 
 private:
   void fontChanged(TObject* sender);
@@ -983,6 +1002,7 @@ public:
   void ScrollBy(int dx, int dy);
 
   bool Showing() const override { return showing_; }
+  void SetParent(TWinControl* parent) override;
   void SetBounds(int left, int top, int width, int height) override;
   void WndProc(TMessage& message) override;
   void Dispatch(void* message) override;
@@ -1003,6 +1023,7 @@ protected:
   friend class TControl;
   friend class TCustomForm;
   friend class TApplication;
+  friend struct controls_detail::WindowAccess;
 
   // The window's parameters: a child window (WS_CHILD | WS_CLIPSIBLINGS) of the parent's, visible
   // when Visible and disabled when not Enabled, WS_EX_CONTROLPARENT with csAcceptsControls, the
@@ -1025,7 +1046,6 @@ protected:
 
   void Loaded() override;
   void Notification(TComponent* component, TOperation operation) override;
-  void SetParent(TWinControl* parent) override;
   TRect GetClientRect() override;
   TPoint GetClientOrigin() override;
   void DoSetClientSize(int width, int height) override;
@@ -1122,6 +1142,9 @@ private:
   HWND handle_ = nullptr;
   HWND parentWindow_ = nullptr;
   void* defWndProc_;
+  bool paramsForMetrics_ = false;  // CreateParams asked for the metrics only (no parent window made)
+  int pendingTabOrder_ = -1;       // the TabOrder a form file gave, applied once the parent is read
+  bool trackingMouse_ = false;     // TrackMouseEvent asked for WM_MOUSELEAVE
   std::vector<TControl*> controls_;      // every child, in Z order
   std::vector<TWinControl*> tabList_;    // the windowed children in tab order
   bool tabStop_ = false;
@@ -1169,6 +1192,8 @@ protected:
   virtual void Paint() {}
   // Paint on the canvas over dc.
   void PaintWindow(HDC dc) override;
+  // Always painted by the class library (PaintHandler).
+  void WMPaint(TWMPaint& message) override;
 
 private:
   TControlCanvas* canvas_;

@@ -22,7 +22,7 @@
 
 #include <vector>
 
-// <windows.h> makes MessageBox a macro (MessageBoxW); see TextOut in Graphics.h.
+// <windows.h> makes MessageBox a macro (MessageBoxW): see Controls.h.
 #ifdef MessageBox
 #undef MessageBox
 #endif
@@ -71,6 +71,7 @@ public:
 
 private:
   friend class TScrollingWinControl;
+  bool IsRangeStored() const;
   void update();
   void scrollMessage(int code, int trackPos);
   int maxPosition() const;
@@ -280,6 +281,7 @@ protected:
   void CreateWnd() override;
   void DestroyWnd() override;
   void Loaded() override;
+  void DoSetClientSize(int width, int height) override;
   void Notification(TComponent* component, TOperation operation) override;
   void PaintWindow(HDC dc) override;
   void AlignControls(TControl* control, TRect& rect) override;
@@ -305,6 +307,9 @@ protected:
   virtual void CMRelease(TMessage& message);
 
 private:
+  friend class TControl;
+  // control (or a control inside it) leaves the form: the form forgets it as its active control.
+  void controlGoing(TControl* control);
   void placeOnFirstShow();
   void applyWindowState();
   void closeModal();
@@ -329,7 +334,8 @@ private:
   bool destroyed_ = false;  // OnDestroy has fired
   bool shownOnce_ = false;  // Position has been applied
   bool releasing_ = false;
-  std::vector<HWND> disabledWindows_;  // windows a modal loop disabled
+  int designClientWidth_ = -1;   // the client size a form file gave, applied again once it is read
+  int designClientHeight_ = -1;
 };
 
 // A form with the published properties of form files.
@@ -425,6 +431,7 @@ private:
   friend class TCustomForm;
   friend class TApplication;
   friend class TControl;
+  friend class TWinControl;
   void addForm(TCustomForm* form);
   void removeForm(TCustomForm* form);
   void setActiveForm(TCustomForm* form);
@@ -566,9 +573,12 @@ private:
   bool isHintMsg(tagMSG& msg);
   void doMouseIdle();
   void hintTimerExpired();
-  void startHintTimer(int delay);
+  void startHintTimer(int kind, int delay);
   void stopHintTimer();
+  void ensureHintWindow();
+  void showHintFor(TControl* control, TPoint cursorPos);
   void appWndProc(TMessage& message);
+  void Notification(TComponent* component, TOperation operation) override;
 
   HWND handle_ = nullptr;
   TCustomForm* mainForm_ = nullptr;
@@ -590,6 +600,7 @@ private:
   TRect hintCursorRect_;              // screen rectangle the shown hint stays for
   bool hintActive_ = false;           // a hint window shows
   int hintTimerKind_ = 0;             // 0 none, 1 waiting to show, 2 waiting to hide
+  TPoint hintMousePos_;               // where the mouse last was over hintControl_ (screen)
   TControl* mouseControl_ = nullptr;
 };
 

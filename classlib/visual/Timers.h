@@ -8,6 +8,8 @@
 #include "classlib/core/Classes.h"
 #include "classlib/core/TypInfo.h"
 
+struct TimerDispatch;
+
 class TTimer : public TComponent {
   KESTRUM_CLASS(TTimer, TComponent)
 
@@ -27,6 +29,7 @@ public:
   static int RunningCount();
 
 protected:
+  friend struct TimerDispatch;
   void Loaded() override;
   // Fires OnTimer.
   virtual void Timer();
