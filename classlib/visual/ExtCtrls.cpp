@@ -96,7 +96,7 @@ void TCustomPanel::AdjustClientRect(TRect& rect) {
 }
 
 void TCustomPanel::Paint() {
-  static constexpr unsigned kAlignments[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
+  static constexpr TTextFormats kAlignments[] = {tfLeft, tfRight, tfCenter};
   TCanvas* canvas = Canvas();
   TRect rect = ClientRect();
   auto bevel = [&](TPanelBevel cut) {
@@ -113,15 +113,13 @@ void TCustomPanel::Paint() {
   canvas->Brush()->SetColor(Color());
   canvas->Brush()->SetStyle(bsSolid);
   canvas->FillRect(rect);
-  const UnicodeString caption = WideText();
+  UnicodeString caption = WideText();
   if (caption.IsEmpty()) return;
   canvas->Font()->Assign(Font());
   canvas->Brush()->SetStyle(bsClear);
-  const HDC dc = canvas->Handle();
-  SetBkMode(dc, TRANSPARENT);
-  RECT r{rect.Left, rect.Top, rect.Right, rect.Bottom};
-  const unsigned flags = DrawTextBiDiModeFlags(DT_EXPANDTABS | DT_SINGLELINE | DT_VCENTER | kAlignments[alignment_]);
-  DrawTextW(dc, reinterpret_cast<const wchar_t*>(caption.c_str()), caption.Length(), &r, flags);
+  TTextFormat format{tfExpandTabs, tfSingleLine, tfVerticalCenter, kAlignments[alignment_]};
+  if (UseRightToLeftReading()) format.Include(tfRtlReading);
+  canvas->TextRect(rect, caption, format);
 }
 
 void TCustomPanel::Dispatch(void* message) {
@@ -132,6 +130,7 @@ void TCustomPanel::Dispatch(void* message) {
 }
 
 void TCustomPanel::Publish(TPublisher<TCustomPanel>& p) {
+  p.Property("Caption", &TCustomPanel::Caption, &TCustomPanel::SetCaption);
   p.Property("Alignment", &TCustomPanel::Alignment, &TCustomPanel::SetAlignment).Default(taCenter);
   p.Property("BevelInner", &TCustomPanel::BevelInner, &TCustomPanel::SetBevelInner).Default(bvNone);
   p.Property("BevelOuter", &TCustomPanel::BevelOuter, &TCustomPanel::SetBevelOuter).Default(bvRaised);

@@ -108,32 +108,35 @@ void TCustomLabel::Loaded() {
 
 UnicodeString TCustomLabel::GetLabelText() { return WideText(); }
 
-void TCustomLabel::DoDrawText(TRect& rect, unsigned flags) {
+TTextFormat TCustomLabel::textFormat() const {
+  TTextFormat format{tfExpandTabs};
+  if (wordWrap_) format.Include(tfWordBreak);
+  if (!showAccelChar_) format.Include(tfNoPrefix);
+  if (UseRightToLeftReading()) format.Include(tfRtlReading);
+  return format;
+}
+
+void TCustomLabel::DoDrawText(TCanvas* canvas, TRect& rect, TTextFormat format) {
   UnicodeString text = GetLabelText();
   // An empty text, or one that is only an accelerator mark, still has the height of a line.
-  if (text.IsEmpty() || (showAccelChar_ && text.Length() == 1 && text[1] == u'&')) text += u' ';
-  if (!showAccelChar_) flags |= DT_NOPREFIX;
-  flags = DrawTextBiDiModeFlags(flags);
-  TCanvas* canvas = Canvas();
+  if (text.IsEmpty() || (showAccelChar_ && text == UnicodeString(u"&"))) text += u' ';
   canvas->Font()->Assign(Font());
-  RECT r{rect.Left, rect.Top, rect.Right, rect.Bottom};
-  const HDC dc = canvas->Handle();
-  if (!(flags & DT_CALCRECT) && !Enabled()) {
-    SetBkMode(dc, TRANSPARENT);
-    OffsetRect(&r, 1, 1);
-    SetTextColor(dc, ColorToRGB(clBtnHighlight));
-    DrawTextW(dc, wptr(text), text.Length(), &r, flags);
-    OffsetRect(&r, -1, -1);
-    SetTextColor(dc, ColorToRGB(clBtnShadow));
-    DrawTextW(dc, wptr(text), text.Length(), &r, flags);
-  } else {
-    DrawTextW(dc, wptr(text), text.Length(), &r, flags);
+  canvas->Brush()->SetStyle(bsClear);
+  if (format.Contains(tfCalcRect) || Enabled()) {
+    canvas->TextRect(rect, text, format);
+    return;
   }
-  rect = TRect(r.left, r.top, r.right, r.bottom);
+  // Disabled: the text engraved, a light copy one pixel down and right under a shadowed one.
+  TRect shifted = rect;
+  shifted.Offset(1, 1);
+  canvas->Font()->SetColor(clBtnHighlight);
+  canvas->TextRect(shifted, text, format);
+  canvas->Font()->SetColor(clBtnShadow);
+  canvas->TextRect(rect, text, format);
 }
 
 void TCustomLabel::Paint() {
-  static constexpr unsigned kAlignments[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
+  static constexpr TTextFormats kAlignments[] = {tfLeft, tfRight, tfCenter};
   TCanvas* canvas = Canvas();
   TRect rect = ClientRect();
   if (!Transparent()) {
@@ -141,42 +144,34 @@ void TCustomLabel::Paint() {
     canvas->Brush()->SetStyle(bsSolid);
     canvas->FillRect(rect);
   }
-  canvas->Brush()->SetStyle(bsClear);
-  canvas->Font()->Assign(Font());
-  const HDC dc = canvas->Handle();
-  SetBkMode(dc, TRANSPARENT);
-  const unsigned flags = DT_EXPANDTABS | (wordWrap_ ? DT_WORDBREAK : 0) | kAlignments[alignment_];
+  TTextFormat format = textFormat();
+  format.Include(kAlignments[alignment_]);
   if (layout_ != tlTop) {
     TRect measured = rect;
-    DoDrawText(measured, flags | DT_CALCRECT);
+    DoDrawText(canvas, measured, format + TTextFormat{tfCalcRect});
     const int free = rect.Height() - measured.Height();
     rect.Top += layout_ == tlBottom ? free : free / 2;
   }
-  DoDrawText(rect, flags);
+  DoDrawText(canvas, rect, format);
 }
 
 void TCustomLabel::AdjustBounds() {
   if (!autoSize_ || loading(this)) return;
-  // Measured on a memory context with the label's font (the label may have no parent yet).
+  // Measured on a memory context (the label may have no parent yet).
   TCanvas measure;
   const HDC dc = CreateCompatibleDC(nullptr);
   measure.SetHandle(dc);
-  measure.Font()->Assign(Font());
-  UnicodeString text = GetLabelText();
-  if (text.IsEmpty() || (showAccelChar_ && text.Length() == 1 && text[1] == u'&')) text += u' ';
-  RECT r{0, 0, wordWrap_ ? Width() : 0, 0};
-  const unsigned flags =
-      DrawTextBiDiModeFlags(DT_CALCRECT | DT_EXPANDTABS | (wordWrap_ ? DT_WORDBREAK : 0) | (showAccelChar_ ? 0 : DT_NOPREFIX));
-  DrawTextW(measure.Handle(), wptr(text), text.Length(), &r, flags);
+  TRect rect(0, 0, wordWrap_ ? Width() : 0, 0);
+  DoDrawText(&measure, rect, textFormat() + TTextFormat{tfCalcRect});
   measure.SetHandle(nullptr);
   DeleteDC(dc);
   int left = Left();
-  const int width = wordWrap_ ? Width() : r.right;
+  const int width = wordWrap_ ? Width() : rect.Width();
   if (!wordWrap_) {
     if (alignment_ == taRightJustify) left += Width() - width;
     else if (alignment_ == taCenter) left += (Width() - width) / 2;
   }
-  SetBounds(left, Top(), width, r.bottom);
+  SetBounds(left, Top(), width, rect.Height());
 }
 
 void TCustomLabel::Dispatch(void* message) {
@@ -205,6 +200,7 @@ void TCustomLabel::Dispatch(void* message) {
 
 void TCustomLabel::Publish(TPublisher<TCustomLabel>& p) {
   p.Property("Alignment", &TCustomLabel::Alignment, &TCustomLabel::SetAlignment).Default(taLeftJustify);
+  p.Property("Caption", &TCustomLabel::Caption, &TCustomLabel::SetCaption);
   p.Property("AutoSize", &TCustomLabel::AutoSize, &TCustomLabel::SetAutoSize).Default(true);
   p.Property("FocusControl", &TCustomLabel::FocusControl, &TCustomLabel::SetFocusControl);
   p.Property("Layout", &TCustomLabel::Layout, &TCustomLabel::SetLayout).Default(tlTop);
@@ -603,6 +599,13 @@ const TControlItems::WindowMessages kComboMessages{CB_ADDSTRING,  CB_INSERTSTRIN
                                                    CB_SETITEMDATA, CB_GETCURSEL,   CB_SETCURSEL};
 constexpr wchar_t kComboProp[] = L"KestrumComboBox";
 
+// Posted by a combo box to itself once its list has dropped down, to fit the list to
+// DropDownCount items (some systems give the list a height of their own choice).
+UINT AdjustListMessage() {
+  static const UINT message = RegisterWindowMessageW(L"KestrumComboBoxAdjustList");
+  return message;
+}
+
 }  // namespace
 
 // The procedure of a combo box's edit part: its messages go to the combo box's EditWndProc.
@@ -670,8 +673,17 @@ void TCustomComboBox::CreateWnd() {
     SendMessageW(h, CB_SETITEMHEIGHT, 0, itemHeight_);
   }
   items_->fillWindow();
+  if (itemIndex_ < 0 && !hasEdit()) itemIndex_ = indexOfText(text);
   if (itemIndex_ >= 0) SendMessageW(h, CB_SETCURSEL, static_cast<WPARAM>(itemIndex_), 0);
   else if (hasEdit()) SetWindowTextW(h, wptr(text));
+}
+
+int TCustomComboBox::indexOfText(const UnicodeString& text) const {
+  if (text.IsEmpty()) return -1;
+  for (int i = 0; i < items_->Count(); ++i) {
+    if (items_->items_[static_cast<std::size_t>(i)].text == text) return i;
+  }
+  return -1;
 }
 
 void TCustomComboBox::DestroyWnd() {
@@ -857,9 +869,8 @@ void TCustomComboBox::Dispatch(void* message) {
           break;
         case CBN_DROPDOWN:
           DropDown();
-          // The list shows DropDownCount items at most (fewer when there are fewer).
-          SetWindowPos(Handle(), nullptr, 0, 0, Width(), droppedHeight(),
-                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+          // Once it is shown, the list is fitted to DropDownCount items.
+          PostMessageW(Handle(), AdjustListMessage(), 0, 0);
           break;
         case CBN_CLOSEUP:
           CloseUp();
@@ -903,13 +914,17 @@ void TCustomComboBox::Dispatch(void* message) {
       m.Result = 1;
       break;
     }
-    case WM_WINDOWPOSCHANGING: {
-      // The system takes the height given to the window as the height with the list dropped.
-      auto* pos = reinterpret_cast<WINDOWPOS*>(m.LParam);
-      if (style_ != csSimple && !(pos->flags & SWP_NOSIZE)) pos->cy = std::max(pos->cy, droppedHeight());
-      TWinControl::Dispatch(message);
+    case WM_SETTEXT:
+      if (hasEdit()) {
+        TWinControl::Dispatch(message);
+      } else {
+        // Without an edit part the text is an item's: the item of that text is selected.
+        const UnicodeString text(reinterpret_cast<const char16_t*>(m.LParam));
+        itemIndex_ = indexOfText(text);
+        SendMessageW(Handle(), CB_SETCURSEL, static_cast<WPARAM>(itemIndex_), 0);
+        m.Result = itemIndex_ >= 0 || text.IsEmpty() ? TRUE : CB_ERR;
+      }
       break;
-    }
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC: {
@@ -921,8 +936,28 @@ void TCustomComboBox::Dispatch(void* message) {
       break;
     }
     default:
-      TWinControl::Dispatch(message);
+      if (m.Msg == AdjustListMessage()) fitList();
+      else TWinControl::Dispatch(message);
   }
+}
+
+void TCustomComboBox::fitList() {
+  if (!listHandle_ || !DroppedDown() || style_ == csSimple) return;
+  const int rows = std::clamp(items_->Count(), 1, std::max(dropDownCount_, 1));
+  int height = 0;
+  for (int i = 0; i < rows; ++i) {
+    height += i < items_->Count() ? static_cast<int>(SendMessageW(Handle(), CB_GETITEMHEIGHT, static_cast<WPARAM>(i), 0))
+                                  : ItemHeight();
+  }
+  RECT window, client, combo;
+  GetWindowRect(listHandle_, &window);
+  ::GetClientRect(listHandle_, &client);
+  GetWindowRect(Handle(), &combo);
+  height += (window.bottom - window.top) - client.bottom;  // the list's border
+  if (height == window.bottom - window.top) return;
+  // A list dropped above the combo box keeps its bottom there.
+  const int top = window.top < combo.top ? combo.top - height : window.top;
+  SetWindowPos(listHandle_, nullptr, window.left, top, window.right - window.left, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TCustomComboBox::Publish(TPublisher<TCustomComboBox>& p) {
@@ -1239,6 +1274,7 @@ TButtonControl::TButtonControl(TComponent* owner) : TWinControl(owner) {
   // The system's button captures the mouse and reports the click itself (BN_CLICKED).
   SetControlStyle(TControlStyle{csSetCaption, csDoubleClicks});
   SetTabStop(true);
+  SetParentColor(true);  // a check box's background is its parent's
 }
 
 void TButtonControl::CreateParams(TCreateParams& params) {
@@ -1254,6 +1290,7 @@ void TButtonControl::SetWordWrap(bool value) {
 }
 
 void TButtonControl::Publish(TPublisher<TButtonControl>& p) {
+  p.Property("Caption", &TButtonControl::Caption, &TButtonControl::SetCaption);
   p.Property("WordWrap", &TButtonControl::WordWrap, &TButtonControl::SetWordWrap).Default(false);
 }
 

@@ -81,11 +81,14 @@ protected:
   void Paint() override;
   // The size the text needs (AutoSize), then SetBounds.
   virtual void AdjustBounds();
-  // Draws (or with DT_CALCRECT measures into rect) the label's text with flags.
-  virtual void DoDrawText(TRect& rect, unsigned flags);
+  // Draws the label's text into rect with format (with tfCalcRect: measures it into rect) on canvas.
+  virtual void DoDrawText(TCanvas* canvas, TRect& rect, TTextFormat format);
   virtual UnicodeString GetLabelText();
 
 private:
+  // The format of the text: its wrapping, prefix and reading order.
+  TTextFormat textFormat() const;
+
   TAlignment alignment_ = taLeftJustify;
   bool autoSize_ = true;
   TTextLayout layout_ = tlTop;
@@ -249,7 +252,9 @@ private:
 // Owner drawing (csOwnerDrawFixed, csOwnerDrawVariable): the system asks for each item through
 // CN_MEASUREITEM (MeasureItem: ItemHeight, or OnMeasureItem for variable heights) and
 // CN_DRAWITEM (DrawItem on Canvas: OnDrawItem, or the text on the selection colours).
-// DropDownCount is the number of items the dropped list shows at most.
+// DropDownCount is the number of items the dropped list shows at most. Without an edit part
+// (csDropDownList and the owner-drawn styles) Text is the selected item's text, and setting it
+// selects the item of that text (none when there is none).
 class TCustomComboBox : public TWinControl {
   KESTRUM_CLASS(TCustomComboBox, TWinControl)
 
@@ -320,7 +325,10 @@ private:
   bool hasEdit() const { return style_ == csDropDown || style_ == csSimple; }
   // The window's height with its list dropped (what the system takes as the list's extent).
   int droppedHeight();
-  void selectText(const AnsiString& text);
+  // Fits the dropped list to DropDownCount items.
+  void fitList();
+  // The item whose text is text (exactly), or -1.
+  int indexOfText(const UnicodeString& text) const;
 
   std::unique_ptr<TControlItems> items_;
   std::unique_ptr<TCanvas> canvas_;

@@ -38,6 +38,7 @@ TEST_F(EditTest, ChangeFiresOnceForEveryChangeOfText) {
   EXPECT_EQ(changes, 1);  // making the window is no change
   edit->SetText(u8"после");
   EXPECT_EQ(changes, 2);
+  edit->SetSelStart(edit->GetTextLen());
   SendMessageW(edit->Handle(), WM_CHAR, L'!', 1);
   EXPECT_EQ(changes, 3);
   edit->SetSelStart(0);
@@ -71,11 +72,12 @@ TEST_F(EditTest, SelectionAndLimits) {
   edit->SetSelStart(1);
   edit->SetSelLength(3);
   edit->SetModified(true);
-  edit->SetCharCase(ecUpperCase);  // recreates the window and converts the text
-  EXPECT_EQ(edit->Text(), AnsiString(u8"КАНАЛ 12"));
+  edit->SetHideSelection(false);  // a new window
   EXPECT_EQ(edit->SelStart(), 1);
   EXPECT_EQ(edit->SelLength(), 3);
   EXPECT_TRUE(edit->Modified());
+  edit->SetCharCase(ecUpperCase);  // converts the text
+  EXPECT_EQ(edit->Text(), AnsiString(u8"КАНАЛ 12"));
 
   // MaxLength refuses what goes beyond it; ecUpperCase applies to typing.
   edit->SetText("");

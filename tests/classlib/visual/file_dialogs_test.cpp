@@ -141,7 +141,12 @@ TEST(FileDialogsTest, ModalHookAnswersWithoutShowingADialog) {
   });
 
   TModalScript script;
-  script.ChooseFile(u8"C:\\Данные\\a.k7736tolvcfg");
+  AnsiString offered;
+  script.AnswerWith([&](TModalRequest& request) {
+    offered = request.FileName;
+    request.FileName = u8"C:\\Данные\\a.k7736tolvcfg";
+    return 1;
+  });
   ASSERT_TRUE(dialog.Execute());
   EXPECT_EQ(dialog.FileName(), AnsiString(u8"C:\\Данные\\a.k7736tolvcfg"));
   EXPECT_EQ(dialog.Files()->Count(), 1);
@@ -151,7 +156,7 @@ TEST(FileDialogsTest, ModalHookAnswersWithoutShowingADialog) {
   EXPECT_EQ(shown.Caption, AnsiString(u8"Открыть"));
   EXPECT_EQ(shown.Text, AnsiString("Config|*.k7736tolvcfg"));
   EXPECT_EQ(shown.Source, &dialog);
-  EXPECT_EQ(shown.FileName, AnsiString("old.cfg"));
+  EXPECT_EQ(offered, AnsiString("old.cfg"));
   EXPECT_NE(shown.Flags & OFN_FILEMUSTEXIST, 0u);
   EXPECT_EQ(log.Joined(), "show can close C:\\Данные\\a.k7736tolvcfg close");
 

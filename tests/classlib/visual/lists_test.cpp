@@ -48,6 +48,12 @@ TEST_F(ComboBoxTest, ItemsAndIndexLiveInTheControlAndItsWindow) {
   EXPECT_EQ(WindowItems(combo->Handle(), true), u8"±5 В,±2.5 В,±0.625 В");
   EXPECT_EQ(combo->ItemIndex(), 0);
   EXPECT_EQ(combo->Items()->Objects(1), &marker);
+  combo->SetText(u8"±2.5 В");  // without an edit part, the text selects its item
+  EXPECT_EQ(combo->ItemIndex(), 1);
+  combo->SetText("none of them");
+  EXPECT_EQ(combo->ItemIndex(), -1);
+  EXPECT_EQ(combo->Text(), AnsiString());
+  combo->SetItemIndex(0);
 
   // Sorted: the list sorts itself and new items go to their place.
   combo->SetSorted(true);
@@ -80,7 +86,7 @@ TEST_F(ComboBoxTest, UserChoiceFiresClickAndChangeButCodeDoesNot) {
   SendMessageW(editable->EditHandle(), WM_KEYDOWN, VK_DOWN, 0);
   EXPECT_EQ(seen, "alpha;");
   SendMessageW(editable->EditHandle(), WM_CHAR, L'!', 1);  // typing in the edit part
-  EXPECT_EQ(seen, "alpha;alpha!;");
+  EXPECT_EQ(seen, "alpha;!alpha;");
 }
 
 TEST_F(ComboBoxTest, OwnerDrawReachesDrawItemAndMeasureItem) {
@@ -146,6 +152,8 @@ TEST_F(ListBoxTest, ItemsSelectionAndPositions) {
 
   // Multiple selection, kept across a new window.
   list->SetMultiSelect(true);
+  EXPECT_TRUE(list->Selected(2));  // the single selection carries over
+  list->SetSelected(2, false);
   list->SetSelected(0, true);
   list->SetSelected(3, true);
   EXPECT_EQ(list->SelCount(), 2);
