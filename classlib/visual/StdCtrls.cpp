@@ -7,6 +7,7 @@
 #undef GetObject  // TStrings::GetObject, not the GDI function
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 namespace {
@@ -34,6 +35,43 @@ void drawItemText(TCanvas* canvas, const TRect& rect, const AnsiString& text, TO
   }
   canvas->FillRect(rect);
   canvas->TextRect(rect, rect.Left + 2, rect.Top, text);
+}
+
+// CN_DRAWITEM of a combo box or list box: draw(index, rect, state) on the control's canvas, bound
+// to the item's device context; the focus rectangle after it. An item of no index is only filled.
+template <class Draw>
+void drawOwnerItem(TWinControl* control, TControlCanvas* canvas, int count, TMessage& m, Draw draw) {
+  const auto* dis = static_cast<const DRAWITEMSTRUCT*>(reinterpret_cast<TWMDrawItem&>(m).DrawItemStruct);
+  const TOwnerDrawState state = TOwnerDrawState::FromBits(dis->itemState & 0x1FFF);
+  const TRect rect(dis->rcItem.left, dis->rcItem.top, dis->rcItem.right, dis->rcItem.bottom);
+  canvas->Lock();
+  canvas->FreeHandle();
+  canvas->SetHandle(dis->hDC);
+  try {
+    canvas->Font()->Assign(control->Font());
+    canvas->Brush()->Assign(control->Brush());
+    const int index = static_cast<int>(dis->itemID);
+    if (index >= 0 && index < count) draw(index, rect, state);
+    else canvas->FillRect(rect);
+    if (state.Contains(odFocused) && !state.Contains(odNoFocusRect)) canvas->DrawFocusRect(rect);
+  } catch (...) {
+    canvas->SetHandle(nullptr);
+    canvas->Unlock();
+    throw;
+  }
+  canvas->SetHandle(nullptr);
+  canvas->Unlock();
+  m.Result = 1;
+}
+
+// CN_MEASUREITEM: the fixed height, or measure(index, height) for variable heights.
+template <class Measure>
+void measureOwnerItem(TMessage& m, int fixedHeight, bool variable, Measure measure) {
+  auto* mis = static_cast<MEASUREITEMSTRUCT*>(reinterpret_cast<TWMMeasureItem&>(m).MeasureItemStruct);
+  int height = fixedHeight;
+  if (variable && static_cast<int>(mis->itemID) >= 0) measure(static_cast<int>(mis->itemID), height);
+  mis->itemHeight = static_cast<UINT>(std::max(height, 1));
+  m.Result = 1;
 }
 
 }  // namespace
@@ -625,7 +663,8 @@ struct ComboEditHook {
 
 TCustomComboBox::TCustomComboBox(TComponent* owner)
     : TWinControl(owner), items_(std::make_unique<TControlItems>(this, kComboMessages)),
-      canvas_(std::make_unique<TCanvas>()) {
+      canvas_(std::make_unique<TControlCanvas>()) {
+  canvas_->SetControl(this);
   SetControlStyle(TControlStyle{csCaptureMouse, csSetCaption, csDoubleClicks, csFixedHeight});
   SetBounds(0, 0, 145, 21);
   SetTabStop(true);
@@ -882,38 +921,14 @@ void TCustomComboBox::Dispatch(void* message) {
           break;
       }
       break;
-    case CN_DRAWITEM: {
-      const auto* dis = static_cast<const DRAWITEMSTRUCT*>(reinterpret_cast<TWMDrawItem&>(m).DrawItemStruct);
-      const TOwnerDrawState state = TOwnerDrawState::FromBits(dis->itemState & 0x1FFF);
-      const TRect rect(dis->rcItem.left, dis->rcItem.top, dis->rcItem.right, dis->rcItem.bottom);
-      canvas_->SetHandle(dis->hDC);
-      canvas_->Font()->Assign(Font());
-      canvas_->Brush()->Assign(Brush());
-      try {
-        if (static_cast<int>(dis->itemID) >= 0 && static_cast<int>(dis->itemID) < items_->Count()) {
-          DrawItem(static_cast<int>(dis->itemID), rect, state);
-        } else {
-          canvas_->FillRect(rect);
-        }
-        if (state.Contains(odFocused) && !state.Contains(odNoFocusRect)) canvas_->DrawFocusRect(rect);
-      } catch (...) {
-        canvas_->SetHandle(nullptr);
-        throw;
-      }
-      canvas_->SetHandle(nullptr);
-      m.Result = 1;
+    case CN_DRAWITEM:
+      drawOwnerItem(this, canvas_.get(), items_->Count(), m,
+                    [this](int index, const TRect& rect, TOwnerDrawState state) { DrawItem(index, rect, state); });
       break;
-    }
-    case CN_MEASUREITEM: {
-      auto* mis = static_cast<MEASUREITEMSTRUCT*>(reinterpret_cast<TWMMeasureItem&>(m).MeasureItemStruct);
-      int height = itemHeight_;
-      if (style_ == csOwnerDrawVariable && static_cast<int>(mis->itemID) >= 0) {
-        MeasureItem(static_cast<int>(mis->itemID), height);
-      }
-      mis->itemHeight = static_cast<UINT>(std::max(height, 1));
-      m.Result = 1;
+    case CN_MEASUREITEM:
+      measureOwnerItem(m, itemHeight_, style_ == csOwnerDrawVariable,
+                       [this](int index, int& height) { MeasureItem(index, height); });
       break;
-    }
     case WM_SETTEXT:
       if (hasEdit()) {
         TWinControl::Dispatch(message);
@@ -991,7 +1006,8 @@ const TControlItems::WindowMessages kListMessages{LB_ADDSTRING,  LB_INSERTSTRING
 
 TCustomListBox::TCustomListBox(TComponent* owner)
     : TWinControl(owner), items_(std::make_unique<TControlItems>(this, kListMessages)),
-      canvas_(std::make_unique<TCanvas>()) {
+      canvas_(std::make_unique<TControlCanvas>()) {
+  canvas_->SetControl(this);
   SetControlStyle(TControlStyle{csSetCaption, csDoubleClicks});
   SetBounds(0, 0, 121, 97);
   SetTabStop(true);
@@ -1213,38 +1229,14 @@ void TCustomListBox::Dispatch(void* message) {
           break;
       }
       break;
-    case CN_DRAWITEM: {
-      const auto* dis = static_cast<const DRAWITEMSTRUCT*>(reinterpret_cast<TWMDrawItem&>(m).DrawItemStruct);
-      const TOwnerDrawState state = TOwnerDrawState::FromBits(dis->itemState & 0x1FFF);
-      const TRect rect(dis->rcItem.left, dis->rcItem.top, dis->rcItem.right, dis->rcItem.bottom);
-      canvas_->SetHandle(dis->hDC);
-      canvas_->Font()->Assign(Font());
-      canvas_->Brush()->Assign(Brush());
-      try {
-        if (static_cast<int>(dis->itemID) >= 0 && static_cast<int>(dis->itemID) < items_->Count()) {
-          DrawItem(static_cast<int>(dis->itemID), rect, state);
-        } else {
-          canvas_->FillRect(rect);
-        }
-        if (state.Contains(odFocused) && !state.Contains(odNoFocusRect)) canvas_->DrawFocusRect(rect);
-      } catch (...) {
-        canvas_->SetHandle(nullptr);
-        throw;
-      }
-      canvas_->SetHandle(nullptr);
-      m.Result = 1;
+    case CN_DRAWITEM:
+      drawOwnerItem(this, canvas_.get(), items_->Count(), m,
+                    [this](int index, const TRect& rect, TOwnerDrawState state) { DrawItem(index, rect, state); });
       break;
-    }
-    case CN_MEASUREITEM: {
-      auto* mis = static_cast<MEASUREITEMSTRUCT*>(reinterpret_cast<TWMMeasureItem&>(m).MeasureItemStruct);
-      int height = itemHeight_;
-      if (style_ == lbOwnerDrawVariable && static_cast<int>(mis->itemID) >= 0) {
-        MeasureItem(static_cast<int>(mis->itemID), height);
-      }
-      mis->itemHeight = static_cast<UINT>(std::max(height, 1));
-      m.Result = 1;
+    case CN_MEASUREITEM:
+      measureOwnerItem(m, itemHeight_, style_ == lbOwnerDrawVariable,
+                       [this](int index, int& height) { MeasureItem(index, height); });
       break;
-    }
     default:
       TWinControl::Dispatch(message);
   }
@@ -1323,6 +1315,17 @@ void TButton::SetDefault(bool value) {
   SetButtonStyle(value || focused == this);
 }
 
+void TButton::showDefaultButtons(TButton* focused) {
+  std::function<void(TWinControl*)> visit = [&](TWinControl* parent) {
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+      TControl* control = parent->Controls(i);
+      if (auto* button = dynamic_cast<TButton*>(control)) button->SetButtonStyle(focused ? button == focused : button->default_);
+      if (auto* windowed = dynamic_cast<TWinControl*>(control)) visit(windowed);
+    }
+  };
+  if (TCustomForm* form = GetParentForm()) visit(form);
+}
+
 void TButton::Click() {
   if (TCustomForm* form = GetParentForm(); form && modalResult_ != mrNone) form->SetModalResult(modalResult_);
   TButtonControl::Click();
@@ -1353,14 +1356,16 @@ void TButton::Dispatch(void* message) {
         TButtonControl::Dispatch(message);
       }
       break;
-    case CM_FOCUSCHANGED: {
-      // LParam: the control that has the focus now. A focused button shows itself as the one Enter
-      // presses; while another control has the focus, the Default button does.
-      auto* focused = reinterpret_cast<TControl*>(m.LParam);
-      SetButtonStyle(dynamic_cast<TButton*>(focused) ? focused == this : default_);
+    case CM_ENTER:
+      // The focused button is the one Enter presses; the form's other buttons give up the look.
       TButtonControl::Dispatch(message);
+      showDefaultButtons(this);
       break;
-    }
+    case CM_EXIT:
+      // Until another button takes the focus, the Default buttons have the look again.
+      TButtonControl::Dispatch(message);
+      showDefaultButtons(nullptr);
+      break;
     default:
       TButtonControl::Dispatch(message);
   }

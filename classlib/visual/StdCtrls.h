@@ -289,8 +289,8 @@ public:
   void SetSelText(const AnsiString& value);
   void SelectAll();
   void Clear();
-  // The canvas owner drawing draws on.
-  TCanvas* Canvas() const { return canvas_.get(); }
+  // The canvas owner drawing draws on (at other times it draws on the control's window).
+  TControlCanvas* Canvas() const { return canvas_.get(); }
   // The edit part's window (csDropDown, csSimple) and the list's, or null.
   HWND EditHandle() const { return editHandle_; }
   HWND ListHandle() const { return listHandle_; }
@@ -331,7 +331,7 @@ private:
   int indexOfText(const UnicodeString& text) const;
 
   std::unique_ptr<TControlItems> items_;
-  std::unique_ptr<TCanvas> canvas_;
+  std::unique_ptr<TControlCanvas> canvas_;
   TComboBoxStyle style_ = csDropDown;
   int dropDownCount_ = 8;
   int itemHeight_ = 16;
@@ -391,7 +391,8 @@ public:
   int ItemAtPos(TPoint pos, bool existing);
   TRect ItemRect(int index);
   void Clear();
-  TCanvas* Canvas() const { return canvas_.get(); }
+  // The canvas owner drawing draws on (at other times it draws on the control's window).
+  TControlCanvas* Canvas() const { return canvas_.get(); }
 
   void Dispatch(void* message) override;
 
@@ -408,7 +409,7 @@ protected:
 
 private:
   std::unique_ptr<TControlItems> items_;
-  std::unique_ptr<TCanvas> canvas_;
+  std::unique_ptr<TControlCanvas> canvas_;
   TListBoxStyle style_ = lbStandard;
   int itemHeight_ = 16;
   bool multiSelect_ = false;
@@ -450,8 +451,8 @@ private:
 };
 
 // A push button. Click fires OnClick and gives the button's ModalResult to its form. Enter
-// presses the Default button of the form (unless another button has the focus), Esc the Cancel
-// button.
+// presses the button that has the focus, or the form's Default button while no button has it;
+// Esc presses the Cancel button.
 class TButton : public TButtonControl {
   KESTRUM_CLASS(TButton, TButtonControl)
 
@@ -475,6 +476,10 @@ protected:
   virtual void SetButtonStyle(bool ADefault);
 
 private:
+  // Gives the look of the button Enter presses to focused, or (null) to the Default buttons, on
+  // the whole form.
+  void showDefaultButtons(TButton* focused);
+
   bool default_ = false;
   bool cancel_ = false;
   bool active_ = false;  // shown as the one Enter presses

@@ -22,22 +22,38 @@ TEST_F(ButtonsTest, ButtonClicksReachOnClickAndTheFormsModalResult) {
   EXPECT_EQ(form_->ModalResult(), mrOk);
   form_->SetModalResult(mrNone);
 
-  // The accelerator, Enter for the Default button and Esc for the Cancel button.
+  // The accelerator, and Esc for the Cancel button.
   EXPECT_EQ(ok->Perform(CM_DIALOGCHAR, L'с'), 1);
   EXPECT_EQ(clicks, 3);
   EXPECT_EQ(ok->Perform(CM_DIALOGCHAR, L'x'), 0);
-  EXPECT_EQ(ok->Perform(CM_DIALOGKEY, VK_RETURN), 0);
-  ok->SetDefault(true);
-  EXPECT_EQ(GetWindowLongW(ok->Handle(), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
-  EXPECT_EQ(ok->Perform(CM_DIALOGKEY, VK_RETURN), 1);
-  EXPECT_EQ(clicks, 4);
   EXPECT_EQ(ok->Perform(CM_DIALOGKEY, VK_ESCAPE), 0);
   ok->SetCancel(true);
   EXPECT_EQ(ok->Perform(CM_DIALOGKEY, VK_ESCAPE), 1);
-  EXPECT_EQ(clicks, 5);
+  EXPECT_EQ(clicks, 4);
   ok->SetEnabled(false);
-  EXPECT_EQ(ok->Perform(CM_DIALOGKEY, VK_RETURN), 0);
-  EXPECT_EQ(clicks, 5);
+  EXPECT_EQ(ok->Perform(CM_DIALOGKEY, VK_ESCAPE), 0);
+  EXPECT_EQ(clicks, 4);
+}
+
+TEST_F(ButtonsTest, EnterPressesTheFocusedButtonElseTheDefaultOne) {
+  TButton* ok = Make<TButton>(10, 10);
+  TButton* other = Make<TButton>(100, 10);
+  TEdit* edit = Make<TEdit>(10, 50);
+  ok->SetDefault(true);
+  EventLog log;
+  ok->OnClick = log.Notify("ok");
+  other->OnClick = log.Notify("other");
+  auto looksDefault = [](TButton* b) { return (GetWindowLongW(b->Handle(), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON; };
+
+  other->SetFocus();
+  EXPECT_FALSE(looksDefault(ok));
+  EXPECT_TRUE(looksDefault(other));
+  EXPECT_EQ(ok->Perform(CM_DIALOGKEY, VK_RETURN) + other->Perform(CM_DIALOGKEY, VK_RETURN), 1);
+  edit->SetFocus();
+  EXPECT_TRUE(looksDefault(ok));
+  EXPECT_FALSE(looksDefault(other));
+  EXPECT_EQ(ok->Perform(CM_DIALOGKEY, VK_RETURN) + other->Perform(CM_DIALOGKEY, VK_RETURN), 1);
+  EXPECT_EQ(log.Joined(), "other ok");
 }
 
 TEST_F(ButtonsTest, CheckBoxStatesCycleAndFireClick) {

@@ -180,6 +180,9 @@ TEST_F(ListBoxTest, OwnerDrawnItemsUseTheirHeight) {
   Pump();
   EXPECT_EQ(drawn.size(), 3u);
   EXPECT_EQ(list->ItemRect(2).Top, 40);
+  // Outside drawing the canvas measures on the list's window.
+  list->Canvas()->Font()->Assign(list->Font());
+  EXPECT_GT(list->Canvas()->TextHeight("Wg"), 0);
 }
 
 }  // namespace
