@@ -1143,6 +1143,11 @@ private:
   HWND parentWindow_ = nullptr;
   void* defWndProc_;
   bool paramsForMetrics_ = false;  // CreateParams asked for the metrics only (no parent window made)
+  // The frame (bounds less client area) the window will have, computed once without a window;
+  // frameKnown_ drops when the parameters may have changed (RecreateWnd, metricsChanged).
+  TSize frame_;
+  bool frameKnown_ = false;
+  void metricsChanged() { frameKnown_ = false; }
   int pendingTabOrder_ = -1;       // the TabOrder a form file gave, applied once the parent is read
   bool trackingMouse_ = false;     // TrackMouseEvent asked for WM_MOUSELEAVE
   std::vector<TControl*> controls_;      // every child, in Z order

@@ -563,6 +563,7 @@ void TCustomForm::SetMenu(TMainMenu* value) {
   if (menu_) menu_->RemoveFreeNotification(this);
   menu_ = value;
   if (value) value->FreeNotification(this);
+  metricsChanged();
   if (HandleAllocated()) {
     ::SetMenu(Handle(), value ? value->Handle() : nullptr);
     DrawMenuBar(Handle());
@@ -603,6 +604,7 @@ void TCustomForm::Notification(TComponent* component, TOperation operation) {
   if (operation != opRemove) return;
   if (component == menu_) {
     menu_ = nullptr;
+    metricsChanged();
     if (HandleAllocated()) ::SetMenu(Handle(), nullptr);
   }
   if (auto* control = dynamic_cast<TControl*>(component)) controlGoing(control);
@@ -808,15 +810,11 @@ void TCustomForm::FocusControl(TWinControl* control) {
 
 bool TCustomForm::SetFocusedControl(TWinControl* control) {
   if (ComponentState().Contains(csDestroying)) return true;
+  const unsigned call = ++focusChanges_;
   if (control == focusedControl_) return true;
   TWinControl* old = focusedControl_;
-  focusedControl_ = control;
-  if (control != this) activeControl_ = control;
-  if (Screen) {
-    Screen->setActiveForm(this);
-    Screen->setActiveControl(control);
-  }
-  // Leave the controls that do not contain the new one, innermost first...
+  // Leave the controls that do not contain the new one, innermost first (the old one stays the
+  // focused control meanwhile, so that a handler may keep the focus)...
   std::vector<TWinControl*> exits;
   for (TWinControl* c = old; c && c != this && !(control && c->ContainsControl(control)); c = c->Parent())
     exits.push_back(c);
@@ -827,11 +825,17 @@ bool TCustomForm::SetFocusedControl(TWinControl* control) {
   std::reverse(enters.begin(), enters.end());
   for (TWinControl* c : exits) {
     c->Perform(CM_EXIT);
-    if (focusedControl_ != control) return false;
+    if (focusChanges_ != call) return false;
+  }
+  focusedControl_ = control;
+  if (control != this) activeControl_ = control;
+  if (Screen) {
+    Screen->setActiveForm(this);
+    Screen->setActiveControl(control);
   }
   for (TWinControl* c : enters) {
     c->Perform(CM_ENTER);
-    if (focusedControl_ != control) return false;
+    if (focusChanges_ != call) return false;
   }
   return true;
 }
@@ -982,7 +986,7 @@ void THintWindow::CreateParams(TCreateParams& params) {
 
 TRect THintWindow::CalcHintRect(int maxWidth, const AnsiString& hint, void*) {
   HDC dc = graphics_detail::ScreenDC();
-  HGDIOBJ old = SelectObject(dc, (Screen ? Screen->HintFont() : Font())->Handle());
+  HGDIOBJ old = SelectObject(dc, Canvas()->Font()->Handle());
   const std::u16string text = Wide(hint);
   RECT r{0, 0, maxWidth, 0};
   DrawTextW(dc, W(text), static_cast<int>(text.size()), &r,
@@ -1001,7 +1005,6 @@ void THintWindow::ActivateHintData(TRect rect, const AnsiString& hint, void*) {
   if (rect.Left < desktop.Left) rect.Offset(desktop.Left - rect.Left, 0);
   if (rect.Bottom > desktop.Bottom) rect.Offset(0, desktop.Bottom - rect.Bottom);
   if (rect.Top < desktop.Top) rect.Offset(0, desktop.Top - rect.Top);
-  if (Screen) Canvas()->Font()->Assign(Screen->HintFont());
   SetWindowPos(Handle(), HWND_TOPMOST, rect.Left, rect.Top, rect.Width(), rect.Height(),
                SWP_SHOWWINDOW | SWP_NOACTIVATE);
   Invalidate();
@@ -1010,7 +1013,6 @@ void THintWindow::ActivateHintData(TRect rect, const AnsiString& hint, void*) {
 
 void THintWindow::Paint() {
   TCanvas* canvas = Canvas();
-  canvas->Font()->SetColor(clInfoText);
   canvas->Brush()->SetStyle(bsClear);
   TRect r = ClientRect();
   r.Left += 2;

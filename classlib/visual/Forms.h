@@ -222,7 +222,8 @@ public:
   // Moves the focus to control (or makes it the active control of a form that is not active).
   void FocusControl(TWinControl* control);
   // Makes control the focused one: DoExit and DoEnter as the top of Controls.h says. False when a
-  // handler moved the focus elsewhere meanwhile.
+  // handler moved the focus elsewhere meanwhile (an OnExit that keeps the focus: the new control
+  // then gets no DoEnter).
   bool SetFocusedControl(TWinControl* control);
   // Whether the form is the active window.
   bool Active() const { return active_; }
@@ -316,6 +317,7 @@ private:
 
   TWinControl* activeControl_ = nullptr;
   TWinControl* focusedControl_ = nullptr;
+  unsigned focusChanges_ = 0;  // counts SetFocusedControl calls: a handler that moved the focus
   TFormBorderStyle borderStyle_ = bsSizeable;
   TBorderIcons borderIcons_{biSystemMenu, biMinimize, biMaximize};
   TFormStyle formStyle_ = fsNormal;
@@ -350,8 +352,9 @@ public:
 // THintWindow
 // ---------------------------------------------------------------------------------------------
 
-// The window that shows a hint: a bordered pop-up in the hint colour with the text in
-// Screen->HintFont, shown without taking the activation.
+// The window that shows a hint: a bordered pop-up in the hint colour with the text in its
+// canvas's font (Screen->HintFont when made; a program may change it), shown without taking the
+// activation.
 class THintWindow : public TCustomControl {
   KESTRUM_CLASS(THintWindow, TCustomControl)
 

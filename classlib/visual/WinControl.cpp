@@ -174,6 +174,8 @@ TWinControl::TWinControl(TComponent* owner)
 TWinControl::~TWinControl() {
   Destroying();
   if (TCustomForm* form = GetParentForm()) form->controlGoing(this);
+  // Leave the parent while still a windowed control (its tab order lists it).
+  if (Parent()) Parent()->RemoveControl(this);
   if (Screen && Screen->ActiveControl() && ContainsControl(Screen->ActiveControl())) Screen->setActiveControl(nullptr);
   // One DestroyWindow takes the children's windows with it; their controls forget them as their
   // WM_NCDESTROY comes.
@@ -219,7 +221,8 @@ void TWinControl::CreateParams(TCreateParams& params) {
   params.WindowClass.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
   params.WindowClass.lpfnWndProc = defaultWindowProc();
   params.WindowClass.hInstance = Instance();
-  params.WindowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  static const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+  params.WindowClass.hCursor = arrow;
   params.WinClassName = UnicodeString(WindowClassNameOf(this));
 }
 
@@ -287,7 +290,9 @@ void TWinControl::CreateHandle() {
       SetWindowPos(handle_, above ? above->handle_ : HWND_TOP, 0, 0, 0, 0,
                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
   }
-  UpdateBounds();
+  // A child window has the bounds it was made with; a top-level one may have been placed by the
+  // system (CW_USEDEFAULT, the screen's limits).
+  if (!Parent()) UpdateBounds();
   createChildHandles();
 }
 
@@ -328,6 +333,7 @@ void TWinControl::DestroyWindowHandle() {
 }
 
 void TWinControl::RecreateWnd() {
+  metricsChanged();
   if (handle_) Perform(CM_RECREATEWND);
 }
 
@@ -349,8 +355,11 @@ void TWinControl::SetParentWindow(HWND value) {
 }
 
 void TWinControl::CallDefWndProc(TMessage& message) {
-  message.Result = CallWindowProcW(reinterpret_cast<WNDPROC>(defWndProc_), handle_, message.Msg, message.WParam,
-                                   message.LParam);
+  if (defWndProc_ == defaultWindowProc())
+    message.Result = DefWindowProcW(handle_, message.Msg, message.WParam, message.LParam);
+  else
+    message.Result = CallWindowProcW(reinterpret_cast<WNDPROC>(defWndProc_), handle_, message.Msg, message.WParam,
+                                     message.LParam);
 }
 
 void TWinControl::MainWndProc(TMessage& message) {
@@ -893,23 +902,25 @@ TRect TWinControl::GetClientRect() {
     return FromRECT(r);
   }
   // No window yet: the bounds less the frame the window will have.
-  TCreateParams params;
-  paramsForMetrics_ = true;
-  try {
-    CreateParams(params);
-  } catch (...) {
+  if (!frameKnown_) {
+    TCreateParams params;
+    paramsForMetrics_ = true;
+    try {
+      CreateParams(params);
+    } catch (...) {
+      paramsForMetrics_ = false;
+      throw;
+    }
     paramsForMetrics_ = false;
-    throw;
+    RECT frame{0, 0, 0, 0};
+    const bool hasMenu = isForm(this) && static_cast<TCustomForm*>(this)->Menu() != nullptr;
+    AdjustWindowRectEx(&frame, params.Style & ~static_cast<DWORD>(WS_VSCROLL | WS_HSCROLL), hasMenu, params.ExStyle);
+    frame_ = TSize(frame.right - frame.left, frame.bottom - frame.top);
+    if (params.Style & WS_VSCROLL) frame_.cx += GetSystemMetrics(SM_CXVSCROLL);
+    if (params.Style & WS_HSCROLL) frame_.cy += GetSystemMetrics(SM_CYHSCROLL);
+    frameKnown_ = true;
   }
-  paramsForMetrics_ = false;
-  RECT frame{0, 0, 0, 0};
-  const bool hasMenu = isForm(this) && static_cast<TCustomForm*>(this)->Menu() != nullptr;
-  AdjustWindowRectEx(&frame, params.Style & ~static_cast<DWORD>(WS_VSCROLL | WS_HSCROLL), hasMenu, params.ExStyle);
-  int w = Width() - (frame.right - frame.left);
-  int h = Height() - (frame.bottom - frame.top);
-  if (params.Style & WS_VSCROLL) w -= GetSystemMetrics(SM_CXVSCROLL);
-  if (params.Style & WS_HSCROLL) h -= GetSystemMetrics(SM_CYHSCROLL);
-  return TRect(0, 0, std::max(w, 0), std::max(h, 0));
+  return TRect(0, 0, std::max(Width() - frame_.cx, 0), std::max(Height() - frame_.cy, 0));
 }
 
 TPoint TWinControl::GetClientOrigin() {
@@ -1041,8 +1052,10 @@ void TWinControl::WMPaint(TWMPaint& message) {
 
 void TWinControl::WMEraseBkgnd(TWMEraseBkgnd& message) {
   const auto& raw = reinterpret_cast<const TMessage&>(message);
-  if (doubleBuffered_ && static_cast<LPARAM>(raw.WParam) != raw.LParam) {
-    message.Result = 1;  // the double-buffered paint erases into its buffer
+  if ((doubleBuffered_ && static_cast<LPARAM>(raw.WParam) != raw.LParam) ||
+      (ControlStyle().Contains(csOpaque) && defWndProc_ == defaultWindowProc())) {
+    // The double-buffered paint erases into its buffer; an opaque control paints all of itself.
+    message.Result = 1;
     return;
   }
   RECT r;
@@ -1292,7 +1305,6 @@ void TWinControl::DefaultHandler(void* message) {
 }
 
 void TWinControl::WMSize(TWMSize& message) {
-  UpdateBounds();
   if (!ComponentState().Contains(csLoading)) {
     Realign();
     Resize();
@@ -1300,13 +1312,21 @@ void TWinControl::WMSize(TWMSize& message) {
   DefaultHandler(&message);
 }
 
-void TWinControl::WMMove(TWMMove& message) {
-  UpdateBounds();
-  DefaultHandler(&message);
-}
+void TWinControl::WMMove(TWMMove& message) { DefaultHandler(&message); }
 
 void TWinControl::WMWindowPosChanged(TMessage& message) {
-  UpdateBounds();
+  // The new place, in the parent's client coordinates (the screen's for a top-level window).
+  const auto* pos = reinterpret_cast<const WINDOWPOS*>(message.LParam);
+  if (pos && handle_ && !IsIconic(handle_)) {
+    if (!(pos->flags & SWP_NOMOVE)) {
+      left_ = pos->x;
+      top_ = pos->y;
+    }
+    if (!(pos->flags & SWP_NOSIZE)) {
+      width_ = pos->cx;
+      height_ = pos->cy;
+    }
+  }
   DefaultHandler(&message);
 }
 

@@ -6,7 +6,6 @@
 #include "classlib/visual/Forms.h"
 
 #include <windows.h>
-#include <winternl.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -60,17 +59,21 @@ inline int CountThreadWindows() {
 
 // The GDI objects of this process. GetGuiResources answers on Windows; Wine returns 0 there, and
 // both keep the GDI handle table the PEB points at (entries of 24 bytes: the owner's process id
-// at offset 8, the object type at 14).
+// at offset 8, the object type at 14, 0 for a free entry).
 inline int CountGdiObjects() {
   if (DWORD n = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)) return static_cast<int>(n);
-  auto* peb = reinterpret_cast<const unsigned char*>(NtCurrentTeb()->ProcessEnvironmentBlock);
+  const unsigned char* peb;
+  asm("movq %%gs:0x60, %0" : "=r"(peb));  // the TEB's pointer to the PEB (x64)
   const unsigned char* table = *reinterpret_cast<const unsigned char* const*>(peb + 0xF8);
   if (!table) return -1;
+  // Wine's table is the process's own and leaves the owner 0; the stock objects (owner 0 on
+  // Windows too) count alike before and after.
   const std::uint16_t pid = static_cast<std::uint16_t>(GetCurrentProcessId());
   int count = 0;
   for (int i = 0; i < 65536; ++i) {
     const unsigned char* entry = table + i * 24;
-    if (entry[14] != 0 && *reinterpret_cast<const std::uint16_t*>(entry + 8) == pid) ++count;
+    const std::uint16_t owner = *reinterpret_cast<const std::uint16_t*>(entry + 8);
+    if (entry[14] != 0 && (owner == pid || owner == 0)) ++count;
   }
   return count;
 }

@@ -40,6 +40,9 @@ TEST(Controls, DestroyingAParentFreesItsChildrenWhoeverOwnsThem) {
     EXPECT_EQ(log.Joined(), "free:Panel free:Orphan free:Inner");
     EXPECT_EQ(form->ComponentCount(), 0);
     EXPECT_EQ(form->ControlCount(), 0);
+    std::vector<TWinControl*> tabOrder;
+    form->GetTabOrderList(tabOrder);
+    EXPECT_TRUE(tabOrder.empty());
   }
   // A form frees what it owns, children before their parents (last created first).
   log.Clear();
@@ -423,6 +426,28 @@ TEST(Controls, ClicksCaptureAndDoubleClicks) {
   EXPECT_TRUE(events.empty());
 }
 
+TEST(Controls, TheWheelGoesUpToTheFirstControlThatTakesIt) {
+  TestForm form;
+  auto* panel = Place<TTestBox>(form, "Panel", Bounds(0, 0, 200, 100));
+  auto* edit = Place<TTestEdit>(panel, "Edit", Bounds(5, 5, 80, 20));
+  std::vector<std::string> events;
+  form->OnMouseWheelDown = TMouseWheelUpDownEvent::FromFunction([&](TObject*, TShiftState, TPoint, bool& handled) {
+    events.push_back("form down");
+    handled = true;
+  });
+  form->Show();
+  Pump();
+  const TPoint at = edit->ClientToScreen(TPoint(5, 5));
+  SendMessageW(edit->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(at.x, at.y));
+  EXPECT_EQ(events, std::vector<std::string>{"form down"});
+  panel->OnMouseWheel = TMouseWheelEvent::FromFunction([&](TObject*, TShiftState, int delta, TPoint, bool& handled) {
+    events.push_back("panel " + std::to_string(delta));
+    handled = true;
+  });
+  SendMessageW(edit->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(at.x, at.y));
+  EXPECT_EQ(events, (std::vector<std::string>{"form down", "panel -120"}));
+}
+
 // ---- reflected notifications ----
 
 // A button drawn by its owner: the parent's WM_DRAWITEM comes back to it as CN_DRAWITEM.
@@ -459,7 +484,42 @@ protected:
   }
 };
 
+// A list box whose items are measured by the control: WM_MEASUREITEM, sent while the list box is
+// made, comes back to it as CN_MEASUREITEM.
+class TMeasuredList : public TWinControl {
+public:
+  using TWinControl::TWinControl;
+  int Measured = 0;
+
+protected:
+  void CreateParams(TCreateParams& params) override {
+    TWinControl::CreateParams(params);
+    CreateSubClass(params, L"LISTBOX");
+    params.Style |= LBS_OWNERDRAWFIXED | LBS_HASSTRINGS;
+  }
+  void Dispatch(void* message) override {
+    TMessage& m = *static_cast<TMessage*>(message);
+    if (m.Msg == CN_MEASUREITEM) {
+      ++Measured;
+      reinterpret_cast<MEASUREITEMSTRUCT*>(m.LParam)->itemHeight = 23;
+      m.Result = 1;
+      return;
+    }
+    TWinControl::Dispatch(message);
+  }
+};
+
 TEST(Controls, NotificationsAreReflectedToTheChild) {
+  {
+    TestForm form;
+    auto* list = new TMeasuredList(form);
+    list->SetParent(form);
+    list->SetBounds(0, 0, 100, 100);
+    form->Show();
+    Pump();
+    EXPECT_GE(list->Measured, 1);
+    EXPECT_EQ(SendMessageW(list->Handle(), LB_GETITEMHEIGHT, 0, 0), 23);
+  }
   TestForm form;
   auto* button = new TOwnerDrawButton(form);
   button->SetParent(form);

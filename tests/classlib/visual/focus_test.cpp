@@ -90,6 +90,24 @@ TEST(Focus, TabAndClickCallExitThenEnterOnEveryLevel) {
   EXPECT_EQ(f.form->FindNextControl(f.e3, false, true, false), f.e1);
 }
 
+TEST(Focus, AnOnExitHandlerMayKeepTheFocus) {
+  FocusForm f;
+  bool valid = false;
+  f.e1->OnExit = TNotifyEvent::FromFunction([&](TObject*) {
+    if (!valid) f.e1->SetFocus();
+  });
+  f.log.Clear();
+  Key(VK_TAB);
+  EXPECT_TRUE(f.e1->Focused());
+  EXPECT_EQ(f.form->ActiveControl(), f.e1);
+  EXPECT_EQ(f.log.Joined(), "exit:E1");
+  valid = true;
+  f.log.Clear();
+  Key(VK_TAB);
+  EXPECT_TRUE(f.e2->Focused());
+  EXPECT_EQ(f.log.Joined(), "exit:E1 enter:P enter:E2");
+}
+
 TEST(Focus, InvisibleOrDisabledControlsCannotTakeTheFocus) {
   FocusForm f;
   f.e3->SetVisible(false);

@@ -410,3 +410,131 @@ TEST(Forms, SynchronizeRunsOnTheUserInterfaceThread) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Forms, MainMenuBarAndItsCommands) {
+  TestForm form;
+  auto* menu = new TMainMenu(form);
+  auto* file = new TMenuItem(form);
+  file->SetCaption(u8"&Файл");
+  menu->Items()->Add(file);
+  auto* open = new TMenuItem(form);
+  open->SetCaption(u8"&Открыть");
+  open->SetShortCut(TextToShortCut("Ctrl+O"));
+  file->Add(open);
+  int opened = 0;
+  open->OnClick = TNotifyEvent::FromFunction([&](TObject*) { ++opened; });
+  form->SetClientSize(200, 100);
+  form->SetMenu(menu);
+  form->Show();
+  Pump();
+  EXPECT_EQ(GetMenu(form->Handle()), menu->Handle());
+  EXPECT_EQ(form->ClientHeight(), 100 - GetSystemMetrics(SM_CYMENU));  // the bar takes its room
+  SendMessageW(form->Handle(), WM_COMMAND, static_cast<WPARAM>(open->Command()), 0);
+  EXPECT_EQ(opened, 1);
+  // The bar is made again when an item changes; its text shows the shortcut.
+  open->SetCaption(u8"&Загрузить");
+  wchar_t text[64];
+  GetMenuStringW(GetSubMenu(GetMenu(form->Handle()), 0), 0, text, 64, MF_BYPOSITION);
+  EXPECT_EQ(std::wstring(text), std::wstring(L"&\u0417\u0430\u0433\u0440\u0443\u0437\u0438\u0442\u044c\tCtrl+O"));
+  delete menu;  // the form lets go of it
+  EXPECT_EQ(form->Menu(), nullptr);
+  EXPECT_EQ(GetMenu(form->Handle()), nullptr);
+}
+
+TEST(Forms, ShortCutTexts) {
+  const struct {
+    TShortCut shortCut;
+    const char* text;
+  } cases[] = {
+      {static_cast<TShortCut>('Q' | scCtrl), "Ctrl+Q"},
+      {static_cast<TShortCut>(VK_F10 | scShift), "Shift+F10"},
+      {static_cast<TShortCut>(VK_DELETE | scCtrl | scAlt), "Ctrl+Alt+Del"},
+      {static_cast<TShortCut>('5'), "5"},
+      {static_cast<TShortCut>(VK_ESCAPE), "Esc"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ShortCutToText(c.shortCut), c.text);
+    EXPECT_EQ(TextToShortCut(c.text), c.shortCut) << c.text;
+  }
+  EXPECT_EQ(TextToShortCut("Ctrl+Nothing"), 0);
+  EXPECT_EQ(StripHotkey(u8"&Сохранить && выйти"), AnsiString(u8"Сохранить & выйти"));
+}
+
+TEST(Forms, ScreenApplicationAndWindowState) {
+  EXPECT_EQ(Screen->Width(), GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(Screen->PixelsPerInch(), 96);
+  EXPECT_FALSE(Screen->WorkAreaRect().IsEmpty());
+  EXPECT_GE(Screen->Fonts()->IndexOf("Tahoma"), 0);
+  EXPECT_EQ(Screen->Cursors(crDefault), LoadCursorW(nullptr, IDC_ARROW));
+  EXPECT_EQ(Screen->Cursors(crIBeam), LoadCursorW(nullptr, IDC_IBEAM));
+  const int forms = Screen->FormCount();
+  TestForm form;
+  auto* edit = Place<TTestEdit>(form, "Edit", Bounds(10, 20, 60, 20));
+  EXPECT_EQ(Screen->FormCount(), forms + 1);
+  form->Show();
+  Pump();
+  EXPECT_EQ(Screen->ActiveForm(), form.form);
+  EXPECT_EQ(Screen->ActiveControl(), edit);
+  EXPECT_TRUE(form->Active());
+  // Client and screen coordinates.
+  EXPECT_EQ(edit->ClientToScreen(TPoint(0, 0)), form->ClientToScreen(TPoint(10, 20)));
+  EXPECT_EQ(edit->ScreenToClient(edit->ClientToScreen(TPoint(3, 4))), TPoint(3, 4));
+  EXPECT_EQ(edit->ClientToParent(TPoint(1, 2)), TPoint(11, 22));
+  // Window state and style.
+  form->SetWindowState(wsMaximized);
+  Pump();
+  EXPECT_TRUE(IsZoomed(form->Handle()));
+  form->SetWindowState(wsNormal);
+  Pump();
+  EXPECT_FALSE(IsZoomed(form->Handle()));
+  form->SetFormStyle(fsStayOnTop);
+  EXPECT_TRUE(GetWindowLongW(form->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+  // OnMessage sees the posted messages first and may take them.
+  int seen = 0;
+  Application->OnMessage = TMessageEvent::FromFunction([&](tagMSG& m, bool& handled) {
+    if (m.message == WM_USER + 5) {
+      ++seen;
+      handled = true;
+    }
+  });
+  PostMessageW(edit->Handle(), WM_USER + 5, 0, 0);
+  Pump();
+  Application->OnMessage = nullptr;
+  EXPECT_EQ(seen, 1);
+}
+
+// A program's own hint window class.
+class TOwnHint : public THintWindow {
+  KESTRUM_CLASS(TOwnHint, THintWindow)
+public:
+  explicit TOwnHint(TComponent* owner) : THintWindow(owner) {}
+};
+void TOwnHint::Publish(TPublisher<TOwnHint>&) {}
+
+TEST(Forms, TheHintWindowClassIsTheProgramsChoice) {
+  TestForm form;
+  auto* box = Place<TTestBox>(form, "Box", Bounds(0, 0, 50, 30));
+  box->SetHint("hint");
+  box->SetShowHint(true);
+  form->Show();
+  Pump();
+  Application->SetHintWindowClass(TOwnHint::StaticClass());
+  Application->ActivateHint(box->ClientToScreen(TPoint(5, 5)));
+  TOwnHint* own = nullptr;
+  for (int i = 0; i < Application->ComponentCount(); ++i)
+    if (auto* h = dynamic_cast<TOwnHint*>(Application->Components(i))) own = h;
+  ASSERT_NE(own, nullptr);
+  EXPECT_TRUE(own->HintVisible());
+  // The font a program gives the hint window's canvas is the one measured and drawn.
+  const int height = own->CalcHintRect(500, "Hint", nullptr).Height();
+  own->Canvas()->Font()->SetSize(24);
+  EXPECT_GT(own->CalcHintRect(500, "Hint", nullptr).Height(), height);
+  Application->ActivateHint(box->ClientToScreen(TPoint(6, 6)));
+  EXPECT_EQ(own->Canvas()->Font()->Size(), 24);
+  Application->SetHintWindowClass(THintWindow::StaticClass());
+  EXPECT_THROW(Application->SetHintWindowClass(TForm::StaticClass()), EInvalidOperation);
+}
+
+}  // namespace
