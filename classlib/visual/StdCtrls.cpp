@@ -27,7 +27,6 @@ int fontHeight(TFont* font) {
 
 bool loading(const TComponent* c) { return c->ComponentState().Contains(csLoading); }
 
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
