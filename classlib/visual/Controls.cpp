@@ -712,7 +712,10 @@ void TControl::SetMouseCapture(bool value) {
 
 LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
   TMessage message(msg, wParam, lParam);
-  WindowProc(message);
+  // Being destroyed, the control may have lost its derived parts (handlers, a WindowProc of its
+  // own): the default handling only.
+  if (ComponentState().Contains(csDestroying)) DefaultHandler(&message);
+  else WindowProc(message);
   return message.Result;
 }
 

@@ -9,7 +9,9 @@
 //   window's default procedure, DefWndProc, for windowed controls).
 // A window's messages enter through the class library's window procedure, which calls the
 // control's MainWndProc: WindowProc inside a handler that hands exceptions to
-// Application->HandleException, so that no exception crosses the system's code. A class adds or
+// Application->HandleException, so that no exception crosses the system's code. Once a control's
+// destruction has begun (csDestroying), its messages, sent or performed, get DefaultHandler only:
+// its derived parts and the objects its events point at may be gone. A class adds or
 // changes handlers by overriding Dispatch:
 //   void TKWOPanel::Dispatch(void* message) {
 //     TMessage& m = *static_cast<TMessage*>(message);
@@ -727,7 +729,8 @@ public:
   bool IsRightToLeft() const { return UseRightToLeftAlignment(); }
 
   // ---- messages ----
-  // Sends the message to the control (not through the system): WindowProc, and its Result.
+  // Sends the message to the control (not through the system): WindowProc, and its Result. A
+  // control whose destruction has begun answers with DefaultHandler only.
   LRESULT Perform(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
   // The control's message routine; WndProc unless replaced (restore it with ResetWindowProc).
   TWndMethod WindowProc;
@@ -1051,7 +1054,8 @@ protected:
   // Over a system window class (BUTTON, msctls_statusbar32 ...): the class's procedure becomes
   // DefWndProc and its class settings those of the control's own class.
   void CreateSubClass(TCreateParams& params, const wchar_t* systemClassName);
-  // The entry of a window's messages: WindowProc inside the exception handler.
+  // The entry of a window's messages: WindowProc inside the exception handler. Once the
+  // control's destruction has begun, the window's default procedure only.
   void MainWndProc(TMessage& message);
 
   void Loaded() override;
@@ -1115,6 +1119,9 @@ protected:
   virtual void WMMeasureItem(TWMMeasureItem& message);
   virtual void WMCtlColor(TWMCtlColor& message);
   virtual void WMScrollReflect(TWMScroll& message);
+  // A notification from the child window childWindow goes back to its control as CN_BASE + Msg;
+  // false when the window is no child control of ours (or one being destroyed).
+  bool ReflectToChild(HWND childWindow, TMessage& message);
   virtual void WMNextDlgCtl(TMessage& message);
   virtual void WMSysColorChange(TMessage& message);
   virtual void CNKeyDown(TWMKey& message);
@@ -1147,6 +1154,8 @@ private:
   void removeControl(TControl* control);
   void alignAll(TControl* control);
   void createChildHandles();
+  // The window has gone (WM_NCDESTROY): its device contexts are given back and it is forgotten.
+  void windowGone();
   void setWindowBounds();
 
   HWND handle_ = nullptr;

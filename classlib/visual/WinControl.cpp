@@ -370,6 +370,13 @@ void TWinControl::CallDefWndProc(TMessage& message) {
 
 void TWinControl::MainWndProc(TMessage& message) {
   try {
+    if (ComponentState().Contains(csDestroying)) {
+      // The window goes with the control: the derived parts of the object (its handlers, a
+      // WindowProc of its own) may be gone already, so the default procedure answers.
+      CallDefWndProc(message);
+      if (message.Msg == WM_NCDESTROY) windowGone();
+      return;
+    }
     WindowProc(message);
   } catch (...) {
     if (Application) Application->HandleException(this);
@@ -1224,18 +1231,13 @@ void TWinControl::Dispatch(void* message) {
     case WM_COMPAREITEM: {
       // DELETEITEMSTRUCT and COMPAREITEMSTRUCT both start with CtlType, CtlID, itemID, hwndItem.
       const auto* item = reinterpret_cast<const DELETEITEMSTRUCT*>(m.LParam);
-      TWinControl* child = item ? ControlOf(item->hwndItem) : nullptr;
-      if (child && child != this) m.Result = child->Perform(CN_BASE + m.Msg, m.WParam, m.LParam);
-      else DefaultHandler(message);
+      if (!item || !ReflectToChild(item->hwndItem, m)) DefaultHandler(message);
       break;
     }
     case WM_VKEYTOITEM:
-    case WM_CHARTOITEM: {
-      TWinControl* child = ControlOf(reinterpret_cast<HWND>(m.LParam));
-      if (child && child != this) m.Result = child->Perform(CN_BASE + m.Msg, m.WParam, m.LParam);
-      else DefaultHandler(message);
+    case WM_CHARTOITEM:
+      if (!ReflectToChild(reinterpret_cast<HWND>(m.LParam), m)) DefaultHandler(message);
       break;
-    }
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
@@ -1357,6 +1359,10 @@ void TWinControl::WMSetCursor(TWMSetCursor& message) {
 
 void TWinControl::WMNCDestroy(TMessage& message) {
   DefaultHandler(&message);
+  windowGone();
+}
+
+void TWinControl::windowGone() {
   if (handle_) {
     TControlCanvas::FreeDeviceContext(this);
     Unbind(handle_);
@@ -1365,58 +1371,45 @@ void TWinControl::WMNCDestroy(TMessage& message) {
   trackingMouse_ = false;
 }
 
+bool TWinControl::ReflectToChild(HWND childWindow, TMessage& message) {
+  TWinControl* child = ControlOf(childWindow);
+  // A child whose destruction has begun takes no more notifications (see MainWndProc).
+  if (!child || child == this || child->ComponentState().Contains(csDestroying)) return false;
+  message.Result = child->Perform(CN_BASE + message.Msg, message.WParam, message.LParam);
+  return true;
+}
+
+namespace {
+
+TMessage& raw(auto& message) { return reinterpret_cast<TMessage&>(message); }
+
+}  // namespace
+
 void TWinControl::WMCommand(TWMCommand& message) {
-  TWinControl* child = ControlOf(message.Ctl);
-  if (child && child != this) {
-    const auto& raw = reinterpret_cast<const TMessage&>(message);
-    message.Result = child->Perform(CN_COMMAND, raw.WParam, raw.LParam);
-    return;
-  }
-  DefaultHandler(&message);
+  if (!ReflectToChild(message.Ctl, raw(message))) DefaultHandler(&message);
 }
 
 void TWinControl::WMNotify(TWMNotify& message) {
   const auto* header = static_cast<const NMHDR*>(message.NMHdr);
-  TWinControl* child = header ? ControlOf(header->hwndFrom) : nullptr;
-  if (child && child != this) {
-    const auto& raw = reinterpret_cast<const TMessage&>(message);
-    message.Result = child->Perform(CN_NOTIFY, raw.WParam, raw.LParam);
-    return;
-  }
-  DefaultHandler(&message);
+  if (!header || !ReflectToChild(header->hwndFrom, raw(message))) DefaultHandler(&message);
 }
 
 void TWinControl::WMDrawItem(TWMDrawItem& message) {
   const auto* item = static_cast<const DRAWITEMSTRUCT*>(message.DrawItemStruct);
-  TWinControl* child = item && item->CtlType != ODT_MENU ? ControlOf(item->hwndItem) : nullptr;
-  if (child && child != this) {
-    const auto& raw = reinterpret_cast<const TMessage&>(message);
-    message.Result = child->Perform(CN_DRAWITEM, raw.WParam, raw.LParam);
-    return;
-  }
-  DefaultHandler(&message);
+  if (!item || item->CtlType == ODT_MENU || !ReflectToChild(item->hwndItem, raw(message))) DefaultHandler(&message);
 }
 
 void TWinControl::WMMeasureItem(TWMMeasureItem& message) {
+  // The item's window is not told: the child is found by its identifier (the message may come
+  // while the child's window is being made).
   const auto* item = static_cast<const MEASUREITEMSTRUCT*>(message.MeasureItemStruct);
-  TWinControl* child = nullptr;
-  if (item && item->CtlType != ODT_MENU && handle_) child = ControlOf(GetDlgItem(handle_, static_cast<int>(item->CtlID)));
-  if (child && child != this) {
-    const auto& raw = reinterpret_cast<const TMessage&>(message);
-    message.Result = child->Perform(CN_MEASUREITEM, raw.WParam, raw.LParam);
-    return;
-  }
-  DefaultHandler(&message);
+  if (!item || item->CtlType == ODT_MENU || !handle_ ||
+      !ReflectToChild(GetDlgItem(handle_, static_cast<int>(item->CtlID)), raw(message)))
+    DefaultHandler(&message);
 }
 
 void TWinControl::WMCtlColor(TWMCtlColor& message) {
-  TWinControl* child = ControlOf(message.ChildWnd);
-  if (child && child != this) {
-    const auto& raw = reinterpret_cast<const TMessage&>(message);
-    message.Result = child->Perform(CN_BASE + message.Msg, raw.WParam, raw.LParam);
-    return;
-  }
-  DefaultHandler(&message);
+  if (!ReflectToChild(message.ChildWnd, raw(message))) DefaultHandler(&message);
 }
 
 void TWinControl::CNCtlColor(TWMCtlColor& message) {
@@ -1426,13 +1419,7 @@ void TWinControl::CNCtlColor(TWMCtlColor& message) {
 }
 
 void TWinControl::WMScrollReflect(TWMScroll& message) {
-  TWinControl* child = ControlOf(message.ScrollBar);
-  if (child && child != this) {
-    const auto& raw = reinterpret_cast<const TMessage&>(message);
-    message.Result = child->Perform(CN_BASE + message.Msg, raw.WParam, raw.LParam);
-    return;
-  }
-  DefaultHandler(&message);
+  if (!ReflectToChild(message.ScrollBar, raw(message))) DefaultHandler(&message);
 }
 
 void TWinControl::WMSysColorChange(TMessage& message) {

@@ -60,6 +60,54 @@ TEST(Controls, DestroyingAParentFreesItsChildrenWhoeverOwnsThem) {
   EXPECT_EQ(log.Joined(), "free:B free:A");
 }
 
+// Once a control's own destructor has run, nothing of it may be called: the messages its window
+// gets while the class library destroys it (focus, deactivation, the notifications a system control
+// sends its parent) reach neither its event handlers nor a WindowProc of its own.
+namespace probe {
+std::vector<std::string> calledAfterDestruction;
+bool boxGone = false;
+bool formGone = false;
+
+class TProbeEdit : public TTestEdit {
+public:
+  explicit TProbeEdit(TComponent* owner) : TTestEdit(owner) { WindowProc = TWndMethod(this, &TProbeEdit::Hooked); }
+  ~TProbeEdit() override { boxGone = true; }
+  void Hooked(TMessage& m) {
+    if (boxGone) calledAfterDestruction.push_back("edit " + std::to_string(m.Msg));
+    WndProc(m);
+  }
+};
+
+class TProbeForm : public TForm {
+public:
+  TProbeForm() : TForm(nullptr) { OnDeactivate = TNotifyEvent(this, &TProbeForm::Deactivated); }
+  ~TProbeForm() override { formGone = true; }
+  void Deactivated(TObject*) {
+    if (formGone) calledAfterDestruction.push_back("form deactivated");
+  }
+};
+}  // namespace probe
+
+TEST(Controls, AControlBeingDestroyedGetsNoMoreMessages) {
+  using namespace probe;
+  auto* form = new TProbeForm;
+  form->SetBounds(40, 40, 300, 200);
+  auto* edit = new TProbeEdit(form);
+  edit->SetParent(form);
+  form->Show();
+  SetForegroundWindow(form->Handle());
+  Pump();
+  edit->SetFocus();
+  ASSERT_TRUE(edit->Focused());
+  ASSERT_TRUE(form->Active());
+  delete edit;  // focused: the edit tells its parent it loses the focus as its window goes
+  EXPECT_TRUE(boxGone);
+  EXPECT_EQ(form->ControlCount(), 0);
+  form->Free();  // active: its window is deactivated as it goes
+  EXPECT_TRUE(formGone);
+  EXPECT_EQ(calledAfterDestruction, std::vector<std::string>{});
+}
+
 TEST(Controls, ParentRulesAndInheritedProperties) {
   TestForm form;
   auto* panel = Place<TTestBox>(form, "Panel", Bounds(0, 0, 100, 100));
