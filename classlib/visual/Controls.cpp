@@ -869,18 +869,43 @@ void TControl::WMMouseMove(TWMMouse& message) {
   DefaultHandler(&message);
 }
 
+namespace {
+
+// Set while a window's own procedure gets a wheel turn that every control up its parent chain has
+// declined: the default procedure hands such a turn to the parent window, which must not offer it
+// up the chain a second time.
+int wheelDeclinedDepth = 0;
+
+}  // namespace
+
 void TControl::WMMouseWheel(TWMMouseWheel& message) {
+  if (wheelDeclinedDepth > 0) {
+    message.Result = 0;
+    return;
+  }
   if (DoMouseWheel(KeysToShiftState(message.Keys), message.WheelDelta, TPoint(message.XPos, message.YPos))) {
     message.Result = 1;
     return;
   }
-  // Unhandled: the parent's turn.
-  if (parent_) {
-    message.Result = parent_->Perform(WM_MOUSEWHEEL, reinterpret_cast<TMessage&>(message).WParam,
-                                      reinterpret_cast<TMessage&>(message).LParam);
-    if (message.Result) return;
+  if (!parent_) {
+    DefaultHandler(&message);
+    return;
   }
-  DefaultHandler(&message);
+  // Unhandled: the parent's turn, and so on up.
+  TMessage& m = reinterpret_cast<TMessage&>(message);
+  message.Result = parent_->Perform(WM_MOUSEWHEEL, m.WParam, m.LParam);
+  if (message.Result) return;
+  // Declined by all: a system control may still use it (a list box scrolls).
+  auto* window = dynamic_cast<TWinControl*>(this);
+  if (!window || window->DefWndProc() == reinterpret_cast<void*>(&DefWindowProcW)) return;
+  ++wheelDeclinedDepth;
+  try {
+    DefaultHandler(&message);
+  } catch (...) {
+    --wheelDeclinedDepth;
+    throw;
+  }
+  --wheelDeclinedDepth;
 }
 
 void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {

@@ -494,6 +494,16 @@ TEST(Controls, TheWheelGoesUpToTheFirstControlThatTakesIt) {
   });
   SendMessageW(edit->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(at.x, at.y));
   EXPECT_EQ(events, (std::vector<std::string>{"form down", "panel -120"}));
+  // Taken by nobody, the turn is offered once to each control up to the form.
+  events.clear();
+  auto note = [&](const char* name) {
+    return TMouseWheelEvent::FromFunction([&events, name](TObject*, TShiftState, int, TPoint, bool&) { events.push_back(name); });
+  };
+  panel->OnMouseWheel = note("panel");
+  form->OnMouseWheel = note("form");
+  form->OnMouseWheelDown = nullptr;
+  SendMessageW(edit->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(at.x, at.y));
+  EXPECT_EQ(events, (std::vector<std::string>{"panel", "form"}));
 }
 
 // ---- reflected notifications ----
