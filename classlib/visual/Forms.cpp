@@ -708,6 +708,7 @@ TModalResult TCustomForm::ShowModal() {
       if (modalResult_ == mrNone && Application) Application->HandleMessage();
       if (Application && Application->Terminated()) modalResult_ = mrCancel;
       if (modalResult_ != mrNone) {
+        if (releaseAfterModal_) break;  // released: it goes without asking
         closeModal();
         if (modalResult_ != mrNone) break;
       }
@@ -719,6 +720,7 @@ TModalResult TCustomForm::ShowModal() {
     }
     modal_ = false;
     Hide();
+    releaseDeferred();
     throw;
   }
   if (Application) Application->EnableTaskWindows(disabled);
@@ -726,7 +728,14 @@ TModalResult TCustomForm::ShowModal() {
   if (activeBefore && IsWindow(activeBefore)) SetActiveWindow(activeBefore);
   modal_ = false;
   if (Application) Application->ModalFinished();
+  releaseDeferred();
   return modalResult_;
+}
+
+void TCustomForm::releaseDeferred() {
+  if (!releaseAfterModal_) return;
+  releaseAfterModal_ = false;
+  PostMessageW(Handle(), CM_RELEASE, 0, 0);
 }
 
 void TCustomForm::closeModal() {
@@ -774,7 +783,16 @@ void TCustomForm::Release() {
   PostMessageW(Handle(), CM_RELEASE, 0, 0);
 }
 
-void TCustomForm::CMRelease(TMessage&) { Free(); }
+void TCustomForm::CMRelease(TMessage&) {
+  if (modal_) {
+    // Freed now, the form would vanish under its own ShowModal: the modal loop ends first, and
+    // the form goes once ShowModal has returned.
+    if (modalResult_ == mrNone) modalResult_ = mrCancel;
+    releaseAfterModal_ = true;
+    return;
+  }
+  Free();
+}
 
 // ---- focus ----
 

@@ -207,7 +207,8 @@ public:
   // CloseQuery, then OnClose with caHide (the main form: caFree, which ends the application; a
   // modal form: ModalResult mrCancel), then does what the action says.
   void Close();
-  // Frees the form once the messages being handled are done (CM_RELEASE).
+  // Frees the form once the messages being handled are done (CM_RELEASE); a modal form ends its
+  // modal loop (mrCancel unless a result was set) and goes once ShowModal has returned.
   void Release();
   // OnCloseQuery of this form (and its owned forms); whether it may close.
   virtual bool CloseQuery();
@@ -318,6 +319,8 @@ private:
   void placeOnFirstShow();
   void applyWindowState();
   void closeModal();
+  // Posts the CM_RELEASE that came while the form was modal.
+  void releaseDeferred();
 
   TWinControl* activeControl_ = nullptr;
   TWinControl* focusedControl_ = nullptr;
@@ -340,6 +343,7 @@ private:
   bool destroyed_ = false;  // OnDestroy has fired
   bool shownOnce_ = false;  // Position has been applied
   bool releasing_ = false;
+  bool releaseAfterModal_ = false;  // CM_RELEASE came while modal
   int designClientWidth_ = -1;   // the client size a form file gave, applied again once it is read
   int designClientHeight_ = -1;
 };

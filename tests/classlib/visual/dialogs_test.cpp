@@ -203,4 +203,22 @@ TEST(Dialogs, ShowModalEndsWithTheModalResult) {
   EXPECT_THROW(dialog->ShowModal(), EInvalidOperation);
 }
 
+TEST(Dialogs, AModalFormReleasedWhileShownEndsItsLoopBeforeItGoes) {
+  static bool freed;
+  struct TReleased : TForm {
+    TReleased() : TForm(nullptr) { freed = false; }
+    ~TReleased() override { freed = true; }
+  };
+  auto* dialog = new TReleased;
+  dialog->SetBounds(60, 60, 200, 100);
+  Later release([&] {
+    dialog->Release();
+    return true;
+  });
+  EXPECT_EQ(dialog->ShowModal(), mrCancel);
+  EXPECT_FALSE(freed);  // ShowModal's caller still has the form
+  Pump();
+  EXPECT_TRUE(freed);
+}
+
 }  // namespace
