@@ -498,7 +498,7 @@ public:
   bool Terminated() const { return terminated_; }
 
   // The exception being handled (inside a catch) goes to OnException, or is shown; EAbort is
-  // silent.
+  // silent. Raises nothing: an exception of OnException is shown, a failure to show is dropped.
   void HandleException(TObject* sender);
   void ShowException(Exception* e);
   // A message box (MessageBoxW) owned by the active form; the texts are 1251; flags are MB_.

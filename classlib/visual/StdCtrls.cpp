@@ -710,7 +710,7 @@ struct ComboEditHook {
     try {
       combo->EditWndProc(message);
     } catch (...) {
-      Application->HandleException(combo);
+      if (Application) Application->HandleException(combo);
     }
     return message.Result;
   }

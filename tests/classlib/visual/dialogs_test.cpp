@@ -93,6 +93,12 @@ TEST(Dialogs, AnExceptionWithoutOnExceptionIsShownAndTheLoopGoesOn) {
   SendMouse(box, WM_LBUTTONDOWN, 5, 5, MK_LBUTTON);
   SendMouse(box, WM_LBUTTONUP, 5, 5);
   EXPECT_EQ(script.Shown().size(), 1u);
+  // Nothing escapes into the system's code, not even a failure to show the error.
+  box->OnClick = TNotifyEvent::FromFunction([](TObject*) { throw EInvalidOperation("first"); });
+  script.AnswerWith([](TModalRequest&) -> int { throw EOutOfResources("no box"); });
+  SendMouse(box, WM_LBUTTONDOWN, 5, 5, MK_LBUTTON);
+  EXPECT_EQ(SendMouse(box, WM_LBUTTONUP, 5, 5), 0);
+  EXPECT_EQ(script.Pending(), 0);
 }
 
 TEST(Dialogs, RealMessageBoxAndDialogAnsweredByATimer) {
