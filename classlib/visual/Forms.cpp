@@ -520,9 +520,10 @@ void TCustomForm::CreateWnd() {
   }
 }
 
-void TCustomForm::DestroyWnd() {
-  if (menu_ && HandleAllocated()) ::SetMenu(Handle(), nullptr);  // the menu's handle is the menu's
-  TScrollingWinControl::DestroyWnd();
+void TCustomForm::DestroyWindowHandle() {
+  // The menu's handle is the menu's: the window must not take it along.
+  if (menu_ && HandleAllocated()) ::SetMenu(Handle(), nullptr);
+  TScrollingWinControl::DestroyWindowHandle();
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle value) {

@@ -285,7 +285,7 @@ protected:
 
   void CreateParams(TCreateParams& params) override;
   void CreateWnd() override;
-  void DestroyWnd() override;
+  void DestroyWindowHandle() override;
   void Loaded() override;
   void DoSetClientSize(int width, int height) override;
   void Notification(TComponent* component, TOperation operation) override;
