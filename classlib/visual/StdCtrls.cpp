@@ -280,8 +280,8 @@ void TCustomEdit::SetCharCase(TEditCharCase value) {
   if (charCase_ == value) return;
   charCase_ = value;
   if (value != ecNormal) {
-    const AnsiString text = Text();
-    SetText(value == ecUpperCase ? AnsiUpperCase(text) : AnsiLowerCase(text));
+    const UnicodeString text = WideText();  // the window's text may hold more than 1251 has
+    SetWideText(value == ecUpperCase ? text.UpperCase() : text.LowerCase());
   }
   RecreateWnd();
 }

@@ -25,6 +25,11 @@ TEST_F(EditTest, CyrillicTextRoundTripsThroughTheWindow) {
   // The text survives a new window.
   edit->SetHideSelection(false);  // recreates the window
   EXPECT_EQ(WindowTextOf(edit->Handle()), u"Напряжение, мВ: 1.25 ЖЖ");
+
+  // A change of CharCase keeps the characters that have no 1251 byte.
+  edit->SetWideText(u"Щит café ω");
+  edit->SetCharCase(ecUpperCase);
+  EXPECT_EQ(WindowTextOf(edit->Handle()), u"ЩИТ CAFÉ Ω");
 }
 
 TEST_F(EditTest, ChangeFiresOnceForEveryChangeOfText) {
