@@ -413,9 +413,8 @@ void TCustomEdit::Dispatch(void* message) {
       if (!HandleAllocated()) Change();  // a window reports its own change (EN_CHANGE)
       break;
     case CM_FONTCHANGED:
-    case CM_CTL3DCHANGED:
+    case CM_CTL3DCHANGED:  // the window is made again with the other border
       TWinControl::Dispatch(message);
-      if (m.Msg == CM_CTL3DCHANGED && borderStyle_ == bsSingle) RecreateWnd();
       AdjustHeight();
       break;
     case CM_ENTER:

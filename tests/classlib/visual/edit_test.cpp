@@ -96,6 +96,10 @@ TEST_F(EditTest, SelectionAndLimits) {
   EXPECT_EQ(edit->Text(), AnsiString(u8"АБВ"));
 }
 
+TEST_F(EditTest, Ctl3DMakesOneNewWindowWithTheOtherBorder) {
+  ExpectCtl3DChangeMakesOneWindow(Make<TWindowCounting<TEdit>>(10, 10));
+}
+
 TEST_F(EditTest, AutoSizeFollowsTheFont) {
   TEdit* edit = Make<TEdit>(10, 10, 200);
   edit->Font()->SetName("Tahoma");
