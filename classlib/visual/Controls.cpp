@@ -234,6 +234,18 @@ void TControlCanvas::FreeHandle() {
   Unlock();
 }
 
+TControlCanvas::PaintScope::PaintScope(TControlCanvas* canvas, HDC dc) : canvas_(canvas) {
+  canvas_->Lock();
+  canvas_->FreeHandle();
+  canvas_->SetHandle(dc);
+  canvas_->UpdateTextFlags();
+}
+
+TControlCanvas::PaintScope::~PaintScope() {
+  canvas_->SetHandle(nullptr);
+  canvas_->Unlock();
+}
+
 void TControlCanvas::UpdateTextFlags() {
   if (!control_) return;
   if (control_->UseRightToLeftReading()) SetTextFlags(TextFlags() | ETO_RTLREADING);
@@ -1109,17 +1121,6 @@ void TGraphicControl::Dispatch(void* message) {
   }
   HDC dc = reinterpret_cast<TWMPaint&>(m).DC;
   if (!dc) return;
-  canvas_->Lock();
-  try {
-    canvas_->FreeHandle();
-    canvas_->SetHandle(dc);
-    canvas_->UpdateTextFlags();
-    Paint();
-  } catch (...) {
-    canvas_->SetHandle(nullptr);
-    canvas_->Unlock();
-    throw;
-  }
-  canvas_->SetHandle(nullptr);
-  canvas_->Unlock();
+  TControlCanvas::PaintScope painting(canvas_, dc);
+  Paint();
 }

@@ -587,6 +587,20 @@ public:
   // The text flags follow the control's reading order (ETO_RTLREADING).
   void UpdateTextFlags();
 
+  // Draws on a paint device context for the length of a scope: the canvas is locked, gives back
+  // the device context it held outside painting, takes dc (text flags of the control's reading
+  // order) and lets go of it when the scope ends, by an exception too.
+  class PaintScope {
+  public:
+    PaintScope(TControlCanvas* canvas, HDC dc);
+    ~PaintScope();
+    PaintScope(const PaintScope&) = delete;
+    PaintScope& operator=(const PaintScope&) = delete;
+
+  private:
+    TControlCanvas* canvas_;
+  };
+
   // Gives back every device context the control canvases hold.
   static void FreeDeviceContexts();
   // Gives back the device contexts held for control's window (and its windowless children).

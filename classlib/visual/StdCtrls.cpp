@@ -640,23 +640,15 @@ void TCustomListControl::Dispatch(void* message) {
       const TOwnerDrawState state = TOwnerDrawState::FromBits(dis->itemState & 0x1FFF);
       const TRect rect(dis->rcItem.left, dis->rcItem.top, dis->rcItem.right, dis->rcItem.bottom);
       TControlCanvas* canvas = canvas_.get();
-      canvas->Lock();
-      canvas->FreeHandle();
-      canvas->SetHandle(dis->hDC);
-      try {
+      {
+        TControlCanvas::PaintScope painting(canvas, dis->hDC);
         canvas->Font()->Assign(Font());
         canvas->Brush()->Assign(Brush());
         const int index = static_cast<int>(dis->itemID);
         if (index >= 0 && index < items_->Count()) DrawItem(index, rect, state);
         else canvas->FillRect(rect);  // the edit part of an empty selection
         if (state.Contains(odFocused) && !state.Contains(odNoFocusRect)) canvas->DrawFocusRect(rect);
-      } catch (...) {
-        canvas->SetHandle(nullptr);
-        canvas->Unlock();
-        throw;
       }
-      canvas->SetHandle(nullptr);
-      canvas->Unlock();
       m.Result = 1;
       break;
     }

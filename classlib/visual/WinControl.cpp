@@ -1531,17 +1531,6 @@ TCustomControl::~TCustomControl() {
 void TCustomControl::WMPaint(TWMPaint& message) { PaintHandler(message); }
 
 void TCustomControl::PaintWindow(HDC dc) {
-  canvas_->Lock();
-  try {
-    canvas_->FreeHandle();
-    canvas_->SetHandle(dc);
-    canvas_->UpdateTextFlags();
-    Paint();
-  } catch (...) {
-    canvas_->SetHandle(nullptr);
-    canvas_->Unlock();
-    throw;
-  }
-  canvas_->SetHandle(nullptr);
-  canvas_->Unlock();
+  TControlCanvas::PaintScope painting(canvas_, dc);
+  Paint();
 }
