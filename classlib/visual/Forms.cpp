@@ -348,6 +348,7 @@ TCustomForm::TCustomForm(TComponent* owner)
   SetColor(clBtnFace);
   SetParentFont(false);
   canvas_->SetControl(this);
+  canvas_->Font()->Assign(Font());
   if (Screen) Screen->addForm(this);
 }
 
@@ -978,6 +979,10 @@ void TCustomForm::Dispatch(void* message) {
     case WM_COMMAND:
       if (m.LParam == 0 && HIWORD(m.WParam) == 0 && menu_ && menu_->DispatchCommand(LOWORD(m.WParam))) break;
       TScrollingWinControl::Dispatch(message);
+      break;
+    case CM_FONTCHANGED:
+      TScrollingWinControl::Dispatch(message);
+      canvas_->Font()->Assign(Font());  // the canvas draws and measures in the form's font
       break;
     case CM_RELEASE: CMRelease(m); break;
     case CM_ACTIVATE: Activate(); break;

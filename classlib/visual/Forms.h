@@ -252,6 +252,7 @@ public:
   void SetMenu(TMainMenu* value);
   TIcon* Icon() const { return icon_; }
   void SetIcon(TIcon* value);
+  // Draws and measures in the form's Font (it follows the font's changes).
   TControlCanvas* Canvas() const { return canvas_; }
   // The form's size in form files: the client area (ClientWidth, ClientHeight) and the screen's
   // pixels per inch it was laid out at (kept).
