@@ -1164,6 +1164,9 @@ protected:
   void UpdateBounds();
 
 private:
+  // DoKeyDown and DoKeyUp: the form's formFirst with KeyPreview, then the control's event.
+  bool doKey(TWMKey& message, void (TWinControl::*event)(std::uint16_t&, TShiftState),
+             bool (TWinControl::*formFirst)(TWMKey&));
   void insertControl(TControl* control);
   void removeControl(TControl* control);
   void alignAll(TControl* control);

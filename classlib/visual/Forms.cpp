@@ -205,31 +205,22 @@ void TScrollingWinControl::CreateWnd() {
   UpdateScrollBars();
 }
 
-void TScrollingWinControl::WMHScroll(TWMScroll& message) {
-  if (message.ScrollBar) {
-    WMScrollReflect(message);
-    return;
-  }
-  int track = message.Pos;
-  if (message.ScrollCode == SB_THUMBTRACK || message.ScrollCode == SB_THUMBPOSITION) {
-    SCROLLINFO info{sizeof info, SIF_TRACKPOS, 0, 0, 0, 0, 0};
-    if (GetScrollInfo(Handle(), SB_HORZ, &info)) track = info.nTrackPos;
-  }
-  horz_->scrollMessage(message.ScrollCode, track);
-  message.Result = 0;
-}
+void TScrollingWinControl::WMHScroll(TWMScroll& message) { scrollBarMessage(message, horz_); }
 
-void TScrollingWinControl::WMVScroll(TWMScroll& message) {
-  if (message.ScrollBar) {
+void TScrollingWinControl::WMVScroll(TWMScroll& message) { scrollBarMessage(message, vert_); }
+
+void TScrollingWinControl::scrollBarMessage(TWMScroll& message, TControlScrollBar* bar) {
+  if (message.ScrollBar) {  // a scroll bar control's: it is the child's
     WMScrollReflect(message);
     return;
   }
+  // The message's position has 16 bits; the bar's own track position has them all.
   int track = message.Pos;
   if (message.ScrollCode == SB_THUMBTRACK || message.ScrollCode == SB_THUMBPOSITION) {
     SCROLLINFO info{sizeof info, SIF_TRACKPOS, 0, 0, 0, 0, 0};
-    if (GetScrollInfo(Handle(), SB_VERT, &info)) track = info.nTrackPos;
+    if (GetScrollInfo(Handle(), bar->Kind() == sbHorizontal ? SB_HORZ : SB_VERT, &info)) track = info.nTrackPos;
   }
-  vert_->scrollMessage(message.ScrollCode, track);
+  bar->scrollMessage(message.ScrollCode, track);
   message.Result = 0;
 }
 

@@ -119,6 +119,8 @@ protected:
 
 private:
   void calcAutoRange();
+  // WM_HSCROLL or WM_VSCROLL for bar.
+  void scrollBarMessage(TWMScroll& message, TControlScrollBar* bar);
 
   TControlScrollBar* horz_;
   TControlScrollBar* vert_;

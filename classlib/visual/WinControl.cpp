@@ -651,22 +651,16 @@ void TWinControl::KeyPress(char& key) {
   if (OnKeyPress) OnKeyPress(this, key);
 }
 
-bool TWinControl::DoKeyDown(TWMKey& message) {
-  const TShiftState shift = KeyDataToShiftState(message.KeyData);
-  TCustomForm* form = GetParentForm();
-  if (form && form != this && form->keyPreview_ && form->DoKeyDown(message)) return true;
-  std::uint16_t key = message.CharCode;
-  KeyDown(key, shift);
-  message.CharCode = key;
-  return key == 0;
-}
+bool TWinControl::DoKeyDown(TWMKey& message) { return doKey(message, &TWinControl::KeyDown, &TWinControl::DoKeyDown); }
 
-bool TWinControl::DoKeyUp(TWMKey& message) {
-  const TShiftState shift = KeyDataToShiftState(message.KeyData);
+bool TWinControl::DoKeyUp(TWMKey& message) { return doKey(message, &TWinControl::KeyUp, &TWinControl::DoKeyUp); }
+
+bool TWinControl::doKey(TWMKey& message, void (TWinControl::*event)(std::uint16_t&, TShiftState),
+                        bool (TWinControl::*formFirst)(TWMKey&)) {
   TCustomForm* form = GetParentForm();
-  if (form && form != this && form->keyPreview_ && form->DoKeyUp(message)) return true;
+  if (form && form != this && form->keyPreview_ && (form->*formFirst)(message)) return true;
   std::uint16_t key = message.CharCode;
-  KeyUp(key, shift);
+  (this->*event)(key, KeyDataToShiftState(message.KeyData));
   message.CharCode = key;
   return key == 0;
 }
