@@ -140,10 +140,14 @@ namespace {
 
 bool isForm(const TWinControl* control) { return dynamic_cast<const TCustomForm*>(control) != nullptr; }
 
-// Child window identifiers (WM_COMMAND, WM_MEASUREITEM): unique enough among siblings.
-int nextChildId() {
+// An identifier for a new child window of parent (WM_MEASUREITEM finds the child by it): one no
+// sibling has, also once the counter has gone round.
+int newChildId(HWND parent) {
   static int id = 0;
-  id = id % 0xFFF0 + 1;
+  for (int tries = 0; tries < 0xFFF0; ++tries) {
+    id = id % 0xFFF0 + 1;
+    if (!parent || !GetDlgItem(parent, id)) break;
+  }
   return id;
 }
 
@@ -269,7 +273,9 @@ void TWinControl::CreateWnd() {
 }
 
 void TWinControl::CreateWindowHandle(const TCreateParams& params) {
-  HMENU id = (params.Style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<std::intptr_t>(nextChildId())) : nullptr;
+  HMENU id = (params.Style & WS_CHILD)
+                 ? reinterpret_cast<HMENU>(static_cast<std::intptr_t>(newChildId(params.WndParent)))
+                 : nullptr;
   HWND window = CreateWindowExW(params.ExStyle, W(params.WinClassName), W(params.Caption), params.Style, params.X,
                                 params.Y, params.Width, params.Height, params.WndParent, id, Instance(), params.Param);
   if (window && !handle_) WindowAccess::bind(this, window);
