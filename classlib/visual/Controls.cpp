@@ -518,6 +518,10 @@ void TControl::applyAnchorRules(int parentWidth, int parentHeight) {
     const int centre = (r.Top + r.Height() / 2) * parentHeight / anchorParentSize_.cy;
     top = centre - height / 2;
   }
+  setBoundsFromAlign(left, top, width, height);
+}
+
+void TControl::setBoundsFromAlign(int left, int top, int width, int height) {
   boundsFromAlign_ = true;
   try {
     SetBounds(left, top, std::max(width, 0), std::max(height, 0));

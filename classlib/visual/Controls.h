@@ -868,6 +868,8 @@ private:
   void doMouseUp(TWMMouse& message, TMouseButton button);
   void updateAnchorRules();
   void applyAnchorRules(int parentWidth, int parentHeight);
+  // SetBounds by the parent's alignment or anchoring (the anchor rules stay as they are).
+  void setBoundsFromAlign(int left, int top, int width, int height);
 
   TWinControl* parent_ = nullptr;
   int left_ = 0;
@@ -1170,6 +1172,8 @@ private:
   void insertControl(TControl* control);
   void removeControl(TControl* control);
   void alignAll(TControl* control);
+  // Places one aligned child in rect and takes its room from rect.
+  void alignControl(TControl* control, TRect& rect);
   void createChildHandles();
   // The window has gone (WM_NCDESTROY): its device contexts are given back and it is forgotten.
   void windowGone();

@@ -206,67 +206,84 @@ TSize textExtent(TFont* font, const AnsiString& text, int maxWidth) {
 
 }  // namespace
 
+namespace {
+
+constexpr int kMargin = 12;  // around the contents and between the text and the buttons
+
+// The type's icon at the top left; its width (0 for none).
+int addIcon(TForm* form, TMsgDlgType type) {
+  const wchar_t* id = iconOf(type);
+  if (!id) return 0;
+  const int size = GetSystemMetrics(SM_CXICON);
+  auto* image = new TImage(form);
+  image->SetName("Image");
+  image->SetParent(form);
+  image->Picture()->Icon()->SetHandle(CopyIcon(LoadIconW(nullptr, id)));
+  image->SetBounds(kMargin, kMargin, size, size);
+  return size;
+}
+
+// The text wrapped at a comfortable width, at left: the label keeps that width and its height
+// follows the text (AutoSize with WordWrap).
+TLabel* addText(TForm* form, const AnsiString& text, int left) {
+  constexpr int kTextWidth = 420;
+  const TSize extent = textExtent(form->Font(), text, kTextWidth);
+  auto* label = new TLabel(form);
+  label->SetName("Message");
+  label->SetParent(form);
+  label->SetShowAccelChar(false);
+  label->SetWordWrap(true);
+  label->SetBounds(left, kMargin, std::max(extent.cx, 1), extent.cy);
+  label->SetCaption(text);
+  return label;
+}
+
+// The buttons of the set in a row of equal widths at top, centred in a client area as wide as
+// the text needs (wider when the row needs it), which the form takes.
+void addButtons(TForm* form, TMsgDlgButtons buttons, int top, int textRight) {
+  constexpr int kGap = 8, kButtonHeight = 25, kMinButtonWidth = 75;
+  std::vector<TMsgDlgBtn> list;
+  int width = kMinButtonWidth;
+  for (int b = mbYes; b <= mbHelp; ++b) {
+    const auto button = static_cast<TMsgDlgBtn>(b);
+    if (!buttons.Contains(button)) continue;
+    list.push_back(button);
+    width = std::max(width, textExtent(form->Font(), StripHotkey(buttonCaption(button)), 0).cx + 20);
+  }
+  const int count = static_cast<int>(list.size());
+  const int rowWidth = count * width + std::max(count - 1, 0) * kGap;
+  const int clientWidth = std::max(textRight, kMargin + rowWidth) + kMargin;
+  // Esc presses Cancel; without one, the last button when it is No or OK.
+  const bool hasCancel = buttons.Contains(mbCancel);
+  int x = (clientWidth - rowWidth) / 2;
+  for (int i = 0; i < count; ++i) {
+    const TMsgDlgBtn b = list[static_cast<std::size_t>(i)];
+    auto* button = new TButton(form);
+    button->SetName(buttonName(b));
+    button->SetParent(form);
+    button->SetCaption(buttonCaption(b));
+    button->SetModalResult(resultOf(b));
+    button->SetDefault(i == 0);
+    button->SetCancel(hasCancel ? b == mbCancel : (b == mbNo || b == mbOK) && i + 1 == count);
+    button->SetBounds(x, top, width, kButtonHeight);
+    if (i == 0) form->SetActiveControl(button);
+    x += width + kGap;
+  }
+  form->SetClientSize(clientWidth, top + (count > 0 ? kButtonHeight + kMargin : 0));
+}
+
+}  // namespace
+
 TForm* CreateMessageDialog(const AnsiString& text, TMsgDlgType type, TMsgDlgButtons buttons) {
-  constexpr int kMargin = 12, kGap = 8, kButtonHeight = 25, kMinButtonWidth = 75, kTextWidth = 420;
   auto* form = new TForm(Application);
   try {
     form->SetBorderStyle(bsDialog);
     form->SetPosition(poMainFormCenter);
     form->SetCaption(captionOf(type));
     setMessageFont(form->Font());
-
-    int textLeft = kMargin;
-    int iconSize = 0;
-    if (const wchar_t* id = iconOf(type)) {
-      iconSize = GetSystemMetrics(SM_CXICON);
-      auto* image = new TImage(form);
-      image->SetName("Image");
-      image->SetParent(form);
-      image->Picture()->Icon()->SetHandle(CopyIcon(LoadIconW(nullptr, id)));
-      image->SetBounds(kMargin, kMargin, iconSize, iconSize);
-      textLeft += iconSize + kMargin;
-    }
-
-    // The text wrapped at a comfortable width; the label keeps that width and its height follows
-    // the text (AutoSize with WordWrap).
-    const TSize extent = textExtent(form->Font(), text, kTextWidth);
-    auto* label = new TLabel(form);
-    label->SetName("Message");
-    label->SetParent(form);
-    label->SetShowAccelChar(false);
-    label->SetWordWrap(true);
-    label->SetBounds(textLeft, kMargin, std::max(extent.cx, 1), extent.cy);
-    label->SetCaption(text);
-
-    std::vector<TMsgDlgBtn> list;
-    int buttonWidth = kMinButtonWidth;
-    for (int b = mbYes; b <= mbHelp; ++b) {
-      const auto button = static_cast<TMsgDlgBtn>(b);
-      if (!buttons.Contains(button)) continue;
-      list.push_back(button);
-      buttonWidth = std::max(buttonWidth, textExtent(form->Font(), StripHotkey(buttonCaption(button)), 0).cx + 20);
-    }
-    const int count = static_cast<int>(list.size());
-    const int buttonsWidth = count * buttonWidth + std::max(count - 1, 0) * kGap;
-    const int clientWidth = std::max(label->Left() + label->Width(), kMargin + buttonsWidth) + kMargin;
-    const int buttonsTop = kMargin + std::max(label->Height(), iconSize) + kMargin;
-    // Esc presses Cancel; without one, the last button when it is No or OK.
-    const bool hasCancel = buttons.Contains(mbCancel);
-    int x = (clientWidth - buttonsWidth) / 2;
-    for (int i = 0; i < count; ++i) {
-      const TMsgDlgBtn b = list[static_cast<std::size_t>(i)];
-      auto* button = new TButton(form);
-      button->SetName(buttonName(b));
-      button->SetParent(form);
-      button->SetCaption(buttonCaption(b));
-      button->SetModalResult(resultOf(b));
-      button->SetDefault(i == 0);
-      button->SetCancel(hasCancel ? b == mbCancel : (b == mbNo || b == mbOK) && i + 1 == count);
-      button->SetBounds(x, buttonsTop, buttonWidth, kButtonHeight);
-      if (i == 0) form->SetActiveControl(button);
-      x += buttonWidth + kGap;
-    }
-    form->SetClientSize(clientWidth, buttonsTop + (count > 0 ? kButtonHeight + kMargin : 0));
+    const int iconSize = addIcon(form, type);
+    TLabel* label = addText(form, text, iconSize ? 2 * kMargin + iconSize : kMargin);
+    addButtons(form, buttons, kMargin + std::max(label->Height(), iconSize) + kMargin, label->Left() + label->Width());
   } catch (...) {
     delete form;
     throw;

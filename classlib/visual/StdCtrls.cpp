@@ -906,44 +906,41 @@ void TCustomComboBox::EditWndProc(TMessage& message) {
   CallEditWndProc(message);
 }
 
+void TCustomComboBox::notification(unsigned code) {
+  switch (code) {
+    case CBN_SELCHANGE: {
+      // The edit part takes the item's text only after this notification: give it now, so that
+      // the handlers see the new Text.
+      const int index = ItemIndex();
+      itemIndex_ = index;
+      if (editHandle_ && index >= 0) {
+        const UnicodeString text(items_->Get(index));
+        selecting_ = true;
+        SendMessageW(editHandle_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wptr(text)));
+        selecting_ = false;
+      }
+      Click();
+      Change();
+      break;
+    }
+    case CBN_EDITCHANGE:
+      if (!selecting_) Change();
+      break;
+    case CBN_DROPDOWN:
+      DropDown();
+      // Once it is shown, the list is fitted to DropDownCount items.
+      PostMessageW(Handle(), AdjustListMessage(), 0, 0);
+      break;
+    case CBN_CLOSEUP: CloseUp(); break;
+    case CBN_DBLCLK: DblClick(); break;
+    default: break;
+  }
+}
+
 void TCustomComboBox::Dispatch(void* message) {
   TMessage& m = *static_cast<TMessage*>(message);
   switch (m.Msg) {
-    case CN_COMMAND:
-      switch (reinterpret_cast<TWMCommand&>(m).NotifyCode) {
-        case CBN_SELCHANGE: {
-          // The edit part takes the item's text only after this notification: give it now, so
-          // that the handlers see the new Text.
-          const int index = ItemIndex();
-          itemIndex_ = index;
-          if (editHandle_ && index >= 0) {
-            const UnicodeString text(items_->Get(index));
-            selecting_ = true;
-            SendMessageW(editHandle_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wptr(text)));
-            selecting_ = false;
-          }
-          Click();
-          Change();
-          break;
-        }
-        case CBN_EDITCHANGE:
-          if (!selecting_) Change();
-          break;
-        case CBN_DROPDOWN:
-          DropDown();
-          // Once it is shown, the list is fitted to DropDownCount items.
-          PostMessageW(Handle(), AdjustListMessage(), 0, 0);
-          break;
-        case CBN_CLOSEUP:
-          CloseUp();
-          break;
-        case CBN_DBLCLK:
-          DblClick();
-          break;
-        default:
-          break;
-      }
-      break;
+    case CN_COMMAND: notification(reinterpret_cast<TWMCommand&>(m).NotifyCode); break;
     case WM_SETTEXT:
       if (hasEdit()) {
         TCustomListControl::Dispatch(message);

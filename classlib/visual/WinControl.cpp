@@ -807,6 +807,7 @@ void TWinControl::AlignControls(TControl* control, TRect& rect) {
     for (TControl* c : controls_)
       if (c->align_ == align && c->Visible()) list.push_back(c);
     if (list.empty()) continue;
+    // Nearest the side they align to first; among equal positions the control that moved.
     auto key = [align](const TControl* c) {
       switch (align) {
         case alTop: return c->top_;
@@ -816,50 +817,44 @@ void TWinControl::AlignControls(TControl* control, TRect& rect) {
         default: return 0;
       }
     };
-    // By position; among equal positions the control that moved comes first.
     std::stable_sort(list.begin(), list.end(), [&](const TControl* a, const TControl* b) {
       if (key(a) != key(b)) return key(a) < key(b);
       return a == control && b != control;
     });
-    for (TControl* c : list) {
-      auto place = [c](int l, int t, int w, int h) {
-        c->boundsFromAlign_ = true;
-        try {
-          c->SetBounds(l, t, std::max(w, 0), std::max(h, 0));
-        } catch (...) {
-          c->boundsFromAlign_ = false;
-          throw;
-        }
-        c->boundsFromAlign_ = false;
-      };
-      switch (align) {
-        case alTop:
-          place(rect.Left, rect.Top, rect.Width(), c->height_);
-          rect.Top += c->height_;
-          break;
-        case alBottom:
-          place(rect.Left, rect.Bottom - c->height_, rect.Width(), c->height_);
-          if (c->top_ != rect.Bottom - c->height_) place(rect.Left, rect.Bottom - c->height_, rect.Width(), c->height_);
-          rect.Bottom -= c->height_;
-          break;
-        case alLeft:
-          place(rect.Left, rect.Top, c->width_, rect.Height());
-          rect.Left += c->width_;
-          break;
-        case alRight:
-          place(rect.Right - c->width_, rect.Top, c->width_, rect.Height());
-          if (c->left_ != rect.Right - c->width_) place(rect.Right - c->width_, rect.Top, c->width_, rect.Height());
-          rect.Right -= c->width_;
-          break;
-        default: place(rect.Left, rect.Top, rect.Width(), rect.Height()); break;
-      }
-    }
+    for (TControl* c : list) alignControl(c, rect);
   }
   bool anchored = false;
   for (TControl* c : controls_) anchored = anchored || (c->align_ == alNone && c->anchorParentSize_.cx >= 0);
   if (!anchored) return;
   const TRect client = ClientRect();
   for (std::size_t i = 0; i < controls_.size(); ++i) controls_[i]->applyAnchorRules(client.Width(), client.Height());
+}
+
+void TWinControl::alignControl(TControl* c, TRect& rect) {
+  switch (c->align_) {
+    case alTop:
+      c->setBoundsFromAlign(rect.Left, rect.Top, rect.Width(), c->height_);
+      rect.Top += c->height_;
+      break;
+    case alBottom:
+      c->setBoundsFromAlign(rect.Left, rect.Bottom - c->height_, rect.Width(), c->height_);
+      // A height the control would not take (constraints) moves it again, onto the bottom.
+      if (c->top_ != rect.Bottom - c->height_)
+        c->setBoundsFromAlign(rect.Left, rect.Bottom - c->height_, rect.Width(), c->height_);
+      rect.Bottom -= c->height_;
+      break;
+    case alLeft:
+      c->setBoundsFromAlign(rect.Left, rect.Top, c->width_, rect.Height());
+      rect.Left += c->width_;
+      break;
+    case alRight:
+      c->setBoundsFromAlign(rect.Right - c->width_, rect.Top, c->width_, rect.Height());
+      if (c->left_ != rect.Right - c->width_)
+        c->setBoundsFromAlign(rect.Right - c->width_, rect.Top, c->width_, rect.Height());
+      rect.Right -= c->width_;
+      break;
+    default: c->setBoundsFromAlign(rect.Left, rect.Top, rect.Width(), rect.Height()); break;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
