@@ -133,7 +133,7 @@ TEST(Controls, ParentRulesAndInheritedProperties) {
   EXPECT_EQ(other->Font()->Height(), -30);
 }
 
-// Each property change sends its notification to the control.
+// Each property change sends its notification to the control, once.
 TEST(Controls, ChangesSendTheirNotifications) {
   TestForm form;
   auto* box = Place<TTestBox>(form, "Box", Bounds(0, 0, 10, 10));
@@ -162,9 +162,10 @@ TEST(Controls, ChangesSendTheirNotifications) {
     box->RecordMessages = child->RecordMessages = true;
     c.change();
     box->RecordMessages = child->RecordMessages = false;
-    EXPECT_NE(std::find(box->Messages.begin(), box->Messages.end(), c.own), box->Messages.end()) << c.what;
+    // Once each: a notification handled twice would paint, recreate or fire events twice.
+    EXPECT_EQ(std::count(box->Messages.begin(), box->Messages.end(), c.own), 1) << c.what;
     if (c.child) {
-      EXPECT_NE(std::find(child->Messages.begin(), child->Messages.end(), c.child), child->Messages.end()) << c.what;
+      EXPECT_EQ(std::count(child->Messages.begin(), child->Messages.end(), c.child), 1) << c.what;
     }
   }
   // The message values other libraries rely on.
