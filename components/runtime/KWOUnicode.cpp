@@ -46,12 +46,12 @@ bool legalUtf8(const std::uint8_t* s, int length) {
       if ((a = *--p) < 0x80 || a > 0xBF) return false;
       [[fallthrough]];
     case 2:
-      if ((a = *--p) > 0xBF) return false;
+      if ((a = *--p) < 0x80 || a > 0xBF) return false;
       switch (*s) {
         case 0xE0: if (a < 0xA0) return false; break;
         case 0xF0: if (a < 0x90) return false; break;
         case 0xF4: if (a > 0x8F) return false; break;
-        default: if (a < 0x80) return false;
+        default: break;
       }
       [[fallthrough]];
     case 1:

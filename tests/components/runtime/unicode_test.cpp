@@ -67,6 +67,7 @@ TEST(Utf8, DecodesAndRefusesMalformedInput) {
       {"a\xC0\x80", strictConversion, sourceIllegal, u"a"},        // overlong
       {"\xE0\x80\x80", strictConversion, sourceIllegal, u""},      // overlong
       {"\xF4\x90\x80\x80", strictConversion, sourceIllegal, u""},  // past U+10FFFF
+      {"\xF4\x1E\xB8\x88", lenientConversion, sourceIllegal, u""},  // an ASCII byte after F4
       {"\xF5\x80\x80\x80", lenientConversion, sourceIllegal, u""},
       {"x\x80y", strictConversion, sourceIllegal, u"x"},           // stray continuation byte
       {"\xC3\x28", strictConversion, sourceIllegal, u""},          // bad continuation byte
