@@ -10,7 +10,7 @@
 void TKWOWideStrings::Publish(TPublisher<TKWOWideStrings>&) {}
 void TKWOWideStringList::Publish(TPublisher<TKWOWideStringList>&) {}
 void TKWOWideStringArray::Publish(TPublisher<TKWOWideStringArray>& p) {
-  p.Property("StoreAssociatedData", &TKWOWideStringArray::StoreAssociatedData);
+  p.Property("StoreAssociatedData", &TKWOWideStringArray::StoreAssociatedData).Default(false);
   p.Property("OnChanging", &TKWOWideStringArray::OnChanging);
   p.Property("OnChange", &TKWOWideStringArray::OnChange);
 }
@@ -180,7 +180,8 @@ void TKWOWideStrings::AssignTo(TPersistent* dest) {
 }
 
 void TKWOWideStrings::BeginUpdate() {
-  if (updateCount_++ == 0) SetUpdateState(true);
+  if (updateCount_ == 0) SetUpdateState(true);
+  ++updateCount_;
 }
 
 void TKWOWideStrings::EndUpdate() {
