@@ -221,7 +221,7 @@ bool fieldBounds(const Str& u, C separator, int n, std::size_t& begin, std::size
 
 template <class S>
 S codedString(const S& s, CharOf<S> separator, int n) {
-  std::size_t b, e;
+  std::size_t b = 0, e = 0;
   if (!fieldBounds(U(s), separator, n, b, e)) return S();
   return Make<S>(U(s).substr(b, e - b));
 }
@@ -232,7 +232,7 @@ void setCodedString(S& s, const S& value, CharOf<S> separator, int n) {
   StdOf<S> u = U(s);
   const int have = static_cast<int>(std::count(u.begin(), u.end(), separator));
   if (have < n) u.append(static_cast<std::size_t>(n - have), separator);
-  std::size_t b, e;
+  std::size_t b = 0, e = 0;
   fieldBounds(u, separator, n, b, e);
   u.replace(b, e - b, U(value));
   s = Make<S>(std::move(u));
