@@ -172,7 +172,7 @@ public:
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
       const std::string name = run.benchmark_name();
-      const double seconds = run.GetAdjustedRealTime();
+      const double seconds = run.GetAdjustedCPUTime();
       rates_[name] = seconds > 0 ? 1.0 / seconds : 0;
     }
   }

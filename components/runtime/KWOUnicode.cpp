@@ -62,6 +62,145 @@ bool legalUtf8(const std::uint8_t* s, int length) {
 
 }  // namespace
 
+
+// ---- Vector paths for ASCII and two-byte text --------------------------------------------------
+//
+// Latin and Cyrillic text is made of one- and two-byte UTF-8 sequences. With SSSE3 (asked of the
+// processor once) 16 bytes or 8 units are converted at a time while a block holds nothing else;
+// the scalar code takes over at the first other sequence and for every error, so the results and
+// errors are those of the scalar conversion.
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define KWO_UTF_VECTOR 1
+#endif
+
+namespace {
+
+#if KWO_UTF_VECTOR
+
+struct ShuffleTables {
+  alignas(16) std::uint8_t units[256][16];  // moves the kept 16-bit lanes of 8 to the front
+  alignas(16) std::uint8_t bytes[256][16];  // moves the kept bytes of 8 to the front
+  ShuffleTables() {
+    for (int m = 0; m < 256; ++m) {
+      int j = 0, k = 0;
+      std::memset(units[m], 0x80, 16);
+      std::memset(bytes[m], 0x80, 16);
+      for (int i = 0; i < 8; ++i)
+        if (m & (1 << i)) {
+          units[m][2 * j] = static_cast<std::uint8_t>(2 * i);
+          units[m][2 * j + 1] = static_cast<std::uint8_t>(2 * i + 1);
+          ++j;
+          bytes[m][k++] = static_cast<std::uint8_t>(i);
+        }
+    }
+  }
+};
+
+const ShuffleTables& shuffleTables() {
+  static const ShuffleTables tables;
+  return tables;
+}
+
+bool haveSsse3() {
+  static const bool have = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3") != 0;
+  }();
+  return have;
+}
+
+// Decodes whole one- and two-byte sequences from p while at least 17 bytes remain.
+__attribute__((target("ssse3"))) void decodeShort(const std::uint8_t*& pIn, const std::uint8_t* end,
+                                                  char16_t*& dIn) {
+  const ShuffleTables& t = shuffleTables();
+  const std::uint8_t* p = pIn;
+  char16_t* d = dIn;
+  const __m128i zero = _mm_setzero_si128();
+  while (end - p >= 17) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const int high = _mm_movemask_epi8(b);
+    if (high == 0) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi8(b, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 8), _mm_unpackhi_epi8(b, zero));
+      p += 16;
+      d += 16;
+      continue;
+    }
+    const int cont = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(b, _mm_set1_epi8(static_cast<char>(0xC0))),
+                                                      _mm_set1_epi8(static_cast<char>(0x80))));
+    // Lead bytes C2..DF: as signed bytes, -62..-33.
+    const __m128i leadVec = _mm_and_si128(_mm_cmpgt_epi8(b, _mm_set1_epi8(static_cast<char>(0xC1))),
+                                          _mm_cmplt_epi8(b, _mm_set1_epi8(static_cast<char>(0xE0))));
+    const int lead = _mm_movemask_epi8(leadVec) & high;
+    if ((lead | cont) != high || cont != ((lead << 1) & 0xFFFF)) break;
+    // A lead in the last byte waits for the next block.
+    int keep = ~cont & 0xFFFF;
+    int used = 16;
+    if (lead & 0x8000) {
+      keep &= 0x7FFF;
+      used = 15;
+    }
+    const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+    for (int half = 0; half < 2; ++half) {
+      const __m128i x = half ? _mm_unpackhi_epi8(b, zero) : _mm_unpacklo_epi8(b, zero);
+      const __m128i y = half ? _mm_unpackhi_epi8(b1, zero) : _mm_unpacklo_epi8(b1, zero);
+      const __m128i l = half ? _mm_unpackhi_epi8(leadVec, leadVec) : _mm_unpacklo_epi8(leadVec, leadVec);
+      const __m128i two = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(x, _mm_set1_epi16(0x1F)), 6),
+                                       _mm_and_si128(y, _mm_set1_epi16(0x3F)));
+      const __m128i v = _mm_or_si128(_mm_and_si128(l, two), _mm_andnot_si128(l, x));
+      const int k = (keep >> (8 * half)) & 0xFF;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                       _mm_shuffle_epi8(v, _mm_load_si128(reinterpret_cast<const __m128i*>(t.units[k]))));
+      d += __builtin_popcount(static_cast<unsigned>(k));
+    }
+    p += used;
+  }
+  pIn = p;
+  dIn = d;
+}
+
+// Encodes units below U+0800 while at least 8 remain.
+__attribute__((target("ssse3"))) void encodeShort(const char16_t*& pIn, const char16_t* end, std::uint8_t*& dIn) {
+  const ShuffleTables& t = shuffleTables();
+  const char16_t* p = pIn;
+  std::uint8_t* d = dIn;
+  const __m128i zero = _mm_setzero_si128();
+  while (end - p >= 8) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(c, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
+    const int asciiMask = _mm_movemask_epi8(ascii);
+    if (asciiMask == 0xFFFF) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(c, c));
+      p += 8;
+      d += 8;
+      continue;
+    }
+    const __m128i small = _mm_cmpeq_epi16(_mm_and_si128(c, _mm_set1_epi16(static_cast<short>(0xF800))), zero);
+    if (_mm_movemask_epi8(small) != 0xFFFF) break;
+    const __m128i leadByte = _mm_or_si128(_mm_srli_epi16(c, 6), _mm_set1_epi16(0xC0));
+    const __m128i contByte = _mm_or_si128(_mm_and_si128(c, _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80));
+    const __m128i two = _mm_or_si128(leadByte, _mm_slli_epi16(contByte, 8));
+    const __m128i v = _mm_or_si128(_mm_and_si128(ascii, c), _mm_andnot_si128(ascii, two));
+    const int keep = ~(asciiMask & 0xAAAA) & 0xFFFF;
+    const int k0 = keep & 0xFF, k1 = keep >> 8;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                     _mm_shuffle_epi8(v, _mm_load_si128(reinterpret_cast<const __m128i*>(t.bytes[k0]))));
+    d += __builtin_popcount(static_cast<unsigned>(k0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_shuffle_epi8(_mm_srli_si128(v, 8),
+                                                                      _mm_load_si128(reinterpret_cast<const __m128i*>(t.bytes[k1]))));
+    d += __builtin_popcount(static_cast<unsigned>(k1));
+    p += 8;
+  }
+  pIn = p;
+  dIn = d;
+}
+
+#endif
+
+}  // namespace
+
 // ---- UTF-8 ---------------------------------------------------------------------------------
 
 ConversionResult KWOConvertUTF16toUTF8(const char16_t* text, std::size_t length, std::string& result,
@@ -78,7 +217,16 @@ ConversionResult KWOConvertUTF16toUTF8(const char16_t* text, std::size_t length,
   const char16_t* p = text;
   const char16_t* const end = text + length;
   ConversionResult status = conversionOK;
+#if KWO_UTF_VECTOR
+  const bool vector = haveSsse3();
+#endif
   while (p < end) {
+#if KWO_UTF_VECTOR
+    if (vector) {
+      encodeShort(p, end, d);
+      if (p == end) break;
+    }
+#endif
     // Runs of ASCII, four units at a time.
     while (end - p >= 4) {
       std::uint64_t w;
@@ -149,7 +297,16 @@ ConversionResult KWOConvertUTF8toUTF16(const char* text, std::size_t length, std
   const bool addMark = withMark && !(length >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF);
   if (addMark) *d++ = 0xFEFF;
   ConversionResult status = conversionOK;
+#if KWO_UTF_VECTOR
+  const bool vector = haveSsse3();
+#endif
   while (p < end) {
+#if KWO_UTF_VECTOR
+    if (vector) {
+      decodeShort(p, end, d);
+      if (p == end) break;
+    }
+#endif
     // Runs of ASCII, eight bytes at a time.
     while (end - p >= 8) {
       std::uint64_t w;

@@ -86,6 +86,36 @@ TEST(Utf8, DecodesAndRefusesMalformedInput) {
   EXPECT_EQ(marked, UnicodeString(u"\uFEFFa"));
 }
 
+// Long texts take the vector path for Latin and Cyrillic runs: the results must be those of the
+// plain conversion, errors at every position included.
+TEST(Utf8, LongMixedTextsAndErrorsAnywhere) {
+  std::string text;
+  for (int i = 0; i < 12; ++i) text += "Измерение channel 12: 3.14 В, ёж; ";
+  text += "\xE6\x97\xA5\xF0\x9F\x98\x80 Ж";
+  std::u16string units;
+  ASSERT_EQ(KWOConvertUTF8toUTF16(text.data(), text.size(), units, strictConversion, false), conversionOK);
+  EXPECT_EQ(units, Utf8ToUtf16(text));
+  std::string back;
+  ASSERT_EQ(KWOConvertUTF16toUTF8(units.data(), units.size(), back, strictConversion, false), conversionOK);
+  EXPECT_EQ(back, text);
+  for (std::size_t at = 0; at < 120; ++at) {
+    for (char bad : {'\x80', '\xC0', '\xFF'}) {
+      std::string damaged = text;
+      damaged[at] = bad;
+      if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;  // damage sequence starts only
+      std::u16string out;
+      EXPECT_EQ(KWOConvertUTF8toUTF16(damaged.data(), damaged.size(), out, strictConversion, false), sourceIllegal) << at;
+      EXPECT_EQ(out, Utf8ToUtf16(text.substr(0, at))) << at;
+    }
+  }
+  // A lone surrogate in a long text stops the strict encoder right there.
+  std::u16string wide = units;
+  wide[40] = 0xDC00;
+  std::string out;
+  EXPECT_EQ(KWOConvertUTF16toUTF8(wide.data(), wide.size(), out, strictConversion, false), sourceIllegal);
+  EXPECT_EQ(out, Utf16ToUtf8(units.substr(0, 40)));
+}
+
 TEST(Utf8, LegalityAndTrailingBytes) {
   const std::uint8_t e0[] = {0xE0, 0xA0, 0x80}, e0bad[] = {0xE0, 0x9F, 0x80}, f4[] = {0xF4, 0x8F, 0x80, 0x80};
   EXPECT_TRUE(KWOIsLegalUTF8Sequence(e0, 3));
