@@ -329,3 +329,18 @@ TEST(Hints, BothLayoutsAndDamagedOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Typed characters: the keyboard layout's code page under Windows, Windows-1251 natively.
+TEST(TypedCharacters, AsciiAlwaysAndThePlatform) {
+  EXPECT_TRUE(KWOIsUnicodePlatform());
+  EXPECT_EQ(KWOWMCharToUnicode('a'), u'a');
+  EXPECT_EQ(KWOKeyToUnicode(AnsiString("Key 1")), UnicodeString(u"Key 1"));
+  EXPECT_EQ(KWOKeyToUnicode(AnsiString()), UnicodeString());
+#if !defined(_WIN32)
+  EXPECT_EQ(KWOWMCharToUnicode('\xC6'), u'Ж');
+#endif
+}
+
+}  // namespace
