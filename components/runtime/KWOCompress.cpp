@@ -49,7 +49,8 @@ int matchLength(const std::uint8_t* in, int candidate, int x, int limit) {
 
 int KWOLZRWCompress(const std::uint8_t* in, std::uint8_t* out, int n) {
   if (n < 0 || n > 0xFFFF) throw ERangeError("LZRW slice size out of range");
-  // Positions of the last 3-byte sequence seen per hash; 0xFFFF is empty.
+  // Positions of the last 3-byte sequence seen per hash; 0xFFFF is empty (never within 4095
+  // bytes of a position, since positions stay below 0xFFFF).
   std::uint16_t table[4096];
   std::memset(table, 0xFF, sizeof table);
   out[0] = 0x40;
@@ -91,7 +92,7 @@ int KWOLZRWCompress(const std::uint8_t* in, std::uint8_t* out, int n) {
           0x0FFF;
       const int candidate = table[h];
       table[h] = static_cast<std::uint16_t>(x);
-      if (candidate != 0xFFFF && x - candidate < 4096) {
+      if (static_cast<unsigned>(x - candidate) < 4096u) {
         const int len = matchLength(in, candidate, x, std::min(18, n - x));
         if (len >= 3) {
           const std::uint32_t v = static_cast<std::uint32_t>(x - candidate) * 16 + static_cast<std::uint32_t>(len - 3);
@@ -119,6 +120,25 @@ int KWOLZRWCompress(const std::uint8_t* in, std::uint8_t* out, int n) {
   return y;
 }
 
+namespace {
+
+// Copies len (3..18) bytes from d bytes back, where the output has room for 24 more bytes:
+// whole words when they do not overlap what they copy, else byte by byte.
+inline void copyBack(std::uint8_t* to, int d, int len) {
+  const std::uint8_t* from = to - d;
+  if (d >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + 8, from + 8, 8);
+    if (len > 16) std::memcpy(to + 16, from + 16, 8);
+  } else if (d == 1) {
+    std::memset(to, *from, static_cast<std::size_t>(len));
+  } else {
+    for (int i = 0; i < len; ++i) to[i] = from[i];  // overlapping: repeats the last d bytes
+  }
+}
+
+}  // namespace
+
 int KWOLZRWDecompress(const std::uint8_t* in, std::uint8_t* out, int n, int capacity) {
   if (n <= 0) corrupt("empty");
   if (in[0] == 0x80) {
@@ -138,22 +158,30 @@ int KWOLZRWDecompress(const std::uint8_t* in, std::uint8_t* out, int n, int capa
       x += 2;
       pending = 16;
     }
+    // Far from both ends, items need fewer checks and copy whole words: an item reads at most
+    // 16 bytes of input here, and writes at most 24 bytes of output (or a checked run).
+    const bool roomy = n - x >= 16 && capacity - y >= 24;
     if (!(control & 0x8000)) {
-      // A burst of literals: every leading 0 bit up to the end of the block.
+      // A burst of literals: every leading 0 bit, up to the end of the block.
       int k = control ? std::countl_zero(static_cast<std::uint16_t>(control)) : 16;
-      k = std::min({k, pending, n - x});
-      if (k > capacity - y) corrupt("output too long");
-      std::memcpy(out + y, in + x, static_cast<std::size_t>(k));
+      k = std::min(k, pending);
+      if (roomy) {
+        std::memcpy(out + y, in + x, 16);
+      } else {
+        k = std::min(k, n - x);
+        if (k > capacity - y) corrupt("output too long");
+        std::memcpy(out + y, in + x, static_cast<std::size_t>(k));
+      }
       x += k;
       y += k;
       control <<= k;
       pending -= k;
       continue;
     }
-    if (n - x < 2) corrupt("truncated reference");
+    if (!roomy && n - x < 2) corrupt("truncated reference");
     const int d = in[x] << 4 | in[x + 1] >> 4;
     if (d == 0) {
-      if (n - x < 4) corrupt("truncated run");
+      if (!roomy && n - x < 4) corrupt("truncated run");
       const int count = (in[x + 1] << 8 | in[x + 2]) + 16;
       if (count > capacity - y) corrupt("output too long");
       std::memset(out + y, in[x + 3], static_cast<std::size_t>(count));
@@ -162,17 +190,12 @@ int KWOLZRWDecompress(const std::uint8_t* in, std::uint8_t* out, int n, int capa
     } else {
       const int len = (in[x + 1] & 0x0F) + 3;
       if (d > y) corrupt("reference before the start");
-      if (len > capacity - y) corrupt("output too long");
-      std::uint8_t* to = out + y;
-      const std::uint8_t* from = to - d;
-      if (d >= 16 && capacity - y >= 18) {
-        // Whole words; bytes past the copy are overwritten later or lie past the result.
-        std::memcpy(to, from, 16);
-        if (len > 16) std::memcpy(to + 16, from + 16, 2);
-      } else if (d >= len) {
-        std::memcpy(to, from, static_cast<std::size_t>(len));
+      if (roomy) {
+        copyBack(out + y, d, len);
       } else {
-        for (int i = 0; i < len; ++i) to[i] = from[i];  // overlapping: repeats the last d bytes
+        if (len > capacity - y) corrupt("output too long");
+        std::uint8_t* to = out + y;
+        for (int i = 0; i < len; ++i) to[i] = to[i - d];
       }
       y += len;
       x += 2;
