@@ -23,8 +23,8 @@ void TKWOCustomZlibStream::InvalidOperation() { throw EStreamError("Invalid stre
 // ---- TKWOCompressionStream ---------------------------------------------------------------------
 
 TKWOCompressionStream::TKWOCompressionStream(TKWOCompressionLevel level, TStream* dest) : TKWOCustomZlibStream(dest) {
-  static constexpr int kLevels[] = {0, 1, Z_DEFAULT_COMPRESSION, 9};
-  CCheck(deflateInit(z_.get(), kLevels[level]));
+  const int zlibLevel = level == clNone ? 0 : level == clFastest ? 1 : level == clMax ? 9 : Z_DEFAULT_COMPRESSION;
+  CCheck(deflateInit(z_.get(), zlibLevel));
   z_->next_out = buffer_.data();
   z_->avail_out = BufferSize;
 }
@@ -42,6 +42,14 @@ TKWOCompressionStream::~TKWOCompressionStream() {
 
 int TKWOCompressionStream::Read(void*, int) { InvalidOperation(); }
 
+void TKWOCompressionStream::flushBuffer() {
+  stream_->WriteBuffer(buffer_.data(), BufferSize);
+  z_->next_out = buffer_.data();
+  z_->avail_out = BufferSize;
+  streamPosition_ = stream_->Position();
+  Progress();
+}
+
 int TKWOCompressionStream::Write(const void* buffer, int count) {
   if (finished_) InvalidOperation();
   if (count <= 0) return 0;
@@ -52,13 +60,7 @@ int TKWOCompressionStream::Write(const void* buffer, int count) {
     const uInt outBefore = z_->avail_out;
     CCheck(deflate(z_.get(), Z_NO_FLUSH));
     totalOut_ += outBefore - z_->avail_out;
-    if (z_->avail_out == 0) {
-      stream_->WriteBuffer(buffer_.data(), BufferSize);
-      z_->next_out = buffer_.data();
-      z_->avail_out = BufferSize;
-      streamPosition_ = stream_->Position();
-      Progress();
-    }
+    if (z_->avail_out == 0) flushBuffer();
   }
   totalIn_ += count;
   return count;
@@ -79,13 +81,7 @@ void TKWOCompressionStream::Finish() {
     const uInt outBefore = z_->avail_out;
     const int result = CCheck(deflate(z_.get(), Z_FINISH));
     totalOut_ += outBefore - z_->avail_out;
-    if (z_->avail_out == 0) {
-      stream_->WriteBuffer(buffer_.data(), BufferSize);
-      z_->next_out = buffer_.data();
-      z_->avail_out = BufferSize;
-      streamPosition_ = stream_->Position();
-      Progress();
-    }
+    if (z_->avail_out == 0) flushBuffer();
     if (result == Z_STREAM_END) break;
   }
   stream_->WriteBuffer(buffer_.data(), static_cast<int>(BufferSize - z_->avail_out));

@@ -58,6 +58,9 @@ public:
   float GetCompressionRate() const;
 
 private:
+  // Writes the full work buffer to dest and starts it again.
+  void flushBuffer();
+
   bool finished_ = false;
   std::int64_t totalIn_ = 0;
   std::int64_t totalOut_ = 0;
