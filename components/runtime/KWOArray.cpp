@@ -1,91 +1,66 @@
 #include "components/runtime/KWOArray.h"
 
-#include <cstdlib>
-#include <cstring>
-#include <new>
-
-AnsiString kwo_detail::ListIndexText(int index) { return Format("List index (%d) out of bounds ", index); }
-
 TKWOArray::~TKWOArray() { Clear(); }
 
 void TKWOArray::Error(int index) { throw EKWOArrayError(kwo_detail::ListIndexText(index)); }
 
-void TKWOArray::resize(int capacity) {
-  if (capacity == capacity_) return;
-  if (capacity == 0) {
-    std::free(list_);
-    list_ = nullptr;
-  } else {
-    void* p = std::realloc(list_, static_cast<std::size_t>(capacity) * sizeof(void*));
-    if (!p) throw std::bad_alloc();
-    list_ = static_cast<void**>(p);
-    if (capacity > capacity_)
-      std::memset(list_ + capacity_, 0, static_cast<std::size_t>(capacity - capacity_) * sizeof(void*));
-  }
-  capacity_ = capacity;
-}
-
 void TKWOArray::Grow() {
-  const int delta = capacity_ > 64 ? capacity_ / 4 : capacity_ > 8 ? 16 : 4;
-  SetCapacity(capacity_ + delta);
+  const int capacity = slots_.capacity;
+  SetCapacity(capacity + (capacity > 64 ? capacity / 4 : capacity > 8 ? 16 : 4));
 }
 
 void TKWOArray::SetCapacity(int capacity) {
-  if (capacity < count_ || capacity >= KWOMaxListSize) Error(capacity);
-  resize(capacity);
+  if (capacity < slots_.count || capacity >= KWOMaxListSize) Error(capacity);
+  slots_.Resize(capacity);
 }
 
 void TKWOArray::SetCount(int count) {
   if (count < 0 || count >= KWOMaxListSize) Error(count);
-  if (count > capacity_) resize(count);
-  if (count < count_) std::memset(list_ + count, 0, static_cast<std::size_t>(count_ - count) * sizeof(void*));
-  count_ = count;
+  slots_.SetCount(count);
 }
 
 // Makes Count at least count, growing by the array's own steps.
 void TKWOArray::extendTo(int count) {
-  if (count <= count_) return;
+  if (count <= slots_.count) return;
   if (count >= KWOMaxListSize) Error(count - 1);
-  if (count > capacity_) {
-    int capacity = capacity_;
+  if (count > slots_.capacity) {
+    int capacity = slots_.capacity;
     while (capacity < count) capacity += capacity > 64 ? capacity / 4 : capacity > 8 ? 16 : 4;
-    resize(capacity < KWOMaxListSize ? capacity : count);
+    slots_.Resize(capacity < KWOMaxListSize ? capacity : count);
   }
-  count_ = count;
+  slots_.count = count;
 }
 
 int TKWOArray::Add(void* item) {
-  if (count_ == capacity_) Grow();
-  list_[count_] = item;
-  return count_++;
+  if (slots_.count == slots_.capacity) Grow();
+  slots_.InsertAt(slots_.count, item);
+  return slots_.count - 1;
 }
 
 void TKWOArray::Insert(int index, void* item) {
-  if (index < 0 || index > count_) Error(index);
-  if (count_ == capacity_) Grow();
-  std::memmove(list_ + index + 1, list_ + index, static_cast<std::size_t>(count_ - index) * sizeof(void*));
-  list_[index] = item;
-  ++count_;
+  if (index < 0 || index > slots_.count) Error(index);
+  if (slots_.count == slots_.capacity) Grow();
+  slots_.InsertAt(index, item);
 }
 
 void* TKWOArray::Get(int index) const {
   if (index < 0) Error(index);
-  return index < count_ ? list_[index] : nullptr;
+  return index < slots_.count ? slots_.list[index] : nullptr;
 }
 
 void TKWOArray::Put(int index, void* item) {
   if (index < 0) Error(index);
   extendTo(index + 1);
-  void* old = list_[index];
+  void* old = slots_.list[index];
   if (old == item) return;
   if (old) {
     TriggerDeleteEvent(old);
     if (OwnObjects) {
-      list_[index] = nullptr;
+      slots_.list[index] = nullptr;
       KWOFreeObject(old);
     }
   }
-  list_[index] = item;
+  slots_.list[index] = item;
 }
 
 void TKWOArray::TriggerDeleteEvent(void* item) {
@@ -93,19 +68,17 @@ void TKWOArray::TriggerDeleteEvent(void* item) {
 }
 
 void TKWOArray::Delete(int index) {
-  if (index < 0 || index >= count_) Error(index);
-  void* item = list_[index];
+  if (index < 0 || index >= slots_.count) Error(index);
+  void* item = slots_.list[index];
   if (item) {
     TriggerDeleteEvent(item);
     if (OwnObjects) {
-      list_[index] = nullptr;
+      slots_.list[index] = nullptr;
       KWOFreeObject(item);
     }
   }
-  --count_;
-  std::memmove(list_ + index, list_ + index + 1, static_cast<std::size_t>(count_ - index) * sizeof(void*));
-  list_[count_] = nullptr;
-  if (count_ < capacity_ / 2) resize(capacity_ / 2);
+  slots_.RemoveAt(index);
+  if (slots_.count < slots_.capacity / 2) slots_.Resize(slots_.capacity / 2);
 }
 
 int TKWOArray::Remove(void* item) {
@@ -116,87 +89,70 @@ int TKWOArray::Remove(void* item) {
 
 void TKWOArray::Clear() {
   if (OnDelete) {
-    for (int i = 0; i < count_; ++i)
-      if (list_[i]) TriggerDeleteEvent(list_[i]);
+    for (int i = 0; i < slots_.count; ++i)
+      if (slots_.list[i]) TriggerDeleteEvent(slots_.list[i]);
   }
   if (OwnObjects) {
-    for (int i = 0; i < count_; ++i) {
-      void* item = list_[i];
-      list_[i] = nullptr;
+    for (int i = 0; i < slots_.count; ++i) {
+      void* item = slots_.list[i];
+      slots_.list[i] = nullptr;
       if (item) KWOFreeObject(item);
     }
   }
-  count_ = 0;
-  resize(0);
+  slots_.count = 0;
+  slots_.Resize(0);
 }
 
 void TKWOArray::Exchange(int index1, int index2) {
-  if (index1 < 0 || index1 >= count_) Error(index1);
-  if (index2 < 0 || index2 >= count_) Error(index2);
-  void* t = list_[index1];
-  list_[index1] = list_[index2];
-  list_[index2] = t;
+  if (index1 < 0 || index1 >= slots_.count) Error(index1);
+  if (index2 < 0 || index2 >= slots_.count) Error(index2);
+  std::swap(slots_.list[index1], slots_.list[index2]);
 }
 
 void TKWOArray::Move(int curIndex, int newIndex) {
-  if (curIndex < 0 || curIndex >= count_) Error(curIndex);
+  if (curIndex < 0 || curIndex >= slots_.count) Error(curIndex);
   if (newIndex < 0) Error(newIndex);
   if (curIndex == newIndex) return;
   extendTo(newIndex + 1);
-  void* item = list_[curIndex];
-  if (curIndex < newIndex) {
-    std::memmove(list_ + curIndex, list_ + curIndex + 1, static_cast<std::size_t>(newIndex - curIndex) * sizeof(void*));
-  } else {
-    std::memmove(list_ + newIndex + 1, list_ + newIndex, static_cast<std::size_t>(curIndex - newIndex) * sizeof(void*));
-  }
-  list_[newIndex] = item;
+  slots_.MoveItem(curIndex, newIndex);
 }
 
 void* TKWOArray::First() const {
-  if (count_ == 0) Error(0);
-  return list_[0];
+  if (slots_.count == 0) Error(0);
+  return slots_.list[0];
 }
 
 void* TKWOArray::Last() const {
-  if (count_ == 0) Error(-1);
-  return list_[count_ - 1];
+  if (slots_.count == 0) Error(-1);
+  return slots_.list[slots_.count - 1];
 }
 
-int TKWOArray::IndexOf(void* item) const {
-  for (int i = 0; i < count_; ++i)
-    if (list_[i] == item) return i;
-  return -1;
-}
+int TKWOArray::IndexOf(void* item) const { return slots_.IndexOf(item); }
 
 int TKWOArray::IndexOfFrom(int start, void* item) const {
   if (start < 0) Error(start);
-  for (int i = start; i < count_; ++i)
-    if (list_[i] == item) return i;
-  return -1;
+  return slots_.IndexOf(item, start);
 }
 
 int TKWOArray::IndexOfBack(int start, void* item) const {
   if (start < 0) Error(start);
-  for (int i = start < count_ ? start : count_ - 1; i >= 0; --i)
-    if (list_[i] == item) return i;
+  for (int i = start < slots_.count ? start : slots_.count - 1; i >= 0; --i)
+    if (slots_.list[i] == item) return i;
   return -1;
 }
 
 void TKWOArray::Pack() {
-  for (int i = count_ - 1; i >= 0; --i)
-    if (!list_[i]) Delete(i);
+  for (int i = slots_.count - 1; i >= 0; --i)
+    if (!slots_.list[i]) Delete(i);
 }
 
 void TKWOArray::Sort(TKWOListSortCompare compare, void* cargo) {
-  if (count_ > 1 && compare)
-    kwo_detail::QuickSort(list_, 0, count_ - 1, [&](void* a, void* b) { return compare(a, b, cargo); }, true);
+  if (slots_.count > 1 && compare)
+    kwo_detail::QuickSort(slots_.list, 0, slots_.count - 1, [&](void* a, void* b) { return compare(a, b, cargo); }, true);
 }
 
 void TKWOArray::Assign(const TKWOArray* source) {
   if (source == this) return;
   Clear();
-  if (!source) return;
-  resize(source->capacity_);
-  count_ = source->count_;
-  if (count_ > 0) std::memcpy(list_, source->list_, static_cast<std::size_t>(count_) * sizeof(void*));
+  if (source) slots_.CopyFrom(source->slots_);
 }

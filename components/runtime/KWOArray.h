@@ -45,13 +45,13 @@ public:
   // Clear, then the source's capacity, count and item pointers (items are shared).
   void Assign(const TKWOArray* source);
 
-  int Count() const { return count_; }
+  int Count() const { return slots_.count; }
   // 0 <= count < KWOMaxListSize; new slots are null; lowering it neither announces nor frees.
   void SetCount(int count);
-  int Capacity() const { return capacity_; }
+  int Capacity() const { return slots_.capacity; }
   // count <= capacity < KWOMaxListSize.
   void SetCapacity(int capacity);
-  void** List() const { return list_; }
+  void** List() const { return slots_.list; }
 
   bool OwnObjects = false;  // items are TObject descendants, freed when deleted or replaced
   TKWOArrayDeleteEvent OnDelete;
@@ -63,10 +63,7 @@ protected:
   [[noreturn]] static void Error(int index);
 
 private:
-  void resize(int capacity);
   void extendTo(int count);
 
-  void** list_ = nullptr;
-  int count_ = 0;
-  int capacity_ = 0;
+  kwo_detail::PointerSlots slots_;
 };

@@ -180,25 +180,13 @@ void TKWOHashTable::Update() {
 }
 
 void TKWOHashTable::GetAll(TList* list) const {
-  for (const Bucket& b : buckets_) {
-    if (!b.item) continue;
-    list->Add(b.item);
-    for (const Node* n = b.more; n; n = n->next) list->Add(n->item);
-  }
+  forEach([&](void* item) { list->Add(item); });
 }
 
 void TKWOHashTable::GetAll(void (*proc)(void* item)) const {
-  for (const Bucket& b : buckets_) {
-    if (!b.item) continue;
-    proc(b.item);
-    for (const Node* n = b.more; n; n = n->next) proc(n->item);
-  }
+  forEach([&](void* item) { proc(item); });
 }
 
 void TKWOHashTable::GetAll(void (*proc)(void* item, void* data), void* data) const {
-  for (const Bucket& b : buckets_) {
-    if (!b.item) continue;
-    proc(b.item, data);
-    for (const Node* n = b.more; n; n = n->next) proc(n->item, data);
-  }
+  forEach([&](void* item) { proc(item, data); });
 }

@@ -74,6 +74,14 @@ private:
     Node* more = nullptr;
   };
 
+  template <class F>
+  void forEach(F f) const {
+    for (const Bucket& b : buckets_) {
+      if (!b.item) continue;
+      f(b.item);
+      for (const Node* n = b.more; n; n = n->next) f(n->item);
+    }
+  }
   void insert(void* item);
   void rehash(std::size_t buckets);
   void unlink(Bucket& bucket, Node* previous, Node* node);

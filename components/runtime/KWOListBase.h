@@ -23,6 +23,35 @@ namespace kwo_detail {
 // The message of a bad index or size.
 AnsiString ListIndexText(int index);
 
+// The pointer array both containers keep: exactly capacity slots, the ones past count null.
+// Callers check indexes and sizes; these only move pointers.
+class PointerSlots {
+public:
+  PointerSlots() = default;
+  PointerSlots(const PointerSlots&) = delete;
+  PointerSlots& operator=(const PointerSlots&) = delete;
+  ~PointerSlots();
+
+  // count <= capacity; new slots are null.
+  void Resize(int capacity);
+  // Grows the capacity to count when needed; dropped slots become null.
+  void SetCount(int count);
+  // With count < capacity: shifts index.. up and stores item at index.
+  void InsertAt(int index, void* item);
+  // Removes the n slots from first on, shifting the rest down; the vacated slots become null.
+  void RemoveRange(int first, int n);
+  void RemoveAt(int index) { RemoveRange(index, 1); }
+  // Moves one item from cur to dest, shifting the items between.
+  void MoveItem(int cur, int dest);
+  int IndexOf(void* item, int from = 0) const;
+  // The same capacity, count and pointers as other.
+  void CopyFrom(const PointerSlots& other);
+
+  void** list = nullptr;
+  int count = 0;
+  int capacity = 0;
+};
+
 // Quicksort of list[l..r] with the middle item as pivot, recursing on the left part and
 // iterating on the right. With keepEqual, two items that both compare equal to the pivot are
 // not swapped.

@@ -1,51 +1,31 @@
 #include "components/runtime/KWOObjectList.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <new>
 
 TKWOObjectList::~TKWOObjectList() { Clear(); }
 
 void TKWOObjectList::Error(int index) { throw EKWOListError(kwo_detail::ListIndexText(index)); }
 
-void TKWOObjectList::resize(int capacity) {
-  if (capacity == capacity_) return;
-  if (capacity == 0) {
-    std::free(list_);
-    list_ = nullptr;
-  } else {
-    void* p = std::realloc(list_, static_cast<std::size_t>(capacity) * sizeof(void*));
-    if (!p) throw std::bad_alloc();
-    list_ = static_cast<void**>(p);
-    if (capacity > capacity_)
-      std::memset(list_ + capacity_, 0, static_cast<std::size_t>(capacity - capacity_) * sizeof(void*));
-  }
-  capacity_ = capacity;
-}
-
 void TKWOObjectList::shrink() {
-  if (capacity_ / 2 > count_) resize(capacity_ / 2);
+  if (slots_.capacity / 2 > slots_.count) slots_.Resize(slots_.capacity / 2);
 }
 
-void TKWOObjectList::Grow() { SetCapacity(capacity_ + std::min(2 * count_ + 1, 1280)); }
+void TKWOObjectList::Grow() { SetCapacity(slots_.capacity + std::min(2 * slots_.count + 1, 1280)); }
 
 void TKWOObjectList::SetCapacity(int capacity) {
-  if (capacity < count_ || capacity >= KWOMaxListSize) Error(capacity);
-  resize(capacity);
+  if (capacity < slots_.count || capacity >= KWOMaxListSize) Error(capacity);
+  slots_.Resize(capacity);
 }
 
 void TKWOObjectList::SetCount(int count) {
   if (count < 0 || count >= KWOMaxListSize) Error(count);
-  if (count > capacity_) resize(count);
-  if (count < count_) std::memset(list_ + count, 0, static_cast<std::size_t>(count_ - count) * sizeof(void*));
-  count_ = count;
+  slots_.SetCount(count);
 }
 
 int TKWOObjectList::Add(void* item) {
-  if (count_ == capacity_) Grow();
-  list_[count_] = item;
-  return count_++;
+  if (slots_.count == slots_.capacity) Grow();
+  slots_.InsertAt(slots_.count, item);
+  return slots_.count - 1;
 }
 
 int TKWOObjectList::AddAndCheckDuplicates(void* item) {
@@ -54,62 +34,58 @@ int TKWOObjectList::AddAndCheckDuplicates(void* item) {
 }
 
 void TKWOObjectList::Insert(int index, void* item) {
-  if (index < 0 || index > count_) Error(index);
-  if (count_ == capacity_) Grow();
-  std::memmove(list_ + index + 1, list_ + index, static_cast<std::size_t>(count_ - index) * sizeof(void*));
-  list_[index] = item;
-  ++count_;
+  if (index < 0 || index > slots_.count) Error(index);
+  if (slots_.count == slots_.capacity) Grow();
+  slots_.InsertAt(index, item);
 }
 
 void* TKWOObjectList::Get(int index) const {
   CheckIndex(index);
-  return list_[index];
+  return slots_.list[index];
 }
 
 void* TKWOObjectList::FastGet(int index) const {
   CheckIndex(index);
-  return list_[index];
+  return slots_.list[index];
 }
 
 void TKWOObjectList::TriggerDeleteEvent(void*& item, int index) {
   if (!OnDelete || !item) return;
   OnDelete(this, item);
-  if (!item && index >= 0 && index < count_) list_[index] = nullptr;
+  if (!item && index >= 0 && index < slots_.count) slots_.list[index] = nullptr;
 }
 
 void TKWOObjectList::Put(int index, void* item) {
   CheckIndex(index);
-  void* old = list_[index];
+  void* old = slots_.list[index];
   if (old == item) return;  // freeing it would leave the slot dangling
   if (old) {
     TriggerDeleteEvent(old, index);
     if (OwnObjects && old) {
-      list_[index] = nullptr;
+      slots_.list[index] = nullptr;
       KWOFreeObject(old);
     }
   }
-  list_[index] = item;
+  slots_.list[index] = item;
 }
 
 void TKWOObjectList::Delete(int index) {
   CheckIndex(index);
-  void* item = list_[index];
+  void* item = slots_.list[index];
   if (item) {
     TriggerDeleteEvent(item, index);
     if (OwnObjects && item) {
-      list_[index] = nullptr;
+      slots_.list[index] = nullptr;
       KWOFreeObject(item);
     }
   }
-  IntDelete(index);
+  slots_.RemoveAt(index);
   shrink();
 }
 
 void TKWOObjectList::IntDelete(int index) {
   CheckIndex(index);
-  --count_;
-  std::memmove(list_ + index, list_ + index + 1, static_cast<std::size_t>(count_ - index) * sizeof(void*));
-  list_[count_] = nullptr;
+  slots_.RemoveAt(index);
 }
 
 void TKWOObjectList::DeleteRange(int first, int last) {
@@ -117,13 +93,10 @@ void TKWOObjectList::DeleteRange(int first, int last) {
   CheckIndex(last);
   if (first > last) Error(last);
   for (int i = last; i >= first; --i) {
-    void* item = list_[i];
+    void* item = slots_.list[i];
     TriggerDeleteEvent(item, i);
   }
-  const int n = last - first + 1;
-  std::memmove(list_ + first, list_ + last + 1, static_cast<std::size_t>(count_ - last - 1) * sizeof(void*));
-  std::memset(list_ + count_ - n, 0, static_cast<std::size_t>(n) * sizeof(void*));
-  count_ -= n;
+  slots_.RemoveRange(first, last - first + 1);
   shrink();
 }
 
@@ -132,44 +105,37 @@ int TKWOObjectList::Remove(void* item) {
   if (index < 0) return -1;
   void* announced = item;
   TriggerDeleteEvent(announced, index);
-  IntDelete(index);
+  slots_.RemoveAt(index);
   shrink();
   return index;
 }
 
 void TKWOObjectList::Clear() {
-  for (int i = count_ - 1; i >= 0; --i) {
-    void* item = list_[i];
+  for (int i = slots_.count - 1; i >= 0; --i) {
+    void* item = slots_.list[i];
     TriggerDeleteEvent(item, i);
   }
   if (OwnObjects) {
-    for (int i = count_ - 1; i >= 0; --i) {
-      void* item = list_[i];
-      list_[i] = nullptr;
+    for (int i = slots_.count - 1; i >= 0; --i) {
+      void* item = slots_.list[i];
+      slots_.list[i] = nullptr;
       if (item) KWOFreeObject(item);
     }
   }
-  count_ = 0;
-  resize(0);
+  slots_.count = 0;
+  slots_.Resize(0);
 }
 
 void TKWOObjectList::Exchange(int index1, int index2) {
   CheckIndex(index1);
   CheckIndex(index2);
-  std::swap(list_[index1], list_[index2]);
+  std::swap(slots_.list[index1], slots_.list[index2]);
 }
 
 void TKWOObjectList::Move(int curIndex, int newIndex) {
   CheckIndex(curIndex);
   CheckIndex(newIndex);
-  if (curIndex == newIndex) return;
-  void* item = list_[curIndex];
-  if (curIndex < newIndex) {
-    std::memmove(list_ + curIndex, list_ + curIndex + 1, static_cast<std::size_t>(newIndex - curIndex) * sizeof(void*));
-  } else {
-    std::memmove(list_ + newIndex + 1, list_ + newIndex, static_cast<std::size_t>(curIndex - newIndex) * sizeof(void*));
-  }
-  list_[newIndex] = item;
+  slots_.MoveItem(curIndex, newIndex);
 }
 
 void TKWOObjectList::MoveRange(int first, int last, int dest) {
@@ -181,53 +147,48 @@ void TKWOObjectList::MoveRange(int first, int last, int dest) {
   if (dest > first && dest <= last) Error(dest);
   // Rotating [dest, last] (towards the start) or [first, dest) (towards the end) is the same
   // as copying the block aside, shifting the items between over the gap and copying it back.
+  void** list = slots_.list;
   if (dest < first) {
-    std::rotate(list_ + dest, list_ + first, list_ + last + 1);
+    std::rotate(list + dest, list + first, list + last + 1);
   } else {
-    std::rotate(list_ + first, list_ + last + 1, list_ + dest);
+    std::rotate(list + first, list + last + 1, list + dest);
   }
 }
 
 void* TKWOObjectList::First() const {
   CheckIndex(0);
-  return list_[0];
+  return slots_.list[0];
 }
 
-void* TKWOObjectList::Last() const { return count_ > 0 ? list_[count_ - 1] : nullptr; }
+void* TKWOObjectList::Last() const { return slots_.count > 0 ? slots_.list[slots_.count - 1] : nullptr; }
 
-int TKWOObjectList::IndexOf(void* item) const {
-  for (int i = 0; i < count_; ++i)
-    if (list_[i] == item) return i;
-  return -1;
-}
+int TKWOObjectList::IndexOf(void* item) const { return slots_.IndexOf(item); }
 
 int TKWOObjectList::IndexOfFrom(int start, void* item) const {
   CheckIndex(start);
-  for (int i = start; i < count_; ++i)
-    if (list_[i] == item) return i;
-  return -1;
+  return slots_.IndexOf(item, start);
 }
 
 int TKWOObjectList::IndexOfBack(int start, void* item) const {
   CheckIndex(start);
   for (int i = start; i >= 0; --i)
-    if (list_[i] == item) return i;
+    if (slots_.list[i] == item) return i;
   return -1;
 }
 
 void TKWOObjectList::Pack() {
-  for (int i = count_ - 1; i >= 0; --i)
-    if (!list_[i]) Delete(i);
+  for (int i = slots_.count - 1; i >= 0; --i)
+    if (!slots_.list[i]) Delete(i);
 }
 
 void TKWOObjectList::Sort(TKWOListSortCompare compare, void* cargo) {
-  if (count_ > 1 && compare)
-    kwo_detail::QuickSort(list_, 0, count_ - 1, [&](void* a, void* b) { return compare(a, b, cargo); }, false);
+  if (slots_.count > 1 && compare)
+    kwo_detail::QuickSort(slots_.list, 0, slots_.count - 1, [&](void* a, void* b) { return compare(a, b, cargo); }, false);
 }
 
 void TKWOObjectList::SortC(const TKWOListSortCompareEx& compare, void* cargo) {
-  if (count_ > 1 && compare)
-    kwo_detail::QuickSort(list_, 0, count_ - 1, [&](void* a, void* b) { return compare(a, b, cargo); }, false);
+  if (slots_.count > 1 && compare)
+    kwo_detail::QuickSort(slots_.list, 0, slots_.count - 1, [&](void* a, void* b) { return compare(a, b, cargo); }, false);
 }
 
 void TKWOObjectList::Assign(TPersistent* source) {
@@ -238,9 +199,7 @@ void TKWOObjectList::Assign(TPersistent* source) {
   }
   if (other == this) return;
   Clear();
-  resize(other->capacity_);
-  count_ = other->count_;
-  if (count_ > 0) std::memcpy(list_, other->list_, static_cast<std::size_t>(count_) * sizeof(void*));
+  slots_.CopyFrom(other->slots_);
 }
 
 // ---- TKWOInterfacedObjectList ------------------------------------------------------------------

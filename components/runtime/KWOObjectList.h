@@ -54,12 +54,12 @@ public:
   void Sort(TKWOListSortCompare compare, void* cargo);
   void SortC(const TKWOListSortCompareEx& compare, void* cargo);
 
-  int Count() const { return count_; }
+  int Count() const { return slots_.count; }
   // 0 <= count < KWOMaxListSize; new slots are null; lowering it neither announces nor frees.
   void SetCount(int count);
-  int Capacity() const { return capacity_; }
+  int Capacity() const { return slots_.capacity; }
   void SetCapacity(int capacity);
-  void** List() const { return list_; }
+  void** List() const { return slots_.list; }
 
   bool OwnObjects = false;  // items are TObject descendants, freed when deleted or replaced
   TKWOListDeleteEvent OnDelete;
@@ -71,16 +71,13 @@ protected:
   virtual void TriggerDeleteEvent(void*& item, int index);
   [[noreturn]] static void Error(int index);
   void CheckIndex(int index) const {
-    if (index < 0 || index >= count_) Error(index);
+    if (index < 0 || index >= slots_.count) Error(index);
   }
 
 private:
-  void resize(int capacity);
   void shrink();
 
-  void** list_ = nullptr;
-  int count_ = 0;
-  int capacity_ = 0;
+  kwo_detail::PointerSlots slots_;
 };
 
 // An object list with reference counting forwarded to its owner's interface (the list is never
