@@ -321,7 +321,9 @@ UnicodeString TKWOWideStrings::GetCommaText() const {
   std::u16string out;
   for (int i = 0; i < n; ++i) {
     const UnicodeString s = Get(i);
-    const bool quote = std::any_of(s.Units().begin(), s.Units().end(),
+    // An empty last item is quoted too: unquoted, the text would end in a comma that adds nothing.
+    const bool quote = (s.IsEmpty() && i == n - 1) ||
+                       std::any_of(s.Units().begin(), s.Units().end(),
                                    [](char16_t c) { return c < 33 || c == u'"' || c == u','; });
     out += quote ? KWOWideQuotedStr(s, u'"').Units() : s.Units();
     out += u',';

@@ -66,6 +66,7 @@ TEST(WideText, CommaText) {
       {{u"a b", u"c"}, u"\"a b\",c"},
       {{u"x\"y", u"1,2", u"ж"}, u"\"x\"\"y\",\"1,2\",ж"},
       {{u"a", u"", u"b"}, u"a,,b"},
+      {{u"a", u""}, u"a,\"\""},
       {{}, u""},
   };
   for (const auto& r : rows) {
