@@ -1,6 +1,8 @@
 // The 8-bit and wide routine families of the string toolbox.
 #include "components/runtime/KWOStrings.h"
 
+#include "components/runtime/KWOStreamInts.h"
+
 #include <algorithm>
 #include <climits>
 #include <set>
@@ -277,19 +279,13 @@ S fromStream(TStream* stream, std::int64_t n) {
 
 template <class S>
 void writeCounted(TStream* stream, const S& s) {
-  const std::int32_t n = s.Length();
-  const std::uint8_t header[4] = {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
-                                  static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 24)};
-  stream->WriteBuffer(header, 4);
+  KWOWriteLE32(stream, static_cast<std::uint32_t>(s.Length()));
   toStream(s, stream);
 }
 
 template <class S>
 bool readCounted(TStream* stream, S& s) {
-  std::uint8_t header[4];
-  stream->ReadBuffer(header, 4);
-  const auto n = static_cast<std::int32_t>(static_cast<std::uint32_t>(header[0]) | (header[1] << 8) |
-                                           (header[2] << 16) | (static_cast<std::uint32_t>(header[3]) << 24));
+  const auto n = static_cast<std::int32_t>(KWOReadLE32(stream));
   if (n < 0) throw Exception("Invalid AnsiString header read from the stream");
   s = fromStream<S>(stream, n);
   return true;

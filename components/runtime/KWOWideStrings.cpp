@@ -2,6 +2,7 @@
 #include "components/runtime/KWOWideStrings.h"
 
 #include "classlib/core/Streaming.h"
+#include "components/runtime/KWOStreamInts.h"
 #include "components/runtime/KWOStrings.h"
 
 #include <algorithm>
@@ -922,27 +923,15 @@ void TKWOWideStringArray::SaveToBinaryStream(TStream* stream) {
   const std::uint8_t flag = StoreAssociatedData ? 1 : 0;
   stream->WriteBuffer(&flag, 1);
   const std::int32_t n = GetCount();
-  const std::uint8_t count[4] = {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
-                                 static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 24)};
-  stream->WriteBuffer(count, 4);
+  KWOWriteLE32(stream, static_cast<std::uint32_t>(n));
   for (int i = 0; i < n; ++i) {
     KWOWideWriteStringToStream(stream, Get(i));
-    if (StoreAssociatedData) {
-      const auto v = static_cast<std::uint32_t>(entry(i)->value);  // 32 bits of the value
-      const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-                                     static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
-      stream->WriteBuffer(bytes, 4);
-    }
+    if (StoreAssociatedData) KWOWriteLE32(stream, static_cast<std::uint32_t>(entry(i)->value));  // 32 bits of it
   }
 }
 
 void TKWOWideStringArray::LoadFromBinaryStream(TStream* stream) {
-  auto readInt32 = [&] {
-    std::uint8_t b[4];
-    stream->ReadBuffer(b, 4);
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) | (b[1] << 8) | (b[2] << 16) |
-                                      (static_cast<std::uint32_t>(b[3]) << 24));
-  };
+  auto readInt32 = [&] { return static_cast<std::int32_t>(KWOReadLE32(stream)); };
   Changing();
   const bool wasSorted = sorted_;
   try {
