@@ -490,31 +490,34 @@ bool KWOTryConvertUTF7ToUTF16(const AnsiString& text, UnicodeString& result, boo
   int count = 0;
   for (char ch : text.Bytes()) {
     const auto c = static_cast<std::uint8_t>(ch);
-    if (!open) {
-      if (c == '+') {
-        open = true;
-        justOpened = true;
-        bits = 0;
-        count = 0;
-      } else {
-        out += static_cast<char16_t>(c);
+    if (open) {
+      const int v = base64Value(c);
+      if (v >= 0) {
+        justOpened = false;
+        bits = (bits << 6) | static_cast<std::uint32_t>(v);
+        count += 6;
+        if (count >= 16) {
+          count -= 16;
+          out += static_cast<char16_t>(bits >> count);
+          bits &= (1u << count) - 1;
+        }
+        continue;
       }
-      continue;
-    }
-    if (c == '-') {
-      if (justOpened) out += u'+';
+      // Any other character ends the run (leftover bits are padding). A '-' that ends it is
+      // absorbed, "+-" standing for '+'; every other character is kept as a direct one.
       open = false;
-      continue;
+      if (c == '-') {
+        if (justOpened) out += u'+';
+        continue;
+      }
     }
-    justOpened = false;
-    const int v = base64Value(c);
-    if (v < 0) continue;  // dropped; the run stays open
-    bits = (bits << 6) | static_cast<std::uint32_t>(v);
-    count += 6;
-    if (count >= 16) {
-      count -= 16;
-      out += static_cast<char16_t>(bits >> count);
-      bits &= (1u << count) - 1;
+    if (c == '+') {
+      open = true;
+      justOpened = true;
+      bits = 0;
+      count = 0;
+    } else {
+      out += static_cast<char16_t>(c);
     }
   }
   bool ok = true;

@@ -49,9 +49,10 @@ bool KWOIsLegalUTF8Sequence(const std::uint8_t* source, int length);
 // UTF-16 -> UTF-7 (RFC 2152); every base64 run is closed with '-'. encodeOptional: the optional
 // direct characters (!"#$%&*;<=>@[]^_`{|}) are encoded too. withMark: U+FEFF first ("+/v8-").
 AnsiString KWOConvertUTF16ToUTF7(const UnicodeString& text, bool encodeOptional, bool withMark);
-// UTF-7 -> UTF-16. Bytes outside a run are copied as units; inside a run, a character that is
-// neither a base64 digit nor '-' is dropped. expectMark: a leading U+FEFF is removed, and the
-// result is false when there was none (result holds the text either way).
+// UTF-7 -> UTF-16. Bytes outside a run are copied as units. A run ends at the first character
+// outside the base64 alphabet: a '-' there is absorbed ("+-" is '+'), any other character is
+// kept, so texts whose writer ends runs without '-' lose nothing. expectMark: a leading U+FEFF
+// is removed, and the result is false when there was none (result holds the text either way).
 bool KWOTryConvertUTF7ToUTF16(const AnsiString& text, UnicodeString& result, bool expectMark);
 UnicodeString KWOConvertUTF7ToUTF16(const AnsiString& text, bool expectMark);
 

@@ -1,6 +1,7 @@
 // UTF-8 and UTF-7 decoders on arbitrary bytes, and the 8-bit hint layouts. Each decode must stay
 // inside the input; what decodes leniently must encode back to a text that decodes to itself,
-// and any UTF-16 must survive UTF-7 and lenient UTF-8 both ways.
+// UTF-7 must keep every character that is not part of its runs, and any UTF-16 must survive
+// UTF-7 and lenient UTF-8 both ways.
 #include "components/runtime/KWOUnicode.h"
 
 #include <cstddef>
@@ -25,6 +26,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const AnsiString ansi(bytes);
   const UnicodeString fromUtf7 = KWOConvertUTF7ToUTF16(ansi, size & 1);
+  // UTF-7 drops nothing but base64 digits, '+' and the '-' that ends a run: every other byte
+  // comes out as a unit of its value.
+  std::size_t kept[256] = {};
+  for (char16_t c : fromUtf7.Units())
+    if (c < 256) ++kept[c];
+  for (std::uint8_t b : bytes) {
+    const bool base64 = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '+' ||
+                        b == '/' || b == '-';
+    if (!base64 && kept[b]-- == 0) __builtin_trap();
+  }
   for (bool optional : {false, true}) {
     if (KWOConvertUTF7ToUTF16(KWOConvertUTF16ToUTF7(fromUtf7, optional, false), false) != fromUtf7) __builtin_trap();
   }

@@ -195,7 +195,13 @@ TEST(Utf7, DecoderEdgeCases) {
   } rows[] = {
       {"+-", u"+"},
       {"+AH4", u"~"},          // a run the text leaves open
-      {"+AH4 x-y", u"~y"},     // a stray character inside a run is dropped, the run stays open
+      // Any character outside the base64 alphabet ends a run and is kept; only '-' is absorbed.
+      {"+AH4 x-y", u"~ x-y"},
+      {"A+ImIDkQ.", u"A\u2262\u0391."},
+      {"+AGEAYgBj!+AGQ-", u"abc!d"},
+      {"+AH4\xC0", u"~\u00C0"},
+      {"+AH4--", u"~-"},       // the second '-' is a character of its own
+      {"+!", u"!"},            // an empty run
       {"+A-", u""},            // leftover bits
       {"\xC0", u"\u00C0"},     // bytes outside a run are units
       {"a+", u"a"},
