@@ -413,6 +413,8 @@ public:
 
 private:
   void CheckNotOwnItems() const;
+  // Raises when this table owns its objects and source holds any (both would free them).
+  void checkMayShareObjectsOf(const TKWOStringHashTable& source) const;
   std::size_t bucketOf(const UnicodeString& key) const;
   void grow();
   void freeNode(TKWOStringHashNode* node);

@@ -104,19 +104,24 @@ TKWOStringHashTable* TKWOStringHashTable::Clone() const {
   return copy;
 }
 
+void TKWOStringHashTable::checkMayShareObjectsOf(const TKWOStringHashTable& source) const {
+  // Two tables must not both own one object.
+  if (ownItems_)
+    for (TKWOStringHashNode* chain : source.buckets_)
+      for (; chain; chain = chain->Next)
+        if (chain->Data) CheckNotOwnItems();
+}
+
 void TKWOStringHashTable::Assign(const TKWOStringHashTable& source) {
   if (&source == this) return;
+  checkMayShareObjectsOf(source);  // before Clear, so that a refusal loses nothing
   Clear();
   Merge(source);
 }
 
 void TKWOStringHashTable::Merge(const TKWOStringHashTable& source) {
   if (&source == this) return;
-  // Two tables must not both own one object.
-  if (ownItems_)
-    for (TKWOStringHashNode* chain : source.buckets_)
-      for (; chain; chain = chain->Next)
-        if (chain->Data) CheckNotOwnItems();
+  checkMayShareObjectsOf(source);
   // Oldest first within each chain, so that the copies keep the order of the source.
   for (TKWOStringHashNode* chain : source.buckets_) {
     std::vector<TKWOStringHashNode*> nodes;

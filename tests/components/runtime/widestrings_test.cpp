@@ -445,6 +445,10 @@ TEST(HashTable, AddFindRemoveGrowAndClone) {
   TKWOStringHashTable shared;
   shared.Add(W(u"o"), W(u""), &owning);
   EXPECT_THROW(owning.Merge(shared), Exception);  // would free an object it does not own
+  // Refused before anything changes: the owning table keeps its entries.
+  EXPECT_THROW(owning.Assign(shared), Exception);
+  EXPECT_EQ(owning.Count(), 1);
+  EXPECT_EQ(owning.Find(W(u"x")), W(u"y"));
 }
 
 }  // namespace
