@@ -343,7 +343,7 @@ void TKWOWideStrings::SetCommaText(const UnicodeString& text) {
       while (p < end && *p >= 1 && *p <= 32) ++p;
     };
     skipBlanks();
-    while (p < end) {
+    while (p < end && *p != 0) {  // the text ends at a unit 0
       UnicodeString token;
       if (*p == u'"') {
         token = KWOWideExtractQuotedStr(p, u'"');
@@ -357,8 +357,6 @@ void TKWOWideStrings::SetCommaText(const UnicodeString& text) {
       if (p < end && *p == u',') {
         ++p;
         skipBlanks();
-      } else if (p < end && *p == 0) {
-        break;  // the text ends at a unit 0
       }
     }
   } catch (...) {

@@ -93,6 +93,7 @@ public:
   void SetValue(const UnicodeString& name, const UnicodeString& value);
 
   // Items separated by commas; an item holding a unit below 33, a quote or a comma is quoted.
+  // Reading stops at the first unit 0.
   UnicodeString GetCommaText() const;
   void SetCommaText(const UnicodeString& text);
 

@@ -80,6 +80,18 @@ TEST(WideText, CommaText) {
   TKWOWideStringList list;
   list.SetCommaText(W(u"  a , b  c,\"d\"e"));
   EXPECT_EQ(items(list), "a|b|c|d|e");
+  // The text ends at a unit 0, wherever it stands.
+  const struct {
+    std::u16string text;
+    const char* items;
+    int count;
+  } zeros[] = {{std::u16string(u"\0a", 2), "", 0}, {std::u16string(u" \0a", 3), "", 0},
+               {std::u16string(u"a,\0b", 4), "a", 1}, {std::u16string(u"a\0,b", 4), "a", 1}};
+  for (const auto& r : zeros) {
+    list.SetCommaText(UnicodeString(r.text));
+    EXPECT_EQ(items(list), r.items);
+    EXPECT_EQ(list.Count(), r.count);
+  }
 }
 
 TEST(WideText, DelimitedText) {
