@@ -256,14 +256,14 @@ void toStream(const S& s, TStream* stream) {
   }
 }
 
-// n characters from the stream; a count the rest of the stream cannot hold raises before
-// anything is allocated.
+// n characters from the stream; a count the rest of the stream cannot hold (or one past what
+// one read takes) raises EReadError before anything is allocated.
 template <class S>
 S fromStream(TStream* stream, std::int64_t n) {
   if (n <= 0) return S();
   const std::int64_t bytes = n * static_cast<std::int64_t>(sizeof(CharOf<S>));
   const std::int64_t remaining = stream->Size() - stream->Position();
-  if (bytes > remaining) throw EReadError("Stream read error");
+  if (bytes > remaining || bytes > INT_MAX) throw EReadError("Stream read error");
   std::string raw(static_cast<std::size_t>(bytes), '\0');
   stream->ReadBuffer(raw.data(), static_cast<int>(bytes));
   if constexpr (sizeof(CharOf<S>) == 1) {

@@ -194,9 +194,9 @@ AnsiString KWOAnsiStreamToString(TStream* stream, int n);
 void KWOWideStringToStream(const UnicodeString& s, TStream* stream);
 UnicodeString KWOWideStreamToString(TStream* stream, int n);
 // The length-prefixed form: an int32 LE count, then the bytes (8-bit) or count UTF-16 LE units.
-// The readers raise "Invalid AnsiString header read from the stream" for a negative count or one
-// that the rest of the stream cannot hold (nothing is allocated for it), EReadError for a short
-// stream; true on success.
+// The readers raise "Invalid AnsiString header read from the stream" for a negative count, and
+// EReadError for a short stream or a count that the rest of the stream cannot hold (refused
+// before anything is allocated for it); true on success.
 void KWOAnsiWriteStringToStream(TStream* stream, const AnsiString& s);
 bool KWOAnsiReadStringFromStream(TStream* stream, AnsiString& s);
 void KWOWideWriteStringToStream(TStream* stream, const UnicodeString& s);

@@ -219,7 +219,8 @@ public:
   // string and, with the flag, its int32 LE value. Both directions use this order.
   virtual void SaveToBinaryStream(TStream* stream);
   // Appends the items of such a stream (existing items stay; Sorted is kept but not applied).
-  // A count or string the stream cannot hold raises EReadError.
+  // A count or string the stream cannot hold raises EReadError; a negative string count, the
+  // counted-string header error.
   virtual void LoadFromBinaryStream(TStream* stream);
 
   std::intptr_t AssociatedData(int index) const;
