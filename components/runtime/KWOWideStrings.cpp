@@ -55,6 +55,21 @@ std::u16string utf32Of(std::string_view bytes, bool bigEndian) {
   return out;
 }
 
+// After a quicksort partition of [left, right] into [left, j] and [i, right]: sorts the smaller
+// part by recursion and leaves the larger one in [left, right] for the caller's loop, so that
+// the stack stays O(log n) deep even for input crafted against the middle pivot. Either order
+// gives the same result, the parts being disjoint.
+template <class Recurse>
+void nextPartition(int& left, int& right, int i, int j, Recurse recurse) {
+  if (j - left < right - i) {
+    if (left < j) recurse(left, j);
+    left = i;
+  } else {
+    if (i < right) recurse(i, right);
+    right = j;
+  }
+}
+
 // The text with U+FFFD for every surrogate without its partner.
 std::u16string pairedSurrogates(std::u16string_view text) {
   std::u16string out(text);
@@ -706,8 +721,7 @@ void TKWOWideStringList::quickSort(int left, int right, TKWOWideStringListSortCo
         --j;
       }
     } while (i <= j);
-    if (left < j) quickSort(left, j, compare);
-    left = i;
+    nextPartition(left, right, i, j, [&](int l, int r) { quickSort(l, r, compare); });
   } while (left < right);
 }
 
@@ -912,8 +926,7 @@ void TKWOWideStringArray::QuickSort(int left, int right) {
         --j;
       }
     } while (i <= j);
-    if (left < j) QuickSort(left, j);
-    left = i;
+    nextPartition(left, right, i, j, [&](int l, int r) { QuickSort(l, r); });
   } while (left < right);
 }
 
