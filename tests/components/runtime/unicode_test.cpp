@@ -8,21 +8,10 @@
 
 namespace {
 
-std::string hex(const std::string& bytes) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (char c : bytes) {
-    if (!out.empty()) out += ' ';
-    out += digits[static_cast<unsigned char>(c) >> 4];
-    out += digits[static_cast<unsigned char>(c) & 15];
-  }
-  return out;
-}
-
 std::string toUtf8(const std::u16string& text, ConversionFlags flags, ConversionResult expected, bool mark = false) {
   std::string out;
   EXPECT_EQ(KWOConvertUTF16toUTF8(text.data(), text.size(), out, flags, mark), expected);
-  return hex(out);
+  return HexBytes(out);
 }
 
 TEST(Utf8, EncodesBoundariesSurrogatesAndMark) {
@@ -76,8 +65,8 @@ TEST(Utf8, DecodesAndRefusesMalformedInput) {
   };
   for (const auto& r : rows) {
     std::u16string out;
-    EXPECT_EQ(KWOConvertUTF8toUTF16(r.bytes.data(), r.bytes.size(), out, r.flags, false), r.result) << hex(r.bytes);
-    EXPECT_EQ(out, r.text) << hex(r.bytes);
+    EXPECT_EQ(KWOConvertUTF8toUTF16(r.bytes.data(), r.bytes.size(), out, r.flags, false), r.result) << HexBytes(r.bytes);
+    EXPECT_EQ(out, r.text) << HexBytes(r.bytes);
   }
   UnicodeString marked;
   EXPECT_EQ(KWOConvertUTF8toUTF16(AnsiString("a"), marked, strictConversion, true), conversionOK);
@@ -320,8 +309,8 @@ TEST(Hints, BothLayoutsAndDamagedOnes) {
   const UnicodeString wide(u"Пуск|Запуск измерения");
   EXPECT_EQ(KWOConvertUnicodeHint(KWOConvertVCLHint(wide)), UnicodeString(u"Пуск"));
   EXPECT_EQ(KWOConvertUnicodeHint(KWOCreateUnicodeHintString(wide)), wide);
-  EXPECT_EQ(hex(KWOCreateUnicodeHintString(UnicodeString(u"A")).Bytes()), "41 00 00 00 FF FF");
-  EXPECT_EQ(hex(KWOConvertVCLHint(UnicodeString(u"Ж")).Bytes()), "C6 00 16 04 00 00 FE FF");
+  EXPECT_EQ(HexBytes(KWOCreateUnicodeHintString(UnicodeString(u"A")).Bytes()), "41 00 00 00 FF FF");
+  EXPECT_EQ(HexBytes(KWOConvertVCLHint(UnicodeString(u"Ж")).Bytes()), "C6 00 16 04 00 00 FE FF");
   EXPECT_EQ(KWOCreateUnicodeHintString(UnicodeString()), AnsiString());
   // "A 00 00 FE FF": the first 0 byte is inside the marker, so the text is taken as 8-bit.
   const AnsiString damaged(std::string("A\0\0\xFE\xFF", 5));

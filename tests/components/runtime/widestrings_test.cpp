@@ -13,17 +13,6 @@ namespace {
 
 UnicodeString W(const char16_t* s) { return UnicodeString(s); }
 
-std::string hex(std::string_view bytes) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (char c : bytes) {
-    if (!out.empty()) out += ' ';
-    out += digits[static_cast<unsigned char>(c) >> 4];
-    out += digits[static_cast<unsigned char>(c) & 15];
-  }
-  return out;
-}
-
 std::string items(const TKWOWideStrings& list) {
   std::string out;
   for (int i = 0; i < list.Count(); ++i) out += (i ? "|" : "") + list.Get(i).ToUtf8();
@@ -251,7 +240,7 @@ TEST(LoadFromStream, ByteTable) {
     list.Add(W(u"old"));
     TStringStream stream{AnsiString(r.bytes)};
     list.LoadFromStream(&stream);
-    EXPECT_EQ(items(list), r.items) << hex(r.bytes);
+    EXPECT_EQ(items(list), r.items) << HexBytes(r.bytes);
   }
 }
 
@@ -282,7 +271,7 @@ TEST(SaveToStream, GoldenBytes) {
     list.SaveBOM = r.bom;
     TMemoryStream stream;
     list.SaveToStream(&stream);
-    EXPECT_EQ(hex(std::string_view(static_cast<const char*>(stream.Memory()), static_cast<std::size_t>(stream.Size()))),
+    EXPECT_EQ(HexBytes(std::string_view(static_cast<const char*>(stream.Memory()), static_cast<std::size_t>(stream.Size()))),
               r.bytes);
     stream.SetPosition(0);
     TKWOWideStringList back;
@@ -328,7 +317,7 @@ TEST(Files, SaveWritesTheMarkAndLoadsBack) {
   EXPECT_FALSE(list.SaveBOM);  // restored
   TMemoryStream file;
   file.LoadFromFile(name);
-  EXPECT_EQ(hex(std::string_view(static_cast<const char*>(file.Memory()), 2)), "FF FE");
+  EXPECT_EQ(HexBytes(std::string_view(static_cast<const char*>(file.Memory()), 2)), "FF FE");
   TKWOWideStringList back;
   back.Unicode = true;
   back.UnicodeFormat = sufUTF8;  // the mark decides
@@ -352,7 +341,7 @@ TEST(StringArray, OrderFindAndBinaryStream) {
 
   TMemoryStream stream;
   array.SaveToBinaryStream(&stream);
-  EXPECT_EQ(hex(std::string_view(static_cast<const char*>(stream.Memory()), 13)),
+  EXPECT_EQ(HexBytes(std::string_view(static_cast<const char*>(stream.Memory()), 13)),
             "01 04 00 00 00 00 00 00 00 00 00 00 00");  // flag, count, "" and its value
   stream.SetPosition(0);
   TKWOWideStringArray back;
@@ -374,7 +363,7 @@ TEST(StringArray, OrderFindAndBinaryStream) {
   for (const auto& b : bad) {
     TStringStream in{AnsiString(b)};
     TKWOWideStringArray a;
-    EXPECT_THROW(a.LoadFromBinaryStream(&in), EReadError) << hex(b);
+    EXPECT_THROW(a.LoadFromBinaryStream(&in), EReadError) << HexBytes(b);
   }
 }
 
