@@ -2,6 +2,7 @@
 #include "components/runtime/KWOStrings.h"
 
 #include "components/runtime/KWOStreamInts.h"
+#include "components/runtime/KWOWideStrings.h"
 
 #include <algorithm>
 #include <climits>
@@ -453,12 +454,16 @@ void KWOWideSetCodedString(UnicodeString& s, const UnicodeString& value, char16_
 
 // ---- Lists ---------------------------------------------------------------------------------
 
-bool KWOAnsiRemoveEmptyLines(TStrings* list) {
+namespace {
+
+// The list routines over a TStrings (8-bit items) or a TKWOWideStrings (wide items).
+template <class List>
+bool removeEmptyLines(List* list) {
   if (!list) return false;
   list->BeginUpdate();
   try {
     for (int i = list->Count() - 1; i >= 0; --i)
-      if (KWOAnsiTrim(list->Get(i)).IsEmpty()) list->Delete(i);
+      if (trim(list->Get(i), true, true).IsEmpty()) list->Delete(i);
   } catch (...) {
     list->EndUpdate();
     throw;
@@ -467,14 +472,26 @@ bool KWOAnsiRemoveEmptyLines(TStrings* list) {
   return true;
 }
 
-void KWOAnsiParseToStrList(const AnsiString& text, char separator, TStrings* list) {
+template <class S, class List>
+void parseToList(const S& text, CharOf<S> separator, List* list) {
   if (!list || text.IsEmpty()) return;
   list->Clear();
-  const std::string& u = text.Bytes();
+  const StdOf<S>& u = U(text);
   std::size_t from = 0;
   for (std::size_t at; (at = u.find(separator, from)) != npos; from = at + 1)
-    list->Add(AnsiString(u.substr(from, at - from)));
-  if (from < u.size()) list->Add(AnsiString(u.substr(from)));
+    list->Add(Make<S>(u.substr(from, at - from)));
+  if (from < u.size()) list->Add(Make<S>(u.substr(from)));
+}
+
+}  // namespace
+
+bool KWOAnsiRemoveEmptyLines(TStrings* list) { return removeEmptyLines(list); }
+bool KWOWideRemoveEmptyLines(TKWOWideStrings* list) { return removeEmptyLines(list); }
+void KWOAnsiParseToStrList(const AnsiString& text, char separator, TStrings* list) {
+  parseToList(text, separator, list);
+}
+void KWOWideParseToStrList(const UnicodeString& text, char16_t separator, TKWOWideStrings* list) {
+  parseToList(text, separator, list);
 }
 
 namespace {
@@ -500,13 +517,17 @@ std::vector<std::string> divisors(int n) {
   return out;
 }
 
-}  // namespace
-
-void KWOAnsiGetDivider(TStrings* list, int n) {
+template <class S, class List>
+void fillDivisors(List* list, int n) {
   if (!list) return;
   list->Clear();
-  for (const std::string& s : divisors(n)) list->Add(AnsiString(s));
+  for (const std::string& s : divisors(n)) list->Add(S(AnsiString(s)));
 }
+
+}  // namespace
+
+void KWOAnsiGetDivider(TStrings* list, int n) { fillDivisors<AnsiString>(list, n); }
+void KWOWideGetDivider(TKWOWideStrings* list, int n) { fillDivisors<UnicodeString>(list, n); }
 
 // ---- Streams -------------------------------------------------------------------------------
 

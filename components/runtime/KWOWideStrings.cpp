@@ -55,6 +55,30 @@ std::u16string utf32Of(std::string_view bytes, bool bigEndian) {
   return out;
 }
 
+// Binary search over count sorted items, compareAt(i) comparing item i with the text sought:
+// whether it is present, and in index the position where it is or would go (without dupAccept,
+// that of an equal item).
+template <class CompareAt>
+bool findSorted(int count, TDuplicates duplicates, int& index, CompareAt compareAt) {
+  bool found = false;
+  int l = 0, h = count - 1;
+  while (l <= h) {
+    const int i = (l + h) >> 1;
+    const int c = compareAt(i);
+    if (c < 0) {
+      l = i + 1;
+    } else {
+      h = i - 1;
+      if (c == 0) {
+        found = true;
+        if (duplicates != dupAccept) l = i;
+      }
+    }
+  }
+  index = l;
+  return found;
+}
+
 // After a quicksort partition of [left, right] into [left, j] and [i, right]: sorts the smaller
 // part by recursion and leaves the larger one in [left, right] for the caller's loop, so that
 // the stack stays O(log n) deep even for input crafted against the middle pivot. Either order
@@ -592,23 +616,8 @@ int TKWOWideStringList::CompareStrings(const UnicodeString& a, const UnicodeStri
 }
 
 bool TKWOWideStringList::Find(const UnicodeString& s, int& index) const {
-  bool found = false;
-  int l = 0, h = GetCount() - 1;
-  while (l <= h) {
-    const int i = (l + h) >> 1;
-    const int c = CompareStrings(items_[static_cast<std::size_t>(i)].text, s);
-    if (c < 0) {
-      l = i + 1;
-    } else {
-      h = i - 1;
-      if (c == 0) {
-        found = true;
-        if (Duplicates != dupAccept) l = i;
-      }
-    }
-  }
-  index = l;
-  return found;
+  return findSorted(GetCount(), Duplicates, index,
+                    [&](int i) { return CompareStrings(items_[static_cast<std::size_t>(i)].text, s); });
 }
 
 int TKWOWideStringList::Add(const UnicodeString& s) { return AddObject(s, nullptr); }
@@ -822,23 +831,7 @@ void TKWOWideStringArray::InsertItem(int index, const UnicodeString& s, std::int
 }
 
 bool TKWOWideStringArray::Find(const UnicodeString& s, int& index) const {
-  bool found = false;
-  int l = 0, h = GetCount() - 1;
-  while (l <= h) {
-    const int i = (l + h) >> 1;
-    const int c = KWOWideStrComp(entry(i)->text, s.c_str());
-    if (c < 0) {
-      l = i + 1;
-    } else {
-      h = i - 1;
-      if (c == 0) {
-        found = true;
-        if (Duplicates != dupAccept) l = i;
-      }
-    }
-  }
-  index = l;
-  return found;
+  return findSorted(GetCount(), Duplicates, index, [&](int i) { return KWOWideStrComp(entry(i)->text, s.c_str()); });
 }
 
 int TKWOWideStringArray::Add(const UnicodeString& s) { return AddObject(s, nullptr); }
@@ -979,40 +972,6 @@ void TKWOStringsProxy::SetUpdateState(bool updating) {
 void TKWOAnsiStringsProxy::SetUpdateState(bool updating) {
   if (updating) strings_->BeginUpdate();
   else strings_->EndUpdate();
-}
-
-// ---- The wide list members of the string toolbox -------------------------------------------
-
-bool KWOWideRemoveEmptyLines(TKWOWideStrings* list) {
-  if (!list) return false;
-  list->BeginUpdate();
-  try {
-    for (int i = list->Count() - 1; i >= 0; --i)
-      if (KWOWideTrim(list->Get(i)).IsEmpty()) list->Delete(i);
-  } catch (...) {
-    list->EndUpdate();
-    throw;
-  }
-  list->EndUpdate();
-  return true;
-}
-
-void KWOWideParseToStrList(const UnicodeString& text, char16_t separator, TKWOWideStrings* list) {
-  if (!list || text.IsEmpty()) return;
-  list->Clear();
-  const std::u16string& u = text.Units();
-  std::size_t from = 0;
-  for (std::size_t at; (at = u.find(separator, from)) != std::u16string::npos; from = at + 1)
-    list->Add(UnicodeString(u.substr(from, at - from)));
-  if (from < u.size()) list->Add(UnicodeString(u.substr(from)));
-}
-
-void KWOWideGetDivider(TKWOWideStrings* list, int n) {
-  if (!list) return;
-  TStringList ansi;
-  KWOAnsiGetDivider(&ansi, n);
-  list->Clear();
-  list->AddStrings(&ansi);
 }
 
 // ---- Delimited text ------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "components/runtime/KWOStrings.h"
+#include "components/runtime/KWOWideStrings.h"
 
 #include "Printers.h"
 
@@ -168,6 +169,16 @@ TEST(Lists, ParseRemoveEmptyAndDivisors) {
   EXPECT_TRUE(KWOAnsiRemoveEmptyLines(&list));
   EXPECT_EQ(list.Count(), 2);
   EXPECT_FALSE(KWOAnsiRemoveEmptyLines(nullptr));
+  // The wide members over a wide list.
+  TKWOWideStringList wide;
+  KWOParseToStrList(W("a;;b;"), u';', &wide);
+  EXPECT_EQ(wide.GetCommaText(), W("a,,b"));
+  KWOParseToStrList(W(""), u';', &wide);
+  EXPECT_EQ(wide.Count(), 3);
+  wide.Add(W(" \t"));
+  EXPECT_TRUE(KWORemoveEmptyLines(&wide));
+  EXPECT_EQ(wide.GetCommaText(), W("a,b"));
+  EXPECT_FALSE(KWORemoveEmptyLines(nullptr));
 
   const struct {
     int n;
@@ -180,6 +191,8 @@ TEST(Lists, ParseRemoveEmptyAndDivisors) {
   for (const auto& r : rows) {
     KWOAnsiGetDivider(&list, r.n);
     EXPECT_EQ(list.CommaText(), A(r.divisors)) << r.n;
+    KWOGetDivider(&wide, r.n);
+    EXPECT_EQ(wide.GetCommaText(), W(r.divisors)) << r.n;
   }
 }
 
