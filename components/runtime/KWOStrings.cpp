@@ -779,20 +779,28 @@ TKWOFormatSettings& KWOFormatSettings() {
 
 namespace {
 
-// The fields of s split at the list separator; when their number is not `fields`, a split at
-// the other of ',' and ';' that gives that number (texts written under another locale).
-std::vector<AnsiString> splitFields(const AnsiString& s, std::size_t fields) {
+// The separators a stored text may use: the locale's list separator first, then ',' and ';'
+// (texts written under another locale).
+std::vector<char> listSeparators() {
   const char ls = KWOFormatSettings().ListSeparator;
-  std::vector<AnsiString> best;
-  for (char sep : {ls, ls == ',' ? ';' : ',', ls == ';' ? ',' : ';'}) {
+  std::vector<char> out{ls};
+  for (char c : {',', ';'})
+    if (c != ls) out.push_back(c);
+  return out;
+}
+
+// The fields of s split at the first of those separators that gives exactly `fields` of them;
+// none when no separator does.
+std::vector<AnsiString> splitFields(const AnsiString& s, std::size_t fields) {
+  for (char sep : listSeparators()) {
     TStringList parts;
     KWOAnsiParseToStrList(s, sep, &parts);
+    if (static_cast<std::size_t>(parts.Count()) != fields) continue;
     std::vector<AnsiString> out;
     for (int i = 0; i < parts.Count(); ++i) out.push_back(parts.Get(i));
-    if (out.size() == fields) return out;
-    if (sep == ls) best = std::move(out);
+    return out;
   }
-  return best;
+  return {};
 }
 
 }  // namespace
@@ -802,8 +810,7 @@ AnsiString KWOAnsiPointToString(const TPoint& p) {
 }
 
 TPoint KWOAnsiStringToPoint(const AnsiString& s) {
-  const char ls = KWOFormatSettings().ListSeparator;
-  for (char sep : {ls, ls == ',' ? ';' : ','}) {
+  for (char sep : listSeparators()) {
     const int at = s.Pos(AnsiString(sep));
     if (at >= 1 && at <= s.Length() - 1)
       return TPoint(StrToIntDef(KWOAnsiTrim(s.SubString(1, at - 1)), 0),

@@ -302,6 +302,11 @@ TEST(TextForms, PointRectAndFontAcrossListSeparators) {
   EXPECT_EQ(back, font);
   EXPECT_EQ(KWOAnsiStringToRect(A("1;2;3;4")), TRect(1, 2, 3, 4));
   EXPECT_EQ(KWOAnsiStringToPoint(A("5;6")), TPoint(5, 6));
+  // A locale whose separator is neither: its own first, then ',' and ';' alike.
+  fs.ListSeparator = '|';
+  for (const char* t : {"5|6", "5,6", "5;6"}) EXPECT_EQ(KWOAnsiStringToPoint(A(t)), TPoint(5, 6)) << t;
+  EXPECT_EQ(KWOAnsiStringToRect(A("1;2;3;4")), TRect(1, 2, 3, 4));
+  fs.ListSeparator = ',';
   // Wrong field counts leave the font alone; a size that is no number gives 10.
   TKWOFontText kept = font;
   EXPECT_FALSE(KWOAnsiStringToFont(A("Arial,10,clRed"), kept));
