@@ -151,6 +151,24 @@ TEST(WideList, CaseInsensitiveSortAndFindAgree) {
   EXPECT_EQ(items(list), "A|B|Z|a|b|c|y|Ёж|ЖАБА|ж|ёлка");
 }
 
+// CustomSort orders by the caller's comparison of indexes, inside one change notification.
+TEST(WideList, CustomSortByIndexComparison) {
+  TKWOWideStringList list;
+  for (const char16_t* s : {u"ccc", u"a", u"dddd", u"bb", u"e", u"", u"ff"}) list.Add(W(s));
+  int changing = 0, changed = 0;
+  list.OnChanging = TNotifyEvent::FromFunction([&](TObject*) { ++changing; });
+  list.OnChange = TNotifyEvent::FromFunction([&](TObject*) { ++changed; });
+  // Longest first, then in exact order.
+  list.CustomSort([](TKWOWideStringList* l, int a, int b) {
+    const UnicodeString x = l->Get(a), y = l->Get(b);
+    if (x.Length() != y.Length()) return y.Length() - x.Length();
+    return KWOWideCompareText(x, y);
+  });
+  EXPECT_EQ(items(list), "dddd|ccc|bb|ff|a|e|");
+  EXPECT_EQ(changing, 1);
+  EXPECT_EQ(changed, 1);
+}
+
 TEST(WideList, EventsAndNamesValues) {
   TKWOWideStringList list;
   int changing = 0, changed = 0;
