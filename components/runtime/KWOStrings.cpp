@@ -319,7 +319,9 @@ UnicodeString KWOWideFillString(char16_t c, int n) { return fill<UnicodeString>(
 UnicodeString KWOWideMakeSpace(int n) { return fill<UnicodeString>(u' ', n); }
 
 AnsiString KWOAnsiMakeString(const AnsiString& s, int n) {
+  if (s.IsEmpty() || n < 1) return AnsiString();  // (no loop of n rounds that adds nothing)
   std::string out;
+  out.reserve(s.Bytes().size() * static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) out += s.Bytes();
   return AnsiString(std::move(out));
 }
