@@ -94,6 +94,48 @@ void nextPartition(int& left, int& right, int i, int j, Recurse recurse) {
   }
 }
 
+// The text of a stream in the encoding of bom: the bytes after the mark, or, for UTF-7, with
+// it. UTF-8 that is illegal is taken as Windows-1251.
+std::u16string decodeText(std::string bytes, TKWOBOM bom) {
+  std::u16string text;
+  switch (bom) {
+    case bomUTF16BE:
+    case bomUTF16LE:
+      return unitsOf(bytes, bom == bomUTF16BE);
+    case bomUTF8:
+      if (KWOConvertUTF8toUTF16(bytes.data(), bytes.size(), text, strictConversion, false) == sourceIllegal)
+        text = Cp1251ToUtf16(bytes);
+      if (!text.empty() && text[0] == 0xFEFF) text.erase(0, 1);
+      return text;
+    case bomUTF7:
+      return KWOConvertUTF7ToUTF16(AnsiString(std::move(bytes)), true).Units();
+    case bomUTF32BE:
+    case bomUTF32LE:
+      return utf32Of(bytes, bom == bomUTF32BE);
+    case bomNone:
+      break;
+  }
+  return text;
+}
+
+// At the quote t[p]: the text up to the closing quote (or the end), doubled quotes made single;
+// p is left after the closing quote.
+std::string extractQuoted(std::string_view t, std::size_t& p, char quote) {
+  std::string out;
+  for (++p; p < t.size(); ++p) {
+    if (t[p] != quote) {
+      out += t[p];
+    } else if (p + 1 < t.size() && t[p + 1] == quote) {
+      out += quote;
+      ++p;
+    } else {
+      ++p;
+      break;
+    }
+  }
+  return out;
+}
+
 // The text with U+FFFD for every surrogate without its partner.
 std::u16string pairedSurrogates(std::u16string_view text) {
   std::u16string out(text);
@@ -443,9 +485,8 @@ void TKWOWideStrings::LoadFromStream(TStream* stream) {
       if (bom != bomNone && bom != bomUTF7) remaining -= markLength;
       std::string bytes(static_cast<std::size_t>(remaining), '\0');
       if (remaining > 0) stream->ReadBuffer(bytes.data(), static_cast<int>(remaining));
-      std::u16string text;
       if (!Unicode) {
-        text = Cp1251ToUtf16(bytes);
+        SetTextStr(UnicodeString(Cp1251ToUtf16(bytes)));
       } else {
         if (bom == bomNone) bom = KWOFormatBOM(UnicodeFormat);
         // FF FE 00 00 is found as the UTF-16 LE mark; as UTF-16 its text would begin with a unit
@@ -454,28 +495,8 @@ void TKWOWideStrings::LoadFromStream(TStream* stream) {
           bom = bomUTF32LE;
           bytes.erase(0, 2);
         }
-        switch (bom) {
-          case bomUTF16BE:
-          case bomUTF16LE:
-            text = unitsOf(bytes, bom == bomUTF16BE);
-            break;
-          case bomUTF8:
-            if (KWOConvertUTF8toUTF16(bytes.data(), bytes.size(), text, strictConversion, false) == sourceIllegal)
-              text = Cp1251ToUtf16(bytes);
-            if (!text.empty() && text[0] == 0xFEFF) text.erase(0, 1);
-            break;
-          case bomUTF7:
-            text = KWOConvertUTF7ToUTF16(AnsiString(std::move(bytes)), true).Units();
-            break;
-          case bomUTF32BE:
-          case bomUTF32LE:
-            text = utf32Of(bytes, bom == bomUTF32BE);
-            break;
-          default:
-            break;
-        }
+        SetTextStr(UnicodeString(decodeText(std::move(bytes), bom)));
       }
-      SetTextStr(UnicodeString(std::move(text)));
     }
   } catch (...) {
     EndUpdate();
@@ -1010,20 +1031,7 @@ void TKWOWideStringList::SetDelimitedText(const AnsiString& text) {
     while (p < t.size()) {
       std::string token;
       if (t[p] == QuoteChar) {
-        // The quoted text up to the closing quote (or the end), doubled quotes made single.
-        ++p;
-        while (p < t.size()) {
-          if (t[p] == QuoteChar) {
-            if (p + 1 < t.size() && t[p + 1] == QuoteChar) {
-              token += QuoteChar;
-              p += 2;
-              continue;
-            }
-            ++p;
-            break;
-          }
-          token += t[p++];
-        }
+        token = extractQuoted(t, p, QuoteChar);
       } else {
         const std::size_t start = p;
         while (p < t.size() && t[p] != Delimiter && (StrictDelimiter || static_cast<std::uint8_t>(t[p]) > 32)) ++p;

@@ -92,6 +92,8 @@ TEST(WideText, DelimitedText) {
   list.SetDelimitedText(AnsiString(" \"x,\"\"y\"\" z\" , p q"));
   EXPECT_EQ(items(list), "x,\"y\" z|p|q");
   EXPECT_EQ(list.GetDelimitedText(), AnsiString("\"x,\"\"y\"\" z\",p,q"));
+  list.SetDelimitedText(AnsiString("\"\"\"a,\"b,\"c\"\""));  // a closing quote ends an item; an open one, the text
+  EXPECT_EQ(items(list), "\"a,|b|c\"");
   list.StrictDelimiter = true;
   list.SetDelimitedText(AnsiString(" p q;r,s"));
   EXPECT_EQ(items(list), " p q;r|s");
