@@ -407,7 +407,8 @@ public:
   void Assign(const TKWOStringHashTable& source);
   void Merge(const TKWOStringHashTable& source);
 
-  // Walks bucket by bucket, chain by chain; null at the end.
+  // Walks bucket by bucket, chain by chain; null at the end. The walk may Remove the entry it
+  // stands on; an Add during a walk may make it miss entries or see them twice.
   TKWOStringHashNode* IteratorMoveFirst();
   TKWOStringHashNode* IteratorMoveNext();
 
@@ -424,4 +425,6 @@ private:
   int count_ = 0;
   std::size_t iterBucket_ = 0;
   TKWOStringHashNode* iterNode_ = nullptr;
+  bool iterCurrentRemoved_ = false;  // iterNode_ was removed; the walk resumes at iterAfterRemoved_
+  TKWOStringHashNode* iterAfterRemoved_ = nullptr;
 };

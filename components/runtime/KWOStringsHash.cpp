@@ -52,7 +52,14 @@ bool TKWOStringHashTable::Remove(const UnicodeString& key) {
   for (TKWOStringHashNode** link = &buckets_[bucketOf(key)]; *link; link = &(*link)->Next) {
     TKWOStringHashNode* node = *link;
     if (node->Key == key) {
-      if (iterNode_ == node) iterNode_ = nullptr;
+      // A walk that stands on this node goes on with the one after it.
+      if (iterNode_ == node) {
+        iterNode_ = nullptr;
+        iterCurrentRemoved_ = true;
+        iterAfterRemoved_ = node->Next;
+      } else if (iterCurrentRemoved_ && iterAfterRemoved_ == node) {
+        iterAfterRemoved_ = node->Next;
+      }
       *link = node->Next;
       freeNode(node);
       --count_;
@@ -73,6 +80,8 @@ void TKWOStringHashTable::Clear() {
   count_ = 0;
   iterBucket_ = 0;
   iterNode_ = nullptr;
+  iterCurrentRemoved_ = false;
+  iterAfterRemoved_ = nullptr;
 }
 
 TKWOStringHashNode* TKWOStringHashTable::FindNode(const UnicodeString& key) const {
@@ -133,12 +142,20 @@ void TKWOStringHashTable::Merge(const TKWOStringHashTable& source) {
 TKWOStringHashNode* TKWOStringHashTable::IteratorMoveFirst() {
   iterBucket_ = 0;
   iterNode_ = nullptr;
+  iterCurrentRemoved_ = false;
+  iterAfterRemoved_ = nullptr;
   while (iterBucket_ < buckets_.size() && !(iterNode_ = buckets_[iterBucket_])) ++iterBucket_;
   return iterNode_;
 }
 
 TKWOStringHashNode* TKWOStringHashTable::IteratorMoveNext() {
-  if (iterNode_) iterNode_ = iterNode_->Next;
+  if (iterCurrentRemoved_) {
+    iterNode_ = iterAfterRemoved_;
+    iterCurrentRemoved_ = false;
+    iterAfterRemoved_ = nullptr;
+  } else if (iterNode_) {
+    iterNode_ = iterNode_->Next;
+  }
   while (!iterNode_ && ++iterBucket_ < buckets_.size()) iterNode_ = buckets_[iterBucket_];
   if (iterBucket_ >= buckets_.size()) iterNode_ = nullptr;
   return iterNode_;

@@ -451,6 +451,23 @@ TEST(HashTable, AddFindRemoveGrowAndClone) {
   for (TKWOStringHashNode* n = table.IteratorMoveFirst(); n; n = table.IteratorMoveNext()) ++walked;
   EXPECT_EQ(walked, 99);
   std::unique_ptr<TKWOStringHashTable> copy(table.Clone());
+  // Removing the entry the walk stands on skips nothing.
+  int removed = 0;
+  for (TKWOStringHashNode* n = copy->IteratorMoveFirst(); n; n = copy->IteratorMoveNext()) {
+    ++removed;
+    copy->Remove(n->Key);
+  }
+  EXPECT_EQ(removed, 99);
+  EXPECT_EQ(copy->Count(), 0);
+  // Nor does removing the entry after it as well.
+  copy.reset(table.Clone());
+  for (TKWOStringHashNode* n = copy->IteratorMoveFirst(); n; n = copy->IteratorMoveNext()) {
+    const UnicodeString next = n->Next ? n->Next->Key : UnicodeString();
+    copy->Remove(n->Key);
+    if (!next.IsEmpty()) copy->Remove(next);
+  }
+  EXPECT_EQ(copy->Count(), 0);
+  copy.reset(table.Clone());
   EXPECT_EQ(copy->Count(), 99);
   EXPECT_EQ(copy->Find(W(u"8")), W(u"eight"));
 
