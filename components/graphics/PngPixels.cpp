@@ -514,7 +514,7 @@ private:
 // above at offset 1.
 class FilterChooser {
 public:
-  FilterChooser(TFilters filters, std::size_t rowBytes, int bpp) : filters_(filters), rowBytes_(rowBytes), bpp_(bpp) {
+  FilterChooser(TFilters filters, std::size_t rowBytes, int bpp) : filters_(filters), bpp_(bpp) {
     for (int f = pfSub; f <= pfPaeth; ++f) {
       if (filters_.Contains(static_cast<TFilter>(f))) {
         candidates_[f].reset(new std::uint8_t[rowBytes + 1]);
@@ -562,7 +562,6 @@ private:
   }
 
   TFilters filters_;
-  std::size_t rowBytes_;
   int bpp_;
   int count_ = 0;
   int single_ = 0;
