@@ -12,6 +12,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using namespace kwopng;
 
 namespace {
@@ -70,7 +74,117 @@ void unfilterFixed(int type, std::uint8_t* row, const std::uint8_t* prev, std::s
   }
 }
 
+#if defined(__SSE2__)
+// Sub, Average and Paeth of pixels of 3, 4, 6 and 8 bytes (RGB, RGBA, their 16-bit forms and 16-bit
+// grey and alpha), one pixel at a time with its bytes side by side in 16-bit lanes; the pixel to
+// the left is carried in a register. Each pixel is put together in a general register: through
+// memory, narrower stores followed by a wider load would stall.
+template <int B>
+inline __m128i loadPixel(const std::uint8_t* p) {
+  std::uint64_t v;
+  if constexpr (B == 8) {
+    std::memcpy(&v, p, 8);
+  } else if constexpr (B == 6) {
+    std::uint32_t lo;
+    std::uint16_t hi;
+    std::memcpy(&lo, p, 4);
+    std::memcpy(&hi, p + 4, 2);
+    v = lo | (std::uint64_t{hi} << 32);
+  } else if constexpr (B == 4) {
+    std::uint32_t lo;
+    std::memcpy(&lo, p, 4);
+    v = lo;
+  } else {
+    v = std::uint64_t(p[0]) | (std::uint64_t(p[1]) << 8) | (std::uint64_t(p[2]) << 16);
+  }
+  return _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(v)), _mm_setzero_si128());
+}
+template <int B>
+inline void storePixel(std::uint8_t* p, __m128i v) {
+  const auto packed = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_packus_epi16(v, v)));
+  if constexpr (B == 8) {
+    std::memcpy(p, &packed, 8);
+  } else if constexpr (B == 6) {
+    const auto lo = static_cast<std::uint32_t>(packed);
+    const auto hi = static_cast<std::uint16_t>(packed >> 32);
+    std::memcpy(p, &lo, 4);
+    std::memcpy(p + 4, &hi, 2);
+  } else if constexpr (B == 4) {
+    const auto lo = static_cast<std::uint32_t>(packed);
+    std::memcpy(p, &lo, 4);
+  } else {
+    p[0] = static_cast<std::uint8_t>(packed);
+    p[1] = static_cast<std::uint8_t>(packed >> 8);
+    p[2] = static_cast<std::uint8_t>(packed >> 16);
+  }
+}
+inline __m128i abs16(__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v)); }
+
+template <int B, int Type>
+void unfilterPixels(std::uint8_t* row, const std::uint8_t* prev, std::size_t n) {
+  const __m128i low = _mm_set1_epi16(0xFF);
+  __m128i a = _mm_setzero_si128();
+  __m128i c = _mm_setzero_si128();
+  for (std::size_t i = 0; i + B <= n; i += B) {
+    const __m128i x = loadPixel<B>(row + i);
+    const __m128i b = loadPixel<B>(prev + i);
+    __m128i predictor;
+    if constexpr (Type == 1) {
+      predictor = a;
+      (void)b;
+    } else if constexpr (Type == 3) {
+      predictor = _mm_srli_epi16(_mm_add_epi16(a, b), 1);
+    } else {
+      const __m128i pa = abs16(_mm_sub_epi16(b, c));
+      const __m128i pb = abs16(_mm_sub_epi16(a, c));
+      const __m128i pc = abs16(_mm_sub_epi16(_mm_add_epi16(a, b), _mm_add_epi16(c, c)));
+      const __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
+      const __m128i cOverB = _mm_cmpgt_epi16(pb, pc);
+      const __m128i bOrC = _mm_or_si128(_mm_and_si128(cOverB, c), _mm_andnot_si128(cOverB, b));
+      predictor = _mm_or_si128(_mm_and_si128(notA, bOrC), _mm_andnot_si128(notA, a));
+      c = b;
+    }
+    a = _mm_and_si128(_mm_add_epi16(x, predictor), low);
+    storePixel<B>(row + i, a);
+  }
+}
+
+// The types where the pixel-wise loop beats the byte-wise one.
+template <int B>
+bool unfilterWide(int type, std::uint8_t* row, const std::uint8_t* prev, std::size_t n) {
+  switch (type) {
+    case 1:
+      if (B != 6) return false;
+      unfilterPixels<B, 1>(row, prev, n);
+      return true;
+    case 3:
+      if (B == 3) return false;
+      unfilterPixels<B, 3>(row, prev, n);
+      return true;
+    case 4: unfilterPixels<B, 4>(row, prev, n); return true;
+    default: return false;
+  }
+}
+#endif
+
 void unfilterRow(int type, std::uint8_t* row, const std::uint8_t* prev, std::size_t n, int bpp) {
+#if defined(__SSE2__)
+  switch (bpp) {
+    case 3:
+      if (unfilterWide<3>(type, row, prev, n)) return;
+      break;
+    case 4:
+      if (unfilterWide<4>(type, row, prev, n)) return;
+      break;
+    case 6:
+      if (unfilterWide<6>(type, row, prev, n)) return;
+      break;
+    case 8:
+      if (unfilterWide<8>(type, row, prev, n)) return;
+      break;
+    default: break;
+  }
+#endif
   switch (bpp) {
     case 1: unfilterFixed<1>(type, row, prev, n); break;
     case 2: unfilterFixed<2>(type, row, prev, n); break;
@@ -389,6 +503,9 @@ public:
     end_ = position_ + size;
     const int result = inflateInit(&z_);
     if (result != Z_OK) zlibError(result);
+    // Decoding stops when the rows are complete, before the Adler-32 at the end of the stream:
+    // computing it would be work for nothing.
+    inflateValidate(&z_, 0);
   }
   ~IdatReader() { inflateEnd(&z_); }
   IdatReader(const IdatReader&) = delete;
