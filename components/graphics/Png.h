@@ -571,7 +571,9 @@ public:
   // What the zTXt chunks of the current load may still inflate.
   std::uint64_t& TextBudget() { return textBudget_; }
 
-  // Storage of the held image's bits (zeroed). The Windows picture puts them in a DIB section.
+  // Storage of the held image's bits (zeroed). The Windows picture puts them in a DIB section; a
+  // class that overrides these frees the chunks in its own destructor (Chunks().Clear()), while
+  // its FreeImageBits can still be called.
   virtual std::uint8_t* AllocateImageBits(std::size_t size);
   virtual void FreeImageBits(std::uint8_t* bits);
   // The first count entries of the platform's halftone palette: the colour table of a palette
