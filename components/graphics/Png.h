@@ -16,6 +16,11 @@
 //   4 grey + alpha     8, 16         8          grey ramp of 256 levels    yes
 //   6 RGB + alpha      8, 16         24 (BGR)   none                       yes
 //
+// Image data that ends early: a zlib stream that ends before the last row leaves the remaining
+// rows 0 and the load goes on; image data that needs more than its IDAT chunks hold raises
+// EKWOPNGMissingMultipleIDAT; a file that ends inside its image data keeps the rows decoded and
+// raises EKWOPNGUnexpectedEnd.
+//
 // Limits that keep hostile files harmless: chunk lengths are bounded by 2^31 - 1 and by what the
 // stream holds; the held image may not exceed kKWOPNGMaxImageBytes; the texts of zTXt chunks of
 // one load may not together exceed kKWOPNGMaxTextBytes. CRCs are written but, on load, read and

@@ -322,6 +322,15 @@ TEST(PngSave, WritesThePaletteThroughTheInverseGamma) {
   EXPECT_EQ(ChunkData(Save(png), "PLTE"), (Bytes{1, 64, 255, 128, 200, 0}));
 }
 
+TEST(PngLoad, AcceptsAnEmptyPalette) {
+  TKWOPNGObject png;
+  Load(png, PngFile({Ihdr(1, 1, 8, 3), Chunk("PLTE", {}), Chunk("IDAT", ZlibCompress(Bytes{0, 0})),
+                     Chunk("IEND", {})}));
+  EXPECT_EQ(png.Chunks().FindChunk<TKWOPNGChunkPLTE>()->Count, 0);
+  EXPECT_THROW(png.Chunks().FindChunk<TKWOPNGChunkPLTE>()->GetPaletteItem(0), EKWOPNGError);
+  EXPECT_EQ(ChunkData(Save(png), "PLTE"), Bytes{});
+}
+
 // ---------------------------------------------------------------------------------------------
 // Gamma, transparency and the fixed-length chunks on load
 // ---------------------------------------------------------------------------------------------
