@@ -176,7 +176,16 @@ std::uint64_t readHeader(Source& source, Header& h) {
 // Reads the colour table (limited to limitBytes, the room before the pixels when known).
 std::vector<std::uint32_t> readColors(Source& source, const Header& h, std::uint64_t limitBytes, std::uint64_t& consumed) {
   std::vector<std::uint32_t> colors;
-  if (h.bitCount > 8) return colors;
+  if (h.bitCount > 8) {
+    // A table that deeper images may carry (for palette devices) is passed over; where the
+    // pixels start is not given (a packed DIB), they follow it.
+    if (limitBytes == std::numeric_limits<std::uint64_t>::max()) {
+      const std::uint64_t table = std::uint64_t{h.colorsUsed} * 4;
+      source.skip(table, "colour table past the end");
+      consumed += table;
+    }
+    return colors;
+  }
   const std::uint32_t full = 1u << h.bitCount;
   if (h.colorsUsed > full) invalid("colour table too long");
   std::uint32_t entries = h.colorsUsed ? h.colorsUsed : full;
@@ -208,7 +217,9 @@ struct Channel {
   }
   std::uint32_t value8(std::uint32_t pixel) const {
     if (!mask) return 0;
-    return (((pixel & mask) >> shift) * 255 + max / 2) / max;
+    // In 64 bits: a channel may be up to 32 bits wide.
+    const std::uint64_t v = (pixel & mask) >> shift;
+    return static_cast<std::uint32_t>((v * 255 + max / 2) / max);
   }
 };
 

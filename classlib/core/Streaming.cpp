@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <mutex>
 
@@ -13,6 +14,8 @@ namespace {
 
 // Deeper nesting of components, lists or collections than this is refused (no form comes near).
 constexpr int kMaxDepth = 200;
+// Form resources read inside the reading of another (frames whose constructors read their own).
+constexpr int kMaxResourceNesting = 32;
 
 bool isIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool isIdentChar(char c) { return isIdentStart(c) || (c >= '0' && c <= '9'); }
@@ -79,6 +82,7 @@ public:
   void Notification(TComponent* component, TOperation operation) override {
     TComponent::Notification(component, operation);
     if (operation != opRemove) return;
+    std::lock_guard lock(mutex);  // a component may go on another thread than a reader's
     roots.erase(std::remove(roots.begin(), roots.end(), component), roots.end());
     pending.erase(std::remove_if(pending.begin(), pending.end(), [&](const Pending& p) { return p.holder == component; }),
                   pending.end());
@@ -275,8 +279,9 @@ struct TReader::Impl {
       }
       if (pos == digits) lexFail("Invalid number");
       tok.kind = Tok::Integer;
-      // $FFFFFFFF style values keep their bits (as 32-bit values do in form files).
-      tok.integer = negative ? -static_cast<std::int64_t>(v) : static_cast<std::int64_t>(v);
+      // $FFFFFFFF style values keep their bits (as 32-bit values do in form files); the sign
+      // applies to those bits (-$8000000000000000 is the most negative value).
+      tok.integer = static_cast<std::int64_t>(negative ? 0 - v : v);
       tok.text = text.substr(start, pos - start);
       return;
     }
@@ -301,11 +306,11 @@ struct TReader::Impl {
     std::string_view digits = tok.text;
     if (digits.front() == '+') digits.remove_prefix(1);
     if (isFloat) {
+      // Whatever the C library's locale: the decimal separator of form files is '.'.
       tok.kind = Tok::Float;
-      const std::string s(digits);
-      char* end = nullptr;
-      tok.number = std::strtod(s.c_str(), &end);
-      if (!std::isfinite(tok.number)) lexFail("Number out of range");
+      auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), tok.number);
+      if (ec != std::errc() || p != digits.data() + digits.size() || !std::isfinite(tok.number))
+        lexFail("Number out of range");
     } else {
       tok.kind = Tok::Integer;
       auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), tok.integer);
@@ -705,12 +710,27 @@ struct TReader::Impl {
     return next().number;
   }
 
+  // References waiting to be set on items that are about to be freed are dropped with them.
+  void forgetReferencesOf(TCollection* collection) {
+    if (collection->Count() == 0) return;
+    auto isItem = [&](const TPersistent* instance) {
+      for (int i = 0; i < collection->Count(); ++i)
+        if (collection->Items(i) == instance) return true;
+      return false;
+    };
+    std::erase_if(fixups, [&](const Fixup& f) { return isItem(f.instance); });
+    TRootList& list = rootList();
+    std::lock_guard lock(list.mutex);
+    std::erase_if(list.pending, [&](const TRootList::Pending& p) { return isItem(p.instance); });
+  }
+
   void readCollection(TCollection* collection) {
     enter();
     expectSymbol('<');
     const AnsiString saved = property;
     collection->BeginUpdate();
     try {
+      forgetReferencesOf(collection);
       collection->Clear();
       int index = 0;
       while (atIdent("item")) {
@@ -873,6 +893,13 @@ struct TReader::Impl {
     if (dot == std::string_view::npos) return nullptr;
     rootName = str(n.substr(0, dot));
     rest = str(n.substr(dot + 1));
+    // A path that starts in this form (or frame) ends here, found or not; only the name of
+    // another form waits for that form.
+    for (TComponent* base : {lookupRoot, self->root_}) {
+      if (!base) continue;
+      if (SameText(base->Name(), rootName)) return findPath(base, rest.View());
+      if (base->FindComponent(rootName)) return nullptr;
+    }
     TRootList& list = rootList();
     std::lock_guard lock(list.mutex);
     for (TComponent* r : list.roots)
@@ -953,6 +980,25 @@ TReader::TReader(std::string_view text, const AnsiString& sourceName)
 
 TReader::~TReader() = default;
 
+namespace {
+
+// Takes the components out of the reading state and calls their Loaded; returns the first
+// exception a Loaded raised (the others are dropped).
+std::exception_ptr finishLoading(const std::vector<TComponent*>& components) {
+  std::exception_ptr first;
+  for (TComponent* c : components) {
+    c->SetReading(false);
+    try {
+      c->Loaded();
+    } catch (...) {
+      if (!first) first = std::current_exception();
+    }
+  }
+  return first;
+}
+
+}  // namespace
+
 int TReader::Line() const { return impl_->peek().line; }
 
 void TReader::Error(const AnsiString& message) { impl_->fail(message); }
@@ -1013,22 +1059,16 @@ TComponent* TReader::ReadRootComponent(TComponent* root, TComponent* owner) {
       if (!doomed) survivors.push_back(c);
     }
     d.freeCreated();
-    for (TComponent* c : survivors) {
-      c->SetReading(false);
-      c->Loaded();
-    }
+    // The read's own error is the one reported, whatever a survivor's Loaded says.
+    finishLoading(survivors);
     throw;
   }
   d.resolvePending(root);
-  try {
-    for (TComponent* c : d.loaded) {
-      c->SetReading(false);
-      c->Loaded();
-    }
-  } catch (...) {
-    // A component that cannot finish loading takes what this read created with it.
+  // Every component finishes loading, even after one of them has raised; a component that
+  // cannot finish loading then takes what this read created with it.
+  if (std::exception_ptr error = finishLoading(d.loaded)) {
     d.freeCreated();
-    throw;
+    std::rethrow_exception(error);
   }
   return root;
 }
@@ -1472,6 +1512,14 @@ TComponent* ReadComponentRes(const AnsiString& resName, TComponent* instance) {
 }
 
 bool InitInheritedComponent(TComponent* instance, TClass rootAncestor, bool required) {
+  // A form file that places its own frame inside itself would construct frames without end.
+  static thread_local int nesting = 0;
+  if (nesting >= kMaxResourceNesting)
+    throw EReadError("Error reading " + instance->ClassName() + ": form resources nest too deeply");
+  ++nesting;
+  struct Leave {
+    ~Leave() { --nesting; }
+  } leave;
   std::vector<TClass> chain;
   for (TClass c = ClassOf(instance); c && c != rootAncestor; c = c->ClassParent()) chain.push_back(c);
   bool found = false;

@@ -216,6 +216,28 @@ HBITMAP createDevice(int width, int height, bool monochrome) {
   return h;
 }
 
+// Copies width x height pixels of from into to, converted to to's format.
+void copyPixels(HBITMAP to, HBITMAP from, int width, int height) {
+  MemoryDC target(to);
+  MemoryDC source(from);
+  BitBlt(target.dc(), 0, 0, width, height, source.dc(), 0, 0, SRCCOPY);
+}
+
+// A monochrome bitmap of the pixels of source: white where they have the colour.
+HBITMAP maskOf(HDC source, int width, int height, TColor color) {
+  HBITMAP mask = createDevice(width, height, true);
+  try {
+    MemoryDC target(mask);
+    const COLORREF oldBk = SetBkColor(source, GdiColor(color) & 0x00FFFFFF);
+    BitBlt(target.dc(), 0, 0, width, height, source, 0, 0, SRCCOPY);
+    SetBkColor(source, oldBk);
+  } catch (...) {
+    DeleteObject(mask);
+    throw;
+  }
+  return mask;
+}
+
 bool dibSectionOf(HBITMAP handle, DIBSECTION& ds) {
   return handle && GetObjectW(handle, sizeof ds, &ds) == sizeof ds && ds.dsBm.bmBits != nullptr;
 }
@@ -409,13 +431,8 @@ HBITMAP TBitmap::MaskHandle() {
   BitmapImage* img = image();
   if (!img->mask && img->handle) {
     CanvasLock lock(Canvas());
-    HBITMAP mask = createDevice(img->width, img->height, true);
-    MemoryDC target(mask);
-    HDC source = Canvas()->Handle();
-    const COLORREF oldBk = SetBkColor(source, GdiColor(TransparentColor()) & 0x00FFFFFF);
-    BitBlt(target.dc(), 0, 0, img->width, img->height, source, 0, 0, SRCCOPY);
-    SetBkColor(source, oldBk);
-    img->mask = mask;
+    const TColor color = TransparentColor();
+    img->mask = maskOf(Canvas()->Handle(), img->width, img->height, color);
   }
   return img->mask;
 }
@@ -458,9 +475,7 @@ void TBitmap::SetMonochrome(bool monochrome) {
   image->height = img->height;
   if (img->handle) {
     image->handle = createDevice(img->width, img->height, monochrome);
-    MemoryDC target(image->handle);
-    MemoryDC source(img->handle);
-    BitBlt(target.dc(), 0, 0, img->width, img->height, source.dc(), 0, 0, SRCCOPY);
+    copyPixels(image->handle, img->handle, img->width, img->height);
   }
   newImage(image.release());
   Changed(this);
@@ -489,9 +504,7 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
       void* bits = nullptr;
       image->handle = createDib(old->width, old->height, bitCount, image->colors, image->masks, &bits);
     }
-    MemoryDC target(image->handle);
-    MemoryDC source(old->handle);
-    BitBlt(target.dc(), 0, 0, old->width, old->height, source.dc(), 0, 0, SRCCOPY);
+    copyPixels(image->handle, old->handle, old->width, old->height);
   }
   newImage(image.release());
   Changed(this);
@@ -542,14 +555,7 @@ void TBitmap::Mask(TColor transparentColor) {
   image->monochrome = true;
   image->width = old->width;
   image->height = old->height;
-  image->handle = createDevice(old->width, old->height, true);
-  {
-    MemoryDC target(image->handle);
-    HDC source = Canvas()->Handle();
-    const COLORREF oldBk = SetBkColor(source, GdiColor(transparentColor) & 0x00FFFFFF);
-    BitBlt(target.dc(), 0, 0, old->width, old->height, source, 0, 0, SRCCOPY);
-    SetBkColor(source, oldBk);
-  }
+  image->handle = maskOf(Canvas()->Handle(), old->width, old->height, transparentColor);
   newImage(image.release());
   Changed(this);
 }
@@ -566,7 +572,8 @@ void TBitmap::Dormant() {
 }
 
 void TBitmap::FreeImage() {
-  // The image is kept in one form at a time: a dormant bitmap's bytes are its image.
+  // The image is kept in one form at a time: a dormant bitmap's bytes become its handle again.
+  image();
 }
 
 HBITMAP TBitmap::ReleaseHandle() {
@@ -649,9 +656,7 @@ void TBitmap::Assign(TPersistent* source) {
       image->height = from->height;
       if (from->handle) {
         image->handle = createDevice(from->width, from->height, from->monochrome);
-        MemoryDC target(image->handle);
-        MemoryDC sourceDC(from->handle);
-        BitBlt(target.dc(), 0, 0, from->width, from->height, sourceDC.dc(), 0, 0, SRCCOPY);
+        copyPixels(image->handle, from->handle, from->width, from->height);
       }
       newImage(image.release());
     }

@@ -94,6 +94,7 @@ void deselect(HDC dc, Resource*& selected, void* original) {
 }  // namespace
 
 void TCanvas::selectFont() {
+  settlePenPos();  // the text that moved the pen is measured with the font that drew it
   selectInto(handle_, font_->resource_, selectedFont_, originalFont_);
   SetTextColor(handle_, GdiColor(font_->Color()));
   state_ << csFontValid;
@@ -401,11 +402,17 @@ void TCanvas::BrushCopy(const TRect& dest, TBitmap* bitmap, const TRect& source,
   HDC src = sourceCanvas->Handle();
 
   // The source at the destination's size, and its mask: 1 where the pixel has the colour.
-  HBITMAP image = CreateCompatibleBitmap(handle_, w, h);
-  HBITMAP mask = CreateBitmap(w, h, 1, 1, nullptr);
+  struct Bitmaps {
+    HBITMAP image, mask;
+    ~Bitmaps() {
+      if (image) DeleteObject(image);
+      if (mask) DeleteObject(mask);
+    }
+  } made{CreateCompatibleBitmap(handle_, w, h), CreateBitmap(w, h, 1, 1, nullptr)};
+  if (!made.image || !made.mask) throw EOutOfResources("Out of system resources");
   {
-    MemoryDC imageDC(image);
-    MemoryDC maskDC(mask);
+    MemoryDC imageDC(made.image);
+    MemoryDC maskDC(made.mask);
     SetStretchBltMode(imageDC.dc(), COLORONCOLOR);
     SetStretchBltMode(maskDC.dc(), COLORONCOLOR);
     StretchBlt(imageDC.dc(), 0, 0, w, h, src, source.Left, source.Top, source.Width(), source.Height(), SRCCOPY);
@@ -421,7 +428,5 @@ void TCanvas::BrushCopy(const TRect& dest, TBitmap* bitmap, const TRect& source,
     SelectObject(imageDC.dc(), oldBrush);
     BitBlt(handle_, dest.Left, dest.Top, w, h, imageDC.dc(), 0, 0, SRCCOPY);
   }
-  DeleteObject(image);
-  DeleteObject(mask);
   Changed();
 }

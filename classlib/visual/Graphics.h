@@ -534,7 +534,7 @@ public:
 
   // Keeps the image as a BMP in memory and frees the GDI bitmap; it is made again when needed.
   void Dormant();
-  // Frees the in-memory copy kept by Dormant (the handle stays).
+  // Frees the in-memory copy kept by Dormant: the bitmap has its handle again.
   void FreeImage();
   // The handle, which the caller owns from then on; the bitmap becomes empty.
   HBITMAP ReleaseHandle();

@@ -14,6 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool registered = (formtest::RegisterFormClasses(), true);
   (void)registered;
+  formtest::LoadedLog.clear();  // the test controls' log would grow over a long run
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   std::unique_ptr<TComponent> form;
   try {

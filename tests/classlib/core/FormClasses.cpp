@@ -10,6 +10,7 @@ void TFont::Publish(TPublisher<TFont>& p) {
 void TColumn::Publish(TPublisher<TColumn>& p) {
   p.Property("Width", &TColumn::Width).Default(50);
   p.Property("Title", &TColumn::Title);
+  p.Property("Link", &TColumn::Link);
 }
 
 TControl::TControl(TComponent* owner)

@@ -36,12 +36,15 @@ private:
   AnsiString name_ = "Tahoma";
 };
 
+class TControl;
+
 class TColumn : public TCollectionItem {
   KESTRUM_CLASS(TColumn, TCollectionItem)
 public:
   using TCollectionItem::TCollectionItem;
   int Width = 50;
   AnsiString Title;
+  TControl* Link = nullptr;  // a reference held by a collection item
 };
 
 class TControl : public TComponent {

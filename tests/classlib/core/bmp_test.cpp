@@ -224,6 +224,28 @@ TEST(BmpTest, BitFields) {
   std::memcpy(&pixel, alpha.Row(0), 4);
   EXPECT_EQ(pixel, 0x80102030u);
   EXPECT_EQ(alpha.AlphaMask, 0xFF000000u);
+
+  Spec wide = rgba;  // one channel as wide as the pixel
+  wide.headerSize = 40;
+  wide.masks = {0xFFFFFFFF, 0, 0};
+  wide.pixels = {0xFF, 0xFF, 0xFF, 0xFF};
+  std::memcpy(&pixel, read(build(wide)).Row(0), 4);
+  EXPECT_EQ(pixel, 0x00FF0000u);
+}
+
+TEST(BmpTest, TableOfADeeperImageIsPassedOver) {
+  // A 24-bit image may carry a colour table for palette devices; the pixels follow it.
+  Spec s;
+  s.width = 1;
+  s.height = 1;
+  s.colors = {0x112233, 0x445566};
+  s.pixels = {1, 2, 3, 0};
+  Bytes file = build(s);
+  put32(file, 46, 2);  // biClrUsed
+  for (const TDibImage& image : {read(file), ReadDib(file.data() + 14, file.size() - 14)}) {
+    EXPECT_EQ(Bytes(image.Row(0), image.Row(0) + 3), (Bytes{1, 2, 3}));
+    EXPECT_TRUE(image.Colors.empty());
+  }
 }
 
 TEST(BmpTest, Rle8) {

@@ -32,6 +32,7 @@ TEST(ResourcesTest, StringTable) {
   EXPECT_EQ(LoadStr(65200), "Ошибка чтения списка \"%s\""_a);
   EXPECT_EQ(LoadWideStr(65201), UnicodeString(u"Plain text"));
   EXPECT_TRUE(LoadStr(65202).IsEmpty());
+  EXPECT_EQ(LoadStr(65203), "C:\\Temp\\new \"x\"");  // backslashes and quotes as written
 }
 
 }  // namespace

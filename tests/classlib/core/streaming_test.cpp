@@ -157,6 +157,10 @@ TEST_F(StreamingTest, ValueSyntax) {
                    "    Items.Strings = ()\n"
                    "    Columns = <>\n"
                    "  end\n"
+                   "  object B: TControl\n"
+                   "    Big = -$8000000000000000\n"
+                   "    Ratio = 25E-1\n"
+                   "  end\n"
                    "end\n");
   TControl* a = control(form.get(), "A");
   EXPECT_EQ(a->Caption, "abc\r\nA'");
@@ -165,6 +169,8 @@ TEST_F(StreamingTest, ValueSyntax) {
   EXPECT_EQ(a->Ratio, -1.5E-3);
   EXPECT_EQ(a->Big, INT64_MIN);
   EXPECT_EQ(a->OldStyle, "nbsWin31");
+  EXPECT_EQ(control(form.get(), "B")->Big, INT64_MIN);
+  EXPECT_EQ(control(form.get(), "B")->Ratio, 2.5);
 }
 
 TEST_F(StreamingTest, RawTextIsWindows1251OrUtf8) {
@@ -216,6 +222,10 @@ TEST_F(StreamingTest, ErrorsNameTheFormComponentPropertyAndLineAndFreeWhatWasMad
        "Error reading F.A.Points (line 3): Integer expected"},
       {"object F: TForm\n  object A: TControl\n    Buddy = Nobody\n  end\nend",
        "Error reading F.A.Buddy (line 3): Component Nobody not found"},
+      {"object F: TForm\n  object A: TControl\n    Buddy = A.Nobody\n  end\nend",
+       "Error reading F.A.Buddy (line 3): Component A.Nobody not found"},
+      {"object F: TForm\n  object A: TControl\n    Buddy = F.Nobody\n  end\nend",
+       "Error reading F.A.Buddy (line 3): Component F.Nobody not found"},
       {"object F: TForm\n  object A: TControl\n    Buddy = F\n  end\nend",
        "Error reading F.A.Buddy (line 3): Invalid property value F: a TControl is expected"},
       {"object F: TForm\n  object A: TControl\n    OnClick = Nothing\n  end\nend",
@@ -275,6 +285,77 @@ TEST_F(StreamingTest, LoadedThatRaisesFreesTheForm) {
                                  "  object B: TControl\n    Caption = 'fail when loaded'\n  end\nend\n",
                                  nullptr),
                EInvalidOperation);
+}
+
+TEST_F(StreamingTest, EveryComponentFinishesLoadingWhenOneLoadedRaises) {
+  TFrameRow frame(nullptr);  // Check and Value laid out by its own form file
+  LoadedLog.clear();
+  EXPECT_THROW(ReadComponentText("object FrameRow: TFrameRow\n"
+                                 "  inherited Check: TControl\n    Caption = 'fail when loaded'\n  end\n"
+                                 "  inherited Value: TControl\n    Left = 1\n  end\n"
+                                 "end\n",
+                                 &frame),
+               EInvalidOperation);
+  EXPECT_EQ(LoadedLog, std::vector<std::string>{"Value:Check"});
+  EXPECT_FALSE(control(&frame, "Value")->ComponentState().Contains(csLoading));
+  EXPECT_FALSE(frame.ComponentState().Contains(csLoading));
+}
+
+TEST_F(StreamingTest, ReferencesOfCollectionItemsResolveAndGoWithTheirItems) {
+  // The first two lists are replaced by the third before the references are resolved: only
+  // the third's reference is set, and nothing is set on the items the others had made.
+  const std::string text = crlf(R"(object F: TForm
+  object A: TControl
+    Columns = <
+      item
+        Link = B
+      end>
+    Columns = <
+      item
+        Link = A
+      end>
+    Columns = <
+      item
+      end
+      item
+        Link = B
+      end>
+  end
+  object B: TControl
+  end
+end
+)");
+  auto form = read(text);
+  TCollection* columns = control(form.get(), "A")->Columns();
+  ASSERT_EQ(columns->Count(), 2);
+  EXPECT_EQ(dynamic_cast<TColumn*>(columns->Items(0))->Link, nullptr);
+  EXPECT_EQ(dynamic_cast<TColumn*>(columns->Items(1))->Link, control(form.get(), "B"));
+  EXPECT_NE(WriteComponentText(form.get()).find("      item\r\n        Link = B\r\n      end>"), std::string::npos);
+}
+
+namespace {
+
+// A frame whose form file places the same frame inside it.
+class TNestedFrame : public TForm {
+  KESTRUM_CLASS(TNestedFrame, TForm)
+public:
+  explicit TNestedFrame(TComponent* owner) : TForm(owner) { InitInheritedComponent(this, TForm::StaticClass()); }
+  TComponent* GetChildOwner() override { return this; }
+};
+
+void TNestedFrame::Publish(TPublisher<TNestedFrame>&) {}
+
+}  // namespace
+
+TEST_F(StreamingTest, FormResourceThatPlacesItsFrameInItselfIsRefused) {
+  RegisterClass(TNestedFrame::StaticClass());
+  RegisterResource(TResourceType::RCData, "TNESTEDFRAME", "object Nested: TNestedFrame\n  inline Inner: TNestedFrame\n  end\nend\n");
+  try {
+    TNestedFrame frame(nullptr);
+    FAIL();
+  } catch (const EReadError& e) {
+    EXPECT_NE(e.Message().Pos("form resources nest too deeply"), 0) << e.what();
+  }
 }
 
 TEST_F(StreamingTest, HostileNestingIsRefused) {

@@ -200,6 +200,10 @@ TEST(BitmapTest, DormantReleaseAndOwnership) {
   EXPECT_EQ(bitmap.Width(), 3);
   EXPECT_EQ(PixelAt(bitmap, 2, 2), clLime);  // made again on demand
   EXPECT_TRUE(bitmap.HandleAllocated());
+  bitmap.Dormant();
+  bitmap.FreeImage();
+  EXPECT_TRUE(bitmap.HandleAllocated());
+  EXPECT_EQ(PixelAt(bitmap, 0, 0), clLime);
 
   HBITMAP handle = bitmap.ReleaseHandle();
   EXPECT_TRUE(bitmap.Empty());

@@ -166,6 +166,14 @@ TEST(CanvasTest, TextUsesTheFontAndTheBrushBackground) {
             size.cx * size.cy - CountColor(bitmap, Bounds(2, 2, size.cx, size.cy), clWhite));
   EXPECT_EQ(c->PenPos(), TPoint(2 + size.cx, 2));  // the pen moves to the text's end
 
+  // The pen's move is the text's width in the font that drew it, even when another font is
+  // selected before the position is asked for.
+  c->TextOut(2, 2, "Hello");
+  c->Font()->SetHeight(-40);
+  EXPECT_GT(c->TextWidth("Hello"), size.cx);
+  EXPECT_EQ(c->PenPos(), TPoint(2 + size.cx, 2));
+  c->Font()->SetHeight(-11);
+
   c->Brush()->SetStyle(bsClear);
   c->TextOut(2, 16, "Hello");
   EXPECT_EQ(CountColor(bitmap, Bounds(2, 16, size.cx, size.cy), clYellow), 0);
