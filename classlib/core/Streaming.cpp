@@ -359,10 +359,26 @@ struct TReader::Impl {
           if (pos == digits) lexFail("Invalid character code");
         }
         tok.string += static_cast<char16_t>(v);
-      } else {
+      } else if (!joinNextPiece()) {
         break;
       }
     }
+  }
+
+  // Long texts are split into pieces joined with '+', across lines: one value, so that its kind
+  // (8-bit or wide) is that of the whole text. A '+' not followed by a piece stays a symbol.
+  bool joinNextPiece() {
+    const std::size_t savedPos = pos;
+    const int savedLine = line;
+    skipBlanks();
+    if (pos < text.size() && text[pos] == '+') {
+      ++pos;
+      skipBlanks();
+      if (pos < text.size() && (text[pos] == '\'' || text[pos] == '#')) return true;
+    }
+    pos = savedPos;
+    line = savedLine;
+    return false;
   }
 
   void appendBytes(std::string_view bytes) {
@@ -405,14 +421,13 @@ struct TReader::Impl {
   }
   void leave() { --depth; }
 
-  // A string value, with + joins.
+  // A string value (the lexer has joined its pieces; a '+' left over has no piece after it).
   std::u16string readStringValue() {
     if (peek().kind != Tok::String) fail("String expected");
     std::u16string s = next().string;
-    while (atSymbol('+')) {
+    if (atSymbol('+')) {
       next();
-      if (peek().kind != Tok::String) fail("String expected");
-      s += next().string;
+      fail("String expected");
     }
     return s;
   }

@@ -471,12 +471,12 @@ TEST_F(StreamingTest, ReadersOfDefinedPropertiesUseTheValueCalls) {
   box.SetName("Box");
   ReadComponentText("object Box: TComponent\n"
                     "  Inner = <\n    item\n      Left = 3\n      Caption = 'in'\n    end>\n"
-                    "  Mixed = (True 7 2.5 'a' #1078 ident [x] {00} <>)\n"
+                    "  Mixed = (True 7 2.5 'a' #1078 'b' +\n    #20013 ident [x] {00} <>)\n"
                     "end\n",
                     &box);
   EXPECT_EQ(box.Inner->Left, 3);
   EXPECT_EQ(box.Inner->Caption, "in");
-  EXPECT_EQ(box.Seen, (std::vector<std::string>{"T", "7", "2.500000", "a", "ж", "ident", "?", "?", "?"}));
+  EXPECT_EQ(box.Seen, (std::vector<std::string>{"T", "7", "2.500000", "a", "ж", "b中", "ident", "?", "?", "?"}));
   EXPECT_EQ(WriteComponentText(&box), crlf("object Box: TComponent\n  Inner = <\n    item\n      Left = 3\n"
                                            "      Caption = 'in'\n      Font.Name = 'Tahoma'\n    end>\nend\n"));
 }
