@@ -542,8 +542,8 @@ void TKWOWideStrings::ReadData(TReader* reader) {
     Clear();
     while (!reader->EndOfList()) {
       switch (reader->NextValue()) {
-        // Read wide whatever the kind: the kind is that of the first piece of a joined string,
-        // and a later piece may hold characters that Windows-1251 lacks.
+        // Every string kind is read wide: the reader gives the text of any kind as UTF-16
+        // (8-bit kinds by Windows-1251), so nothing is lost on the way.
         case vaString:
         case vaLString:
         case vaWString:
