@@ -975,11 +975,12 @@ void TKWOWideStringArray::LoadFromBinaryStream(TStream* stream) {
       AddStringEntry(s, flag ? readInt32() : 0);
     }
   } catch (...) {
-    sorted_ = wasSorted;
+    SetSorted(wasSorted);
     Changed();
     throw;
   }
-  sorted_ = wasSorted;
+  // A sorted array stays sorted, so that Find and IndexOf see the loaded items.
+  SetSorted(wasSorted);
   Changed();
 }
 

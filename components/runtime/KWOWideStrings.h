@@ -218,7 +218,7 @@ public:
   // A flag byte (StoreAssociatedData), an int32 LE count, then per item its counted wide
   // string and, with the flag, its int32 LE value. Both directions use this order.
   virtual void SaveToBinaryStream(TStream* stream);
-  // Appends the items of such a stream (existing items stay; Sorted is kept but not applied).
+  // Appends the items of such a stream (existing items stay; a sorted array sorts them in).
   // A count or string the stream cannot hold raises EReadError; a negative string count, the
   // counted-string header error.
   virtual void LoadFromBinaryStream(TStream* stream);

@@ -368,9 +368,10 @@ TEST(StringArray, OrderFindAndBinaryStream) {
   back.Add(W(u"kept"));
   back.SetSorted(true);
   back.LoadFromBinaryStream(&stream);
-  EXPECT_EQ(items(back), "kept||B|a|b");
+  EXPECT_EQ(items(back), "|B|a|b|kept");
   EXPECT_TRUE(back.Sorted());
-  EXPECT_EQ(back.AssociatedData(2), 0x12345678);
+  EXPECT_EQ(back.IndexOf(W(u"kept")), 4);
+  EXPECT_EQ(back.AssociatedData(1), 0x12345678);  // "B" keeps its value
   EXPECT_EQ(stream.Position(), stream.Size());
 
   const std::string bad[] = {
