@@ -82,17 +82,16 @@ int TKWOTimerPool::AddTimerExt(std::uint16_t id, TKWOTimerInterval interval, boo
                                const TNotifyEvent& onTimer) {
   const int index = AddTimer(id, interval, onTimer);
   if (index < 0) return index;
-  TKWOTimerItem* item = items_[static_cast<std::size_t>(index)];
+  TKWOTimerItem* item = GetTimer(id);
   item->SetCallCount(callCount);
   item->SetEnabled(enabled);
   return index;
 }
 
 void TKWOTimerPool::RemoveTimer(std::uint16_t id) {
-  const int index = IndexOf(id);
-  if (index < 0) return;
+  TKWOTimerItem* item = GetTimer(id);
+  if (!item) return;
   removing_ = true;
-  TKWOTimerItem* item = items_[static_cast<std::size_t>(index)];
   item->SetEnabled(false);
   item->OnTimer = nullptr;
   item->removed_ = true;
@@ -124,8 +123,9 @@ void TKWOTimerPool::freeRemoved() {
 }
 
 TKWOTimerItem* TKWOTimerPool::GetTimer(std::uint16_t id) const {
-  const int index = IndexOf(id);
-  return index < 0 ? nullptr : items_[static_cast<std::size_t>(index)];
+  for (TKWOTimerItem* item : items_)
+    if (!item->removed_ && item->id_ == id) return item;
+  return nullptr;
 }
 
 int TKWOTimerPool::IndexOf(std::uint16_t id) const {
