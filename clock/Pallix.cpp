@@ -24,7 +24,9 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "devices/q717api/q717api.h"
@@ -68,7 +70,9 @@ class Console {
 
   // Formats a message (cut to 255 characters) in the Windows code page and writes it: as
   // Unicode to a console, so that it shows correctly whatever the console's code page, and in
-  // the OEM code page to a file or pipe, as a console would show it.
+  // the OEM code page to a file or pipe, as a console would show it. Nothing is buffered: each
+  // text is written at once, so there is nothing to flush (flushing a pipe would wait for its
+  // reader).
   void print(const char* format, ...) {
     char buffer[256];
     va_list args;
@@ -91,10 +95,6 @@ class Console {
     char oem[1024];
     const int m = WideCharToMultiByte(GetOEMCP(), 0, wide, n, oem, sizeof oem, nullptr, nullptr);
     WriteFile(out_, oem, static_cast<DWORD>(m), &written, nullptr);
-  }
-
-  void flush() {
-    if (!outIsConsole_ && out_ != nullptr && out_ != INVALID_HANDLE_VALUE) FlushFileBuffers(out_);
   }
 
   // True when a key is waiting. The end of a non-console input counts as an Esc that is
@@ -345,7 +345,7 @@ class Pallix {
       TDeviceInfo info;
       std::memset(&info, 0, sizeof info);
       if (const int32_t c = api_.getDevInfo(h, &info)) {
-        con_.print(" Ошибка получения служебной информации об устройстве: %s!", api_.errorText(c));
+        con_.print(" Ошибка получения служебной информации об устройстве: %s!", codeText(c));
         result = c;
       } else if (!equalsIgnoringCase(fieldText(info.DeviceName), "Z83")) {
         con_.print("   Модуль:                ???????\n");
@@ -360,13 +360,13 @@ class Pallix {
       }
       if (result == 0) {
         if (const int32_t c = configureDevice(h)) {
-          con_.print("\n Ошибка настройки устройства %d: %s!", c, api_.errorText(c));
+          con_.print("\n Ошибка настройки устройства %d: %s!", c, codeText(c));
           result = c;
         }
       }
       if (result == 0) {
         if (const int32_t c = api_.streamsStart(h)) {
-          con_.print("\n Ошибка запуска сбора данных %d: %s!\n", c, api_.errorText(c));
+          con_.print("\n Ошибка запуска сбора данных %d: %s!\n", c, codeText(c));
           result = c;
         }
       }
@@ -375,10 +375,9 @@ class Pallix {
         con_.print("\n Тактовые импульсы АЦП транслируются на линию INT (пин 19) цифрового разъёма "
                    "преобразователя %s.", fieldText(info.DeviceName).c_str());
         con_.print("\n Для выхода из программы нажмите клавишу 'ESCAPE' ...\n\n");
-        con_.flush();
         result = stream(h);
         if (const int32_t c = api_.streamsStop(h)) {
-          con_.print("\n Ошибка останова сбора данных %d: %s\n", c, api_.errorText(c));
+          con_.print("\n Ошибка останова сбора данных %d: %s\n", c, codeText(c));
           if (result == 0) result = c;
         } else {
           con_.print("\n Сбор данных остановлен успешно\n");
@@ -392,6 +391,12 @@ class Pallix {
   }
 
  private:
+  // The library's text of a code; a missing text prints as nothing.
+  const char* codeText(int32_t code) const {
+    const char* text = api_.errorText(code);
+    return text != nullptr ? text : "";
+  }
+
   void banner(const VersionParts& v) {
     con_.print("*******************************************************************\n");
     con_.print("* Pallix (версия %u.%u)                                          *\n", v.part[0], v.part[1]);
@@ -411,7 +416,13 @@ class Pallix {
     if (api_.getDeviceList(nullptr, 0, 0, &count) < 0) count = 0;
     std::vector<TDeviceRecord> records;
     if (count > 0) {
-      records.resize(count);
+      try {
+        records.resize(count);
+      } catch (const std::exception&) {
+        count = 0;  // no memory for the records: as good as an empty list
+      }
+    }
+    if (count > 0) {
       const int32_t filled = api_.getDeviceList(records.data(), count, 0, nullptr);
       if (filled < 0) {
         records.clear();  // nothing was filled: report it as an empty list
@@ -451,7 +462,7 @@ class Pallix {
       return kCreateFailed;
     }
     if (const int32_t c = api_.openDevice(created, &records[index])) {
-      con_.print("\n Ошибка установления связи с устройством %d: %s!", c, api_.errorText(c));
+      con_.print("\n Ошибка установления связи с устройством %d: %s!", c, codeText(c));
       api_.free(created);
       return c;
     }
@@ -484,7 +495,7 @@ class Pallix {
       const int32_t n = api_.recv(h, rawWords, kBufferWords, kRecvTimeoutMs);
       if (n < 0) {
         result = n;
-        con_.print("\n Ошибка приема данных %d: %s\n", n, api_.errorText(n));
+        con_.print("\n Ошибка приема данных %d: %s\n", n, codeText(n));
       } else if (n > 0) {
         uint32_t status = 0;
         api_.recvStatus(h, &status);
@@ -492,7 +503,7 @@ class Pallix {
         if (const int32_t c = api_.processData(h, rawWords, static_cast<uint32_t>(n), 1, adcValues, &adcCount,
                                                dinWords, &dinCount)) {
           result = c;
-          con_.print("\n Ошибка обработки данных %d: %s\n", c, api_.errorText(c));
+          con_.print("\n Ошибка обработки данных %d: %s\n", c, codeText(c));
         } else {
           con_.write(" ");
           con_.write(kProgress[block % 16]);

@@ -27,10 +27,11 @@ kestrum_wine_prefix() {
     [ -f "$WINEPREFIX/.kestrum-ready" ] && exit 0
     echo "Setting up the Wine prefix $WINEPREFIX (once; about 15 s)" >&2
     rm -rf "$WINEPREFIX"
-    wineboot -i >/dev/null 2>&1
-    wineserver -w
-    cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
-    wine regedit /S "$(winepath -w "$_kestrum_tools/wine-prefix.reg" 2>/dev/null)" >/dev/null 2>&1
+    # A step that fails leaves the prefix unmarked, so that the next run builds it again.
+    wineboot -i >/dev/null 2>&1 && wineserver -w || { echo "wineboot failed" >&2; exit 1; }
+    cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" || exit 1
+    wine regedit /S "$(winepath -w "$_kestrum_tools/wine-prefix.reg" 2>/dev/null)" >/dev/null 2>&1 ||
+      { echo "the prefix's registry settings could not be imported" >&2; exit 1; }
     wineserver -w
     touch "$WINEPREFIX/.kestrum-ready"
   ) 9>"$WINEPREFIX.lock"
@@ -86,8 +87,8 @@ kestrum_start_wineserver() {
 }
 
 kestrum_wine_start() {
-  kestrum_wine_prefix
-  kestrum_start_xvfb
+  kestrum_wine_prefix || return 1
+  kestrum_start_xvfb || return 1
   kestrum_start_wineserver
   # Start Wine's background processes (services, the virtual desktop) detached from our
   # output now: started by a test program, they would inherit its pipe and hold CTest.

@@ -42,7 +42,7 @@ void report(benchmark::State& state) {
   state.counters["x500kHz"] = benchmark::Counter(words / kModuleHz, benchmark::Counter::kIsRate);
 }
 
-void BM_ProduceConvert_ours(benchmark::State& state) {
+void BM_SimProduceConvert_ours(benchmark::State& state) {
   Stream s(static_cast<std::uint32_t>(state.range(0)));
   std::vector<std::uint32_t> raw(kBlock);
   std::vector<double> volts(kBlock);
@@ -58,14 +58,14 @@ void BM_ProduceConvert_ours(benchmark::State& state) {
   report(state);
 }
 
-void BM_Produce_ours(benchmark::State& state) {
+void BM_SimProduce_ours(benchmark::State& state) {
   Stream s(static_cast<std::uint32_t>(state.range(0)));
   std::vector<std::uint32_t> raw(kBlock);
   for (auto _ : state) benchmark::DoNotOptimize(s.lib->recv(s.h, raw.data(), kBlock, 1000));
   report(state);
 }
 
-void BM_Convert_ours(benchmark::State& state) {
+void BM_SimConvert_ours(benchmark::State& state) {
   Stream s(static_cast<std::uint32_t>(state.range(0)));
   std::vector<std::uint32_t> raw(kBlock);
   std::vector<double> volts(kBlock);
@@ -77,9 +77,9 @@ void BM_Convert_ours(benchmark::State& state) {
   report(state);
 }
 
-BENCHMARK(BM_ProduceConvert_ours)->Arg(1)->Arg(4)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Produce_ours)->Arg(8)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Convert_ours)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimProduceConvert_ours)->Arg(1)->Arg(4)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimProduce_ours)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimConvert_ours)->Arg(8)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -18,8 +18,10 @@ AnsiString temporaryNameFor(const AnsiString& fileName) {
 void WriteFileAtomically(const AnsiString& fileName, std::string_view bytes, bool flushToDisk) {
   const AnsiString temporary = temporaryNameFor(fileName);
   const THandle handle = FileCreate(temporary);
-  if (handle == InvalidHandle)
-    throw EFCreateError("Cannot create file \"" + fileName + "\". " + SysErrorMessage(LastOSError()));
+  if (handle == InvalidHandle) {
+    const int error = LastOSError();  // before anything else can change it
+    throw EFCreateError("Cannot create file \"" + fileName + "\". " + SysErrorMessage(error));
+  }
   bool ok = true;
   std::size_t done = 0;
   while (ok && done < bytes.size()) {

@@ -2,7 +2,10 @@
 #include "classlib/core/Classes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <new>
+#include <string_view>
 
 // ---- TStream -----------------------------------------------------------------------------------
 
@@ -57,19 +60,26 @@ std::int64_t THandleStream::Seek(std::int64_t offset, TSeekOrigin origin) {
 }
 
 void THandleStream::SetSize(std::int64_t size) {
-  if (!FileTruncate(handle_, size)) throw EStreamError("Stream size cannot be changed. " + SysErrorMessage(LastOSError()));
+  if (!FileTruncate(handle_, size)) {
+    const int error = LastOSError();  // before building the message can change it
+    throw EStreamError("Stream size cannot be changed. " + SysErrorMessage(error));
+  }
   if (Position() > size) SetPosition(size);
 }
 
 TFileStream::TFileStream(const AnsiString& fileName, unsigned mode) : THandleStream(InvalidHandle), fileName_(fileName) {
   if ((mode & 0xFF00) == fmCreate) {
     handle_ = FileCreate(fileName);
-    if (handle_ == InvalidHandle)
-      throw EFCreateError("Cannot create file \"" + fileName + "\". " + SysErrorMessage(LastOSError()));
+    if (handle_ == InvalidHandle) {
+      const int error = LastOSError();
+      throw EFCreateError("Cannot create file \"" + fileName + "\". " + SysErrorMessage(error));
+    }
   } else {
     handle_ = FileOpen(fileName, mode);
-    if (handle_ == InvalidHandle)
-      throw EFOpenError("Cannot open file \"" + fileName + "\". " + SysErrorMessage(LastOSError()));
+    if (handle_ == InvalidHandle) {
+      const int error = LastOSError();
+      throw EFOpenError("Cannot open file \"" + fileName + "\". " + SysErrorMessage(error));
+    }
   }
 }
 
@@ -95,24 +105,35 @@ std::int64_t seekIn(std::int64_t& position, std::int64_t size, std::int64_t offs
 
 constexpr std::int64_t kMaxMemorySize = std::numeric_limits<std::int32_t>::max();
 
-}  // namespace
-
-int TMemoryStream::Read(void* buffer, int count) {
-  const int n = available(position_, data_.size(), count);
-  if (n > 0) std::memcpy(buffer, data_.data() + position_, static_cast<std::size_t>(n));
-  position_ += n;
+// Read and Write of the streams that keep their bytes in memory (a vector or a string).
+template <class Bytes>
+int readBytes(const Bytes& data, std::int64_t& position, void* buffer, int count) {
+  const int n = available(position, data.size(), count);
+  if (n > 0) std::memcpy(buffer, data.data() + position, static_cast<std::size_t>(n));
+  position += n;
   return n;
 }
 
-int TMemoryStream::Write(const void* buffer, int count) {
+// Grows the bytes as needed; beyond kMaxMemorySize nothing is written (a short write).
+template <class Bytes>
+int writeBytes(Bytes& data, std::int64_t& position, const void* buffer, int count) {
   if (count <= 0) return 0;
-  const std::int64_t end = position_ + count;
+  const std::int64_t end = position + count;
   if (end > kMaxMemorySize) return 0;
-  if (end > static_cast<std::int64_t>(data_.size())) data_.resize(static_cast<std::size_t>(end));
-  std::memcpy(data_.data() + position_, buffer, static_cast<std::size_t>(count));
-  position_ = end;
+  try {
+    if (end > static_cast<std::int64_t>(data.size())) data.resize(static_cast<std::size_t>(end));
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory("Out of memory");
+  }
+  std::memcpy(data.data() + position, buffer, static_cast<std::size_t>(count));
+  position = end;
   return count;
 }
+
+}  // namespace
+
+int TMemoryStream::Read(void* buffer, int count) { return readBytes(data_, position_, buffer, count); }
+int TMemoryStream::Write(const void* buffer, int count) { return writeBytes(data_, position_, buffer, count); }
 
 std::int64_t TMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin) {
   return seekIn(position_, Size(), offset, origin);
@@ -151,29 +172,16 @@ void TMemoryStream::LoadFromFile(const AnsiString& fileName) {
   LoadFromStream(&file);
 }
 
+// Like every file the class library writes: a temporary file put in its place in one step, so
+// that the file is never left half-written.
 void TMemoryStream::SaveToFile(const AnsiString& fileName) {
-  TFileStream file(fileName, fmCreate);
-  SaveToStream(&file);
+  WriteFileAtomically(fileName, std::string_view(data_.data(), data_.size()));
 }
 
 // ---- TStringStream -----------------------------------------------------------------------------
 
-int TStringStream::Read(void* buffer, int count) {
-  const int n = available(position_, data_.size(), count);
-  if (n > 0) std::memcpy(buffer, data_.data() + position_, static_cast<std::size_t>(n));
-  position_ += n;
-  return n;
-}
-
-int TStringStream::Write(const void* buffer, int count) {
-  if (count <= 0) return 0;
-  const std::int64_t end = position_ + count;
-  if (end > kMaxMemorySize) return 0;
-  if (end > static_cast<std::int64_t>(data_.size())) data_.resize(static_cast<std::size_t>(end));
-  std::memcpy(data_.data() + position_, buffer, static_cast<std::size_t>(count));
-  position_ = end;
-  return count;
-}
+int TStringStream::Read(void* buffer, int count) { return readBytes(data_, position_, buffer, count); }
+int TStringStream::Write(const void* buffer, int count) { return writeBytes(data_, position_, buffer, count); }
 
 std::int64_t TStringStream::Seek(std::int64_t offset, TSeekOrigin origin) {
   return seekIn(position_, Size(), offset, origin);

@@ -23,5 +23,12 @@ KESTRUM_DECLARE_HANDLE(HMENU);
 typedef HICON HCURSOR;
 typedef HINSTANCE HMODULE;
 
+// The message parameter types of 64-bit Windows (UINT_PTR, LONG_PTR), and the message record.
+typedef unsigned int UINT;
+typedef unsigned long long WPARAM;
+typedef long long LPARAM;
+typedef long long LRESULT;
+struct tagMSG;
+
 struct _IMAGELIST;
 typedef struct _IMAGELIST* HIMAGELIST;

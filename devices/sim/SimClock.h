@@ -3,6 +3,7 @@
 // receive waits for, so that time-outs and long acquisitions take no time at all.
 #pragma once
 
+#include <condition_variable>
 #include <mutex>
 
 namespace kestrum::sim {
@@ -12,9 +13,12 @@ class Clock {
   virtual ~Clock() = default;
   // Seconds since an arbitrary origin.
   virtual double now() const = 0;
-  // Waits until `time` (or returns at once if it has passed). `lock` is held on entry and
-  // on return; a real wait releases it meanwhile.
+  // Waits until `time` (or returns at once if it has passed), or until wake() is called.
+  // `lock` is held on entry and on return; a real wait releases it meanwhile.
   virtual void sleepUntil(double time, std::unique_lock<std::mutex>& lock) = 0;
+  // Ends the waits of sleepUntil early, so that waiters see a change made meanwhile (a stop,
+  // a close). Called with the same lock held.
+  virtual void wake() {}
 };
 
 class RealClock final : public Clock {
@@ -22,9 +26,11 @@ class RealClock final : public Clock {
   RealClock();
   double now() const override;
   void sleepUntil(double time, std::unique_lock<std::mutex>& lock) override;
+  void wake() override { woken_.notify_all(); }
 
  private:
   double originNs_;
+  std::condition_variable woken_;
 };
 
 class VirtualClock final : public Clock {

@@ -7,7 +7,7 @@
 #include <limits>
 #include <new>
 #include <numbers>
-#include <thread>
+#include <type_traits>
 
 namespace kestrum::sim {
 
@@ -26,9 +26,8 @@ double RealClock::now() const {
 void RealClock::sleepUntil(double time, std::unique_lock<std::mutex>& lock) {
   const double wait = time - now();
   if (wait <= 0) return;
-  lock.unlock();
-  std::this_thread::sleep_for(std::chrono::duration<double>(wait));
-  lock.lock();
+  // A spurious or early return is harmless: the caller looks again at what has been produced.
+  woken_.wait_for(lock, std::chrono::duration<double>(std::min(wait, 86400.0)));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -161,9 +160,28 @@ std::int32_t Library::openDevice(Handle h, Device*& d) {
   return kOk;
 }
 
+// The frame of every call on a descriptor: under the lock, the call is counted and its injected
+// code returned; then a bad or unconnected handle gives its code; then body(Device&) runs, or
+// body(Device&, const Hit&) for a call whose faults change more than its code.
+template <class Body>
+std::int32_t Library::onDevice(Call call, Handle h, Body body) {
+  std::unique_lock lock(mutex_);
+  try {
+    const Hit fault = hit(call);
+    if (fault.fail != 0) return fault.fail;
+    Device* d = nullptr;
+    if (auto c = openDevice(h, d)) return c;
+    if constexpr (std::is_invocable_v<Body, Device&, const Hit&>) return body(*d, fault);
+    else return body(*d);
+  } catch (const std::bad_alloc&) {
+    return kOutOfMemory;
+  }
+}
+
 void Library::closeDevice(Device& d) {
   if (d.module >= 0) owners_[static_cast<std::size_t>(d.module)] = nullptr;
   d.reset();
+  clock_->wake();  // a receive waiting on it returns
 }
 
 // ---------------------------------------------------------------------------------------
@@ -183,22 +201,17 @@ void* Library::create() {
   }
 }
 
-std::int32_t Library::free(Handle h) {
-  std::unique_lock lock(mutex_);
-  if (auto c = hit(Call::Free).fail) return c;
-  Device* d = find(h);
-  if (d == nullptr) return kInvalidHandle;
-  closeDevice(*d);
-  devices_.erase(h);
-  return kOk;
-}
+std::int32_t Library::free(Handle h) { return disconnect(Call::Free, h, true); }
+std::int32_t Library::close(Handle h) { return disconnect(Call::Close, h, false); }
 
-std::int32_t Library::close(Handle h) {
+// Close and Free: a descriptor that is not connected is no error.
+std::int32_t Library::disconnect(Call call, Handle h, bool forget) {
   std::unique_lock lock(mutex_);
-  if (auto c = hit(Call::Close).fail) return c;
+  if (auto c = hit(call).fail) return c;
   Device* d = find(h);
   if (d == nullptr) return kInvalidHandle;
   closeDevice(*d);
+  if (forget) devices_.erase(h);
   return kOk;
 }
 
@@ -241,177 +254,144 @@ std::int32_t Library::open(Call via, Handle h, std::string_view serial) {
 }
 
 std::int32_t Library::getDevInfo(Handle h, DevInfo& out) {
-  std::unique_lock lock(mutex_);
-  try {
-    if (auto c = hit(Call::GetDevInfo).fail) return c;
-    Device* d = nullptr;
-    if (auto c = openDevice(h, d)) return c;
-    const ModuleSpec& m = modules_[static_cast<std::size_t>(d->module)];
+  return onDevice(Call::GetDevInfo, h, [&](Device& d) -> std::int32_t {
+    const ModuleSpec& m = modules_[static_cast<std::size_t>(d.module)];
     out.module = {m.name, m.serial, m.flags, m.firmware};
     out.adcCoefs = m.adcCoefs;
     out.dacCoefs = m.dacCoefs;
     return kOk;
-  } catch (const std::bad_alloc&) {
-    return kOutOfMemory;
-  }
+  });
 }
 
 // ---------------------------------------------------------------------------------------
 // Reference, synchronisation and rates
 
 std::int32_t Library::setRefFreq(Handle h, std::uint32_t hz) {
-  std::unique_lock lock(mutex_);
-  if (auto c = hit(Call::SetRefFreq).fail) return c;
-  Device* d = nullptr;
-  if (auto c = openDevice(h, d)) return c;
-  if (hz != static_cast<std::uint32_t>(kReferenceHz)) return kInvalidArgument;  // internal reference only
-  d->refHz = hz;
-  d->configured = false;
-  return kOk;
+  return onDevice(Call::SetRefFreq, h, [&](Device& d) -> std::int32_t {
+    if (hz != static_cast<std::uint32_t>(kReferenceHz)) return kInvalidArgument;  // internal reference only
+    d.refHz = hz;
+    d.configured = false;
+    return kOk;
+  });
 }
 
 std::int32_t Library::getRefFreqValue(Handle h, double* hz) {
-  std::unique_lock lock(mutex_);
-  if (auto c = hit(Call::GetRefFreqValue).fail) return c;
-  Device* d = nullptr;
-  if (auto c = openDevice(h, d)) return c;
-  if (hz == nullptr) return kInvalidArgument;
-  *hz = d->refHz;
-  return kOk;
+  return onDevice(Call::GetRefFreqValue, h, [&](Device& d) -> std::int32_t {
+    if (hz == nullptr) return kInvalidArgument;
+    *hz = d.refHz;
+    return kOk;
+  });
 }
 
 std::int32_t Library::setSyncMode(Handle h, std::uint32_t mode) {
-  std::unique_lock lock(mutex_);
-  if (auto c = hit(Call::SetSyncMode).fail) return c;
-  Device* d = nullptr;
-  if (auto c = openDevice(h, d)) return c;
-  return mode == 0 ? kOk : kNotSupported;  // only the internal synchronisation is simulated
+  return onDevice(Call::SetSyncMode, h, [&](Device&) -> std::int32_t {
+    return mode == 0 ? kOk : kNotSupported;  // only the internal synchronisation is simulated
+  });
 }
 
 std::int32_t Library::setSyncStartMode(Handle h, std::uint32_t mode) {
-  std::unique_lock lock(mutex_);
-  if (auto c = hit(Call::SetSyncStartMode).fail) return c;
-  Device* d = nullptr;
-  if (auto c = openDevice(h, d)) return c;
-  return mode == 0 ? kOk : kNotSupported;
+  return onDevice(Call::SetSyncStartMode, h, [&](Device&) -> std::int32_t {
+    return mode == 0 ? kOk : kNotSupported;
+  });
 }
 
 std::int32_t Library::setAdcFreqDivider(Handle h, std::uint32_t divider) {
-  std::unique_lock lock(mutex_);
-  if (auto c = hit(Call::SetAdcFreqDivider).fail) return c;
-  Device* d = nullptr;
-  if (auto c = openDevice(h, d)) return c;
-  if (divider < kMinDivider || divider > kMaxDivider) return kInvalidArgument;
-  d->divider = divider;
-  d->configured = false;
-  return kOk;
+  return onDevice(Call::SetAdcFreqDivider, h, [&](Device& d) -> std::int32_t {
+    if (divider < kMinDivider || divider > kMaxDivider) return kInvalidArgument;
+    d.divider = divider;
+    d.configured = false;
+    return kOk;
+  });
 }
 
 std::int32_t Library::setAdcInterframeDelay(Handle h, std::uint32_t delay) {
-  std::unique_lock lock(mutex_);
-  if (auto c = hit(Call::SetAdcInterframeDelay).fail) return c;
-  Device* d = nullptr;
-  if (auto c = openDevice(h, d)) return c;
-  if (delay > kMaxInterframeDelay) return kInvalidArgument;
-  d->delay = delay;
-  d->configured = false;
-  return kOk;
+  return onDevice(Call::SetAdcInterframeDelay, h, [&](Device& d) -> std::int32_t {
+    if (delay > kMaxInterframeDelay) return kInvalidArgument;
+    d.delay = delay;
+    d.configured = false;
+    return kOk;
+  });
 }
 
 std::int32_t Library::setAdcFreq(Handle h, double* adcHz, double* frameHz) {
-  std::unique_lock lock(mutex_);
-  if (auto c = hit(Call::SetAdcFreq).fail) return c;
-  Device* d = nullptr;
-  if (auto c = openDevice(h, d)) return c;
-  if (adcHz == nullptr || frameHz == nullptr || !std::isfinite(*adcHz) || *adcHz <= 0) return kInvalidArgument;
-  // The nearest rate the divider can give, within its limits.
-  const double div = std::clamp(std::round(d->refHz / *adcHz), double(kMinDivider), double(kMaxDivider));
-  d->divider = static_cast<std::uint32_t>(div);
-  const double adc = d->adcHz();
-  const std::uint32_t l = d->lchCount();
-  if (!(*frameHz > 0) || *frameHz >= adc / l) {
-    d->delay = 0;
-  } else {
-    const double delay = std::round(adc / *frameHz) - l;
-    d->delay = static_cast<std::uint32_t>(std::clamp(delay, 0.0, double(kMaxInterframeDelay)));
-  }
-  d->configured = false;
-  *adcHz = adc;
-  *frameHz = d->frameHz();
-  return kOk;
+  return onDevice(Call::SetAdcFreq, h, [&](Device& d) -> std::int32_t {
+    if (adcHz == nullptr || frameHz == nullptr || !std::isfinite(*adcHz) || *adcHz <= 0) return kInvalidArgument;
+    // The nearest rate the divider can give, within its limits.
+    const double div = std::clamp(std::round(d.refHz / *adcHz), double(kMinDivider), double(kMaxDivider));
+    d.divider = static_cast<std::uint32_t>(div);
+    const double adc = d.adcHz();
+    const std::uint32_t l = d.lchCount();
+    if (!(*frameHz > 0) || *frameHz >= adc / l) {
+      d.delay = 0;
+    } else {
+      const double delay = std::round(adc / *frameHz) - l;
+      d.delay = static_cast<std::uint32_t>(std::clamp(delay, 0.0, double(kMaxInterframeDelay)));
+    }
+    d.configured = false;
+    *adcHz = adc;
+    *frameHz = d.frameHz();
+    return kOk;
+  });
 }
 
 std::int32_t Library::getAdcFreq(Handle h, double* adcHz, double* frameHz) {
-  std::unique_lock lock(mutex_);
-  if (auto c = hit(Call::GetAdcFreq).fail) return c;
-  Device* d = nullptr;
-  if (auto c = openDevice(h, d)) return c;
-  if (adcHz == nullptr || frameHz == nullptr) return kInvalidArgument;
-  *adcHz = d->adcHz();
-  *frameHz = d->frameHz();
-  return kOk;
+  return onDevice(Call::GetAdcFreq, h, [&](Device& d) -> std::int32_t {
+    if (adcHz == nullptr || frameHz == nullptr) return kInvalidArgument;
+    *adcHz = d.adcHz();
+    *frameHz = d.frameHz();
+    return kOk;
+  });
 }
 
 // ---------------------------------------------------------------------------------------
 // Channel table and calibration
 
 std::int32_t Library::setLChannelCount(Handle h, std::uint32_t count) {
-  std::unique_lock lock(mutex_);
-  if (auto c = hit(Call::SetLChannelCount).fail) return c;
-  Device* d = nullptr;
-  if (auto c = openDevice(h, d)) return c;
-  if (count == 0 || count > kMaxLChannels) return kInvalidArgument;
-  d->table.assign(count, Device::Entry{});
-  d->configured = false;
-  return kOk;
+  return onDevice(Call::SetLChannelCount, h, [&](Device& d) -> std::int32_t {
+    if (count == 0 || count > kMaxLChannels) return kInvalidArgument;
+    d.table.assign(count, Device::Entry{});
+    d.configured = false;
+    return kOk;
+  });
 }
 
 std::int32_t Library::getLChannelCount(Handle h, std::uint32_t* count) {
-  std::unique_lock lock(mutex_);
-  const Hit fault = hit(Call::GetLChannelCount);
-  if (fault.fail != 0) return fault.fail;
-  Device* d = nullptr;
-  if (auto c = openDevice(h, d)) return c;
-  if (count == nullptr) return kInvalidArgument;
-  *count = fault.channelCount >= 0 ? static_cast<std::uint32_t>(fault.channelCount)
-                                   : static_cast<std::uint32_t>(d->table.size());
-  return kOk;
+  return onDevice(Call::GetLChannelCount, h, [&](Device& d, const Hit& fault) -> std::int32_t {
+    if (count == nullptr) return kInvalidArgument;
+    *count = fault.channelCount >= 0 ? static_cast<std::uint32_t>(fault.channelCount)
+                                     : static_cast<std::uint32_t>(d.table.size());
+    return kOk;
+  });
 }
 
 std::int32_t Library::setLChannel(Handle h, std::uint32_t lch, std::uint32_t phys, std::uint32_t mode,
                                   std::uint32_t range, std::uint32_t averaging) {
-  std::unique_lock lock(mutex_);
-  if (auto c = hit(Call::SetLChannel).fail) return c;
-  Device* d = nullptr;
-  if (auto c = openDevice(h, d)) return c;
-  // Mode 0: common ground; 1: differential (channel k against k + 16); 2: the input grounded.
-  const std::uint32_t physLimit = mode == 1 ? kPhysicalChannels / 2 : kPhysicalChannels;
-  if (lch >= d->table.size() || phys >= physLimit || mode > 2 || range > 3 || averaging != 0) return kInvalidArgument;
-  d->table[lch] = {phys, mode, range, true};
-  d->configured = false;
-  return kOk;
+  return onDevice(Call::SetLChannel, h, [&](Device& d) -> std::int32_t {
+    // Mode 0: common ground; 1: differential (channel k against k + 16); 2: the input grounded.
+    const std::uint32_t physLimit = mode == 1 ? kPhysicalChannels / 2 : kPhysicalChannels;
+    if (lch >= d.table.size() || phys >= physLimit || mode > 2 || range > 3 || averaging != 0) return kInvalidArgument;
+    d.table[lch] = {phys, mode, range, true};
+    d.configured = false;
+    return kOk;
+  });
 }
 
 std::int32_t Library::setAdcCoef(Handle h, std::uint32_t range, double second, double first) {
-  std::unique_lock lock(mutex_);
-  if (auto c = hit(Call::SetAdcCoef).fail) return c;
-  Device* d = nullptr;
-  if (auto c = openDevice(h, d)) return c;
-  if (range > 3 || !std::isfinite(first) || !std::isfinite(second)) return kInvalidArgument;
-  d->adcCoefs[range] = {first, second};
-  return kOk;
+  return onDevice(Call::SetAdcCoef, h, [&](Device& d) -> std::int32_t {
+    if (range > 3 || !std::isfinite(first) || !std::isfinite(second)) return kInvalidArgument;
+    d.adcCoefs[range] = {first, second};
+    return kOk;
+  });
 }
 
 std::int32_t Library::configure(Handle h, std::uint32_t) {
-  std::unique_lock lock(mutex_);
-  if (auto c = hit(Call::Configure).fail) return c;
-  Device* d = nullptr;
-  if (auto c = openDevice(h, d)) return c;
-  if (d->table.empty()) return kTableIncomplete;
-  for (const auto& e : d->table)
-    if (!e.set) return kTableIncomplete;
-  d->configured = true;
-  return kOk;
+  return onDevice(Call::Configure, h, [&](Device& d) -> std::int32_t {
+    if (d.table.empty()) return kTableIncomplete;
+    for (const auto& e : d.table)
+      if (!e.set) return kTableIncomplete;
+    d.configured = true;
+    return kOk;
+  });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -517,68 +497,54 @@ void Library::generate(Device& d, Segment& s, std::uint32_t* out, std::uint32_t 
 }
 
 std::int32_t Library::streamsEnable(Handle h, std::uint32_t mask) {
-  std::unique_lock lock(mutex_);
-  try {
-    if (auto c = hit(Call::StreamsEnable).fail) return c;
-    Device* d = nullptr;
-    if (auto c = openDevice(h, d)) return c;
-    const bool adcWasOn = (d->mask & kStreamAdc) != 0;
-    if (d->started && !adcWasOn && (mask & kStreamAdc) != 0) {
-      if (!d->configured) return kNotConfigured;
+  return onDevice(Call::StreamsEnable, h, [&](Device& d) -> std::int32_t {
+    const bool adcWasOn = (d.mask & kStreamAdc) != 0;
+    if (d.started && !adcWasOn && (mask & kStreamAdc) != 0) {
+      if (!d.configured) return kNotConfigured;
       // A new run of frames begins at logical channel 0, from the next tick on.
-      const auto now = static_cast<std::int64_t>(std::ceil((clock_->now() - d->startTime) * d->adcHz() - 1e-6));
-      openSegment(*d, std::max(now, d->nextTick));
+      const auto now = static_cast<std::int64_t>(std::ceil((clock_->now() - d.startTime) * d.adcHz() - 1e-6));
+      openSegment(d, std::max(now, d.nextTick));
     }
-    d->mask |= mask;
+    d.mask |= mask;
     return kOk;
-  } catch (const std::bad_alloc&) {
-    return kOutOfMemory;
-  }
+  });
 }
 
 std::int32_t Library::streamsDisable(Handle h, std::uint32_t mask) {
-  std::unique_lock lock(mutex_);
-  if (auto c = hit(Call::StreamsDisable).fail) return c;
-  Device* d = nullptr;
-  if (auto c = openDevice(h, d)) return c;
-  if (d->started && (d->mask & kStreamAdc) != 0 && (mask & kStreamAdc) != 0 && !d->fifo.empty()) {
-    // Production stops; what was produced stays for the drain.
-    Segment& s = d->fifo.back();
-    const double now = clock_->now();
-    s.end = produced(*d, s, now);
-    d->nextTick = static_cast<std::int64_t>(std::floor((now - d->startTime) * s.adcHz + 1e-6)) + 1;
-  }
-  d->mask &= ~mask;
-  return kOk;
+  return onDevice(Call::StreamsDisable, h, [&](Device& d) -> std::int32_t {
+    if (d.started && (d.mask & kStreamAdc) != 0 && (mask & kStreamAdc) != 0 && !d.fifo.empty()) {
+      // Production stops; what was produced stays for the drain.
+      Segment& s = d.fifo.back();
+      const double now = clock_->now();
+      s.end = produced(d, s, now);
+      d.nextTick = static_cast<std::int64_t>(std::floor((now - d.startTime) * s.adcHz + 1e-6)) + 1;
+    }
+    d.mask &= ~mask;
+    clock_->wake();
+    return kOk;
+  });
 }
 
 std::int32_t Library::streamsStart(Handle h) {
-  std::unique_lock lock(mutex_);
-  try {
-    if (auto c = hit(Call::StreamsStart).fail) return c;
-    Device* d = nullptr;
-    if (auto c = openDevice(h, d)) return c;
-    if (d->started) return kOk;
-    if (!d->configured) return kNotConfigured;
-    d->started = true;
-    d->startTime = clock_->now();
-    d->fifo.clear();
-    if ((d->mask & kStreamAdc) != 0) openSegment(*d, 0);
+  return onDevice(Call::StreamsStart, h, [&](Device& d) -> std::int32_t {
+    if (d.started) return kOk;
+    if (!d.configured) return kNotConfigured;
+    d.started = true;
+    d.startTime = clock_->now();
+    d.fifo.clear();
+    if ((d.mask & kStreamAdc) != 0) openSegment(d, 0);
     return kOk;
-  } catch (const std::bad_alloc&) {
-    return kOutOfMemory;
-  }
+  });
 }
 
 std::int32_t Library::streamsStop(Handle h) {
-  std::unique_lock lock(mutex_);
-  if (auto c = hit(Call::StreamsStop).fail) return c;
-  Device* d = nullptr;
-  if (auto c = openDevice(h, d)) return c;
-  d->started = false;
-  d->fifo.clear();
-  d->nextTick = 0;
-  return kOk;
+  return onDevice(Call::StreamsStop, h, [&](Device& d) -> std::int32_t {
+    d.started = false;
+    d.fifo.clear();
+    d.nextTick = 0;
+    clock_->wake();
+    return kOk;
+  });
 }
 
 std::int32_t Library::recv(Handle h, std::uint32_t* buffer, std::uint32_t count, std::uint32_t timeoutMs) {
@@ -636,25 +602,21 @@ std::int32_t Library::recv(Handle h, std::uint32_t* buffer, std::uint32_t count,
 }
 
 std::int32_t Library::getRecvStatus(Handle h, std::uint32_t* waitingWords) {
-  std::unique_lock lock(mutex_);
-  if (auto c = hit(Call::GetRecvStatus).fail) return c;
-  Device* d = nullptr;
-  if (auto c = openDevice(h, d)) return c;
-  if (waitingWords == nullptr) return kInvalidArgument;
-  std::uint64_t waiting = 0;
-  for (const Segment& s : d->fifo) waiting += produced(*d, s, clock_->now()) - s.read;
-  *waitingWords = static_cast<std::uint32_t>(std::min<std::uint64_t>(waiting, 0xFFFFFFFFu));
-  return kOk;
+  return onDevice(Call::GetRecvStatus, h, [&](Device& d) -> std::int32_t {
+    if (waitingWords == nullptr) return kInvalidArgument;
+    std::uint64_t waiting = 0;
+    for (const Segment& s : d.fifo) waiting += produced(d, s, clock_->now()) - s.read;
+    *waitingWords = static_cast<std::uint32_t>(std::min<std::uint64_t>(waiting, 0xFFFFFFFFu));
+    return kOk;
+  });
 }
 
 std::int32_t Library::setIntLineSource(Handle h, std::uint32_t source) {
-  std::unique_lock lock(mutex_);
-  if (auto c = hit(Call::SetIntLineSource).fail) return c;
-  Device* d = nullptr;
-  if (auto c = openDevice(h, d)) return c;
-  if (source > 15) return kInvalidArgument;
-  d->intLineSource = source;
-  return kOk;
+  return onDevice(Call::SetIntLineSource, h, [&](Device& d) -> std::int32_t {
+    if (source > 15) return kInvalidArgument;
+    d.intLineSource = source;
+    return kOk;
+  });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -682,82 +644,74 @@ struct Converter {
 
 std::int32_t Library::processAdcData(Handle h, const std::uint32_t* raw, double* out, std::uint32_t* count,
                                      std::uint32_t flags) {
-  std::unique_lock lock(mutex_);
-  const Hit fault = hit(Call::ProcessAdcData);
-  if (fault.fail != 0) return fault.fail;
-  Device* d = nullptr;
-  if (auto c = openDevice(h, d)) return c;
-  if (count == nullptr || (*count > 0 && (raw == nullptr || out == nullptr))) return kInvalidArgument;
-  if (d->table.empty()) return kNotConfigured;
-  const std::uint32_t n =
-      fault.shortCount >= 0 ? static_cast<std::uint32_t>(std::min<std::int64_t>(fault.shortCount, *count)) : *count;
-  Converter convert;
-  convert.init(d->adcCoefs, (flags & 1) != 0);
-  const auto l = static_cast<std::uint32_t>(d->table.size());
-  std::uint32_t j = 0;
-  for (std::uint32_t k = 0; k < n; ++k) {
-    const std::uint32_t w = raw[k];
-    if ((w & kWordDin) != 0 || ((w >> 24) & 31) != j) {
-      *count = k;
-      return kMisaligned;
+  return onDevice(Call::ProcessAdcData, h, [&](Device& d, const Hit& fault) -> std::int32_t {
+    if (count == nullptr || (*count > 0 && (raw == nullptr || out == nullptr))) return kInvalidArgument;
+    if (d.table.empty()) return kNotConfigured;
+    const std::uint32_t n =
+        fault.shortCount >= 0 ? static_cast<std::uint32_t>(std::min<std::int64_t>(fault.shortCount, *count)) : *count;
+    Converter convert;
+    convert.init(d.adcCoefs, (flags & 1) != 0);
+    const auto l = static_cast<std::uint32_t>(d.table.size());
+    std::uint32_t j = 0;
+    for (std::uint32_t k = 0; k < n; ++k) {
+      const std::uint32_t w = raw[k];
+      if ((w & kWordDin) != 0 || ((w >> 24) & 31) != j) {
+        *count = k;
+        return kMisaligned;
+      }
+      out[k] = convert(w);
+      if (++j == l) j = 0;
     }
-    out[k] = convert(w);
-    if (++j == l) j = 0;
-  }
-  *count = n;
-  return kOk;
+    *count = n;
+    return kOk;
+  });
 }
 
 std::int32_t Library::processData(Handle h, const std::uint32_t* raw, std::uint32_t count, std::uint32_t flags,
                                   double* adc, std::uint32_t* adcCount, std::uint32_t* din, std::uint32_t* dinCount) {
-  std::unique_lock lock(mutex_);
-  const Hit fault = hit(Call::ProcessData);
-  if (fault.fail != 0) return fault.fail;
-  Device* d = nullptr;
-  if (auto c = openDevice(h, d)) return c;
-  if ((count > 0 && raw == nullptr) || adcCount == nullptr || dinCount == nullptr ||
-      (*adcCount > 0 && adc == nullptr) || (*dinCount > 0 && din == nullptr))
-    return kInvalidArgument;
-  if (d->table.empty()) return kNotConfigured;
-  const std::uint32_t n =
-      fault.shortCount >= 0 ? static_cast<std::uint32_t>(std::min<std::int64_t>(fault.shortCount, count)) : count;
-  Converter convert;
-  convert.init(d->adcCoefs, (flags & 1) != 0);
-  const auto l = static_cast<std::uint32_t>(d->table.size());
-  const std::uint32_t adcCapacity = *adcCount, dinCapacity = *dinCount;
-  std::uint32_t na = 0, nd = 0;
-  std::int64_t expected = -1;  // the first ADC word sets where the frame is
-  std::int32_t result = kOk;
-  for (std::uint32_t k = 0; k < n; ++k) {
-    const std::uint32_t w = raw[k];
-    if ((w & kWordDin) != 0) {
-      if (nd == dinCapacity) { result = kInvalidArgument; break; }
-      din[nd++] = w & ~kWordDin;
-      continue;
+  return onDevice(Call::ProcessData, h, [&](Device& d, const Hit& fault) -> std::int32_t {
+    if ((count > 0 && raw == nullptr) || adcCount == nullptr || dinCount == nullptr ||
+        (*adcCount > 0 && adc == nullptr) || (*dinCount > 0 && din == nullptr))
+      return kInvalidArgument;
+    if (d.table.empty()) return kNotConfigured;
+    const std::uint32_t n =
+        fault.shortCount >= 0 ? static_cast<std::uint32_t>(std::min<std::int64_t>(fault.shortCount, count)) : count;
+    Converter convert;
+    convert.init(d.adcCoefs, (flags & 1) != 0);
+    const auto l = static_cast<std::uint32_t>(d.table.size());
+    const std::uint32_t adcCapacity = *adcCount, dinCapacity = *dinCount;
+    std::uint32_t na = 0, nd = 0;
+    std::int64_t expected = -1;  // the first ADC word sets where the frame is
+    std::int32_t result = kOk;
+    for (std::uint32_t k = 0; k < n; ++k) {
+      const std::uint32_t w = raw[k];
+      if ((w & kWordDin) != 0) {
+        if (nd == dinCapacity) { result = kInvalidArgument; break; }
+        din[nd++] = w & ~kWordDin;
+        continue;
+      }
+      const std::uint32_t lch = (w >> 24) & 31;
+      if (lch >= l || (expected >= 0 && lch != expected)) { result = kMisaligned; break; }
+      if (na == adcCapacity) { result = kInvalidArgument; break; }
+      adc[na++] = convert(w);
+      expected = (lch + 1) % l;
     }
-    const std::uint32_t lch = (w >> 24) & 31;
-    if (lch >= l || (expected >= 0 && lch != expected)) { result = kMisaligned; break; }
-    if (na == adcCapacity) { result = kInvalidArgument; break; }
-    adc[na++] = convert(w);
-    expected = (lch + 1) % l;
-  }
-  *adcCount = na;
-  *dinCount = nd;
-  return result;
+    *adcCount = na;
+    *dinCount = nd;
+    return result;
+  });
 }
 
 // ---------------------------------------------------------------------------------------
 // DAC
 
 std::int32_t Library::asyncOutDac(Handle h, std::uint32_t channel, double volts, std::uint32_t) {
-  std::unique_lock lock(mutex_);
-  if (auto c = hit(Call::AsyncOutDac).fail) return c;
-  Device* d = nullptr;
-  if (auto c = openDevice(h, d)) return c;
-  if ((modules_[static_cast<std::size_t>(d->module)].flags & 1) == 0) return kNotSupported;
-  if (channel > 1 || !(std::fabs(volts) <= 10.0)) return kInvalidArgument;
-  d->dac[channel] = volts;
-  return kOk;
+  return onDevice(Call::AsyncOutDac, h, [&](Device& d) -> std::int32_t {
+    if ((modules_[static_cast<std::size_t>(d.module)].flags & 1) == 0) return kNotSupported;
+    if (channel > 1 || !(std::fabs(volts) <= 10.0)) return kInvalidArgument;
+    d.dac[channel] = volts;
+    return kOk;
+  });
 }
 
 double Library::dacOutput(Handle h, std::uint32_t channel) {

@@ -133,9 +133,12 @@ class Library {
   };
 
   Hit hit(Call call);
+  template <class Body>
+  std::int32_t onDevice(Call call, Handle h, Body body);
   Device* find(Handle h);
   std::int32_t openDevice(Handle h, Device*& d);
   void closeDevice(Device& d);
+  std::int32_t disconnect(Call call, Handle h, bool forget);
   void openSegment(Device& d, std::int64_t startTick);
   std::uint64_t produced(const Device& d, const Segment& s, double t) const;
   double timeOfWord(const Device& d, const Segment& s, std::uint64_t word) const;

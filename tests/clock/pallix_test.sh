@@ -7,7 +7,7 @@ set -u
 pallix=$1
 top=$2
 source "$top/tools/wine-env.sh"
-kestrum_wine_prefix
+kestrum_wine_prefix || exit 1
 kestrum_wine_env
 
 work=$(mktemp -d)
@@ -90,6 +90,13 @@ run_case none '# no module'
 expect_screen none "Pallix (версия 1.0)"
 expect_screen none "Не найдено ни одного устройства типа Z83!!!"
 expect_exit none 0
+
+# A settings file that the simulation refuses: the reason names the file and the line, and
+# there is no module to list.
+run_case badsettings $'module Z83 A-1\nchannel 40 dc 1'
+expect_screen badsettings "badsettings.cfg:2: expected channel <physical channel 0-31>"
+expect_screen badsettings "Не найдено ни одного устройства типа Z83!!!"
+expect_exit badsettings 0
 
 # Three modules, the first argument choosing one. The first (named in lower case) passes the
 # model check and then fails in its configuration; the third is of another kind.

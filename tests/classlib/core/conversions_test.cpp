@@ -29,7 +29,8 @@ protected:
 };
 
 TEST_F(CommaLocale, FloatsUseADotWhateverTheLocale) {
-  RecordProperty("comma_locale_active", commaActive_ ? "yes" : "no");
+  // Without the comma the test would prove nothing (tools/setup generates the Russian locale).
+  ASSERT_TRUE(commaActive_) << "no locale with a decimal comma could be set";
   EXPECT_EQ(StrToFloat("1.5"), 1.5);
   EXPECT_EQ(StrToFloat("  -2.5e3 "), -2500.0);
   EXPECT_EQ(StrToFloat(".25"), 0.25);

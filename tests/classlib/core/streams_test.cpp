@@ -82,6 +82,9 @@ TEST(StreamTest, FileStreamWithCyrillicName) {
   TMemoryStream m;
   m.LoadFromFile(name);
   EXPECT_EQ(m.Size(), 2);
+  m.SaveToFile(dir.File("Копия.dat"));
+  EXPECT_EQ(readAll(dir.FilePath("Копия.dat")), "\x01\x02");
+  EXPECT_THROW(m.SaveToFile(dir.File("нет/копии.dat")), EFCreateError);
 
   const AnsiString renamed = dir.File("Новое имя.dat");
   EXPECT_TRUE(RenameFile(name, renamed));

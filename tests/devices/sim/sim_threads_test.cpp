@@ -11,18 +11,34 @@
 
 namespace sim = kestrum::sim;
 
-TEST(SimThreads, ReceiveOnOneThreadWhileAnotherSetsStopsAndFrees) {
+namespace {
+
+// The built-in module on the real clock.
+sim::Library realTimeLibrary() {
   sim::SettingsResult settings;
   settings.settings = sim::defaultSettings();
-  sim::Library lib(std::move(settings), std::make_unique<sim::RealClock>());
+  return sim::Library(std::move(settings), std::make_unique<sim::RealClock>());
+}
+
+// A descriptor streaming physical channel `phys` at the slowest rate: about 6 words a second.
+void* slowStream(sim::Library& lib, std::uint32_t phys) {
   void* h = lib.create();
-  ASSERT_EQ(lib.open(sim::Call::OpenUsb, h, "Z83-000117"), sim::kOk);
-  ASSERT_EQ(lib.setLChannelCount(h, 1), sim::kOk);
-  ASSERT_EQ(lib.setLChannel(h, 0, 5, 0, 0, 0), sim::kOk);  // loop-back of DAC 0
-  ASSERT_EQ(lib.setAdcFreqDivider(h, sim::kMaxDivider), sim::kOk);  // about 6 words a second
-  ASSERT_EQ(lib.configure(h, 0), sim::kOk);
-  ASSERT_EQ(lib.streamsEnable(h, 1), sim::kOk);
-  ASSERT_EQ(lib.streamsStart(h), sim::kOk);
+  EXPECT_EQ(lib.open(sim::Call::OpenUsb, h, "Z83-000117"), sim::kOk);
+  EXPECT_EQ(lib.setLChannelCount(h, 1), sim::kOk);
+  EXPECT_EQ(lib.setLChannel(h, 0, phys, 0, 0, 0), sim::kOk);
+  EXPECT_EQ(lib.setAdcFreqDivider(h, sim::kMaxDivider), sim::kOk);
+  EXPECT_EQ(lib.configure(h, 0), sim::kOk);
+  EXPECT_EQ(lib.streamsEnable(h, 1), sim::kOk);
+  EXPECT_EQ(lib.streamsStart(h), sim::kOk);
+  return h;
+}
+
+}  // namespace
+
+TEST(SimThreads, ReceiveOnOneThreadWhileAnotherSetsStopsAndFrees) {
+  sim::Library lib = realTimeLibrary();
+  void* h = slowStream(lib, 5);  // loop-back of DAC 0
+  ASSERT_FALSE(HasFailure());
 
   std::atomic<int> receives{0};
   std::atomic<std::int32_t> last{0};
@@ -44,4 +60,27 @@ TEST(SimThreads, ReceiveOnOneThreadWhileAnotherSetsStopsAndFrees) {
   EXPECT_EQ(lib.free(h), sim::kOk);
   worker.join();
   EXPECT_LT(last.load(), 0);  // the freed descriptor ends the worker's loop with a code
+}
+
+// A receive that would wait for ever (no time-out to speak of, data that take minutes) returns
+// with what it has as soon as another thread stops the streams.
+TEST(SimThreads, StoppingTheStreamsEndsAWaitingReceive) {
+  sim::Library lib = realTimeLibrary();
+  void* h = slowStream(lib, 0);
+  ASSERT_FALSE(HasFailure());
+
+  std::atomic<bool> waiting{false};
+  std::int32_t got = -1;
+  std::thread worker([&] {
+    std::vector<std::uint32_t> buffer(1000);
+    waiting = true;
+    got = lib.recv(h, buffer.data(), 1000, 0xFFFFFFFFu);
+  });
+  while (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(lib.streamsStop(h), sim::kOk);
+  worker.join();
+  EXPECT_GE(got, 0);
+  EXPECT_LT(got, 1000);
+  EXPECT_EQ(lib.free(h), sim::kOk);
 }

@@ -1,0 +1,69 @@
+// Shared between the sources of the control framework: the window table, the window procedure,
+// the registered window classes, conversions. Not for use outside classlib/visual.
+#pragma once
+
+#include "classlib/visual/Controls.h"
+#include "classlib/visual/GraphicsInternal.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace controls_detail {
+
+static_assert(sizeof(WPARAM) == sizeof(::WPARAM) && sizeof(LPARAM) == sizeof(::LPARAM));
+
+// The module the window classes are registered for.
+HINSTANCE Instance();
+
+// The window procedure of every window of the class library's control classes: finds the
+// control of the window (binding the window being made to its control on its first message) and
+// calls its MainWndProc.
+LRESULT CALLBACK StdWndProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// The control a window belongs to, or null.
+TWinControl* ControlOf(HWND window);
+void Bind(HWND window, TWinControl* control);
+void Unbind(HWND window);
+
+// The control whose window CreateWindowEx is making (bound on the window's first message).
+struct CreatingScope {
+  explicit CreatingScope(TWinControl* control);
+  ~CreatingScope();
+  TWinControl* previous;
+};
+
+// Registers the window class of params (our window procedure, its class settings) once, and
+// returns the name it is registered under.
+std::u16string RegisterWindowClass(const TCreateParams& params);
+
+// The class name of an object as a window class name.
+std::u16string WindowClassNameOf(const TObject* object);
+
+inline const wchar_t* W(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
+inline const wchar_t* W(const UnicodeString& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
+inline std::u16string Wide(const AnsiString& s) { return Cp1251ToUtf16(s.View()); }
+inline TRect FromRECT(const RECT& r) { return TRect(r.left, r.top, r.right, r.bottom); }
+inline RECT ToRECT(const TRect& r) { return RECT{r.Left, r.Top, r.Right, r.Bottom}; }
+inline TPoint PointOfLParam(LPARAM l) {
+  return TPoint(static_cast<std::int16_t>(l & 0xFFFF), static_cast<std::int16_t>((l >> 16) & 0xFFFF));
+}
+inline LPARAM LParamOfPoint(TPoint p) {
+  return static_cast<LPARAM>(static_cast<std::uint16_t>(p.x)) |
+         (static_cast<LPARAM>(static_cast<std::uint16_t>(p.y)) << 16);
+}
+
+// The depth of window procedures running on the stack; the device contexts taken for drawing
+// outside painting are given back when it returns to 0.
+extern int MessageDepth;
+
+// The control that has the mouse captured.
+extern TControl* CaptureControl;
+
+// Private message of the application's window: run the queued Synchronize calls.
+inline constexpr UINT WM_KESTRUM_SYNC = WM_APP + 1;
+
+// Makes sure the application's window exists (it wakes the loop for Synchronize).
+void EnsureApplicationWindow();
+
+}  // namespace controls_detail
