@@ -1,0 +1,258 @@
+// TPanel and TImage.
+#include "classlib/visual/ExtCtrls.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+void Frame3D(TCanvas* canvas, TRect& rect, TColor topColor, TColor bottomColor, int width) {
+  TPen* pen = canvas->Pen();
+  pen->SetWidth(1);
+  pen->SetStyle(psSolid);
+  for (int i = 0; i < width; ++i) {
+    const int right = rect.Right - 1;
+    const int bottom = rect.Bottom - 1;
+    pen->SetColor(topColor);
+    canvas->MoveTo(rect.Left, bottom);
+    canvas->LineTo(rect.Left, rect.Top);
+    canvas->LineTo(right, rect.Top);
+    pen->SetColor(bottomColor);
+    canvas->LineTo(right, bottom);
+    canvas->LineTo(rect.Left - 1, bottom);
+    rect.Inflate(-1, -1);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCustomPanel
+// ---------------------------------------------------------------------------------------------
+
+TCustomPanel::TCustomPanel(TComponent* owner) : TCustomControl(owner) {
+  SetControlStyle(TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csOpaque,
+                                csDoubleClicks, csReplicatable});
+  SetBounds(0, 0, 185, 41);
+  SetColor(clBtnFace);
+  SetParentColor(false);
+}
+
+void TCustomPanel::CreateParams(TCreateParams& params) {
+  TCustomControl::CreateParams(params);
+  if (borderStyle_ == bsSingle) {
+    if (Ctl3D()) params.ExStyle |= WS_EX_CLIENTEDGE;
+    else params.Style |= WS_BORDER;
+  }
+  params.WindowClass.style &= ~static_cast<UINT>(CS_HREDRAW | CS_VREDRAW);
+}
+
+void TCustomPanel::changed() {
+  Realign();
+  Invalidate();
+}
+
+void TCustomPanel::SetAlignment(TAlignment value) {
+  if (alignment_ == value) return;
+  alignment_ = value;
+  Invalidate();
+}
+
+void TCustomPanel::SetBevelInner(TPanelBevel value) {
+  if (bevelInner_ == value) return;
+  bevelInner_ = value;
+  changed();
+}
+
+void TCustomPanel::SetBevelOuter(TPanelBevel value) {
+  if (bevelOuter_ == value) return;
+  bevelOuter_ = value;
+  changed();
+}
+
+void TCustomPanel::SetBevelWidth(TBevelWidth value) {
+  value = std::max(value, 1);
+  if (bevelWidth_ == value) return;
+  bevelWidth_ = value;
+  changed();
+}
+
+void TCustomPanel::SetBorderWidth(TBorderWidth value) {
+  value = std::max(value, 0);
+  if (borderWidth_ == value) return;
+  borderWidth_ = value;
+  changed();
+}
+
+void TCustomPanel::SetBorderStyle(TBorderStyle value) {
+  if (borderStyle_ == value) return;
+  borderStyle_ = value;
+  RecreateWnd();
+}
+
+void TCustomPanel::AdjustClientRect(TRect& rect) {
+  TCustomControl::AdjustClientRect(rect);
+  int inset = borderWidth_;
+  if (bevelOuter_ != bvNone) inset += bevelWidth_;
+  if (bevelInner_ != bvNone) inset += bevelWidth_;
+  rect.Inflate(-inset, -inset);
+}
+
+void TCustomPanel::Paint() {
+  static constexpr TTextFormats kAlignments[] = {tfLeft, tfRight, tfCenter};
+  TCanvas* canvas = Canvas();
+  TRect rect = ClientRect();
+  auto bevel = [&](TPanelBevel cut) {
+    if (cut == bvNone) return;
+    const bool lowered = cut == bvLowered;
+    const TColor top = cut == bvSpace ? Color() : lowered ? clBtnShadow : clBtnHighlight;
+    const TColor bottom = cut == bvSpace ? Color() : lowered ? clBtnHighlight : clBtnShadow;
+    Frame3D(canvas, rect, top, bottom, bevelWidth_);
+  };
+  bevel(bevelOuter_);
+  // The border between the bevels, in the panel's colour.
+  Frame3D(canvas, rect, Color(), Color(), borderWidth_);
+  bevel(bevelInner_);
+  canvas->Brush()->SetColor(Color());
+  canvas->Brush()->SetStyle(bsSolid);
+  canvas->FillRect(rect);
+  UnicodeString caption = WideText();
+  if (caption.IsEmpty()) return;
+  canvas->Font()->Assign(Font());
+  canvas->Brush()->SetStyle(bsClear);
+  TTextFormat format{tfExpandTabs, tfSingleLine, tfVerticalCenter, kAlignments[alignment_]};
+  if (UseRightToLeftReading()) format.Include(tfRtlReading);
+  canvas->TextRect(rect, caption, format);
+}
+
+void TCustomPanel::Dispatch(void* message) {
+  TMessage& m = *static_cast<TMessage*>(message);
+  TCustomControl::Dispatch(message);
+  if (m.Msg == CM_TEXTCHANGED) Invalidate();
+  if (m.Msg == CM_CTL3DCHANGED && borderStyle_ == bsSingle) RecreateWnd();
+}
+
+void TCustomPanel::Publish(TPublisher<TCustomPanel>& p) {
+  p.Property("Caption", &TCustomPanel::Caption, &TCustomPanel::SetCaption);
+  p.Property("Alignment", &TCustomPanel::Alignment, &TCustomPanel::SetAlignment).Default(taCenter);
+  p.Property("BevelInner", &TCustomPanel::BevelInner, &TCustomPanel::SetBevelInner).Default(bvNone);
+  p.Property("BevelOuter", &TCustomPanel::BevelOuter, &TCustomPanel::SetBevelOuter).Default(bvRaised);
+  p.Property("BevelWidth", &TCustomPanel::BevelWidth, &TCustomPanel::SetBevelWidth).Default(1);
+  p.Property("BorderWidth", &TCustomPanel::BorderWidth, &TCustomPanel::SetBorderWidth).Default(0);
+  p.Property("BorderStyle", &TCustomPanel::BorderStyle, &TCustomPanel::SetBorderStyle).Default(bsNone);
+}
+
+void TPanel::Publish(TPublisher<TPanel>&) {}
+
+// ---------------------------------------------------------------------------------------------
+// TImage
+// ---------------------------------------------------------------------------------------------
+
+TImage::TImage(TComponent* owner) : TGraphicControl(owner), picture_(new TPicture) {
+  SetControlStyle(ControlStyle() + TControlStyle{csReplicatable});
+  SetBounds(0, 0, 105, 105);
+  picture_->OnChange = TNotifyEvent(this, &TImage::pictureChanged);
+}
+
+TImage::~TImage() { delete picture_; }
+
+TCanvas* TImage::Canvas() {
+  if (!picture_->Graphic()) {
+    TBitmap bitmap;
+    bitmap.SetSize(Width(), Height());
+    picture_->SetGraphic(&bitmap);
+  }
+  auto* bitmap = dynamic_cast<TBitmap*>(picture_->Graphic());
+  if (!bitmap) throw EInvalidOperation("Can only modify an image if it contains a bitmap");
+  return bitmap->Canvas();
+}
+
+void TImage::pictureChanged(TObject*) {
+  TGraphic* graphic = picture_->Graphic();
+  if (graphic) graphic->SetTransparent(transparent_);
+  if (autoSize_ && graphic && graphic->Width() > 0 && graphic->Height() > 0)
+    SetBounds(Left(), Top(), graphic->Width(), graphic->Height());
+  if (!drawing_) Invalidate();
+}
+
+void TImage::SetAutoSize(bool value) {
+  if (autoSize_ == value) return;
+  autoSize_ = value;
+  pictureChanged(this);
+}
+
+void TImage::SetCenter(bool value) {
+  if (center_ == value) return;
+  center_ = value;
+  Invalidate();
+}
+
+void TImage::SetStretch(bool value) {
+  if (stretch_ == value) return;
+  stretch_ = value;
+  Invalidate();
+}
+
+void TImage::SetProportional(bool value) {
+  if (proportional_ == value) return;
+  proportional_ = value;
+  Invalidate();
+}
+
+void TImage::SetTransparent(bool value) {
+  if (transparent_ == value) return;
+  transparent_ = value;
+  pictureChanged(this);
+}
+
+TRect TImage::DestRect() {
+  const int pw = picture_->Width();
+  const int ph = picture_->Height();
+  const int cw = ClientWidth();
+  const int ch = ClientHeight();
+  int w = pw;
+  int h = ph;
+  if (stretch_ || (proportional_ && (pw > cw || ph > ch))) {
+    if (proportional_ && pw > 0 && ph > 0) {
+      // Fit inside the client area with the picture's proportions.
+      if (static_cast<long long>(cw) * ph > static_cast<long long>(ch) * pw) {
+        h = ch;
+        w = static_cast<int>(static_cast<long long>(ch) * pw / ph);
+      } else {
+        w = cw;
+        h = static_cast<int>(static_cast<long long>(cw) * ph / pw);
+      }
+    } else {
+      w = cw;
+      h = ch;
+    }
+  }
+  TRect rect(0, 0, w, h);
+  if (center_) rect.Offset((cw - w) / 2, (ch - h) / 2);
+  return rect;
+}
+
+void TImage::Paint() {
+  TCanvas* canvas = TGraphicControl::Canvas();
+  if (ComponentState().Contains(csDesigning)) {
+    canvas->Pen()->SetStyle(psDash);
+    canvas->Brush()->SetStyle(bsClear);
+    canvas->Rectangle(0, 0, Width(), Height());
+  }
+  TGraphic* graphic = picture_->Graphic();
+  if (!graphic || graphic->Empty()) return;
+  drawing_ = true;
+  try {
+    canvas->StretchDraw(DestRect(), graphic);
+  } catch (...) {
+    drawing_ = false;
+    throw;
+  }
+  drawing_ = false;
+}
+
+void TImage::Publish(TPublisher<TImage>& p) {
+  p.Property("AutoSize", &TImage::AutoSize, &TImage::SetAutoSize).Default(false);
+  p.Property("Center", &TImage::Center, &TImage::SetCenter).Default(false);
+  p.Property("Picture", &TImage::Picture, &TImage::SetPicture);
+  p.Property("Proportional", &TImage::Proportional, &TImage::SetProportional).Default(false);
+  p.Property("Stretch", &TImage::Stretch, &TImage::SetStretch).Default(false);
+  p.Property("Transparent", &TImage::Transparent, &TImage::SetTransparent).Default(false);
+}

@@ -1,0 +1,103 @@
+// Panels and images.
+#pragma once
+
+#include "classlib/visual/StdCtrls.h"
+
+KESTRUM_ENUM(TBevelCut, bvNone, bvLowered, bvRaised, bvSpace)
+using TPanelBevel = TBevelCut;
+using TBevelWidth = int;
+using TBorderWidth = int;
+
+// Draws a three-dimensional frame of width pixels around rect (top and left in topColor, bottom
+// and right in bottomColor) and shrinks rect by width.
+void Frame3D(TCanvas* canvas, TRect& rect, TColor topColor, TColor bottomColor, int width);
+
+// A container with bevels and a centred caption. Its children are aligned inside the border and
+// the bevels: BorderWidth pixels of Color between the outer and the inner bevel, each BevelWidth
+// pixels wide.
+class TCustomPanel : public TCustomControl {
+  KESTRUM_CLASS(TCustomPanel, TCustomControl)
+
+public:
+  explicit TCustomPanel(TComponent* owner);
+
+  TAlignment Alignment() const { return alignment_; }
+  void SetAlignment(TAlignment value);
+  TPanelBevel BevelInner() const { return bevelInner_; }
+  void SetBevelInner(TPanelBevel value);
+  TPanelBevel BevelOuter() const { return bevelOuter_; }
+  void SetBevelOuter(TPanelBevel value);
+  TBevelWidth BevelWidth() const { return bevelWidth_; }
+  void SetBevelWidth(TBevelWidth value);
+  TBorderWidth BorderWidth() const { return borderWidth_; }
+  void SetBorderWidth(TBorderWidth value);
+  TBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TBorderStyle value);
+
+  void Dispatch(void* message) override;
+
+protected:
+  void CreateParams(TCreateParams& params) override;
+  void AdjustClientRect(TRect& rect) override;
+  void Paint() override;
+
+private:
+  void changed();
+
+  TAlignment alignment_ = taCenter;
+  TPanelBevel bevelInner_ = bvNone;
+  TPanelBevel bevelOuter_ = bvRaised;
+  TBevelWidth bevelWidth_ = 1;
+  TBorderWidth borderWidth_ = 0;
+  TBorderStyle borderStyle_ = bsNone;
+};
+
+class TPanel : public TCustomPanel {
+  KESTRUM_CLASS(TPanel, TCustomPanel)
+
+public:
+  explicit TPanel(TComponent* owner) : TCustomPanel(owner) {}
+};
+
+// A picture on its parent. With AutoSize the image takes the picture's size; Stretch fits the
+// picture to the image (keeping its proportions with Proportional, which also only shrinks);
+// Center centres it.
+class TImage : public TGraphicControl {
+  KESTRUM_CLASS(TImage, TGraphicControl)
+
+public:
+  explicit TImage(TComponent* owner);
+  ~TImage() override;
+
+  TPicture* Picture() const { return picture_; }
+  void SetPicture(TPicture* value) { picture_->Assign(value); }
+  // The canvas of the picture's bitmap (an empty picture becomes a bitmap of the image's size);
+  // EInvalidOperation when the picture holds another kind of graphic.
+  TCanvas* Canvas();
+  bool AutoSize() const { return autoSize_; }
+  void SetAutoSize(bool value);
+  bool Center() const { return center_; }
+  void SetCenter(bool value);
+  bool Stretch() const { return stretch_; }
+  void SetStretch(bool value);
+  bool Proportional() const { return proportional_; }
+  void SetProportional(bool value);
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool value);
+  // Where the picture is drawn, in client coordinates.
+  TRect DestRect();
+
+protected:
+  void Paint() override;
+
+private:
+  void pictureChanged(TObject* sender);
+
+  TPicture* picture_;
+  bool autoSize_ = false;
+  bool center_ = false;
+  bool stretch_ = false;
+  bool proportional_ = false;
+  bool transparent_ = false;
+  bool drawing_ = false;
+};

@@ -1,0 +1,356 @@
+// The standard controls in a form file, their use of system resources, and a reviewed screenshot.
+#include "classlib/core/Streaming.h"
+#include "classlib/visual/Timers.h"
+
+#include "ScreenshotPng.h"
+#include "StdCtrlsTestUtil.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+class TControlsForm : public TForm {
+  KESTRUM_CLASS(TControlsForm, TForm)
+
+public:
+  explicit TControlsForm(TComponent* owner) : TForm(owner) {}
+  void EditChange(TObject*) { ++changes; }
+  void OkClick(TObject*) { ++clicks; }
+
+  TEdit* NameEdit = nullptr;
+  TComboBox* RangeCombo = nullptr;
+  int changes = 0;
+  int clicks = 0;
+};
+
+void TControlsForm::Publish(TPublisher<TControlsForm>& p) {
+  p.Handler("EditChange", &TControlsForm::EditChange);
+  p.Handler("OkClick", &TControlsForm::OkClick);
+  p.Field("NameEdit", &TControlsForm::NameEdit);
+  p.Field("RangeCombo", &TControlsForm::RangeCombo);
+}
+
+void RegisterStdControls() {
+  RegisterClasses({TControlsForm::StaticClass(), TLabel::StaticClass(), TEdit::StaticClass(),
+                   TComboBox::StaticClass(), TListBox::StaticClass(), TButton::StaticClass(),
+                   TCheckBox::StaticClass(), TRadioButton::StaticClass(), TPanel::StaticClass(),
+                   TImage::StaticClass(), TScrollBox::StaticClass()});
+}
+
+constexpr char kForm[] = R"(object ControlsForm: TControlsForm
+  Left = 60
+  Top = 60
+  Width = 360
+  Height = 260
+  Caption = 'Каналы'
+  object NameLabel: TLabel
+    Left = 8
+    Top = 12
+    Caption = '&Имя:'
+    FocusControl = NameEdit
+  end
+  object NameEdit: TEdit
+    Left = 60
+    Top = 8
+    Width = 150
+    MaxLength = 12
+    Text = 'Канал 1'
+    OnChange = EditChange
+  end
+  object RangeCombo: TComboBox
+    Left = 60
+    Top = 40
+    Width = 150
+    Style = csDropDownList
+    ItemIndex = 1
+    Items.Strings = (
+      '±10 В'
+      '±2.5 В'
+      '±0.625 В')
+  end
+  object Panel1: TPanel
+    Left = 8
+    Top = 72
+    Width = 330
+    Height = 100
+    BevelOuter = bvLowered
+    Caption = ''
+    object AutoCheck: TCheckBox
+      Left = 8
+      Top = 8
+      Caption = 'Авто'
+      Checked = True
+    end
+    object ModeRadio: TRadioButton
+      Left = 8
+      Top = 32
+      Caption = 'Режим'
+      Checked = True
+    end
+    object Units: TListBox
+      Left = 150
+      Top = 8
+      Width = 100
+      Height = 80
+      Items.Strings = (
+        'мВ'
+        'код')
+      ItemIndex = 0
+    end
+  end
+  object OkButton: TButton
+    Left = 250
+    Top = 190
+    Caption = 'OK'
+    Default = True
+    ModalResult = 1
+    OnClick = OkClick
+  end
+end
+)";
+
+TEST(StdCtrlsFormTest, FormFileSetsTheControlsUp) {
+  RegisterStdControls();
+  auto* form = new TControlsForm(nullptr);
+  ReadComponentText(kForm, form);
+  form->Show();
+  Pump();
+
+  ASSERT_NE(form->NameEdit, nullptr);
+  EXPECT_EQ(WindowTextOf(form->NameEdit->Handle()), u"Канал 1");
+  EXPECT_EQ(form->NameEdit->MaxLength(), 12);
+  EXPECT_EQ(form->changes, 0);  // reading is no change
+  form->NameEdit->SetText("x");
+  EXPECT_EQ(form->changes, 1);
+
+  ASSERT_NE(form->RangeCombo, nullptr);
+  EXPECT_EQ(form->RangeCombo->Items()->Count(), 3);
+  EXPECT_EQ(form->RangeCombo->ItemIndex(), 1);  // set before its items in the file
+  EXPECT_EQ(form->RangeCombo->Text(), AnsiString(u8"±2.5 В"));
+  EXPECT_EQ(form->RangeCombo->Style(), csDropDownList);
+
+  auto* label = static_cast<TLabel*>(form->FindComponent("NameLabel"));
+  EXPECT_EQ(label->FocusControl(), form->NameEdit);
+  EXPECT_GT(label->Width(), 0);
+  auto* check = static_cast<TCheckBox*>(form->FindComponent("AutoCheck"));
+  EXPECT_EQ(SendMessageW(check->Handle(), BM_GETCHECK, 0, 0), BST_CHECKED);
+  auto* radio = static_cast<TRadioButton*>(form->FindComponent("ModeRadio"));
+  EXPECT_TRUE(radio->Checked());
+  auto* units = static_cast<TListBox*>(form->FindComponent("Units"));
+  EXPECT_EQ(units->ItemIndex(), 0);
+  EXPECT_EQ(units->Parent(), form->FindComponent("Panel1"));
+
+  auto* ok = static_cast<TButton*>(form->FindComponent("OkButton"));
+  EXPECT_TRUE(ok->Default());
+  SendMessageW(ok->Handle(), BM_CLICK, 0, 0);
+  EXPECT_EQ(form->clicks, 1);
+  EXPECT_EQ(form->ModalResult(), mrOk);
+
+  // Written back, the form reads the same.
+  const std::string text = WriteComponentText(form);
+  EXPECT_NE(text.find("Style = csDropDownList"), std::string::npos) << text;
+  EXPECT_NE(text.find("ItemIndex = 1"), std::string::npos) << text;
+  EXPECT_EQ(text.find("OnChange = EditChange"), text.rfind("OnChange = EditChange"));
+  delete form;
+  auto* again = new TControlsForm(nullptr);
+  ReadComponentText(text, again);
+  EXPECT_EQ(again->RangeCombo->ItemIndex(), 1);
+  EXPECT_EQ(again->NameEdit->Text(), AnsiString("x"));
+  delete again;
+}
+
+// ---------------------------------------------------------------------------------------------
+// System resources
+// ---------------------------------------------------------------------------------------------
+
+// The live GDI objects of the process: the system's count where it keeps one, else the process's
+// entries in the shared GDI handle table.
+int LiveGdiObjects() {
+  const int reported = static_cast<int>(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS));
+  if (reported > 0) return reported;
+  struct Entry {
+    std::uint64_t object;
+    std::uint16_t processId;
+    std::uint16_t count;
+    std::uint16_t unique;
+    std::uint8_t type;
+    std::uint8_t flags;
+    std::uint64_t user;
+  };
+  static_assert(sizeof(Entry) == 24);
+  unsigned char* peb = nullptr;
+  asm("mov %%gs:0x60, %0" : "=r"(peb));  // the process environment block of x64
+  const auto* table = *reinterpret_cast<const Entry* const*>(peb + 0xF8);  // GdiSharedHandleTable
+  if (!table) return -1;
+  const auto pid = static_cast<std::uint16_t>(GetCurrentProcessId());
+  int n = 0;
+  for (int i = 0; i < 0x10000; ++i) n += table[i].type != 0 && (table[i].processId == 0 || table[i].processId == pid);
+  return n;
+}
+
+// The windows of this thread: top-level, message-only, and all their children.
+int LiveWindows() {
+  int n = 0;
+  std::function<void(HWND)> count = [&](HWND w) {
+    ++n;
+    EnumChildWindows(
+        w, [](HWND, LPARAM p) -> BOOL { ++*reinterpret_cast<int*>(p); return TRUE; }, reinterpret_cast<LPARAM>(&n));
+  };
+  EnumThreadWindows(
+      GetCurrentThreadId(), [](HWND w, LPARAM p) -> BOOL { (*reinterpret_cast<std::function<void(HWND)>*>(p))(w); return TRUE; },
+      reinterpret_cast<LPARAM>(&count));
+  for (HWND w = nullptr; (w = FindWindowExW(HWND_MESSAGE, w, nullptr, nullptr)) != nullptr;) {
+    if (GetWindowThreadProcessId(w, nullptr) == GetCurrentThreadId()) count(w);
+  }
+  return n;
+}
+
+TEST(StdCtrlsResourcesTest, ControlsGiveBackTheirWindowsAndGdiObjects) {
+  auto* form = new TForm(nullptr);
+  form->SetBounds(10, 10, 500, 400);
+  form->Show();
+  auto makeAll = [form](int round) {
+    for (int i = 0; i < 10; ++i) {
+      const int y = (i % 10) * 30;
+      auto* edit = new TEdit(form);
+      SetParentOf(edit, form);
+      edit->SetText(u8"текст");
+      auto* combo = new TComboBox(form);
+      combo->SetStyle(i % 2 ? csOwnerDrawFixed : csDropDown);
+      combo->Items()->SetCommaText("a,b,c");
+      SetParentOf(combo, form);
+      combo->SetTop(y);
+      combo->SetDroppedDown(i == 0);
+      combo->SetDroppedDown(false);
+      auto* list = new TListBox(form);
+      list->Items()->SetCommaText("a,b");
+      SetParentOf(list, form);
+      auto* button = new TButton(form);
+      SetParentOf(button, form);
+      auto* check = new TCheckBox(form);
+      SetParentOf(check, form);
+      check->SetChecked(true);
+      auto* radio = new TRadioButton(form);
+      SetParentOf(radio, form);
+      auto* label = new TLabel(form);
+      SetParentOf(label, form);
+      label->SetCaption(IntToStr(round));
+      auto* panel = new TPanel(form);
+      SetParentOf(panel, form);
+      auto* image = new TImage(form);
+      SetParentOf(image, form);
+      image->Canvas()->FillRect(TRect(0, 0, 5, 5));
+      edit->RecreateWnd();
+      combo->RecreateWnd();
+    }
+    Pump();
+    form->DestroyComponents();
+    Pump();
+  };
+  makeAll(0);  // classes registered, caches filled
+  const int gdi = LiveGdiObjects();
+  const int windows = LiveWindows();
+  const int timers = TTimer::RunningCount();
+  ASSERT_GT(gdi, 0);
+  for (int round = 1; round <= 2; ++round) makeAll(round);
+  EXPECT_EQ(LiveWindows(), windows);
+  EXPECT_LE(LiveGdiObjects(), gdi + 2);  // the graphics caches keep a few spare handles
+  EXPECT_EQ(TTimer::RunningCount(), timers);
+  delete form;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The reviewed screenshot
+// ---------------------------------------------------------------------------------------------
+
+// The screen's pixels of a window (it must be on top and painted).
+RgbImage Capture(HWND window) {
+  RECT r;
+  GetWindowRect(window, &r);
+  RgbImage image;
+  image.width = r.right - r.left;
+  image.height = r.bottom - r.top;
+  TBitmap bitmap;
+  bitmap.SetPixelFormat(pf32bit);
+  bitmap.SetSize(image.width, image.height);
+  const HDC screen = GetDC(nullptr);
+  BitBlt(bitmap.Canvas()->Handle(), 0, 0, image.width, image.height, screen, r.left, r.top, SRCCOPY);
+  ReleaseDC(nullptr, screen);
+  for (int y = 0; y < image.height; ++y) {
+    const auto* row = static_cast<const std::uint32_t*>(bitmap.ScanLine(y));
+    for (int x = 0; x < image.width; ++x) {
+      image.rgb.push_back(static_cast<std::uint8_t>(row[x] >> 16));
+      image.rgb.push_back(static_cast<std::uint8_t>(row[x] >> 8));
+      image.rgb.push_back(static_cast<std::uint8_t>(row[x]));
+    }
+  }
+  return image;
+}
+
+TEST(StdCtrlsScreenshotTest, SmallFormMatchesTheReviewedImage) {
+  auto* form = new TForm(nullptr);
+  form->SetBorderStyle(bsDialog);
+  form->SetCaption(u8"Настройка");
+  form->SetBounds(100, 100, 300, 200);
+  form->Font()->SetName("Tahoma");
+  form->Font()->SetHeight(-11);
+  auto* button = new TButton(form);
+  SetParentOf(button, form);
+  button->SetBounds(200, 130, 75, 25);
+  button->SetCaption(u8"Пуск");
+  auto* edit = new TEdit(form);
+  SetParentOf(edit, form);
+  edit->SetBounds(10, 10, 120, 21);
+  edit->SetText(u8"Канал 1: 1.250");
+  auto* combo = new TComboBox(form);
+  SetParentOf(combo, form);
+  combo->SetStyle(csDropDownList);
+  combo->SetBounds(140, 10, 135, 21);
+  combo->Items()->SetCommaText(u8"\"±10 В\",\"±2.5 В\"");
+  combo->SetItemIndex(0);
+  auto* box = new TScrollBox(form);
+  SetParentOf(box, form);
+  box->SetBounds(10, 45, 180, 110);
+  for (int i = 0; i < 4; ++i) {
+    auto* row = new TCheckBox(form);
+    SetParentOf(row, box);
+    row->SetBounds(5, 5 + i * 40, 120, 17);
+    row->SetCaption(u8"Канал " + IntToStr(i + 1));
+    row->SetChecked(i % 2 == 0);
+  }
+  form->Show();
+  SetForegroundWindow(form->Handle());
+  form->SetActiveControl(button);
+  for (int i = 0; i < 10; ++i) {
+    Pump();
+    Sleep(20);
+  }
+  const RgbImage actual = Capture(form->Handle());
+  delete form;
+
+  const std::string reviewed = std::string(KESTRUM_TOP) + "/tests/classlib/visual/stdctrls_form.png";
+  // The image taken, beside the test program, for review.
+  wchar_t exe[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  const std::string written =
+      AnsiString(ExtractFilePath(AnsiString(UnicodeString(reinterpret_cast<const char16_t*>(exe))))).ToUtf8() +
+      "stdctrls_form.actual.png";
+  ASSERT_TRUE(WritePng(written, actual));
+  RgbImage expected;
+  ASSERT_TRUE(ReadPng(reviewed, expected)) << "no reviewed image; look at " << written << " and copy it to " << reviewed;
+  ASSERT_EQ(actual.width, expected.width);
+  ASSERT_EQ(actual.height, expected.height);
+  // Anti-aliasing and the caret may move a few pixels; the layout may not.
+  int differing = 0;
+  for (std::size_t i = 0; i < actual.rgb.size(); i += 3) {
+    int d = 0;
+    for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(actual.rgb[i + c] - expected.rgb[i + c]));
+    differing += d > 48;
+  }
+  const int pixels = actual.width * actual.height;
+  EXPECT_LE(differing, pixels / 200) << differing << " of " << pixels << " pixels differ; see " << written;
+}
+
+}  // namespace
