@@ -11,6 +11,7 @@ TKWOApplication* KWOApplication = nullptr;
 namespace {
 
 TKWOLocalTimerFactory localTimerFactory = nullptr;
+TKWOThemeLayer themeLayer;
 
 bool classNamed(TClass cls, const char* name) {
   for (; cls; cls = cls->ClassParent())
@@ -91,9 +92,20 @@ void TKWOApplication::ReadCheckSize(int& width, int& height) {
 
 // ---- theme ----
 
+void KWOSetThemeLayer(const TKWOThemeLayer& layer) { themeLayer = layer; }
+const TKWOThemeLayer& KWOThemeLayer() { return themeLayer; }
+
+bool TKWOApplication::ThemesAvailable() { return themeLayer.IsThemeActive && themeLayer.IsThemeActive(); }
+
+void TKWOApplication::SetThemeAppProperties(unsigned flags) {
+  if (themeLayer.SetThemeAppProperties) themeLayer.SetThemeAppProperties(flags);
+}
+
 bool TKWOApplication::GetXPThemesSupported() { return ThemesAvailable(); }
 
-bool TKWOApplication::GetUseXPThemes() { return xpThemeSupport_ && ThemesAvailable(); }
+bool TKWOApplication::GetUseXPThemes() {
+  return xpThemeSupport_ && ThemesAvailable() && themeLayer.UseThemes && themeLayer.UseThemes();
+}
 
 bool TKWOApplication::GetThemeModeSupported(TKWOThemeMode mode) {
   switch (mode) {

@@ -201,9 +201,9 @@ protected:
   virtual void ProcessMessages() {}
   virtual void ShowException(Exception*) {}
   virtual void ReadCheckSize(int& width, int& height);
-  // The platform's theme layer: visual styles available, and its application properties.
-  virtual bool ThemesAvailable() { return false; }
-  virtual void SetThemeAppProperties(unsigned) {}
+  // Visual styles available: the theme layer is bound and IsThemeActive says so.
+  bool ThemesAvailable();
+  void SetThemeAppProperties(unsigned flags);
   virtual void SendThemeChangedToApplication() {}
 
   bool prevInstance_ = false;
@@ -231,6 +231,16 @@ private:
   int logCounter_ = 0;
   bool logWriting_ = false;
 };
+
+// The theme layer of the graphics library, bound at run time to the visual-styles library: absent
+// (every entry null) until that library installs it, and then the controls draw classically.
+struct TKWOThemeLayer {
+  bool (*IsThemeActive)() = nullptr;
+  void (*SetThemeAppProperties)(unsigned flags) = nullptr;
+  bool (*UseThemes)() = nullptr;
+};
+void KWOSetThemeLayer(const TKWOThemeLayer& layer);
+const TKWOThemeLayer& KWOThemeLayer();
 
 // The one application object, made by the runtime's start steps (null before and after them).
 extern TKWOApplication* KWOApplication;
