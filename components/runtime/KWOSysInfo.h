@@ -9,6 +9,7 @@
 
 #include "classlib/core/DateTime.h"
 #include "classlib/core/TypInfo.h"
+#include "classlib/core/Types.h"
 
 #include <cstdint>
 
@@ -158,3 +159,33 @@ int KWOSIGetCPUSpeed();
 double KWOSITimeElapsedSinceBoot();
 TDateTime KWOSILastBootTime();
 AnsiString GetSystemInfoString(TKWOInfoType kind, std::int64_t divisor, const AnsiString& format);
+
+// The system image list (SHGetFileInfo with SHGFI_SYSICONINDEX; small icons unless large).
+std::uintptr_t KWOSISystemIconListHandle(bool large);
+
+// Window-frame sizes.
+int KWONCCAPTIONHEIGHT();
+int KWONCSMALLCAPTIONHEIGHT();
+int KWONCBITMAPHEIGHT();
+int KWONCBITMAPWIDTH();
+int KWONCSMALLBITMAPHEIGHT();
+int KWONCSMALLBITMAPWIDTH();
+int KWONCCAPTIONICONHEIGHT();
+int KWONCCAPTIONICONWIDTH();
+int KWONCDLGBORDERWIDTH();
+int KWONCDLGBORDERHEIGHT();
+int KWONCFIXBORDERWIDTH();
+int KWONCFIXBORDERHEIGHT();
+int KWONCSIZEBORDERWIDTH();
+int KWONCSIZEBORDERHEIGHT();
+int KWONCBORDERWIDTH();
+int KWONCBORDERHEIGHT();
+// The caption and frame rectangles of a window (screen coordinates). flags: 32 asks for a fixed
+// border; a tool window adds 4 (small caption).
+struct TKWONCArea {
+  TRect Window;
+  TRect Caption;
+  int FrameWidth = 0;
+  int FrameHeight = 0;
+};
+TKWONCArea KWONCCalcDrawingArea(void* window, int& flags);

@@ -417,3 +417,54 @@ AnsiString GetSystemInfoString(TKWOInfoType kind, std::int64_t divisor, const An
   }
   return AnsiString();
 }
+
+std::uintptr_t KWOSISystemIconListHandle(bool large) {
+  SHFILEINFOA info{};
+  return static_cast<std::uintptr_t>(
+      SHGetFileInfoA("", 0, &info, sizeof info, SHGFI_SYSICONINDEX | (large ? 0 : SHGFI_SMALLICON)));
+}
+
+int KWONCCAPTIONHEIGHT() { return GetSystemMetrics(SM_CYCAPTION); }
+int KWONCSMALLCAPTIONHEIGHT() { return GetSystemMetrics(SM_CYSMCAPTION); }
+int KWONCBITMAPHEIGHT() { return GetSystemMetrics(SM_CYSIZE); }
+int KWONCBITMAPWIDTH() { return GetSystemMetrics(SM_CXSIZE); }
+int KWONCSMALLBITMAPHEIGHT() { return GetSystemMetrics(SM_CYSMSIZE); }
+int KWONCSMALLBITMAPWIDTH() { return GetSystemMetrics(SM_CXSMSIZE); }
+int KWONCCAPTIONICONHEIGHT() { return GetSystemMetrics(SM_CYSMICON); }
+int KWONCCAPTIONICONWIDTH() { return GetSystemMetrics(SM_CXSMICON); }
+int KWONCDLGBORDERWIDTH() { return GetSystemMetrics(SM_CXDLGFRAME); }
+int KWONCDLGBORDERHEIGHT() { return GetSystemMetrics(SM_CYDLGFRAME); }
+int KWONCFIXBORDERWIDTH() { return GetSystemMetrics(SM_CXFIXEDFRAME); }
+int KWONCFIXBORDERHEIGHT() { return GetSystemMetrics(SM_CYFIXEDFRAME); }
+int KWONCSIZEBORDERWIDTH() { return GetSystemMetrics(SM_CXSIZEFRAME); }
+int KWONCSIZEBORDERHEIGHT() { return GetSystemMetrics(SM_CYSIZEFRAME); }
+int KWONCBORDERWIDTH() { return GetSystemMetrics(SM_CXBORDER); }
+int KWONCBORDERHEIGHT() { return GetSystemMetrics(SM_CYBORDER); }
+
+TKWONCArea KWONCCalcDrawingArea(void* window, int& flags) {
+  TKWONCArea area;
+  auto* hwnd = static_cast<HWND>(window);
+  RECT r{};
+  if (!hwnd || !GetWindowRect(hwnd, &r)) return area;
+  area.Window = TRect(r.left, r.top, r.right, r.bottom);
+  const LONG style = GetWindowLongW(hwnd, GWL_STYLE);
+  const LONG exStyle = GetWindowLongW(hwnd, GWL_EXSTYLE);
+  if (flags & 32) {
+    area.FrameWidth = KWONCFIXBORDERWIDTH();
+    area.FrameHeight = KWONCFIXBORDERHEIGHT();
+  } else if (style & WS_THICKFRAME) {
+    area.FrameWidth = KWONCSIZEBORDERWIDTH();
+    area.FrameHeight = KWONCSIZEBORDERHEIGHT();
+  } else if (exStyle & WS_EX_DLGMODALFRAME) {
+    area.FrameWidth = KWONCDLGBORDERWIDTH();
+    area.FrameHeight = KWONCDLGBORDERHEIGHT();
+  }
+  int captionHeight = KWONCCAPTIONHEIGHT();
+  if (exStyle & WS_EX_TOOLWINDOW) {
+    captionHeight = KWONCSMALLCAPTIONHEIGHT();
+    flags |= 4;
+  }
+  const int top = area.Window.Top + area.FrameHeight;
+  area.Caption = TRect(area.Window.Left + area.FrameWidth, top, area.Window.Right - area.FrameWidth, top + captionHeight);
+  return area;
+}

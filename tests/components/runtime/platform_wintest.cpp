@@ -1,6 +1,8 @@
 // The runtime's platform services under Windows (Wine): real windows, timers, the registry, the
 // clipboard, GDI and a second process.
+#include "classlib/visual/ExtCtrls.h"
 #include "classlib/visual/Forms.h"
+#include "classlib/visual/Timers.h"
 #include "components/runtime/KWOApplicationWindows.h"
 #include "components/runtime/KWOFileStream.h"
 #include "components/runtime/KWOIniCtrlWindows.h"
@@ -432,6 +434,25 @@ TEST(Shell, FoldersElevationAndShiftState) {
               KWOChangeWindowMessageFilter(WM_USER + 7, TKWOMessageFilter::Allow));
   EXPECT_EQ(KWOShiftStateToString(TShiftState{ssShift, ssCtrl}), UnicodeString(u"[ssShift, ssCtrl]"));
   EXPECT_EQ(KWOShiftStateToString(TShiftState{}), UnicodeString(u"[]"));
+}
+
+TEST(Application, OneInstancePerFormAndThemeBroadcast) {
+  TForm form(nullptr);
+  EXPECT_FALSE(KWOCheckForSameClass(&form, TTimer::StaticClass(), false));
+  new TTimer(&form);
+  EXPECT_FALSE(KWOCheckForSameClass(&form, TTimer::StaticClass(), false));
+  new TTimer(&form);
+  EXPECT_TRUE(KWOCheckForSameClass(&form, TTimer::StaticClass(), false));
+  EXPECT_FALSE(KWOCheckForSameClass(&form, nullptr, false));
+  // A visible form with a child window takes the theme broadcast (no theme layer yet: classic).
+  auto* child = new TPanel(&form);
+  child->SetParent(&form);
+  form.Show();
+  EXPECT_FALSE(KWOApplication->GetThemeModeSupported(ttmPlatform));
+  KWOApplication->SetGlobalThemeMode(ttmNone);
+  KWOApplication->SetGlobalThemeMode(ttmPlatform);
+  EXPECT_EQ(KWOApplication->GlobalThemeMode(), ttmPlatform);
+  form.Hide();
 }
 
 TEST(Application, ShutdownGoesThroughTheSystemCallOnlyWhenAsked) {
