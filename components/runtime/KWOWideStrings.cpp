@@ -483,10 +483,10 @@ void TKWOWideStrings::ReadData(TReader* reader) {
     Clear();
     while (!reader->EndOfList()) {
       switch (reader->NextValue()) {
+        // Read wide whatever the kind: the kind is that of the first piece of a joined string,
+        // and a later piece may hold characters that Windows-1251 lacks.
         case vaString:
         case vaLString:
-          Add(UnicodeString(reader->ReadString()));
-          break;
         case vaWString:
         case vaUTF8String:
           Add(reader->ReadWideString());

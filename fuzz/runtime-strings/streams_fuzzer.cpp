@@ -1,5 +1,5 @@
 // Counted strings and string-array streams: a count the stream cannot hold is refused before
-// anything is allocated; what loads saves back to the same bytes.
+// anything is allocated; what loads saves to a stream that loads the same items.
 #include "components/runtime/KWOStrings.h"
 #include "components/runtime/KWOWideStrings.h"
 
@@ -33,11 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (e.Message() != AnsiString("Invalid AnsiString header read from the stream")) __builtin_trap();
     return 0;
   }
+  // Saved and loaded again, the items stay (a string is kept up to its first unit 0).
   TMemoryStream out;
   array.SaveToBinaryStream(&out);
-  if (out.Size() != in.Position() ||
-      std::string_view(static_cast<const char*>(out.Memory()), static_cast<std::size_t>(out.Size())) !=
-          bytes.View().substr(0, static_cast<std::size_t>(out.Size())))
-    __builtin_trap();
+  out.SetPosition(0);
+  TKWOWideStringArray back;
+  back.LoadFromBinaryStream(&out);
+  if (!back.Equals(&array) || out.Position() != out.Size()) __builtin_trap();
   return 0;
 }

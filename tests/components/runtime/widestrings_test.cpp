@@ -397,6 +397,11 @@ TEST(FormFiles, StringsProperty) {
             "end\r\n");
   std::unique_ptr<TComponent> again(ReadComponentText(written, nullptr));
   EXPECT_TRUE(static_cast<TKWOStringsHolder*>(again.get())->Lines()->Equals(holder->Lines()));
+  // A long item is written in joined pieces; one beyond Windows-1251 in a later piece survives.
+  holder->Lines()->Clear();
+  holder->Lines()->Add(UnicodeString(std::u16string(200, u'x') + u"日本"));
+  again.reset(ReadComponentText(WriteComponentText(holder), nullptr));
+  EXPECT_TRUE(static_cast<TKWOStringsHolder*>(again.get())->Lines()->Equals(holder->Lines()));
 
   for (const char* bad : {"object H: TKWOStringsHolder\r\n  Lines.Strings = (1)\r\nend\r\n",
                           "object H: TKWOStringsHolder\r\n  Lines.Strings = ('a' True)\r\nend\r\n",
