@@ -1,5 +1,7 @@
 #include "components/runtime/KWOBuffer.h"
 
+#include "components/runtime/KWOStreamInts.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -8,19 +10,6 @@ namespace {
 
 constexpr char kSignature[] = "@KWOBufferStream-V0.1@";  // 22 characters and the zero: 23 bytes
 constexpr int kSignatureLength = 23;
-
-void writeLE32(TStream* stream, std::uint32_t v) {
-  const std::uint8_t b[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-                             static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
-  stream->WriteBuffer(b, 4);
-}
-
-std::int32_t readLE32(TStream* stream) {
-  std::uint8_t b[4];
-  stream->ReadBuffer(b, 4);
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
-                                   static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24);
-}
 
 }  // namespace
 
@@ -46,14 +35,14 @@ void TKWOBuffer::DestroyItem(void* item) {
 }
 
 void TKWOBuffer::SaveToStream(TStream* stream) {
-  writeLE32(stream, kSignatureLength);
+  KWOWriteLE32(stream, kSignatureLength);
   stream->WriteBuffer(kSignature, kSignatureLength);
   void* node = nullptr;
   for (FirstNode(node); !EOFBuffer(node); NextNode(node)) {
     void* item = GetItem(node);
     const int size = item ? GetItemSize(node) : 0;
     if (size < 0) throw EWriteError(Format("Invalid item size %d", size));
-    writeLE32(stream, static_cast<std::uint32_t>(size));
+    KWOWriteLE32(stream, static_cast<std::uint32_t>(size));
     stream->WriteBuffer(item, size);
   }
 }
@@ -61,7 +50,7 @@ void TKWOBuffer::SaveToStream(TStream* stream) {
 void TKWOBuffer::LoadFromStream(TStream* stream) {
   const std::int64_t size = stream->Size();
   auto remaining = [&] { return size - stream->Position(); };
-  const std::int32_t length = readLE32(stream);
+  const auto length = static_cast<std::int32_t>(KWOReadLE32(stream));
   if (length < 0 || length > remaining()) throw EReadError("Buffer stream: bad signature length");
   std::vector<char> signature(static_cast<std::size_t>(length) + 1, '\0');
   stream->ReadBuffer(signature.data(), length);
@@ -72,7 +61,7 @@ void TKWOBuffer::LoadFromStream(TStream* stream) {
   try {
     while (stream->Position() < size) {
       if (remaining() < 4) throw EReadError("Buffer stream: truncated item size");
-      const std::int32_t itemSize = readLE32(stream);
+      const auto itemSize = static_cast<std::int32_t>(KWOReadLE32(stream));
       if (itemSize < 0 || itemSize > remaining()) throw EReadError("Buffer stream: bad item size");
       items.push_back(nullptr);
       if (itemSize > 0) {

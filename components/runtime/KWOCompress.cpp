@@ -1,5 +1,7 @@
 #include "components/runtime/KWOCompress.h"
 
+#include "components/runtime/KWOStreamInts.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -16,19 +18,6 @@ std::uint64_t load64(const std::uint8_t* p) {
   std::uint64_t v;
   std::memcpy(&v, p, 8);
   return v;
-}
-
-std::uint32_t readLE32(TStream* stream) {
-  std::uint8_t b[4];
-  stream->ReadBuffer(b, 4);
-  return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
-         static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
-}
-
-void writeLE32(TStream* stream, std::uint32_t v) {
-  const std::uint8_t b[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-                             static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
-  stream->WriteBuffer(b, 4);
 }
 
 // The length of the match of in[x..] with in[candidate..], at most limit bytes.
@@ -268,7 +257,7 @@ int KWOZLibDecompress(const void* source, std::vector<std::uint8_t>& dest, std::
 void KWOSaveCompressedStream(TStream* source, TStream* dest, int count, TKWOCompressionType method) {
   const int slice = method == ctLZRW ? KWOLZRWSliceSize : KWOZLibSliceSize;
   const std::int64_t start = dest->Position();
-  writeLE32(dest, 0);  // Total, written at the end
+  KWOWriteLE32(dest, 0);  // Total, written at the end
   std::vector<std::uint8_t> in(static_cast<std::size_t>(slice));
   std::vector<std::uint8_t> out(static_cast<std::size_t>(slice + KWOLZRWOutputSlack));
   std::uint32_t total = 0;
@@ -281,14 +270,14 @@ void KWOSaveCompressedStream(TStream* source, TStream* dest, int count, TKWOComp
     } else {
       m = KWOZLibCompress(in.data(), out, static_cast<std::uint32_t>(n));
     }
-    writeLE32(dest, static_cast<std::uint32_t>(m));
+    KWOWriteLE32(dest, static_cast<std::uint32_t>(m));
     dest->WriteBuffer(out.data(), m);
     total += 4 + static_cast<std::uint32_t>(m);
     count -= n;
   }
   const std::int64_t end = dest->Position();
   dest->SetPosition(start);
-  writeLE32(dest, total);
+  KWOWriteLE32(dest, total);
   dest->SetPosition(end);
 }
 
@@ -296,12 +285,12 @@ void KWOLoadCompressedStream(TStream* source, TStream* dest, TKWOCompressionType
   // The longest block a writer can produce: a stored LZRW slice, or zlib's bound for a slice.
   const std::uint32_t maxBlock =
       method == ctLZRW ? KWOLZRWMaxBlockSize : static_cast<std::uint32_t>(compressBound(KWOZLibSliceSize));
-  std::uint32_t total = readLE32(source);
+  std::uint32_t total = KWOReadLE32(source);
   std::vector<std::uint8_t> block;
   std::vector<std::uint8_t> out(method == ctLZRW ? KWOLZRWSliceSize : 0);
   while (total > 0) {
     if (total < 4) throw EReadError("Corrupt compressed stream: the total does not match the blocks");
-    const std::uint32_t m = readLE32(source);
+    const std::uint32_t m = KWOReadLE32(source);
     if (m == 0 || m > maxBlock || m > total - 4) throw EReadError("Corrupt compressed stream: bad block length");
     block.resize(m);
     source->ReadBuffer(block.data(), static_cast<int>(m));
