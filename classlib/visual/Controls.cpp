@@ -726,6 +726,7 @@ void TControl::WndProc(TMessage& message) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
+      if (TCustomForm* form = GetParentForm()) form->SendCancelMode(this);
       if (message.Msg == WM_LBUTTONDOWN || message.Msg == WM_LBUTTONDBLCLK) {
         if (controlStyle_.Contains(csCaptureMouse) && ownCapture) SetMouseCapture(true);
         if (controlStyle_.Contains(csClickEvents)) controlState_ << csClicked;

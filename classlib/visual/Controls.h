@@ -51,7 +51,7 @@
 //
 // Mouse. With csCaptureMouse a press captures the mouse until the release; csClickEvents makes a
 // press and release inside the control a Click; without csDoubleClicks a double click is a second
-// press. The application tracks the control under the mouse, windowless and disabled ones
+// press. A press sends CM_CANCELMODE to the form's active control when it is another one. The application tracks the control under the mouse, windowless and disabled ones
 // included, and sends CM_MOUSELEAVE to the old one and CM_MOUSEENTER to the new one (LParam = the
 // control).
 #pragma once
@@ -283,6 +283,16 @@ KESTRUM_MESSAGE_RECORD TWMTimer {
   std::uint32_t MsgFiller;
   WPARAM TimerID;
   void* TimerProc;
+  LRESULT Result;
+};
+
+// CM_HINTSHOW: HintInfo may be changed; a non-zero Result shows no hint.
+struct THintInfo;
+KESTRUM_MESSAGE_RECORD TCMHintShow {
+  UINT Msg;
+  std::uint32_t MsgFiller;
+  WPARAM Reserved;
+  THintInfo* HintInfo;
   LRESULT Result;
 };
 

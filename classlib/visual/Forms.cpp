@@ -380,6 +380,8 @@ void TCustomForm::AfterConstruction() {
   if (created_) return;
   created_ = true;
   DoCreate();
+  // A form file's Visible = True shows the form now, after OnCreate.
+  if (Visible() && !Showing()) UpdateControlState();
 }
 
 void TCustomForm::BeforeDestruction() {
@@ -628,8 +630,10 @@ void TCustomForm::Show() {
 void TCustomForm::Hide() { SetVisible(false); }
 
 void TCustomForm::SetVisible(bool value) {
-  if (value) AfterConstruction();
+  const bool loading = ComponentState().Contains(csLoading);
+  if (value && !loading) AfterConstruction();
   TScrollingWinControl::SetVisible(value);
+  if (value && !loading && !Showing()) UpdateControlState();
 }
 
 void TCustomForm::placeOnFirstShow() {
@@ -684,6 +688,7 @@ TModalResult TCustomForm::ShowModal() {
     throw EInvalidOperation("Cannot make a visible window modal");
   if (GetCapture()) SendMessageW(GetCapture(), WM_CANCELMODE, 0, 0);
   ReleaseCapture();
+  if (Screen && Screen->ActiveForm()) Screen->ActiveForm()->SendCancelMode(nullptr);
   HWND activeBefore = GetActiveWindow();
   modal_ = true;
   modalResult_ = mrNone;
@@ -810,15 +815,11 @@ void TCustomForm::FocusControl(TWinControl* control) {
 
 bool TCustomForm::SetFocusedControl(TWinControl* control) {
   if (ComponentState().Contains(csDestroying)) return true;
+  const unsigned call = ++focusChanges_;
   if (control == focusedControl_) return true;
   TWinControl* old = focusedControl_;
-  focusedControl_ = control;
-  if (control != this) activeControl_ = control;
-  if (Screen) {
-    Screen->setActiveForm(this);
-    Screen->setActiveControl(control);
-  }
-  // Leave the controls that do not contain the new one, innermost first...
+  // Leave the controls that do not contain the new one, innermost first (the old one stays the
+  // focused control meanwhile, so that a handler may keep the focus)...
   std::vector<TWinControl*> exits;
   for (TWinControl* c = old; c && c != this && !(control && c->ContainsControl(control)); c = c->Parent())
     exits.push_back(c);
@@ -829,11 +830,17 @@ bool TCustomForm::SetFocusedControl(TWinControl* control) {
   std::reverse(enters.begin(), enters.end());
   for (TWinControl* c : exits) {
     c->Perform(CM_EXIT);
-    if (focusedControl_ != control) return false;
+    if (focusChanges_ != call) return false;
+  }
+  focusedControl_ = control;
+  if (control != this) activeControl_ = control;
+  if (Screen) {
+    Screen->setActiveForm(this);
+    Screen->setActiveControl(control);
   }
   for (TWinControl* c : enters) {
     c->Perform(CM_ENTER);
-    if (focusedControl_ != control) return false;
+    if (focusChanges_ != call) return false;
   }
   return true;
 }
@@ -855,12 +862,17 @@ void TCustomForm::WMSetFocus(TWMSetFocus& message) {
   DefaultHandler(&message);
 }
 
+void TCustomForm::SendCancelMode(TControl* sender) {
+  if (activeControl_ && activeControl_ != sender)
+    activeControl_->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(sender));
+}
+
 void TCustomForm::WMActivate(TMessage& message) {
   const WORD state = LOWORD(message.WParam);
   if (state != WA_INACTIVE) {
     active_ = true;
     if (Screen) Screen->setActiveForm(this);
-    Activate();
+    Perform(CM_ACTIVATE);
     if (HandleAllocated() && !IsIconic(Handle())) {
       TWinControl* target = activeControl_;
       if (!target || !target->CanFocus()) target = FindNextControl(nullptr, true, true, false);
@@ -870,7 +882,8 @@ void TCustomForm::WMActivate(TMessage& message) {
     message.Result = 0;
   } else {
     active_ = false;
-    Deactivate();
+    SendCancelMode(nullptr);
+    Perform(CM_DEACTIVATE);
     message.Result = 0;
   }
 }
@@ -958,6 +971,8 @@ void TCustomForm::Dispatch(void* message) {
       TScrollingWinControl::Dispatch(message);
       break;
     case CM_RELEASE: CMRelease(m); break;
+    case CM_ACTIVATE: Activate(); break;
+    case CM_DEACTIVATE: Deactivate(); break;
     default: TScrollingWinControl::Dispatch(message);
   }
 }

@@ -222,8 +222,13 @@ public:
   // Moves the focus to control (or makes it the active control of a form that is not active).
   void FocusControl(TWinControl* control);
   // Makes control the focused one: DoExit and DoEnter as the top of Controls.h says. False when a
-  // handler moved the focus elsewhere meanwhile.
+  // handler moved the focus elsewhere meanwhile (an OnExit that keeps the focus: the new control
+  // then gets no DoEnter).
   bool SetFocusedControl(TWinControl* control);
+  // Sends CM_CANCELMODE (LParam = sender) to the active control unless it is sender: a press
+  // on another control, the form's deactivation and modal windows end what the active control
+  // has open (a drop-down list, a drag).
+  void SendCancelMode(TControl* sender);
   // Whether the form is the active window.
   bool Active() const { return active_; }
   void SetFocus() override;
@@ -316,6 +321,7 @@ private:
 
   TWinControl* activeControl_ = nullptr;
   TWinControl* focusedControl_ = nullptr;
+  unsigned focusChanges_ = 0;  // counts SetFocusedControl calls: a handler that moved the focus
   TFormBorderStyle borderStyle_ = bsSizeable;
   TBorderIcons borderIcons_{biSystemMenu, biMinimize, biMaximize};
   TFormStyle formStyle_ = fsNormal;

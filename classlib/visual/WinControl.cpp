@@ -174,6 +174,8 @@ TWinControl::TWinControl(TComponent* owner)
 TWinControl::~TWinControl() {
   Destroying();
   if (TCustomForm* form = GetParentForm()) form->controlGoing(this);
+  // Leave the parent while still a windowed control (its tab order lists it).
+  if (Parent()) Parent()->RemoveControl(this);
   if (Screen && Screen->ActiveControl() && ContainsControl(Screen->ActiveControl())) Screen->setActiveControl(nullptr);
   // One DestroyWindow takes the children's windows with it; their controls forget them as their
   // WM_NCDESTROY comes.
@@ -375,6 +377,7 @@ TWinControl* TWinControl::FindControl(HWND window) { return ControlOf(window); }
 // ---------------------------------------------------------------------------------------------
 
 void TWinControl::UpdateShowing() {
+  if (ComponentState().Contains(csLoading)) return;  // settled once the form file is read
   bool should = Visible() && (Parent() ? Parent()->showing_ : (parentWindow_ != nullptr || isForm(this)));
   if (ComponentState().Contains(csDestroying)) should = false;
   if (should && !handle_) CreateHandle();
@@ -1511,6 +1514,8 @@ void TWinControl::Loaded() {
     for (TWinControl* c : tabList_) c->pendingTabOrder_ = -1;
   }
   Realign();
+  // A form shows once it is wholly made (TCustomForm::AfterConstruction).
+  if (!isForm(this)) UpdateControlState();
 }
 
 void TWinControl::Notification(TComponent* component, TOperation operation) { TControl::Notification(component, operation); }

@@ -40,6 +40,9 @@ TEST(Controls, DestroyingAParentFreesItsChildrenWhoeverOwnsThem) {
     EXPECT_EQ(log.Joined(), "free:Panel free:Orphan free:Inner");
     EXPECT_EQ(form->ComponentCount(), 0);
     EXPECT_EQ(form->ControlCount(), 0);
+    std::vector<TWinControl*> tabOrder;
+    form->GetTabOrderList(tabOrder);
+    EXPECT_TRUE(tabOrder.empty());
   }
   // A form frees what it owns, children before their parents (last created first).
   log.Clear();
@@ -481,7 +484,42 @@ protected:
   }
 };
 
+// A list box whose items are measured by the control: WM_MEASUREITEM, sent while the list box is
+// made, comes back to it as CN_MEASUREITEM.
+class TMeasuredList : public TWinControl {
+public:
+  using TWinControl::TWinControl;
+  int Measured = 0;
+
+protected:
+  void CreateParams(TCreateParams& params) override {
+    TWinControl::CreateParams(params);
+    CreateSubClass(params, L"LISTBOX");
+    params.Style |= LBS_OWNERDRAWFIXED | LBS_HASSTRINGS;
+  }
+  void Dispatch(void* message) override {
+    TMessage& m = *static_cast<TMessage*>(message);
+    if (m.Msg == CN_MEASUREITEM) {
+      ++Measured;
+      reinterpret_cast<MEASUREITEMSTRUCT*>(m.LParam)->itemHeight = 23;
+      m.Result = 1;
+      return;
+    }
+    TWinControl::Dispatch(message);
+  }
+};
+
 TEST(Controls, NotificationsAreReflectedToTheChild) {
+  {
+    TestForm form;
+    auto* list = new TMeasuredList(form);
+    list->SetParent(form);
+    list->SetBounds(0, 0, 100, 100);
+    form->Show();
+    Pump();
+    EXPECT_GE(list->Measured, 1);
+    EXPECT_EQ(SendMessageW(list->Handle(), LB_GETITEMHEIGHT, 0, 0), 23);
+  }
   TestForm form;
   auto* button = new TOwnerDrawButton(form);
   button->SetParent(form);

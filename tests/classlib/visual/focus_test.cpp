@@ -90,6 +90,24 @@ TEST(Focus, TabAndClickCallExitThenEnterOnEveryLevel) {
   EXPECT_EQ(f.form->FindNextControl(f.e3, false, true, false), f.e1);
 }
 
+TEST(Focus, AnOnExitHandlerMayKeepTheFocus) {
+  FocusForm f;
+  bool valid = false;
+  f.e1->OnExit = TNotifyEvent::FromFunction([&](TObject*) {
+    if (!valid) f.e1->SetFocus();
+  });
+  f.log.Clear();
+  Key(VK_TAB);
+  EXPECT_TRUE(f.e1->Focused());
+  EXPECT_EQ(f.form->ActiveControl(), f.e1);
+  EXPECT_EQ(f.log.Joined(), "exit:E1");
+  valid = true;
+  f.log.Clear();
+  Key(VK_TAB);
+  EXPECT_TRUE(f.e2->Focused());
+  EXPECT_EQ(f.log.Joined(), "exit:E1 enter:P enter:E2");
+}
+
 TEST(Focus, InvisibleOrDisabledControlsCannotTakeTheFocus) {
   FocusForm f;
   f.e3->SetVisible(false);
@@ -161,6 +179,14 @@ TEST(Focus, ArrowsMoveTheFocusUnlessTheControlAsksForThem) {
   a->DlgCode = DLGC_WANTTAB;
   Key(VK_TAB);
   EXPECT_TRUE(a->Focused());
+  // A press on another control tells the active one to cancel what it has open.
+  a->RecordMessages = true;
+  SendMouse(a, WM_LBUTTONDOWN, 2, 2, MK_LBUTTON);
+  SendMouse(a, WM_LBUTTONUP, 2, 2);
+  EXPECT_EQ(std::count(a->Messages.begin(), a->Messages.end(), CM_CANCELMODE), 0);
+  SendMouse(b, WM_LBUTTONDOWN, 2, 2, MK_LBUTTON);
+  SendMouse(b, WM_LBUTTONUP, 2, 2);
+  EXPECT_EQ(std::count(a->Messages.begin(), a->Messages.end(), CM_CANCELMODE), 1);
 }
 
 TEST(Focus, AcceleratorsAndShortcuts) {

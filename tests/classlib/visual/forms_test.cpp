@@ -172,6 +172,20 @@ TEST(Forms, AFormIsReadFromItsResourceWithEventsBoundByName) {
   form->Free();
 }
 
+TEST(Forms, AFormVisibleInItsFileShowsOnceItIsMade) {
+  std::vector<std::string> events;
+  TestForm form;
+  form->OnCreate = TNotifyEvent::FromFunction([&](TObject*) { events.push_back("create"); });
+  form->OnShow = TNotifyEvent::FromFunction([&](TObject*) { events.push_back("show"); });
+  ReadComponentText("object Shown: TForm\r\n  Visible = True\r\n  Caption = 'x'\r\nend\r\n", form);
+  EXPECT_TRUE(form->Visible());
+  EXPECT_FALSE(form->HandleAllocated());  // nothing was made while the file was read
+  form->AfterConstruction();
+  EXPECT_TRUE(form->Showing());
+  EXPECT_TRUE(IsWindowVisible(form->Handle()));
+  EXPECT_EQ(events, (std::vector<std::string>{"create", "show"}));
+}
+
 TEST(Forms, WritingAFormReadsBackTheSame) {
   registerClasses();
   auto* form = new TResForm(nullptr);
@@ -337,7 +351,7 @@ TEST(Forms, HintsShowAfterThePauseAndCanBeChangedOrRefused) {
   Application->OnHint = nullptr;
   Application->CancelHint();
   other->WindowProc = TWndMethod::FromFunction([&](TMessage& m) {
-    if (m.Msg == CM_HINTSHOW) m.Result = 1;
+    if (m.Msg == CM_HINTSHOW && reinterpret_cast<TCMHintShow&>(m).HintInfo->HintControl == other) m.Result = 1;
     else other->WndProc(m);
   });
   SendMouse(box, WM_MOUSEMOVE, 5, 5);
