@@ -161,15 +161,17 @@ bool TRegistry::HasSubKeys() {
   return GetKeyInfo(info) && info.NumSubKeys > 0;
 }
 
-void TRegistry::GetKeyNames(TStrings* strings) {
+// The names of the open key's subkeys (keys) or values, by index until the list ends.
+void TRegistry::enumNames(bool keys, TStrings* strings) {
   strings->Clear();
   TRegKeyInfo info;
   if (!GetKeyInfo(info)) return;
-  std::vector<wchar_t> buffer(static_cast<std::size_t>(info.MaxSubKeyLen) + 1);
+  std::vector<wchar_t> buffer(static_cast<std::size_t>(keys ? info.MaxSubKeyLen : info.MaxValueLen) + 1);
   for (DWORD i = 0;; ++i) {
     DWORD length = static_cast<DWORD>(buffer.size());
-    const LONG rc = RegEnumKeyExW(currentKey_, i, buffer.data(), &length, nullptr, nullptr, nullptr, nullptr);
-    if (rc == ERROR_MORE_DATA) {  // a key added meanwhile with a longer name
+    const LONG rc = keys ? RegEnumKeyExW(currentKey_, i, buffer.data(), &length, nullptr, nullptr, nullptr, nullptr)
+                         : RegEnumValueW(currentKey_, i, buffer.data(), &length, nullptr, nullptr, nullptr, nullptr);
+    if (rc == ERROR_MORE_DATA) {  // a name added meanwhile, longer than the longest was
       buffer.resize(buffer.size() * 2);
       --i;
       continue;
@@ -179,23 +181,9 @@ void TRegistry::GetKeyNames(TStrings* strings) {
   }
 }
 
-void TRegistry::GetValueNames(TStrings* strings) {
-  strings->Clear();
-  TRegKeyInfo info;
-  if (!GetKeyInfo(info)) return;
-  std::vector<wchar_t> buffer(static_cast<std::size_t>(info.MaxValueLen) + 1);
-  for (DWORD i = 0;; ++i) {
-    DWORD length = static_cast<DWORD>(buffer.size());
-    const LONG rc = RegEnumValueW(currentKey_, i, buffer.data(), &length, nullptr, nullptr, nullptr, nullptr);
-    if (rc == ERROR_MORE_DATA) {
-      buffer.resize(buffer.size() * 2);
-      --i;
-      continue;
-    }
-    if (rc != ERROR_SUCCESS) break;
-    strings->Add(ansi(buffer.data(), length));
-  }
-}
+void TRegistry::GetKeyNames(TStrings* strings) { enumNames(true, strings); }
+
+void TRegistry::GetValueNames(TStrings* strings) { enumNames(false, strings); }
 
 bool TRegistry::ValueExists(const AnsiString& name) {
   TRegDataInfo info;

@@ -119,6 +119,7 @@ protected:
 
 private:
   struct RawValue;
+  void enumNames(bool keys, TStrings* strings);
   bool readRaw(const AnsiString& name, RawValue& value);
   void writeRaw(const AnsiString& name, unsigned long type, const void* data, int size);
 

@@ -27,53 +27,6 @@ int fontHeight(TFont* font) {
 
 bool loading(const TComponent* c) { return c->ComponentState().Contains(csLoading); }
 
-// Draws the default look of an owner-drawn item: its text on the selection colours when selected.
-void drawItemText(TCanvas* canvas, const TRect& rect, const AnsiString& text, TOwnerDrawState state) {
-  if (state.Contains(odSelected)) {
-    canvas->Brush()->SetColor(clHighlight);
-    canvas->Font()->SetColor(clHighlightText);
-  }
-  canvas->FillRect(rect);
-  canvas->TextRect(rect, rect.Left + 2, rect.Top, text);
-}
-
-// CN_DRAWITEM of a combo box or list box: draw(index, rect, state) on the control's canvas, bound
-// to the item's device context; the focus rectangle after it. An item of no index is only filled.
-template <class Draw>
-void drawOwnerItem(TWinControl* control, TControlCanvas* canvas, int count, TMessage& m, Draw draw) {
-  const auto* dis = static_cast<const DRAWITEMSTRUCT*>(reinterpret_cast<TWMDrawItem&>(m).DrawItemStruct);
-  const TOwnerDrawState state = TOwnerDrawState::FromBits(dis->itemState & 0x1FFF);
-  const TRect rect(dis->rcItem.left, dis->rcItem.top, dis->rcItem.right, dis->rcItem.bottom);
-  canvas->Lock();
-  canvas->FreeHandle();
-  canvas->SetHandle(dis->hDC);
-  try {
-    canvas->Font()->Assign(control->Font());
-    canvas->Brush()->Assign(control->Brush());
-    const int index = static_cast<int>(dis->itemID);
-    if (index >= 0 && index < count) draw(index, rect, state);
-    else canvas->FillRect(rect);
-    if (state.Contains(odFocused) && !state.Contains(odNoFocusRect)) canvas->DrawFocusRect(rect);
-  } catch (...) {
-    canvas->SetHandle(nullptr);
-    canvas->Unlock();
-    throw;
-  }
-  canvas->SetHandle(nullptr);
-  canvas->Unlock();
-  m.Result = 1;
-}
-
-// CN_MEASUREITEM: the fixed height, or measure(index, height) for variable heights.
-template <class Measure>
-void measureOwnerItem(TMessage& m, int fixedHeight, bool variable, Measure measure) {
-  auto* mis = static_cast<MEASUREITEMSTRUCT*>(reinterpret_cast<TWMMeasureItem&>(m).MeasureItemStruct);
-  int height = fixedHeight;
-  if (variable && static_cast<int>(mis->itemID) >= 0) measure(static_cast<int>(mis->itemID), height);
-  mis->itemHeight = static_cast<UINT>(std::max(height, 1));
-  m.Result = 1;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -628,6 +581,108 @@ void TControlItems::SetUpdateState(bool updating) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// TCustomListControl
+// ---------------------------------------------------------------------------------------------
+
+TCustomListControl::TCustomListControl(TComponent* owner, const TControlItems::WindowMessages& messages)
+    : TWinControl(owner), items_(std::make_unique<TControlItems>(this, messages)),
+      itemHeight_(fontHeight(Font())), canvas_(std::make_unique<TControlCanvas>()) {
+  canvas_->SetControl(this);
+  SetTabStop(true);
+  SetColor(clWindow);
+  SetParentColor(false);
+}
+
+TCustomListControl::~TCustomListControl() = default;
+
+void TCustomListControl::Loaded() {
+  TWinControl::Loaded();
+  if (itemIndex_ >= 0) SetItemIndex(itemIndex_);  // the items are read by now
+}
+
+int TCustomListControl::ItemIndex() {
+  const int index = HandleAllocated() ? WindowItemIndex() : itemIndex_;
+  return index < items_->Count() ? index : -1;
+}
+
+void TCustomListControl::SetItemIndex(int value) {
+  if (loading(this)) {  // the items may come later in the form file
+    itemIndex_ = value;
+    return;
+  }
+  if (value < -1 || value >= items_->Count()) value = -1;
+  itemIndex_ = value;
+  if (HandleAllocated()) SetWindowItemIndex(value);
+  else KeptItemIndexChanged(value);
+}
+
+void TCustomListControl::DrawItem(int index, TRect rect, TOwnerDrawState state) {
+  if (OnDrawItem) {
+    OnDrawItem(this, index, rect, state);
+    return;
+  }
+  if (state.Contains(odSelected)) {
+    canvas_->Brush()->SetColor(clHighlight);
+    canvas_->Font()->SetColor(clHighlightText);
+  }
+  canvas_->FillRect(rect);
+  canvas_->TextRect(rect, rect.Left + 2, rect.Top, items_->Get(index));
+}
+
+void TCustomListControl::MeasureItem(int index, int& height) {
+  if (OnMeasureItem) OnMeasureItem(this, index, height);
+}
+
+void TCustomListControl::Dispatch(void* message) {
+  TMessage& m = *static_cast<TMessage*>(message);
+  switch (m.Msg) {
+    case CN_DRAWITEM: {
+      const auto* dis = static_cast<const DRAWITEMSTRUCT*>(reinterpret_cast<TWMDrawItem&>(m).DrawItemStruct);
+      const TOwnerDrawState state = TOwnerDrawState::FromBits(dis->itemState & 0x1FFF);
+      const TRect rect(dis->rcItem.left, dis->rcItem.top, dis->rcItem.right, dis->rcItem.bottom);
+      TControlCanvas* canvas = canvas_.get();
+      canvas->Lock();
+      canvas->FreeHandle();
+      canvas->SetHandle(dis->hDC);
+      try {
+        canvas->Font()->Assign(Font());
+        canvas->Brush()->Assign(Brush());
+        const int index = static_cast<int>(dis->itemID);
+        if (index >= 0 && index < items_->Count()) DrawItem(index, rect, state);
+        else canvas->FillRect(rect);  // the edit part of an empty selection
+        if (state.Contains(odFocused) && !state.Contains(odNoFocusRect)) canvas->DrawFocusRect(rect);
+      } catch (...) {
+        canvas->SetHandle(nullptr);
+        canvas->Unlock();
+        throw;
+      }
+      canvas->SetHandle(nullptr);
+      canvas->Unlock();
+      m.Result = 1;
+      break;
+    }
+    case CN_MEASUREITEM: {
+      auto* mis = static_cast<MEASUREITEMSTRUCT*>(reinterpret_cast<TWMMeasureItem&>(m).MeasureItemStruct);
+      int height = itemHeight_;
+      if (VariableHeights() && static_cast<int>(mis->itemID) >= 0) MeasureItem(static_cast<int>(mis->itemID), height);
+      mis->itemHeight = static_cast<UINT>(std::max(height, 1));
+      m.Result = 1;
+      break;
+    }
+    default:
+      TWinControl::Dispatch(message);
+  }
+}
+
+void TCustomListControl::Publish(TPublisher<TCustomListControl>& p) {
+  p.Property("Items", &TCustomListControl::Items, &TCustomListControl::SetItems);
+  p.Property("ItemIndex", &TCustomListControl::ItemIndex, &TCustomListControl::SetItemIndex).Default(-1);
+  p.Property("Sorted", &TCustomListControl::Sorted, &TCustomListControl::SetSorted).Default(false);
+  p.Property("OnDrawItem", &TCustomListControl::OnDrawItem);
+  p.Property("OnMeasureItem", &TCustomListControl::OnMeasureItem);
+}
+
+// ---------------------------------------------------------------------------------------------
 // TCustomComboBox
 // ---------------------------------------------------------------------------------------------
 
@@ -661,19 +716,10 @@ struct ComboEditHook {
   }
 };
 
-TCustomComboBox::TCustomComboBox(TComponent* owner)
-    : TWinControl(owner), items_(std::make_unique<TControlItems>(this, kComboMessages)),
-      canvas_(std::make_unique<TControlCanvas>()) {
-  canvas_->SetControl(this);
+TCustomComboBox::TCustomComboBox(TComponent* owner) : TCustomListControl(owner, kComboMessages) {
   SetControlStyle(TControlStyle{csCaptureMouse, csSetCaption, csDoubleClicks, csFixedHeight});
   SetBounds(0, 0, 145, 21);
-  SetTabStop(true);
-  SetColor(clWindow);
-  SetParentColor(false);
-  itemHeight_ = fontHeight(Font());
 }
-
-TCustomComboBox::~TCustomComboBox() = default;
 
 void TCustomComboBox::CreateParams(TCreateParams& params) {
   TWinControl::CreateParams(params);
@@ -725,8 +771,12 @@ int TCustomComboBox::indexOfText(const UnicodeString& text) const {
   return -1;
 }
 
-void TCustomComboBox::DestroyWnd() {
-  if (HandleAllocated()) itemIndex_ = static_cast<int>(SendMessageW(Handle(), CB_GETCURSEL, 0, 0));
+TCustomComboBox::~TCustomComboBox() {
+  // The window goes after this part of the object: its edit part must not call back into it.
+  releaseEdit();
+}
+
+void TCustomComboBox::releaseEdit() {
   if (editHandle_) {
     SetWindowLongPtrW(editHandle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editDefProc_));
     RemovePropW(editHandle_, kComboProp);
@@ -734,31 +784,22 @@ void TCustomComboBox::DestroyWnd() {
   editHandle_ = nullptr;
   listHandle_ = nullptr;
   editDefProc_ = nullptr;
+}
+
+void TCustomComboBox::DestroyWnd() {
+  if (HandleAllocated()) itemIndex_ = static_cast<int>(SendMessageW(Handle(), CB_GETCURSEL, 0, 0));
+  releaseEdit();
   TWinControl::DestroyWnd();
 }
 
-void TCustomComboBox::Loaded() {
-  TWinControl::Loaded();
-  if (itemIndex_ >= 0) SetItemIndex(itemIndex_);  // the items are read by now
+int TCustomComboBox::WindowItemIndex() { return static_cast<int>(SendMessageW(Handle(), CB_GETCURSEL, 0, 0)); }
+
+void TCustomComboBox::SetWindowItemIndex(int index) {
+  SendMessageW(Handle(), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
-int TCustomComboBox::ItemIndex() {
-  if (HandleAllocated()) return static_cast<int>(SendMessageW(Handle(), CB_GETCURSEL, 0, 0));
-  return itemIndex_ < items_->Count() ? itemIndex_ : -1;
-}
-
-void TCustomComboBox::SetItemIndex(int value) {
-  if (loading(this)) {  // the items may come later in the form file
-    itemIndex_ = value;
-    return;
-  }
-  if (value < -1 || value >= items_->Count()) value = -1;
-  itemIndex_ = value;
-  if (HandleAllocated()) {
-    SendMessageW(Handle(), CB_SETCURSEL, static_cast<WPARAM>(value), 0);
-  } else {
-    SetStoredText(value >= 0 ? UnicodeString(items_->Get(value)) : UnicodeString());
-  }
+void TCustomComboBox::KeptItemIndexChanged(int index) {
+  SetStoredText(index >= 0 ? UnicodeString(items_->Get(index)) : UnicodeString());
 }
 
 void TCustomComboBox::SetStyle(TComboBoxStyle value) {
@@ -849,15 +890,6 @@ void TCustomComboBox::CloseUp() {
   if (OnCloseUp) OnCloseUp(this);
 }
 
-void TCustomComboBox::DrawItem(int index, TRect rect, TOwnerDrawState state) {
-  if (OnDrawItem) OnDrawItem(this, index, rect, state);
-  else drawItemText(canvas_.get(), rect, items_->Get(index), state);
-}
-
-void TCustomComboBox::MeasureItem(int index, int& height) {
-  if (OnMeasureItem) OnMeasureItem(this, index, height);
-}
-
 void TCustomComboBox::CallEditWndProc(TMessage& message) {
   message.Result = CallWindowProcW(reinterpret_cast<WNDPROC>(editDefProc_), editHandle_, message.Msg, message.WParam,
                                    message.LParam);
@@ -921,17 +953,9 @@ void TCustomComboBox::Dispatch(void* message) {
           break;
       }
       break;
-    case CN_DRAWITEM:
-      drawOwnerItem(this, canvas_.get(), items_->Count(), m,
-                    [this](int index, const TRect& rect, TOwnerDrawState state) { DrawItem(index, rect, state); });
-      break;
-    case CN_MEASUREITEM:
-      measureOwnerItem(m, itemHeight_, style_ == csOwnerDrawVariable,
-                       [this](int index, int& height) { MeasureItem(index, height); });
-      break;
     case WM_SETTEXT:
       if (hasEdit()) {
-        TWinControl::Dispatch(message);
+        TCustomListControl::Dispatch(message);
       } else {
         // Without an edit part the text is an item's: the item of that text is selected.
         const UnicodeString text(reinterpret_cast<const char16_t*>(m.LParam));
@@ -952,7 +976,7 @@ void TCustomComboBox::Dispatch(void* message) {
     }
     default:
       if (m.Msg == AdjustListMessage()) fitList();
-      else TWinControl::Dispatch(message);
+      else TCustomListControl::Dispatch(message);
   }
 }
 
@@ -980,15 +1004,10 @@ void TCustomComboBox::Publish(TPublisher<TCustomComboBox>& p) {
   p.Property("DropDownCount", &TCustomComboBox::DropDownCount, &TCustomComboBox::SetDropDownCount).Default(8);
   p.Property("ItemHeight", &TCustomComboBox::ItemHeight, &TCustomComboBox::SetItemHeight);
   p.Property("MaxLength", &TCustomComboBox::MaxLength, &TCustomComboBox::SetMaxLength).Default(0);
-  p.Property("Sorted", &TCustomComboBox::Sorted, &TCustomComboBox::SetSorted).Default(false);
-  p.Property("Items", &TCustomComboBox::Items, &TCustomComboBox::SetItems);
-  p.Property("ItemIndex", &TCustomComboBox::ItemIndex, &TCustomComboBox::SetItemIndex).Default(-1);
   p.Property("Text", &TCustomComboBox::Text, &TCustomComboBox::SetText);
   p.Property("OnChange", &TCustomComboBox::OnChange);
   p.Property("OnDropDown", &TCustomComboBox::OnDropDown);
   p.Property("OnCloseUp", &TCustomComboBox::OnCloseUp);
-  p.Property("OnDrawItem", &TCustomComboBox::OnDrawItem);
-  p.Property("OnMeasureItem", &TCustomComboBox::OnMeasureItem);
 }
 
 void TComboBox::Publish(TPublisher<TComboBox>&) {}
@@ -1004,19 +1023,10 @@ const TControlItems::WindowMessages kListMessages{LB_ADDSTRING,  LB_INSERTSTRING
 
 }  // namespace
 
-TCustomListBox::TCustomListBox(TComponent* owner)
-    : TWinControl(owner), items_(std::make_unique<TControlItems>(this, kListMessages)),
-      canvas_(std::make_unique<TControlCanvas>()) {
-  canvas_->SetControl(this);
+TCustomListBox::TCustomListBox(TComponent* owner) : TCustomListControl(owner, kListMessages) {
   SetControlStyle(TControlStyle{csSetCaption, csDoubleClicks});
   SetBounds(0, 0, 121, 97);
-  SetTabStop(true);
-  SetColor(clWindow);
-  SetParentColor(false);
-  itemHeight_ = fontHeight(Font());
 }
-
-TCustomListBox::~TCustomListBox() = default;
 
 void TCustomListBox::CreateParams(TCreateParams& params) {
   TWinControl::CreateParams(params);
@@ -1060,28 +1070,13 @@ void TCustomListBox::DestroyWnd() {
   TWinControl::DestroyWnd();
 }
 
-void TCustomListBox::Loaded() {
-  TWinControl::Loaded();
-  if (itemIndex_ >= 0) SetItemIndex(itemIndex_);
+int TCustomListBox::WindowItemIndex() {
+  return static_cast<int>(SendMessageW(Handle(), multiSelect_ ? LB_GETCARETINDEX : LB_GETCURSEL, 0, 0));
 }
 
-int TCustomListBox::ItemIndex() {
-  if (!HandleAllocated()) return itemIndex_ < items_->Count() ? itemIndex_ : -1;
-  const UINT msg = multiSelect_ ? LB_GETCARETINDEX : LB_GETCURSEL;
-  const int index = static_cast<int>(SendMessageW(Handle(), msg, 0, 0));
-  return index < items_->Count() ? index : -1;
-}
-
-void TCustomListBox::SetItemIndex(int value) {
-  if (loading(this)) {
-    itemIndex_ = value;
-    return;
-  }
-  if (value < -1 || value >= items_->Count()) value = -1;
-  itemIndex_ = value;
-  if (!HandleAllocated()) return;
-  if (multiSelect_) SendMessageW(Handle(), LB_SETCARETINDEX, static_cast<WPARAM>(value), FALSE);
-  else SendMessageW(Handle(), LB_SETCURSEL, static_cast<WPARAM>(value), 0);
+void TCustomListBox::SetWindowItemIndex(int index) {
+  if (multiSelect_) SendMessageW(Handle(), LB_SETCARETINDEX, static_cast<WPARAM>(index), FALSE);
+  else SendMessageW(Handle(), LB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
 void TCustomListBox::SetStyle(TListBoxStyle value) {
@@ -1204,15 +1199,6 @@ void TCustomListBox::Clear() {
   selectedKept_.clear();
 }
 
-void TCustomListBox::DrawItem(int index, TRect rect, TOwnerDrawState state) {
-  if (OnDrawItem) OnDrawItem(this, index, rect, state);
-  else drawItemText(canvas_.get(), rect, items_->Get(index), state);
-}
-
-void TCustomListBox::MeasureItem(int index, int& height) {
-  if (OnMeasureItem) OnMeasureItem(this, index, height);
-}
-
 void TCustomListBox::Dispatch(void* message) {
   TMessage& m = *static_cast<TMessage*>(message);
   switch (m.Msg) {
@@ -1229,16 +1215,8 @@ void TCustomListBox::Dispatch(void* message) {
           break;
       }
       break;
-    case CN_DRAWITEM:
-      drawOwnerItem(this, canvas_.get(), items_->Count(), m,
-                    [this](int index, const TRect& rect, TOwnerDrawState state) { DrawItem(index, rect, state); });
-      break;
-    case CN_MEASUREITEM:
-      measureOwnerItem(m, itemHeight_, style_ == lbOwnerDrawVariable,
-                       [this](int index, int& height) { MeasureItem(index, height); });
-      break;
     default:
-      TWinControl::Dispatch(message);
+      TCustomListControl::Dispatch(message);
   }
 }
 
@@ -1247,13 +1225,8 @@ void TCustomListBox::Publish(TPublisher<TCustomListBox>& p) {
   p.Property("ExtendedSelect", &TCustomListBox::ExtendedSelect, &TCustomListBox::SetExtendedSelect).Default(true);
   p.Property("IntegralHeight", &TCustomListBox::IntegralHeight, &TCustomListBox::SetIntegralHeight).Default(false);
   p.Property("ItemHeight", &TCustomListBox::ItemHeight, &TCustomListBox::SetItemHeight);
-  p.Property("Items", &TCustomListBox::Items, &TCustomListBox::SetItems);
-  p.Property("ItemIndex", &TCustomListBox::ItemIndex, &TCustomListBox::SetItemIndex).Default(-1);
   p.Property("MultiSelect", &TCustomListBox::MultiSelect, &TCustomListBox::SetMultiSelect).Default(false);
-  p.Property("Sorted", &TCustomListBox::Sorted, &TCustomListBox::SetSorted).Default(false);
   p.Property("Style", &TCustomListBox::Style, &TCustomListBox::SetStyle).Default(lbStandard);
-  p.Property("OnDrawItem", &TCustomListBox::OnDrawItem);
-  p.Property("OnMeasureItem", &TCustomListBox::OnMeasureItem);
 }
 
 void TListBox::Publish(TPublisher<TListBox>&) {}

@@ -222,6 +222,7 @@ protected:
   void SetUpdateState(bool updating) override;
 
 private:
+  friend class TCustomListControl;
   friend class TCustomComboBox;
   friend class TCustomListBox;
   struct Item {
@@ -242,6 +243,52 @@ private:
   bool sorted_ = false;
 };
 
+// The common part of combo boxes and list boxes: the items, the selected index, and owner
+// drawing (CN_MEASUREITEM asks MeasureItem, CN_DRAWITEM DrawItem on Canvas).
+class TCustomListControl : public TWinControl {
+  KESTRUM_CLASS(TCustomListControl, TWinControl)
+
+public:
+  ~TCustomListControl() override;
+
+  TStrings* Items() const { return items_.get(); }
+  void SetItems(TStrings* value) { items_->Assign(value); }
+  // -1: none. Set while the form is read, the index waits for the items.
+  int ItemIndex();
+  void SetItemIndex(int value);
+  bool Sorted() const { return items_->Sorted(); }
+  void SetSorted(bool value) { items_->SetSorted(value); }
+  // The canvas owner drawing draws on (at other times it draws on the control's window).
+  TControlCanvas* Canvas() const { return canvas_.get(); }
+
+  void Dispatch(void* message) override;
+
+  TDrawItemEvent OnDrawItem;
+  TMeasureItemEvent OnMeasureItem;
+
+protected:
+  TCustomListControl(TComponent* owner, const TControlItems::WindowMessages& messages);
+  void Loaded() override;
+  // OnDrawItem, or the item's text on the selection colours when it is selected.
+  virtual void DrawItem(int index, TRect rect, TOwnerDrawState state);
+  // OnMeasureItem (asked only for variable heights).
+  virtual void MeasureItem(int index, int& height);
+  // Whether the items have heights of their own (MeasureItem asked item by item).
+  virtual bool VariableHeights() const = 0;
+  // The selected index as the window has it, and a new one given to the window.
+  virtual int WindowItemIndex() = 0;
+  virtual void SetWindowItemIndex(int index) = 0;
+  // The index set while there is no window (the combo box shows the item's text).
+  virtual void KeptItemIndexChanged(int) {}
+
+  std::unique_ptr<TControlItems> items_;
+  int itemHeight_;
+  int itemIndex_ = -1;  // kept while the window is away
+
+private:
+  std::unique_ptr<TControlCanvas> canvas_;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Combo boxes
 // ---------------------------------------------------------------------------------------------
@@ -255,22 +302,15 @@ private:
 // DropDownCount is the number of items the dropped list shows at most. Without an edit part
 // (csDropDownList and the owner-drawn styles) Text is the selected item's text, and setting it
 // selects the item of that text (none when there is none).
-class TCustomComboBox : public TWinControl {
-  KESTRUM_CLASS(TCustomComboBox, TWinControl)
+class TCustomComboBox : public TCustomListControl {
+  KESTRUM_CLASS(TCustomComboBox, TCustomListControl)
 
 public:
   explicit TCustomComboBox(TComponent* owner);
   ~TCustomComboBox() override;
 
-  TStrings* Items() const { return items_.get(); }
-  void SetItems(TStrings* value) { items_->Assign(value); }
-  // -1: none.
-  int ItemIndex();
-  void SetItemIndex(int value);
   TComboBoxStyle Style() const { return style_; }
   void SetStyle(TComboBoxStyle value);
-  bool Sorted() const { return items_->Sorted(); }
-  void SetSorted(bool value) { items_->SetSorted(value); }
   int DropDownCount() const { return dropDownCount_; }
   void SetDropDownCount(int value);
   // The height of an item (the system's for the font unless owner-drawn).
@@ -289,8 +329,6 @@ public:
   void SetSelText(const AnsiString& value);
   void SelectAll();
   void Clear();
-  // The canvas owner drawing draws on (at other times it draws on the control's window).
-  TControlCanvas* Canvas() const { return canvas_.get(); }
   // The edit part's window (csDropDown, csSimple) and the list's, or null.
   HWND EditHandle() const { return editHandle_; }
   HWND ListHandle() const { return listHandle_; }
@@ -300,19 +338,18 @@ public:
   TNotifyEvent OnChange;
   TNotifyEvent OnDropDown;
   TNotifyEvent OnCloseUp;
-  TDrawItemEvent OnDrawItem;
-  TMeasureItemEvent OnMeasureItem;
 
 protected:
   void CreateParams(TCreateParams& params) override;
   void CreateWnd() override;
   void DestroyWnd() override;
-  void Loaded() override;
   virtual void Change();
   virtual void DropDown();
   virtual void CloseUp();
-  virtual void DrawItem(int index, TRect rect, TOwnerDrawState state);
-  virtual void MeasureItem(int index, int& height);
+  bool VariableHeights() const override { return style_ == csOwnerDrawVariable; }
+  int WindowItemIndex() override;
+  void SetWindowItemIndex(int index) override;
+  void KeptItemIndexChanged(int index) override;
   // The messages of the edit part: keys go through the combo box's key handling, the focus makes
   // the combo box its form's focused control; then the edit's own procedure.
   virtual void EditWndProc(TMessage& message);
@@ -329,14 +366,12 @@ private:
   void fitList();
   // The item whose text is text (exactly), or -1.
   int indexOfText(const UnicodeString& text) const;
+  // Gives the edit part its own procedure back and forgets the parts.
+  void releaseEdit();
 
-  std::unique_ptr<TControlItems> items_;
-  std::unique_ptr<TControlCanvas> canvas_;
   TComboBoxStyle style_ = csDropDown;
   int dropDownCount_ = 8;
-  int itemHeight_ = 16;
   int maxLength_ = 0;
-  int itemIndex_ = -1;  // kept while the window is away
   HWND editHandle_ = nullptr;
   HWND listHandle_ = nullptr;
   void* editDefProc_ = nullptr;
@@ -355,22 +390,15 @@ public:
 // ---------------------------------------------------------------------------------------------
 
 // A list box over the system's LISTBOX class. OnClick fires when the user selects an item.
-class TCustomListBox : public TWinControl {
-  KESTRUM_CLASS(TCustomListBox, TWinControl)
+// With MultiSelect, ItemIndex is the item with the focus rectangle.
+class TCustomListBox : public TCustomListControl {
+  KESTRUM_CLASS(TCustomListBox, TCustomListControl)
 
 public:
   explicit TCustomListBox(TComponent* owner);
-  ~TCustomListBox() override;
 
-  TStrings* Items() const { return items_.get(); }
-  void SetItems(TStrings* value) { items_->Assign(value); }
-  // The selected item (with MultiSelect: the one with the focus rectangle); -1: none.
-  int ItemIndex();
-  void SetItemIndex(int value);
   TListBoxStyle Style() const { return style_; }
   void SetStyle(TListBoxStyle value);
-  bool Sorted() const { return items_->Sorted(); }
-  void SetSorted(bool value) { items_->SetSorted(value); }
   int ItemHeight();
   void SetItemHeight(int value);
   bool MultiSelect() const { return multiSelect_; }
@@ -391,33 +419,24 @@ public:
   int ItemAtPos(TPoint pos, bool existing);
   TRect ItemRect(int index);
   void Clear();
-  // The canvas owner drawing draws on (at other times it draws on the control's window).
-  TControlCanvas* Canvas() const { return canvas_.get(); }
 
   void Dispatch(void* message) override;
-
-  TDrawItemEvent OnDrawItem;
-  TMeasureItemEvent OnMeasureItem;
 
 protected:
   void CreateParams(TCreateParams& params) override;
   void CreateWnd() override;
   void DestroyWnd() override;
-  void Loaded() override;
-  virtual void DrawItem(int index, TRect rect, TOwnerDrawState state);
-  virtual void MeasureItem(int index, int& height);
+  bool VariableHeights() const override { return style_ == lbOwnerDrawVariable; }
+  int WindowItemIndex() override;
+  void SetWindowItemIndex(int index) override;
 
 private:
-  std::unique_ptr<TControlItems> items_;
-  std::unique_ptr<TControlCanvas> canvas_;
   TListBoxStyle style_ = lbStandard;
-  int itemHeight_ = 16;
   bool multiSelect_ = false;
   bool extendedSelect_ = true;
   bool integralHeight_ = false;
   TBorderStyle borderStyle_ = bsSingle;
-  int itemIndex_ = -1;                 // kept while the window is away
-  std::vector<int> selectedKept_;      // the same, with MultiSelect
+  std::vector<int> selectedKept_;      // the selection kept while the window is away
   int topIndexKept_ = 0;
 };
 

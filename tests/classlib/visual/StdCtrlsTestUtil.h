@@ -5,23 +5,16 @@
 #include "classlib/visual/Forms.h"
 #include "classlib/visual/StdCtrls.h"
 
+#include "ControlsTestUtil.h"
+
 #include <windows.h>
 #undef GetObject
-#undef TextOut
 #undef MessageBox
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-// Puts control on parent (through TControl, where SetParent is public).
-inline void SetParentOf(TControl* control, TWinControl* parent) { control->SetParent(parent); }
-
-// Handles the waiting messages (painting included).
-inline void Pump() {
-  for (int i = 0; i < 3; ++i) Application->ProcessMessages();
-}
 
 // A form shown at a fixed place, freed by the fixture.
 class ShownFormTest : public ::testing::Test {
@@ -41,7 +34,7 @@ protected:
   template <class T>
   T* Make(int left, int top, int width = 0, int height = 0) {
     T* control = new T(form_);
-    SetParentOf(control, form_);
+    control->SetParent(form_);
     control->SetBounds(left, top, width ? width : control->Width(), height ? height : control->Height());
     return control;
   }
@@ -56,15 +49,7 @@ inline std::u16string WindowTextOf(HWND window) {
   return std::u16string(reinterpret_cast<const char16_t*>(buffer));
 }
 
-// An event handler that records its calls as text.
-struct EventLog {
-  std::vector<std::string> lines;
-  TNotifyEvent Notify(const std::string& name) {
-    return TNotifyEvent::FromFunction([this, name](TObject*) { lines.push_back(name); });
-  }
-  std::string Joined() const {
-    std::string s;
-    for (const auto& l : lines) s += (s.empty() ? "" : " ") + l;
-    return s;
-  }
-};
+// An event handler that adds name to log.
+inline TNotifyEvent LogTo(TEventLog& log, const std::string& name) {
+  return TNotifyEvent::FromFunction([&log, name](TObject*) { log.Add(name); });
+}

@@ -40,9 +40,9 @@ TEST_F(ButtonsTest, EnterPressesTheFocusedButtonElseTheDefaultOne) {
   TButton* other = Make<TButton>(100, 10);
   TEdit* edit = Make<TEdit>(10, 50);
   ok->SetDefault(true);
-  EventLog log;
-  ok->OnClick = log.Notify("ok");
-  other->OnClick = log.Notify("other");
+  TEventLog log;
+  ok->OnClick = LogTo(log, "ok");
+  other->OnClick = LogTo(log, "other");
   auto looksDefault = [](TButton* b) { return (GetWindowLongW(b->Handle(), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON; };
 
   other->SetFocus();
@@ -58,8 +58,8 @@ TEST_F(ButtonsTest, EnterPressesTheFocusedButtonElseTheDefaultOne) {
 
 TEST_F(ButtonsTest, CheckBoxStatesCycleAndFireClick) {
   TCheckBox* box = Make<TCheckBox>(10, 10);
-  EventLog log;
-  box->OnClick = TNotifyEvent::FromFunction([&](TObject*) { log.lines.push_back(std::to_string(box->State())); });
+  TEventLog log;
+  box->OnClick = TNotifyEvent::FromFunction([&](TObject*) { log.Add(std::to_string(box->State())); });
   struct Step {
     bool allowGrayed;
     TCheckBoxState after;
@@ -75,7 +75,7 @@ TEST_F(ButtonsTest, CheckBoxStatesCycleAndFireClick) {
   EXPECT_EQ(log.Joined(), "1 0 2 1 0");
 
   // From code: OnClick on a change only; the state survives a new window.
-  log.lines.clear();
+  log.Clear();
   box->SetChecked(true);
   box->SetChecked(true);
   EXPECT_EQ(log.Joined(), "1");
@@ -90,11 +90,11 @@ TEST_F(ButtonsTest, RadioButtonsOfOneParentExcludeEachOther) {
   TRadioButton* b = Make<TRadioButton>(10, 30);
   TPanel* other = Make<TPanel>(150, 10);
   TRadioButton* c = new TRadioButton(form_);
-  SetParentOf(c, other);
-  EventLog log;
-  a->OnClick = log.Notify("a");
-  b->OnClick = log.Notify("b");
-  c->OnClick = log.Notify("c");
+  c->SetParent(other);
+  TEventLog log;
+  a->OnClick = LogTo(log, "a");
+  b->OnClick = LogTo(log, "b");
+  c->OnClick = LogTo(log, "c");
 
   c->SetChecked(true);
   SendMessageW(a->Handle(), BM_CLICK, 0, 0);

@@ -33,7 +33,7 @@ TEST_F(EditTest, ChangeFiresOnceForEveryChangeOfText) {
   edit->OnChange = TNotifyEvent::FromFunction([&](TObject*) { ++changes; });
   edit->SetText("before");
   EXPECT_EQ(changes, 1);
-  SetParentOf(edit, form_);
+  edit->SetParent(form_);
   edit->HandleNeeded();
   EXPECT_EQ(changes, 1);  // making the window is no change
   edit->SetText(u8"после");

@@ -131,12 +131,12 @@ TEST(FileDialogsTest, ModalHookAnswersWithoutShowingADialog) {
   dialog.SetFilter("Config|*.k7736tolvcfg");
   dialog.SetOptions(TOpenOptions{ofFileMustExist, ofHideReadOnly});
   dialog.SetFileName("old.cfg");
-  EventLog log;
-  dialog.OnShow = TNotifyEvent::FromFunction([&](TObject*) { log.lines.push_back("show"); });
-  dialog.OnClose = TNotifyEvent::FromFunction([&](TObject*) { log.lines.push_back("close"); });
+  TEventLog log;
+  dialog.OnShow = TNotifyEvent::FromFunction([&](TObject*) { log.Add("show"); });
+  dialog.OnClose = TNotifyEvent::FromFunction([&](TObject*) { log.Add("close"); });
   bool allow = true;
   dialog.OnCanClose = TCloseQueryEvent::FromFunction([&](TObject*, bool& canClose) {
-    log.lines.push_back("can close " + dialog.FileName().ToUtf8());
+    log.Add("can close " + dialog.FileName().ToUtf8());
     canClose = allow;
   });
 

@@ -71,7 +71,7 @@ TEST_F(PanelTest, ChildrenAlignInsideTheBevelsAndBorder) {
   panel->SetBorderWidth(3);
   panel->SetBevelInner(bvLowered);
   TButton* child = new TButton(form_);
-  SetParentOf(child, panel);
+  child->SetParent(panel);
   child->SetAlign(alClient);
   EXPECT_EQ(child->BoundsRect(), TRect(7, 7, 193, 93));
 

@@ -28,7 +28,7 @@ TEST_F(ComboBoxTest, ItemsAndIndexLiveInTheControlAndItsWindow) {
   combo->SetItemIndex(1);
   EXPECT_EQ(combo->Text(), AnsiString(u8"±2.5 В"));  // no window yet
 
-  SetParentOf(combo, form_);
+  combo->SetParent(form_);
   EXPECT_EQ(WindowItems(combo->Handle(), true), u8"±10 В,±2.5 В,±0.625 В");
   EXPECT_EQ(SendMessageW(combo->Handle(), CB_GETCURSEL, 0, 0), 1);
   EXPECT_EQ(reinterpret_cast<TObject*>(SendMessageW(combo->Handle(), CB_GETITEMDATA, 1, 0)), &marker);
@@ -69,9 +69,9 @@ TEST_F(ComboBoxTest, UserChoiceFiresClickAndChangeButCodeDoesNot) {
   TComboBox* combo = Make<TComboBox>(10, 10, 150);
   combo->SetStyle(csDropDownList);
   combo->Items()->SetCommaText(u8"мВ,код,кГц");
-  EventLog log;
-  combo->OnClick = log.Notify("click");
-  combo->OnChange = TNotifyEvent::FromFunction([&](TObject*) { log.lines.push_back("change " + combo->Text().ToUtf8()); });
+  TEventLog log;
+  combo->OnClick = LogTo(log, "click");
+  combo->OnChange = TNotifyEvent::FromFunction([&](TObject*) { log.Add("change " + combo->Text().ToUtf8()); });
   combo->SetItemIndex(0);
   EXPECT_EQ(log.Joined(), "");
   SendMessageW(combo->Handle(), WM_KEYDOWN, VK_DOWN, 0);  // the user picks the next item
@@ -103,7 +103,7 @@ TEST_F(ComboBoxTest, OwnerDrawReachesDrawItemAndMeasureItem) {
     c->Canvas()->Brush()->SetColor(state.Contains(odSelected) ? clRed : clWhite);
     c->Canvas()->FillRect(rect);
   });
-  SetParentOf(combo, form_);
+  combo->SetParent(form_);
   combo->SetBounds(10, 10, 150, 0);
   combo->SetItemIndex(2);
   EXPECT_EQ(SendMessageW(combo->Handle(), CB_GETITEMHEIGHT, 0, 0), 18);
@@ -127,7 +127,7 @@ TEST_F(ComboBoxTest, OwnerDrawReachesDrawItemAndMeasureItem) {
   variable->SetStyle(csOwnerDrawVariable);
   variable->Items()->SetCommaText("x,y,z");
   variable->OnMeasureItem = TMeasureItemEvent::FromFunction([](TWinControl*, int index, int& height) { height = 10 + 5 * index; });
-  SetParentOf(variable, form_);
+  variable->SetParent(form_);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(SendMessageW(variable->Handle(), CB_GETITEMHEIGHT, i, 0), 10 + 5 * i);
 }
 
@@ -137,8 +137,8 @@ TEST_F(ListBoxTest, ItemsSelectionAndPositions) {
   TListBox* list = Make<TListBox>(10, 10, 150, 100);
   list->Items()->SetCommaText(u8"один,два,три,четыре");
   EXPECT_EQ(WindowItems(list->Handle(), false), u8"один,два,три,четыре");
-  EventLog log;
-  list->OnClick = log.Notify("click");
+  TEventLog log;
+  list->OnClick = LogTo(log, "click");
   list->SetItemIndex(1);
   EXPECT_EQ(log.Joined(), "");
   SendMessageW(list->Handle(), WM_KEYDOWN, VK_DOWN, 0);
@@ -174,7 +174,7 @@ TEST_F(ListBoxTest, OwnerDrawnItemsUseTheirHeight) {
     drawn.push_back(index);
     EXPECT_EQ(rect.Height(), 20);
   });
-  SetParentOf(list, form_);
+  list->SetParent(form_);
   list->SetBounds(10, 10, 100, 100);
   UpdateWindow(list->Handle());
   Pump();

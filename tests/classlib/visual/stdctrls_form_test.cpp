@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <functional>
 
 namespace {
 
@@ -165,48 +164,6 @@ TEST(StdCtrlsFormTest, FormFileSetsTheControlsUp) {
 // System resources
 // ---------------------------------------------------------------------------------------------
 
-// The live GDI objects of the process: the system's count where it keeps one, else the process's
-// entries in the shared GDI handle table.
-int LiveGdiObjects() {
-  const int reported = static_cast<int>(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS));
-  if (reported > 0) return reported;
-  struct Entry {
-    std::uint64_t object;
-    std::uint16_t processId;
-    std::uint16_t count;
-    std::uint16_t unique;
-    std::uint8_t type;
-    std::uint8_t flags;
-    std::uint64_t user;
-  };
-  static_assert(sizeof(Entry) == 24);
-  unsigned char* peb = nullptr;
-  asm("mov %%gs:0x60, %0" : "=r"(peb));  // the process environment block of x64
-  const auto* table = *reinterpret_cast<const Entry* const*>(peb + 0xF8);  // GdiSharedHandleTable
-  if (!table) return -1;
-  const auto pid = static_cast<std::uint16_t>(GetCurrentProcessId());
-  int n = 0;
-  for (int i = 0; i < 0x10000; ++i) n += table[i].type != 0 && (table[i].processId == 0 || table[i].processId == pid);
-  return n;
-}
-
-// The windows of this thread: top-level, message-only, and all their children.
-int LiveWindows() {
-  int n = 0;
-  std::function<void(HWND)> count = [&](HWND w) {
-    ++n;
-    EnumChildWindows(
-        w, [](HWND, LPARAM p) -> BOOL { ++*reinterpret_cast<int*>(p); return TRUE; }, reinterpret_cast<LPARAM>(&n));
-  };
-  EnumThreadWindows(
-      GetCurrentThreadId(), [](HWND w, LPARAM p) -> BOOL { (*reinterpret_cast<std::function<void(HWND)>*>(p))(w); return TRUE; },
-      reinterpret_cast<LPARAM>(&count));
-  for (HWND w = nullptr; (w = FindWindowExW(HWND_MESSAGE, w, nullptr, nullptr)) != nullptr;) {
-    if (GetWindowThreadProcessId(w, nullptr) == GetCurrentThreadId()) count(w);
-  }
-  return n;
-}
-
 TEST(StdCtrlsResourcesTest, ControlsGiveBackTheirWindowsAndGdiObjects) {
   auto* form = new TForm(nullptr);
   form->SetBounds(10, 10, 500, 400);
@@ -215,32 +172,32 @@ TEST(StdCtrlsResourcesTest, ControlsGiveBackTheirWindowsAndGdiObjects) {
     for (int i = 0; i < 10; ++i) {
       const int y = (i % 10) * 30;
       auto* edit = new TEdit(form);
-      SetParentOf(edit, form);
+      edit->SetParent(form);
       edit->SetText(u8"текст");
       auto* combo = new TComboBox(form);
       combo->SetStyle(i % 2 ? csOwnerDrawFixed : csDropDown);
       combo->Items()->SetCommaText("a,b,c");
-      SetParentOf(combo, form);
+      combo->SetParent(form);
       combo->SetTop(y);
       combo->SetDroppedDown(i == 0);
       combo->SetDroppedDown(false);
       auto* list = new TListBox(form);
       list->Items()->SetCommaText("a,b");
-      SetParentOf(list, form);
+      list->SetParent(form);
       auto* button = new TButton(form);
-      SetParentOf(button, form);
+      button->SetParent(form);
       auto* check = new TCheckBox(form);
-      SetParentOf(check, form);
+      check->SetParent(form);
       check->SetChecked(true);
       auto* radio = new TRadioButton(form);
-      SetParentOf(radio, form);
+      radio->SetParent(form);
       auto* label = new TLabel(form);
-      SetParentOf(label, form);
+      label->SetParent(form);
       label->SetCaption(IntToStr(round));
       auto* panel = new TPanel(form);
-      SetParentOf(panel, form);
+      panel->SetParent(form);
       auto* image = new TImage(form);
-      SetParentOf(image, form);
+      image->SetParent(form);
       image->Canvas()->FillRect(TRect(0, 0, 5, 5));
       edit->RecreateWnd();
       combo->RecreateWnd();
@@ -250,13 +207,13 @@ TEST(StdCtrlsResourcesTest, ControlsGiveBackTheirWindowsAndGdiObjects) {
     Pump();
   };
   makeAll(0);  // classes registered, caches filled
-  const int gdi = LiveGdiObjects();
-  const int windows = LiveWindows();
+  const int gdi = CountGdiObjects();
+  const int windows = CountThreadWindows();
   const int timers = TTimer::RunningCount();
   ASSERT_GT(gdi, 0);
   for (int round = 1; round <= 2; ++round) makeAll(round);
-  EXPECT_EQ(LiveWindows(), windows);
-  EXPECT_LE(LiveGdiObjects(), gdi + 2);  // the graphics caches keep a few spare handles
+  EXPECT_EQ(CountThreadWindows(), windows);
+  EXPECT_LE(CountGdiObjects(), gdi + 2);  // the graphics caches keep a few spare handles
   EXPECT_EQ(TTimer::RunningCount(), timers);
   delete form;
 }
@@ -297,25 +254,25 @@ TEST(StdCtrlsScreenshotTest, SmallFormMatchesTheReviewedImage) {
   form->Font()->SetName("Tahoma");
   form->Font()->SetHeight(-11);
   auto* button = new TButton(form);
-  SetParentOf(button, form);
+  button->SetParent(form);
   button->SetBounds(200, 130, 75, 25);
   button->SetCaption(u8"Пуск");
   auto* edit = new TEdit(form);
-  SetParentOf(edit, form);
+  edit->SetParent(form);
   edit->SetBounds(10, 10, 120, 21);
   edit->SetText(u8"Канал 1: 1.250");
   auto* combo = new TComboBox(form);
-  SetParentOf(combo, form);
+  combo->SetParent(form);
   combo->SetStyle(csDropDownList);
   combo->SetBounds(140, 10, 135, 21);
   combo->Items()->SetCommaText(u8"\"±10 В\",\"±2.5 В\"");
   combo->SetItemIndex(0);
   auto* box = new TScrollBox(form);
-  SetParentOf(box, form);
+  box->SetParent(form);
   box->SetBounds(10, 45, 180, 110);
   for (int i = 0; i < 4; ++i) {
     auto* row = new TCheckBox(form);
-    SetParentOf(row, box);
+    row->SetParent(box);
     row->SetBounds(5, 5 + i * 40, 120, 17);
     row->SetCaption(u8"Канал " + IntToStr(i + 1));
     row->SetChecked(i % 2 == 0);
