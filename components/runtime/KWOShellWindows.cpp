@@ -2,6 +2,7 @@
 #include "components/runtime/KWOShellWindows.h"
 
 #include "components/runtime/KWOSysInfo.h"
+#include "components/runtime/KWOUtilsWindows.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -167,7 +168,7 @@ bool KWORunElevated(HWND parent, const AnsiString& file, const AnsiString& param
 }
 
 void KWOBindMessageFilter() {
-  user32 = LoadLibraryExW(L"user32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  user32 = KWOLoadSystemLibrary(L"user32.dll");
   if (!user32) return;
   changeFilter = reinterpret_cast<FilterProc>(reinterpret_cast<void*>(GetProcAddress(user32, "ChangeWindowMessageFilter")));
   changeFilterEx =

@@ -2,6 +2,7 @@
 #include "components/runtime/KWOSysInfo.h"
 
 #include "components/runtime/KWOShell.h"
+#include "components/runtime/KWOUtilsWindows.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -166,11 +167,7 @@ namespace {
 // everywhere else the answer is 100.
 int freeResources(int kind) {
   if (KWOSIWindowsNT || !(KWOSIWindows95 || KWOSIWindows98 || KWOSIWindowsME)) return 100;
-  wchar_t path[MAX_PATH] = {};
-  const UINT n = GetSystemDirectoryW(path, MAX_PATH);
-  if (n == 0 || n + 12 >= MAX_PATH) return 100;
-  std::wcscat(path, L"\\RSRC32.DLL");
-  HMODULE module = LoadLibraryW(path);
+  HMODULE module = KWOLoadSystemLibrary(L"RSRC32.DLL");
   if (!module) return 100;
   using Proc = WORD(WINAPI*)(WORD);
   auto proc = reinterpret_cast<Proc>(reinterpret_cast<void*>(GetProcAddress(module, "_MyGetFreeSystemResources32@4")));

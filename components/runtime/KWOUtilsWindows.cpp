@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cwchar>
 #include <thread>
 
 namespace {
@@ -25,8 +26,20 @@ F procAddress(HMODULE module, const char* name) {
   return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 
-// A system library from the system folder only (never from the program's or current folder).
-HMODULE loadSystemLibrary(const wchar_t* name) { return LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32); }
+}  // namespace
+
+// A system library by its full path in the system folder, never from the program's or the
+// current folder.
+HMODULE KWOLoadSystemLibrary(const wchar_t* name) {
+  wchar_t path[MAX_PATH] = {};
+  const UINT n = GetSystemDirectoryW(path, MAX_PATH);
+  if (n == 0 || n + 1 + std::wcslen(name) >= MAX_PATH) return nullptr;
+  std::wcscat(path, L"\\");
+  std::wcscat(path, name);
+  return LoadLibraryW(path);
+}
+
+namespace {
 
 // ---- utility windows ----
 struct UtilityWindow {
@@ -130,7 +143,7 @@ AnsiString shortHint(const AnsiString& hint) {
 // ---- blending ----
 
 void KWOBindMsimg32() {
-  msimg32 = loadSystemLibrary(L"msimg32.dll");
+  msimg32 = KWOLoadSystemLibrary(L"msimg32.dll");
   if (!msimg32) return;
   alphaBlend = procAddress<AlphaBlendProc>(msimg32, "AlphaBlend");
   transparentBlt = procAddress<TransparentBltProc>(msimg32, "TransparentBlt");

@@ -5,6 +5,9 @@
 #include "classlib/visual/Forms.h"
 #include "components/runtime/KWOUtils.h"
 
+// A system library loaded by its full path in the system folder (null when absent).
+HMODULE KWOLoadSystemLibrary(const wchar_t* name);
+
 // ---- msimg32, bound by the runtime's start step (null entries when absent) ----
 struct TKWOBlendFunction {
   std::uint8_t BlendOp = 0;
