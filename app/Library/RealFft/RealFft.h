@@ -1,0 +1,773 @@
+// RealFft: the forward discrete Fourier transform of real data of power-of-two length N.
+//
+// Output layout of f (N values, no scaling), with X[k] = sum over n of x[n] e^(+2 pi i k n / N):
+//   f[k]       = Re X[k] = sum x[n] cos(2 pi k n / N)   for k = 0 .. N/2
+//   f[N/2 + k] = Im X[k] = sum x[n] sin(2 pi k n / N)   for k = 1 .. N/2 - 1
+// (the imaginary parts are those of the e^(-2 pi i k n / N) convention negated).
+//
+// Radix-2 levels on real data: levels 0 and 1 merged into one pass that reads x through the
+// bit-reversal table, level 2 specialised (its twiddles are 0, pi/4 and pi/2), then one pass per
+// further level p = 3 .. b-1 (N = 2^b). Each level combines pairs of transforms of size m = 2^p
+// into transforms of size 2m; the passes alternate between f and the work buffer so that the last
+// one writes f. Twiddles come from a cosine table for levels up to TRIGO_BD_LIMIT and from one
+// recursive oscillator per level beyond it, so that no sine or cosine is evaluated during a
+// transform, and a transform allocates nothing.
+//
+// The cancel flag, when given, is tested between levels (never before the first pass): a set flag
+// ends the transform early, f is then incomplete and forward() returns false.
+//
+// Not thread-safe: the work buffer is shared by the calls on one object.
+#pragma once
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <numbers>
+#include <utility>
+
+#include "app/Library/RealFft/DynArray.h"
+
+namespace rfft {
+
+inline constexpr int MAX_BIT_DEPTH = 30;
+// Levels up to this one take their twiddles from the cosine table, later levels from oscillators.
+inline constexpr int TRIGO_BD_LIMIT = 12;
+
+// The cancel flag: written by another thread, read between levels.
+using CancelFlag = std::atomic<bool>;
+
+// A power of two, above zero.
+constexpr bool RealFft_is_pow2(long x) { return x > 0 && (x & (x - 1)) == 0; }
+
+// A complex rotator: the position turns by the step at each advance.
+template <class T>
+class Oscillator {
+public:
+  void clear_buffers() {
+    _pos_cos = 1;
+    _pos_sin = 0;
+  }
+  void set_step(double angle) {
+    _step_cos = static_cast<T>(std::cos(angle));
+    _step_sin = static_cast<T>(std::sin(angle));
+  }
+  void step() {
+    const T old_cos = _pos_cos;
+    const T old_sin = _pos_sin;
+    _pos_cos = old_cos * _step_cos - old_sin * _step_sin;
+    _pos_sin = old_cos * _step_sin + old_sin * _step_cos;
+  }
+  T get_cos() const { return _pos_cos; }
+  T get_sin() const { return _pos_sin; }
+  T get_step_cos() const { return _step_cos; }
+  T get_step_sin() const { return _step_sin; }
+
+private:
+  T _pos_cos = 1;
+  T _pos_sin = 0;
+  T _step_cos = 1;
+  T _step_sin = 0;
+};
+
+
+// The hot loops are built twice where the compiler can choose at run time (GCC on x86-64 Linux):
+// for AVX2 and for the baseline processor. Both do the same operations in the same order (AVX2
+// brings no fused multiply-add), so their results are identical.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define RFFT_HOT __attribute__((target_clones("avx2", "default")))
+#else
+#define RFFT_HOT
+#endif
+
+#if defined(__GNUC__)
+#define RFFT_INLINE inline __attribute__((always_inline))
+#else
+#define RFFT_INLINE inline
+#endif
+
+// The vector values of the lanes are passed between inline helpers only: their calling convention
+// on processors without AVX does not matter.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+namespace detail {
+
+// The positions of the oscillators of a range of levels, one block each (position i of level p is
+// the level's oscillator, reset, stepped i times), computed a few steps at a time by tick() inside
+// the loop of a pass of other levels: each step depends on the one before, and spread over that
+// independent work the wait for it is hidden. The positions of level p follow those of level p - 1.
+template <class T>
+struct OscillatorRun {
+  T pos_cos, pos_sin, step_cos, step_sin;  // the current level's oscillator, as Oscillator holds it
+  const Oscillator<T>* oscillators;        // of the levels from `level` on
+  T* cosines;                        // positions of the current level
+  T* sines;
+  long k;      // next position
+  long count;  // positions of the current level
+  int level;
+  int last;    // one past the last level
+  long rate;   // steps per tick, in 1/65536
+  long owed;   // steps owed, in 1/65536
+
+  // Starts with level `first`, whose blocks have `count` positions.
+  OscillatorRun(const Oscillator<T>* oscs, T* cos_out, T* sin_out, long first_count, int first, int end,
+                long steps_per_tick)
+      : oscillators(oscs), cosines(cos_out), sines(sin_out), k(1), count(first_count), level(first), last(end),
+        rate(steps_per_tick), owed(0) {
+    if (level < last) start_level();
+  }
+  // The steps owed so far, so that they spread evenly over the ticks.
+  RFFT_INLINE void tick() {
+    owed += rate;
+    while (owed >= 65536 && level < last) {
+      owed -= 65536;
+      step();
+    }
+  }
+  // Completes the levels up to `through`.
+  void finish_through(int through) {
+    while (level <= through && level < last) step();
+  }
+
+private:
+  // Oscillator::step, on scalars that stay in registers.
+  RFFT_INLINE void step() {
+    const T old_cos = pos_cos;
+    const T old_sin = pos_sin;
+    pos_cos = old_cos * step_cos - old_sin * step_sin;
+    pos_sin = old_cos * step_sin + old_sin * step_cos;
+    cosines[k] = pos_cos;
+    sines[k] = pos_sin;
+    if (++k == count) next_level();
+  }
+  RFFT_INLINE void start_level() {
+    Oscillator<T> osc = *oscillators;
+    osc.clear_buffers();
+    pos_cos = osc.get_cos();
+    pos_sin = osc.get_sin();
+    step_cos = osc.get_step_cos();
+    step_sin = osc.get_step_sin();
+    cosines[0] = pos_cos;
+    sines[0] = pos_sin;
+    k = 1;
+  }
+  RFFT_INLINE void next_level() {
+    ++level;
+    if (level >= last) return;
+    ++oscillators;
+    cosines += count;
+    sines += count;
+    count <<= 1;
+    start_level();
+  }
+};
+
+// A run with nothing to compute: for transforms without oscillator levels.
+struct NoOscillatorRun {
+  RFFT_INLINE void tick() {}
+};
+
+// The passes of the transform. Every routine does the operations of the levels it covers, value
+// for value; they differ only in the order in which values are visited and where intermediate
+// values are kept.
+//
+// The first levels run on LANES chunks at once, interleaved: value t of lane l at t * LANES + l, so
+// that the same operation on the lanes is one vector operation whatever the level's block size.
+template <class T>
+struct Passes {
+  static constexpr long LANES = 4;
+
+  // Levels 0 and 1: d[i .. i+3] from x[br[i]], x[br[i+1]], x[br[i+2]], x[br[i+3]], i = 0, 4, ...
+  static void first(T* __restrict d, const T* __restrict x, const std::int32_t* __restrict br, long n) {
+    for (long i = 0; i < n; i += 4) {
+      const T r0 = x[br[i]];
+      const T r1 = x[br[i + 1]];
+      const T r2 = x[br[i + 2]];
+      const T r3 = x[br[i + 3]];
+      d[i + 1] = r0 - r1;
+      d[i + 3] = r2 - r3;
+      const T s0 = r0 + r1;
+      const T s2 = r2 + r3;
+      d[i] = s0 + s2;
+      d[i + 2] = s0 - s2;
+    }
+  }
+
+  // LANES values, one per lane, as one vector value (the compiler's vector extension: plain
+  // arithmetic, lowered to the processor's vector instructions or to pairs of them).
+  typedef T Lanes __attribute__((vector_size(sizeof(T) * LANES)));
+  static Lanes load(const T* p) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  }
+  static void store(T* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
+  // The values of a and b (numbered 0 .. 7) at the given positions.
+  RFFT_INLINE static Lanes shuffle(Lanes a, Lanes b, int i0, int i1, int i2, int i3) {
+#if defined(__clang__)
+    (void)i0, (void)i1, (void)i2, (void)i3;
+    return Lanes{i0 < 4 ? a[i0] : b[i0 - 4], i1 < 4 ? a[i1] : b[i1 - 4], i2 < 4 ? a[i2] : b[i2 - 4],
+                 i3 < 4 ? a[i3] : b[i3 - 4]};
+#else
+    typedef long long Index __attribute__((vector_size(sizeof(long long) * LANES)));
+    return __builtin_shuffle(a, b, Index{i0, i1, i2, i3});
+#endif
+  }
+
+  // Levels 0, 1 and 2 of a group of 8 outputs whose first input is xp[0]: in a group at t,
+  // br[t + 1] = br[t] + N/2, br[t + 2] = br[t] + N/4 and br[t + 4] = br[t] + N/8 (= q). V is T
+  // (one value: d[0 .. 7]) or Lanes (one value per lane: d[0 .. 8 LANES - 1], interleaved).
+  template <class V>
+  RFFT_INLINE static void first_three_group(T* __restrict d, const T* __restrict xp, long q) {
+    constexpr long W = sizeof(V) / sizeof(T);
+    auto in = [xp](long k) -> V {
+      if constexpr (W == 1) return xp[k];
+      else return load(xp + k);
+    };
+    auto out = [d](long k, V v) {
+      if constexpr (W == 1) d[k] = v;
+      else store(d + k * W, v);
+    };
+    const T sqrt2_2 = static_cast<T>(std::numbers::sqrt2 * 0.5);
+    const V r0 = in(0), r1 = in(4 * q), r2 = in(2 * q), r3 = in(6 * q);
+    const V r4 = in(q), r5 = in(5 * q), r6 = in(3 * q), r7 = in(7 * q);
+    // Levels 0 and 1 of outputs 0 .. 3 (a) and 4 .. 7 (b).
+    const V a1 = r0 - r1, a3 = r2 - r3, s0 = r0 + r1, s2 = r2 + r3;
+    const V a0 = s0 + s2, a2 = s0 - s2;
+    const V b1 = r4 - r5, b3 = r6 - r7, s4 = r4 + r5, s6 = r6 + r7;
+    const V b0 = s4 + s6, b2 = s4 - s6;
+    // Level 2.
+    out(0, a0 + b0);
+    out(4, a0 - b0);
+    out(2, a2);
+    out(6, b2);
+    const V v = (b1 - b3) * sqrt2_2;
+    out(1, a1 + v);
+    out(3, a1 - v);
+    const V w = (b1 + b3) * sqrt2_2;
+    out(5, w + a3);
+    out(7, w - a3);
+  }
+
+  // One block of a level: the transforms of size m = 2h at sa and sb give the transform of size 2m
+  // whose first half is dd and second half de. The twiddle of i is (cosines[i], sines[i]), the cos
+  // and sin of (i pi / m); sines_step is 1, or -1 for sines read backwards.
+  RFFT_INLINE static void block(T* __restrict dd, T* __restrict de, const T* __restrict sa, const T* __restrict sb,
+                           long h, const T* __restrict cosines, const T* __restrict sines, long sines_step) {
+    const long m = h << 1;
+    dd[0] = sa[0] + sb[0];
+    de[0] = sa[0] - sb[0];
+    dd[h] = sa[h];
+    de[h] = sb[h];
+    for (long i = 1; i < h; ++i) {
+      const T c = cosines[i];
+      const T sn = sines[i * sines_step];
+      const T b0 = sb[i];
+      const T b1 = sb[h + i];
+      const T a0 = sa[i];
+      const T a1 = sa[h + i];
+      const T v = b0 * c - b1 * sn;
+      dd[i] = a0 + v;
+      dd[m - i] = a0 - v;
+      const T w = b0 * sn + b1 * c;
+      de[i] = w + a1;
+      de[m - i] = w - a1;
+    }
+  }
+
+  // The same block on interleaved lanes, with the table's twiddles.
+  RFFT_INLINE static void block_lanes(T* __restrict dd, T* __restrict de, const T* __restrict sa,
+                                      const T* __restrict sb, long h, const T* __restrict table) {
+    const long m = h << 1;
+    const long W = LANES;
+    store(dd, load(sa) + load(sb));
+    store(de, load(sa) - load(sb));
+    store(dd + h * W, load(sa + h * W));
+    store(de + h * W, load(sb + h * W));
+    for (long i = 1; i < h; ++i) {
+      const T c = table[i];
+      const T sn = table[h - i];
+      const Lanes b0 = load(sb + i * W);
+      const Lanes b1 = load(sb + (h + i) * W);
+      const Lanes a0 = load(sa + i * W);
+      const Lanes a1 = load(sa + (h + i) * W);
+      const Lanes v = b0 * c - b1 * sn;
+      store(dd + i * W, a0 + v);
+      store(dd + (m - i) * W, a0 - v);
+      const Lanes w = b0 * sn + b1 * c;
+      store(de + i * W, w + a1);
+      store(de + (m - i) * W, w - a1);
+    }
+  }
+
+  // Levels 0 .. bits-1 of LANES chunks of 2^bits values (3 <= bits): lane l is the chunk whose
+  // output t has the input x[br[t] + offset + l]. table(p) is the cosine table of level p. The
+  // result, still interleaved, ends in a or b (returned): work areas of LANES 2^bits values.
+  template <class Table>
+  RFFT_HOT static T* first_levels(T* __restrict a, T* __restrict b, const T* __restrict x,
+                                  const std::int32_t* __restrict br, int bits, long offset, long q, Table table) {
+    const long len = 1L << bits;
+    for (long t = 0; t < len; t += 8) first_three_group<Lanes>(a + t * LANES, x + (br[t] + offset), q);
+    T* src = a;
+    T* dst = b;
+    for (int pass = 3; pass < bits; ++pass) {
+      const long h = 1L << (pass - 1);
+      const long m = h << 1;
+      const T* const cosines = table(pass);
+      for (long j = 0; j < len; j += m << 1) {
+        block_lanes(dst + j * LANES, dst + (j + m) * LANES, src + j * LANES, src + (j + m) * LANES, h, cosines);
+      }
+      std::swap(src, dst);
+    }
+    return src;
+  }
+
+  // Lane l of the interleaved area s (len values a lane) to d[bases[l] + t].
+  // Four values of the four lanes at a time: a 4 x 4 transposition in registers.
+  RFFT_HOT static void scatter_lanes(T* __restrict d, const T* __restrict s, long len, const long* bases) {
+    static_assert(LANES == 4);
+    T* const o0 = d + bases[0];
+    T* const o1 = d + bases[1];
+    T* const o2 = d + bases[2];
+    T* const o3 = d + bases[3];
+    for (long t = 0; t < len; t += 4) {
+      const Lanes v0 = load(s + t * LANES);
+      const Lanes v1 = load(s + (t + 1) * LANES);
+      const Lanes v2 = load(s + (t + 2) * LANES);
+      const Lanes v3 = load(s + (t + 3) * LANES);
+      const Lanes e01 = shuffle(v0, v1, 0, 4, 2, 6);  // v0[0] v1[0] v0[2] v1[2]
+      const Lanes o01 = shuffle(v0, v1, 1, 5, 3, 7);  // v0[1] v1[1] v0[3] v1[3]
+      const Lanes e23 = shuffle(v2, v3, 0, 4, 2, 6);
+      const Lanes o23 = shuffle(v2, v3, 1, 5, 3, 7);
+      store(o0 + t, shuffle(e01, e23, 0, 1, 4, 5));
+      store(o1 + t, shuffle(o01, o23, 0, 1, 4, 5));
+      store(o2 + t, shuffle(e01, e23, 2, 3, 6, 7));
+      store(o3 + t, shuffle(o01, o23, 2, 3, 6, 7));
+    }
+  }
+
+  // A level over len values (a multiple of 4h): d from s. Its twiddles are (cosines[i],
+  // sines[SS * i]): SS = -1 for the cosine table, where the sine of i is the cosine of h - i
+  // (sines = table + h), 1 for an oscillator's positions.
+  template <int SS>
+  RFFT_HOT static void combine(T* __restrict d, const T* __restrict s, long len, long h,
+                               const T* __restrict cosines, const T* __restrict sines) {
+    const long m = h << 1;
+    for (long j = 0; j < len; j += m << 1) block(d + j, d + j + m, s + j, s + j + m, h, cosines, sines, SS);
+  }
+
+  // Two levels p and p + 1 in one pass over len values (a multiple of 8h, h = 2^(p-1)), without
+  // storing the values between them: d from s. Level p at i (both halves of a block of 4m) gives
+  // exactly the inputs of level p + 1 at i and at m - i. Twiddles as for combine: (cp[i],
+  // sp[SP * i]) for level p, (cq[i'], sq[SQ * i']) for level p + 1.
+  // run.tick() runs once per four i.
+  template <int SP, int SQ, class Run>
+  RFFT_HOT static void combine2(T* __restrict d, const T* __restrict s, long len, long h, const T* __restrict cp,
+                                const T* __restrict sp, const T* __restrict cq, const T* __restrict sq,
+                                Run& shared_run) {
+    Run run = shared_run;  // in registers
+    const long m = h << 1;
+    for (long j = 0; j < len; j += m << 2) {
+      const T* const a = s + j;  // level p: a and b give the first half, a2 and b2 the second
+      const T* const b = a + m;
+      const T* const a2 = b + m;
+      const T* const b2 = a2 + m;
+      T* const o = d + j;
+      {
+        // Level p at i = 0 and at h, then level p + 1 at 0, at m and at h.
+        const T d0 = a[0] + b[0], e0 = a[0] - b[0];
+        const T d1 = a2[0] + b2[0], e1 = a2[0] - b2[0];
+        o[0] = d0 + d1;
+        o[2 * m] = d0 - d1;
+        o[m] = e0;
+        o[3 * m] = e1;
+        const T c = cq[h], sn = sq[SQ * h];
+        const T v = a2[h] * c - b2[h] * sn;
+        o[h] = a[h] + v;
+        o[2 * m - h] = a[h] - v;
+        const T w = a2[h] * sn + b2[h] * c;
+        o[2 * m + h] = w + b[h];
+        o[4 * m - h] = w - b[h];
+      }
+      // Level p at i = 1 .. h-1 and level p + 1 at i and m - i, four i at a time.
+      if (h >= 2 * LANES) {
+        for (long i = 1; i + LANES <= h; i += LANES) {
+          combine2_lanes<SP, SQ>(h, i, a, o, cp, sp, cq, sq);
+          run.tick();
+        }
+        // The last ones again if h - 1 is not a multiple of four: the same values, written again.
+        combine2_lanes<SP, SQ>(h, h - LANES, a, o, cp, sp, cq, sq);
+        run.tick();
+      } else {
+        combine2_span<SP, SQ>(h, a, b, a2, b2, o, o + h, o + m, o + m + h, o + 2 * m, o + 2 * m + h, o + 3 * m,
+                              o + 3 * m + h, cp, sp, cq, sq);
+      }
+    }
+    shared_run = run;
+  }
+
+  // The ticks of combine2 over len values.
+  static long combine2_ticks(long len, long h) { return h < 2 * LANES ? 0 : (len / (h << 3)) * ((h - 1) / LANES + 1); }
+
+  // combine2 at i .. i+3 (1 <= i, i + 3 < h) of the block of 4m at a (inputs) and o (outputs).
+  template <int SP, int SQ>
+  RFFT_INLINE static void combine2_lanes(long h, long i, const T* __restrict a, T* __restrict o,
+                                         const T* __restrict cp, const T* __restrict sp, const T* __restrict cq,
+                                         const T* __restrict sq) {
+    const long m = h << 1;
+    auto fwd = [](const T* p) { return load(p); };
+    // p[-3 .. 0] in reverse order: the values of p at i, i+1, i+2, i+3 for a pointer read backwards.
+    auto rev = [](const T* p) {
+      const Lanes v = load(p - (LANES - 1));
+      return shuffle(v, v, 3, 2, 1, 0);
+    };
+    auto put_rev = [](T* p, Lanes v) { store(p - (LANES - 1), shuffle(v, v, 3, 2, 1, 0)); };
+    // Twiddles of level p at i and of level p + 1 at i and at m - i.
+    const Lanes c = fwd(cp + i);
+    const Lanes sn = SP < 0 ? rev(sp - i) : fwd(sp + i);
+    const Lanes c1 = fwd(cq + i);
+    const Lanes s1 = SQ < 0 ? rev(sq - i) : fwd(sq + i);
+    const Lanes c2 = rev(cq + m - i);
+    const Lanes s2 = SQ < 0 ? fwd(sq - (m - i)) : rev(sq + (m - i));
+    // Level p at i, first half (inputs a, b = a + m) and second half (a + 2m, a + 3m).
+    const T* const b = a + m;
+    const T* const a2 = b + m;
+    const T* const b2 = a2 + m;
+    Lanes v = fwd(b + i) * c - fwd(b + h + i) * sn;
+    const Lanes d0i = fwd(a + i) + v, d0r = fwd(a + i) - v;
+    Lanes w = fwd(b + i) * sn + fwd(b + h + i) * c;
+    const Lanes e0i = w + fwd(a + h + i), e0r = w - fwd(a + h + i);
+    v = fwd(b2 + i) * c - fwd(b2 + h + i) * sn;
+    const Lanes d1i = fwd(a2 + i) + v, d1r = fwd(a2 + i) - v;
+    w = fwd(b2 + i) * sn + fwd(b2 + h + i) * c;
+    const Lanes e1i = w + fwd(a2 + h + i), e1r = w - fwd(a2 + h + i);
+    // Level p + 1 at i: outputs i, 2m - i, 2m + i, 4m - i.
+    v = d1i * c1 - e1i * s1;
+    store(o + i, d0i + v);
+    put_rev(o + 2 * m - i, d0i - v);
+    w = d1i * s1 + e1i * c1;
+    store(o + 2 * m + i, w + e0i);
+    put_rev(o + 4 * m - i, w - e0i);
+    // Level p + 1 at m - i: outputs m - i, m + i, 3m - i, 3m + i.
+    v = d1r * c2 - e1r * s2;
+    put_rev(o + m - i, d0r + v);
+    store(o + m + i, d0r - v);
+    w = d1r * s2 + e1r * c2;
+    put_rev(o + 3 * m - i, w + e0r);
+    store(o + 3 * m + i, w - e0r);
+  }
+
+  // Level p at i = 1 .. h-1 and level p + 1 at i and m - i, for combine2: o0 holds outputs 0 ..
+  // h-1, o0r h .. m-1, o1 m .. m+h-1, o1r m+h .. 2m-1, and so on.
+  template <int SP, int SQ>
+  RFFT_INLINE static void combine2_span(long h, const T* __restrict a, const T* __restrict b,
+                                        const T* __restrict a2, const T* __restrict b2, T* __restrict o0,
+                                        T* __restrict o0r, T* __restrict o1, T* __restrict o1r, T* __restrict o2,
+                                        T* __restrict o2r, T* __restrict o3, T* __restrict o3r,
+                                        const T* __restrict cp, const T* __restrict sp, const T* __restrict cq,
+                                        const T* __restrict sq) {
+    const long m = h << 1;
+    for (long i = 1; i < h; ++i) {
+      // Level p at i: D[i], D[m - i], E[i], E[m - i] of each half (d0x, e0x and d1x, e1x).
+      const T c = cp[i], sn = sp[SP * i];
+      T v = b[i] * c - b[h + i] * sn;
+      const T d0i = a[i] + v, d0r = a[i] - v;
+      T w = b[i] * sn + b[h + i] * c;
+      const T e0i = w + a[h + i], e0r = w - a[h + i];
+      v = b2[i] * c - b2[h + i] * sn;
+      const T d1i = a2[i] + v, d1r = a2[i] - v;
+      w = b2[i] * sn + b2[h + i] * c;
+      const T e1i = w + a2[h + i], e1r = w - a2[h + i];
+      // Level p + 1 at i: outputs i, 2m - i, 2m + i, 4m - i.
+      const T c1 = cq[i], s1 = sq[SQ * i];
+      v = d1i * c1 - e1i * s1;
+      o0[i] = d0i + v;
+      o1r[h - i] = d0i - v;
+      w = d1i * s1 + e1i * c1;
+      o2[i] = w + e0i;
+      o3r[h - i] = w - e0i;
+      // Level p + 1 at m - i: outputs m - i, m + i, 3m - i, 3m + i.
+      const T c2 = cq[m - i], s2 = sq[SQ * (m - i)];
+      v = d1r * c2 - e1r * s2;
+      o0r[h - i] = d0r + v;
+      o1[i] = d0r - v;
+      w = d1r * s2 + e1r * c2;
+      o2r[h - i] = w + e0r;
+      o3[i] = w - e0r;
+    }
+  }
+};
+
+}  // namespace detail
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+template <class T>
+class RealFft {
+public:
+  // length: a power of two from 1 to 2^MAX_BIT_DEPTH (fatal assertion otherwise). cancel may be
+  // null; it must outlive the object.
+  explicit RealFft(long length, const CancelFlag* cancel = nullptr);
+  virtual ~RealFft() = default;
+  RealFft(const RealFft&) = delete;
+  RealFft& operator=(const RealFft&) = delete;
+
+  long get_length() const { return _length; }
+
+  // Transforms x (N values, unchanged) into f (N values). f and x must be valid, distinct and
+  // not the work buffer (fatal assertion otherwise). Returns false when the cancel flag ended the
+  // transform: f is then incomplete and must not be used.
+  bool forward(T* f, const T* x);
+
+  const T* use_buffer() const { return _buffer.data(); }
+
+private:
+  using Passes = detail::Passes<T>;
+  static constexpr long LANES = Passes::LANES;
+
+  // The first levels run on chunks of at most 2^CHUNK_BITS values, LANES chunks at once, in a work
+  // area that stays in the processor's first-level cache; the later levels over the whole array.
+  static constexpr int CHUNK_BITS = 8;
+
+  void init_br_lut();
+  void init_trigo_lut();
+  void init_trigo_osc();
+
+  bool cancelled() const { return _cancel != nullptr && _cancel->load(std::memory_order_relaxed); }
+
+  const T* cos_table(int pass) const { return _trigo_lut.data() + ((1L << (pass - 1)) - 4); }
+  // The twiddles of level pass (3 <= pass < _nbr_bits): from the cosine table up to
+  // TRIGO_BD_LIMIT, else the positions of the level's oscillator over one block.
+  struct Twiddles {
+    const T* cosines;
+    const T* sines;
+    bool table;
+  };
+  Twiddles twiddles(int pass) const;
+  long osc_offset(int pass) const { return (1L << (pass - 1)) - (1L << TRIGO_BD_LIMIT); }
+  // Level pass over the whole array: d from s.
+  void pass_level(T* d, const T* s, int pass);
+  // Levels pass and pass + 1 over the whole array: d from s. Their oscillator positions are
+  // completed first; run then goes on during the pass.
+  void pass_levels(T* d, const T* s, int pass, detail::OscillatorRun<T>& run);
+
+  long _length;
+  int _nbr_bits;
+  int _chunk_bits;  // levels below this one run chunk by chunk
+  DynArray<std::int32_t> _br_lut;
+  DynArray<T> _trigo_lut;
+  DynArray<T> _buffer;
+  DynArray<Oscillator<T>> _trigo_osc;
+  // The positions of the oscillators over one block, level after level (level p from
+  // osc_offset(p)): computed once per transform and read by every block of the level.
+  DynArray<T> _osc_cos;
+  DynArray<T> _osc_sin;
+  // Oscillator steps per tick of the passes of two levels before the last pass, in 1/65536: the
+  // positions are computed a few steps at a time during those passes, spread so that they end with
+  // them (0: no such passes, or no oscillator levels; the positions are then computed before they
+  // are used).
+  long _osc_rate;
+  // The interleaved chunks of the first levels.
+  DynArray<T> _lanes;
+  const CancelFlag* _cancel;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+template <class T>
+RealFft<T>::RealFft(long length, const CancelFlag* cancel)
+    : _length(length), _nbr_bits(0), _chunk_bits(0), _osc_rate(0), _cancel(cancel) {
+  RFFT_ASSERT(RealFft_is_pow2(length));
+  while ((1L << _nbr_bits) < length && _nbr_bits <= MAX_BIT_DEPTH) ++_nbr_bits;
+  RFFT_ASSERT(_nbr_bits <= MAX_BIT_DEPTH);
+  init_br_lut();
+  init_trigo_lut();
+  init_trigo_osc();
+  _buffer.resize(_length);
+  // At least LANES chunks of at least 8 values, at most 2^CHUNK_BITS each.
+  if (_nbr_bits >= 5) {
+    _chunk_bits = _nbr_bits - 2 < CHUNK_BITS ? _nbr_bits - 2 : CHUNK_BITS;
+    _lanes.resize(2 * LANES << _chunk_bits);
+    // Ticks of the passes of two levels before the last pass, against oscillator steps.
+    long ticks = 0;
+    for (int pass = _chunk_bits + (_nbr_bits - _chunk_bits) % 2; pass + 2 < _nbr_bits; pass += 2)
+      ticks += Passes::combine2_ticks(_length, 1L << (pass - 1));
+    long steps = 0;
+    for (int pass = TRIGO_BD_LIMIT + 1; pass < _nbr_bits; ++pass) steps += (1L << (pass - 1)) - 1;
+    if (steps > 0 && ticks > 0) _osc_rate = static_cast<long>(std::ceil(65536.0 * steps / ticks));
+  }
+}
+
+template <class T>
+void RealFft<T>::init_br_lut() {
+  _br_lut.resize(_length);
+  std::int32_t* const br = _br_lut.data();
+  br[0] = 0;
+  std::int32_t index = 0;
+  for (long i = 1; i < _length; ++i) {
+    // The previous index, incremented from its top bit down.
+    std::int32_t bit = static_cast<std::int32_t>(_length >> 1);
+    while (((index ^= bit) & bit) == 0) bit >>= 1;
+    br[i] = index;
+  }
+}
+
+template <class T>
+void RealFft<T>::init_trigo_lut() {
+  if (_nbr_bits <= 3) return;
+  _trigo_lut.resize((1L << (_nbr_bits - 1)) - 4);
+  for (int level = 3; level < _nbr_bits; ++level) {
+    const long level_len = 1L << (level - 1);
+    T* const table = _trigo_lut.data() + (level_len - 4);
+    const double mul = std::numbers::pi / static_cast<double>(level_len << 1);
+    for (long i = 0; i < level_len; ++i) table[i] = static_cast<T>(std::cos(static_cast<double>(i) * mul));
+  }
+}
+
+template <class T>
+void RealFft<T>::init_trigo_osc() {
+  const int nbr_osc = _nbr_bits - TRIGO_BD_LIMIT;
+  if (nbr_osc <= 0) return;
+  _trigo_osc.resize(nbr_osc);
+  for (int osc = 0; osc < nbr_osc; ++osc) {
+    const long len = 1L << (TRIGO_BD_LIMIT + osc);
+    _trigo_osc[osc].set_step((0.5 * std::numbers::pi) / static_cast<double>(len));
+  }
+  // Levels TRIGO_BD_LIMIT + 1 .. _nbr_bits - 1, each with 2^(level - 1) positions.
+  if (_nbr_bits > TRIGO_BD_LIMIT + 1) {
+    _osc_cos.resize(osc_offset(_nbr_bits));
+    _osc_sin.resize(osc_offset(_nbr_bits));
+  }
+}
+
+template <class T>
+bool RealFft<T>::forward(T* f, const T* x) {
+  RFFT_ASSERT(f != 0);
+  RFFT_ASSERT(x != 0);
+  RFFT_ASSERT(x != f);
+  RFFT_ASSERT(f != use_buffer());
+  RFFT_ASSERT(x != use_buffer());
+
+  switch (_nbr_bits) {
+    case 0:
+      f[0] = x[0];
+      return true;
+    case 1:
+      f[0] = x[0] + x[1];
+      f[1] = x[0] - x[1];
+      return true;
+    case 2: {
+      f[1] = x[0] - x[2];
+      f[3] = x[1] - x[3];
+      const T s0 = x[0] + x[2];
+      const T s2 = x[1] + x[3];
+      f[0] = s0 + s2;
+      f[2] = s0 - s2;
+      return true;
+    }
+    default:
+      break;
+  }
+
+  const std::int32_t* const br = _br_lut.data();
+  if (cancelled()) {
+    // Levels 0 and 1 only, into the buffer that the first of b - 1 passes alternating between f
+    // and the work buffer would write.
+    Passes::first((_nbr_bits & 1) != 0 ? _buffer.data() : f, x, br, _length);
+    return false;
+  }
+
+  // The levels after the first ones run two per pass over the array (one alone first when their
+  // number is odd). The passes alternate between f and the work buffer: the first ones write f
+  // when the later passes are even in number, so that the last pass writes f.
+  const int first_levels = _chunk_bits == 0 ? 3 : _chunk_bits;
+  const int later = _nbr_bits - first_levels;
+  const int later_passes = later / 2 + later % 2;
+  T* dst = later_passes % 2 == 0 ? f : _buffer.data();
+  T* src = dst == f ? _buffer.data() : f;
+
+  // The oscillators' positions, computed during the passes.
+  detail::OscillatorRun<T> run(_trigo_osc.data(), _osc_cos.data(), _osc_sin.data(), 1L << TRIGO_BD_LIMIT,
+                               TRIGO_BD_LIMIT + 1, _nbr_bits, _osc_rate);
+
+  if (_chunk_bits == 0) {
+    // 8 or 16 values.
+    Passes::template first_three_group<T>(dst, x, _length >> 3);
+    if (_length == 16) Passes::template first_three_group<T>(dst + 8, x + br[8], 2);
+  } else {
+    // Levels 0 .. _chunk_bits-1, LANES chunks at once. Chunk br[kk] reads x[br[t] + kk] for its
+    // output t: chunks kk .. kk+LANES-1 read neighbouring values.
+    const long chunk = 1L << _chunk_bits;
+    const long chunks = _length >> _chunk_bits;
+    auto table = [this](int pass) { return cos_table(pass); };
+    for (long kk = 0; kk < chunks; kk += LANES) {
+      T* const a = _lanes.data();
+      T* const b = a + (LANES << _chunk_bits);
+      const T* const lanes = Passes::first_levels(a, b, x, br, _chunk_bits, kk, _length >> 3, table);
+      long bases[LANES];
+      for (long l = 0; l < LANES; ++l) bases[l] = br[kk + l];
+      Passes::scatter_lanes(dst, lanes, chunk, bases);
+    }
+  }
+  if (cancelled()) return false;
+
+  int pass = first_levels;
+  if (later % 2 != 0) {
+    std::swap(src, dst);
+    run.finish_through(pass);
+    pass_level(dst, src, pass);
+    ++pass;
+    if (cancelled()) return false;
+  }
+  for (; pass < _nbr_bits; pass += 2) {
+    std::swap(src, dst);
+    pass_levels(dst, src, pass, run);
+    if (cancelled()) return false;
+  }
+  return true;
+}
+
+template <class T>
+typename RealFft<T>::Twiddles RealFft<T>::twiddles(int pass) const {
+  const long h = 1L << (pass - 1);
+  if (pass <= TRIGO_BD_LIMIT) return {cos_table(pass), cos_table(pass) + h, true};
+  return {_osc_cos.data() + osc_offset(pass), _osc_sin.data() + osc_offset(pass), false};
+}
+
+template <class T>
+void RealFft<T>::pass_level(T* d, const T* s, int pass) {
+  const long h = 1L << (pass - 1);
+  const Twiddles tw = twiddles(pass);
+  if (tw.table) {
+    Passes::template combine<-1>(d, s, _length, h, tw.cosines, tw.sines);
+  } else {
+    Passes::template combine<1>(d, s, _length, h, tw.cosines, tw.sines);
+  }
+}
+
+template <class T>
+void RealFft<T>::pass_levels(T* d, const T* s, int pass, detail::OscillatorRun<T>& run) {
+  const long h = 1L << (pass - 1);
+  run.finish_through(pass + 1);
+  const Twiddles tp = twiddles(pass);
+  const Twiddles tq = twiddles(pass + 1);
+  if (_osc_rate == 0) {
+    detail::NoOscillatorRun none;
+    Passes::template combine2<-1, -1>(d, s, _length, h, tp.cosines, tp.sines, tq.cosines, tq.sines, none);
+  } else if (tp.table && tq.table) {
+    Passes::template combine2<-1, -1>(d, s, _length, h, tp.cosines, tp.sines, tq.cosines, tq.sines, run);
+  } else if (tp.table) {
+    Passes::template combine2<-1, 1>(d, s, _length, h, tp.cosines, tp.sines, tq.cosines, tq.sines, run);
+  } else {
+    Passes::template combine2<1, 1>(d, s, _length, h, tp.cosines, tp.sines, tq.cosines, tq.sines, run);
+  }
+}
+
+extern template class RealFft<double>;
+
+}  // namespace rfft
