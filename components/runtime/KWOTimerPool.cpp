@@ -74,7 +74,14 @@ int TKWOTimerPool::AddTimer(std::uint16_t id, TKWOTimerInterval interval, const 
   items_.push_back(item);
   item->SetInterval(interval);
   item->OnTimer = onTimer;
-  UpdateMainTimer(true);
+  try {
+    UpdateMainTimer(true);
+  } catch (...) {
+    // A timer that cannot run is not kept: the ID stays free for the next attempt.
+    items_.pop_back();
+    delete item;
+    throw;
+  }
   return IndexOf(id);
 }
 

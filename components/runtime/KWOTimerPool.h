@@ -80,7 +80,8 @@ public:
   // Adds an item and returns its index. A second item with the same ID raises EListError
   // "List index out of bounds (<id>)"; an interval below MinInterval or not a multiple of it raises
   // EInvalidOperation "Interval not compatible with MinInterval property!". Starts the base timer
-  // when an item is enabled (EOutOfResources "Not enough timers available" when it cannot start).
+  // when an item is enabled (EOutOfResources "Not enough timers available" when it cannot start;
+  // the item is then not kept).
   int AddTimer(std::uint16_t id, TKWOTimerInterval interval, const TNotifyEvent& onTimer);
   int AddTimerExt(std::uint16_t id, TKWOTimerInterval interval, bool enabled, int callCount,
                   const TNotifyEvent& onTimer);

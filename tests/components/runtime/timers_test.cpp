@@ -159,6 +159,11 @@ TEST_F(PoolFixture, ARefusedBaseTimerRaises) {
   FakeBase::refuse = true;
   TKWOTimerPool pool(nullptr, 50);
   EXPECT_THROW(pool.AddTimer(1, 50, nullptr), EOutOfResources);
+  // Nothing is left behind: once the base timer runs again, the same ID is free.
+  EXPECT_EQ(pool.GetCount(), 0);
+  FakeBase::refuse = false;
+  EXPECT_EQ(pool.AddTimer(1, 50, nullptr), 0);
+  EXPECT_TRUE(pool.Active());
 }
 
 // ---- the application's timers and TKWOTimer ----
@@ -200,6 +205,14 @@ TEST_F(AppFixture, SlotsRunOutAt250) {
   EXPECT_THROW(TKWOTimer(50, nullptr, true, tmGlobalTimer), EOutOfResources);
   KWOApplication->RemoveTimer(64769 + 9);
   EXPECT_EQ(KWOApplication->GetTimerIdent(), 10);
+}
+
+TEST_F(AppFixture, ARefusedGlobalTimerKeepsItsSlotFree) {
+  FakeBase::refuse = true;
+  EXPECT_THROW(TKWOTimer(50, nullptr, true, tmGlobalTimer), EOutOfResources);
+  EXPECT_EQ(KWOApplication->TimerPool()->GetCount(), 0);
+  FakeBase::refuse = false;
+  EXPECT_EQ(KWOApplication->AddTimer(50, nullptr), kKWOFirstAppTimerID);
 }
 
 TEST_F(AppFixture, ATimerFreedFromItsOwnEventStopsCleanly) {
