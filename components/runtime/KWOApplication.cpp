@@ -24,6 +24,13 @@ AnsiString withSlash(const AnsiString& part) {
   return part + "\\";
 }
 
+// Runs an action when the scope ends, however it ends.
+template <class F>
+struct AtScopeEnd {
+  F action;
+  ~AtScopeEnd() { action(); }
+};
+
 // The size of a file, -1 when it cannot be opened.
 std::int64_t fileSize(const AnsiString& name) {
   const THandle h = FileOpen(name, fmOpenRead | fmShareDenyNone);
@@ -60,15 +67,12 @@ EKWOOneInstError::EKWOOneInstError(const AnsiString& name, std::uint8_t mode) : 
 
 // ---- TKWOApplication --------------------------------------------------------------------------
 
-TKWOApplication::TKWOApplication(TComponent* owner) : TComponent(owner) {
-  timerPool_ = new TKWOTimerPool(nullptr, 50);
-  iniCtrl_ = new TKWOIniCtrl(nullptr);
-}
+TKWOApplication::TKWOApplication(TComponent* owner)
+    : TComponent(owner),
+      iniCtrl_(std::make_unique<TKWOIniCtrl>(nullptr)),
+      timerPool_(std::make_unique<TKWOTimerPool>(nullptr, 50)) {}
 
-TKWOApplication::~TKWOApplication() {
-  delete iniCtrl_;
-  delete timerPool_;
-}
+TKWOApplication::~TKWOApplication() = default;
 
 void TKWOApplication::Initialize() {
   SetLogName("");
@@ -258,69 +262,67 @@ void TKWOApplication::writeHeader(TStrings* lines) {
   lines->Add("Entries:");
 }
 
+bool TKWOApplication::addLogText(const AnsiString& text, TStrings* lines) {
+  if (text == "#CR") {
+    lines->Add("");
+  } else if (text == "#Header") {
+    writeHeader(lines);
+  } else if (text == "#Line") {
+    lines->Add(AnsiString::StringOfChar('*', 80));
+  } else {
+    AnsiString line;
+    const TDateTime now = CurrentTime();
+    for (char c : LogFormat.Bytes()) {
+      if (c == '#' && Options.Contains(aoLogNr)) line += Format("%.5d: ", logCounter_ + 1);
+      else if (c == 't' && Options.Contains(aoLogTime)) line += " [" + TimeToStr(now) + "]";
+      else if (c == 'd' && Options.Contains(aoLogDate)) line += " [" + DateToStr(now) + "]";
+      else if (c == 'l') line += text;
+    }
+    lines->Add(line);
+    return true;
+  }
+  return false;
+}
+
 void TKWOApplication::LogWrite(const AnsiString& text) {
   // A handler called from here (OnMaxLogSize, OnHeaderWrite) that logs again would write into a
-  // file this call is about to rewrite: its entry waits for no one and is dropped.
+  // file this call is about to rewrite: its entry is dropped.
   if (logWriting_) return;
-  logWriting_ = true;
-  bool marked = false;
-  bool pump = false;
-  try {
+  bool backedUp = false;
+  {
+    logWriting_ = true;
+    const AtScopeEnd done{[this] { logWriting_ = false; }};
+    bool restart = false;  // the log outgrew its limit: it starts again with a header
     if (MaxLogSize > 100 && fileSize(logName_) > MaxLogSize) {
       bool cancel = false;
       if (OnMaxLogSize.Assigned()) OnMaxLogSize(this, logName_, cancel);
-      if (cancel) {
-        logWriting_ = false;
-        return;
-      }
+      if (cancel) return;
       if (LogAction == laClearLog) {
-        marked = true;
+        restart = true;
       } else if (LogAction == laBackupLog) {
-        // A failed rename keeps the log and appends to it.
-        marked = backupLog();
-        pump = true;
+        restart = backupLog();  // a failed rename keeps the log and appends to it
+        backedUp = true;
       }
     }
-    const bool rewrite = marked || !FileExists(logName_) || (Options.Contains(aoLogAlwaysClear) && !logStarted_);
-    const THandle h = rewrite ? FileCreate(logName_) : FileOpen(logName_, fmOpenWrite | fmShareDenyWrite);
-    if (h == InvalidHandle) {
-      logWriting_ = false;
-      return;
-    }
+    // The lines are made before the file is opened, so that a handler that raises leaves no
+    // handle open.
     TStringList lines;
-    if (marked || (!logStarted_ && Options.Contains(aoLogHeader))) writeHeader(&lines);
-    if (text == "#CR") {
-      lines.Add("");
-    } else if (text == "#Header") {
-      writeHeader(&lines);
-    } else if (text == "#Line") {
-      lines.Add(AnsiString::StringOfChar('*', 80));
-    } else {
-      ++logCounter_;
-      AnsiString line;
-      const TDateTime now = CurrentTime();
-      for (char c : LogFormat.Bytes()) {
-        if (c == '#' && Options.Contains(aoLogNr)) line += Format("%.5d: ", logCounter_);
-        else if (c == 't' && Options.Contains(aoLogTime)) line += " [" + TimeToStr(now) + "]";
-        else if (c == 'd' && Options.Contains(aoLogDate)) line += " [" + DateToStr(now) + "]";
-        else if (c == 'l') line += text;
-      }
-      lines.Add(line);
-    }
+    if (restart || (!logStarted_ && Options.Contains(aoLogHeader))) writeHeader(&lines);
+    const bool entry = addLogText(text, &lines);
+    const bool rewrite = restart || !FileExists(logName_) || (Options.Contains(aoLogAlwaysClear) && !logStarted_);
+    const THandle h = rewrite ? FileCreate(logName_) : FileOpen(logName_, fmOpenWrite | fmShareDenyWrite);
+    if (h == InvalidHandle) return;  // a log that cannot be opened loses the entry
+    if (entry) ++logCounter_;
+    logStarted_ = true;
     std::string bytes;
     for (int i = 0; i < lines.Count(); ++i) bytes += lines.Get(i).Bytes() + "\r\n";
     bool written = FileSeek(h, 0, 2) >= 0;
     if (written) written = FileWrite(h, bytes.data(), static_cast<int>(bytes.size())) == static_cast<int>(bytes.size());
     const int error = written ? 0 : LastOSError();
     FileClose(h);
-    logStarted_ = true;
     if (!written) throw EInOutError("I/O error " + IntToStr(error), error);
-  } catch (...) {
-    logWriting_ = false;
-    throw;
   }
-  logWriting_ = false;
-  if (pump) ProcessMessages();
+  if (backedUp) ProcessMessages();
 }
 
 AnsiString TKWOApplication::GetDefaultRegPath() {

@@ -100,7 +100,7 @@ public:
   AnsiString AppVersion;
   TKWOApplicationOptions Options{aoMouseCtrlActive, aoLogAlwaysClear, aoLogHeader, aoLogNr};
   std::uint8_t ExplodeCount = 3;
-  TKWOIniCtrl* IniCtrl() const { return iniCtrl_; }
+  TKWOIniCtrl* IniCtrl() const { return iniCtrl_.get(); }
 
   // ---- theme ----
   bool XPThemeSupport() const { return xpThemeSupport_; }
@@ -140,7 +140,7 @@ public:
   virtual TBitmap* GetBitmap() { return nullptr; }
 
   // ---- timers ----
-  TKWOTimerPool* TimerPool() const { return timerPool_; }
+  TKWOTimerPool* TimerPool() const { return timerPool_.get(); }
   // Takes the first free slot 1..250 and adds a pool timer with ID slot + 64768; 0 when no slot
   // is free.
   std::uint16_t AddTimer(TKWOTimerInterval interval, const TNotifyEvent& onTimer);
@@ -211,10 +211,12 @@ protected:
 
 private:
   void writeHeader(TStrings* lines);
+  // The lines of a LogWrite text; true for an entry (numbered LogCounter + 1).
+  bool addLogText(const AnsiString& text, TStrings* lines);
   bool backupLog();
 
-  TKWOIniCtrl* iniCtrl_ = nullptr;
-  TKWOTimerPool* timerPool_ = nullptr;
+  std::unique_ptr<TKWOIniCtrl> iniCtrl_;
+  std::unique_ptr<TKWOTimerPool> timerPool_;
   std::array<bool, kKWOAppTimerSlots> slots_{};
   bool xpThemeSupport_ = true;
   bool xpKWOOnly_ = false;

@@ -137,6 +137,16 @@ TEST_F(LogFixture, HeaderHandlerAndCancel) {
   EXPECT_EQ(log(), before);
 }
 
+TEST_F(LogFixture, AHeaderHandlerThatRaisesLosesOnlyItsEntry) {
+  app.OnHeaderWrite = TKWOOnHeaderWrite::FromFunction([](TObject*, TStrings*) { throw EConvertError("handler"); });
+  EXPECT_THROW(app.LogWrite("lost"), EConvertError);
+  // No file was left open (Windows would refuse the next write) and no number was used.
+  app.OnHeaderWrite = nullptr;
+  app.LogWrite("a");
+  EXPECT_NE(log().find("Entries:\r\n00001: a\r\n"), std::string::npos);
+  EXPECT_EQ(log().find("lost"), std::string::npos);
+}
+
 TEST_F(LogFixture, ExceptionEntriesNameTheSender) {
   app.Options = {aoLogNr, aoLogException};
   TComponent sender(nullptr);
