@@ -34,12 +34,15 @@ private:
       try {
         pool_->TimerMessage();
       } catch (Exception& e) {
-        if (KWOApplication) KWOApplication->HandleException(pool_, &e);
+        // Other exceptions go on to the utility window's own handler.
+        if (!KWOApplication) throw;
+        KWOApplication->HandleException(pool_, &e);
       }
       message.Result = 0;
       return;
     }
-    message.Result = DefWindowProcW(window_, message.Msg, message.WParam, message.LParam);
+    // The utility window's class is an ANSI one.
+    message.Result = DefWindowProcA(window_, message.Msg, message.WParam, message.LParam);
   }
 
   TKWOTimerPool* pool_;
@@ -130,12 +133,12 @@ void TKWOWinApplication::ReadCheckSize(int& width, int& height) {
 }
 
 void TKWOWinApplication::FindPreviousInstance() {
+  // Asked once: the mapping this object holds is the answer for the whole run.
+  if (instanceMapping_) return;
   // The name: the program's file name, ASCII letters upper-cased.
   std::string name = ExtractFileName(KWOProgramFileName()).Bytes();
   for (char& c : name)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  for (char& c : name)
-    if (c == '\\') c = '_';
   instanceMapping_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 16,
                                         UnicodeString(AnsiString(name)).c_bstr());
   // Whether it existed is known only straight after the creation.

@@ -51,7 +51,12 @@ LRESULT CALLBACK utilityWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM 
   if (!record || !record->method.Assigned()) return DefWindowProcA(window, msg, wParam, lParam);
   TMessage message(msg, wParam, lParam);
   const TKWOWndMethod method = record->method;
-  method(message);
+  try {
+    method(message);
+  } catch (...) {
+    // No exception may pass through the system's message dispatch.
+    if (Application) Application->HandleException(Application);
+  }
   return message.Result;
 }
 

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,17 @@ TEST(Timers, AUtilityWindowGetsNoMessageAfterItGoes) {
   EXPECT_FALSE(destroyedSeen);
   EXPECT_EQ(messages, before);
   EXPECT_FALSE(IsWindow(window));
+
+  // A method that raises: the exception stops at the window and goes to the application.
+  AnsiString reported;
+  Application->OnException = TExceptionEvent::FromFunction([&](TObject*, Exception* e) { reported = e->Message(); });
+  window = KWOAllocateHWND(TKWOWndMethod::FromFunction([](TMessage& m) {
+    if (m.Msg == WM_USER + 2) throw std::runtime_error("from the method");
+  }));
+  SendMessageW(window, WM_USER + 2, 0, 0);
+  Application->OnException = nullptr;
+  EXPECT_EQ(reported, "from the method");
+  KWODeallocateHWND(window);
 }
 
 // ---- settings store ----
@@ -225,7 +237,7 @@ TEST(IniCtrl, RegistryReadsCreateNoKeyAndWritesRoundTrip) {
   EXPECT_TRUE(ini.ValueExists("Grid", "Width"));
   EXPECT_FALSE(ini.ValueExists("Other", "Width"));
   EXPECT_FALSE(keyExists(base + L"\\Other"));
-  // A hand-edited value of the wrong kind reads as the Part of the store says: a conversion error.
+  // A hand-edited value of the wrong kind raises a conversion error when read.
   ini.WriteString("Grid", "Scale", "1,5");
   EXPECT_THROW(ini.ReadFloat("Grid", "Scale", 0), EConvertError);
   RegDeleteTreeW(HKEY_CURRENT_USER, base.c_str());
