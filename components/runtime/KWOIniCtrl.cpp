@@ -5,6 +5,8 @@
 #include "components/runtime/KWOSysInfo.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -34,6 +36,23 @@ bool isStored(const TPropInfo* prop, TObject* object) {
 bool isOrdinal(TTypeKind kind) {
   return kind == tkInteger || kind == tkInt64 || kind == tkChar || kind == tkWChar || kind == tkEnumeration ||
          kind == tkSet;
+}
+
+// Whether a stored number is a value of the property's type: an enumeration value has a name, a
+// set's bits stand for its elements, a character fits its width. A hand-edited number outside
+// them is not taken (it would make an enumeration hold a value it has not got).
+bool ordinalFits(const TTypeInfo* type, std::int64_t value) {
+  switch (type->Kind) {
+    case tkEnumeration: return value >= 0 && value < static_cast<std::int64_t>(type->Names.size());
+    case tkSet: {
+      const std::size_t elements = type->CompType ? type->CompType->Names.size() : 0;
+      return value >= 0 && (elements >= 64 || (static_cast<std::uint64_t>(value) >> elements) == 0);
+    }
+    case tkChar: return value >= -128 && value <= 0xFF;
+    case tkWChar: return value >= 0 && value <= 0xFFFF;
+    case tkInteger: return value >= INT32_MIN && value <= static_cast<std::int64_t>(UINT32_MAX);
+    default: return true;
+  }
 }
 
 }  // namespace
@@ -132,14 +151,18 @@ void TKWOIniCtrl::SetMaxEntries(std::uint8_t value) {
 
 void TKWOIniCtrl::SetTarget(TKWOIniTarget value) {
   if (value == target_) return;
-  target_ = value;
-  activeTarget_ = value == itAuto ? itRegistry : value;
-  if (activeTarget_ == itMemIniFile) {
+  const TKWOIniTarget active = value == itAuto ? itRegistry : value;
+  if (active == itMemIniFile) {
+    // Made first: a file that cannot be read raises and leaves the target as it was.
     if (!mem_) mem_ = std::make_unique<TKWOMemIniFile>(GetIniName());
   } else {
     mem_.reset();  // unsaved content is dropped
   }
+  target_ = value;
+  activeTarget_ = active;
 }
+
+int TKWOIniCtrl::listLength(int max) const { return alphaCounter_ ? std::min(max, 26) : max; }
 
 AnsiString TKWOIniCtrl::GetCounterIdent(int index) const {
   return alphaCounter_ ? AnsiString(static_cast<char>('A' + index)) : IntToStr(index);
@@ -217,6 +240,23 @@ AnsiString TKWOIniCtrl::DoDecode(const AnsiString& value) {
   return value;
 }
 
+void TKWOIniCtrl::change(const std::function<void(TCustomIniFile& ini)>& apply) {
+  BackEnd b = open(true);
+  if (!b.ini) return;
+  apply(*b.ini);
+  b.Flush();
+}
+
+AnsiString TKWOIniCtrl::storedText(const AnsiString& ident, const AnsiString& value) {
+  if (!Encoded) return value;
+  AnsiString stored = DoEncode(value);
+  // A zero byte or a line break does not survive an INI line or a registry string.
+  if (stored.Pos(AnsiString("\0", 1)) > 0 || stored.Pos("\r") > 0 || stored.Pos("\n") > 0)
+    throw EIniFileException("The scrambled value of " + ident +
+                            " cannot be stored as it is; the text-key scrambling stores it as text");
+  return stored;
+}
+
 AnsiString TKWOIniCtrl::readText(const AnsiString& section, const AnsiString& ident, const AnsiString& fallback) {
   BackEnd b = open(false);
   if (!b.ini) return fallback;
@@ -227,18 +267,8 @@ AnsiString TKWOIniCtrl::readText(const AnsiString& section, const AnsiString& id
 }
 
 void TKWOIniCtrl::writeText(const AnsiString& section, const AnsiString& ident, const AnsiString& value) {
-  AnsiString stored = value;
-  if (Encoded) {
-    stored = DoEncode(value);
-    // A zero byte or a line break does not survive an INI line or a registry string.
-    if (stored.Pos(AnsiString("\0", 1)) > 0 || stored.Pos("\r") > 0 || stored.Pos("\n") > 0)
-      throw EIniFileException("The scrambled value of " + ident +
-                              " cannot be stored as it is; the text-key scrambling stores it as text");
-  }
-  BackEnd b = open(true);
-  if (!b.ini) return;
-  b.ini->WriteString(section, ident, stored);
-  b.Flush();
+  const AnsiString stored = storedText(ident, value);
+  change([&](TCustomIniFile& ini) { ini.WriteString(section, ident, stored); });
 }
 
 // ---- values ----
@@ -259,10 +289,7 @@ int TKWOIniCtrl::ReadInteger(const AnsiString& section, const AnsiString& ident,
 
 void TKWOIniCtrl::WriteInteger(const AnsiString& section, const AnsiString& ident, int value) {
   const AnsiString name = GetSectionName(section);
-  BackEnd b = open(true);
-  if (!b.ini) return;
-  b.ini->WriteInteger(name, ident, value);
-  b.Flush();
+  change([&](TCustomIniFile& ini) { ini.WriteInteger(name, ident, value); });
 }
 
 bool TKWOIniCtrl::ReadBool(const AnsiString& section, const AnsiString& ident, bool fallback) {
@@ -273,10 +300,7 @@ bool TKWOIniCtrl::ReadBool(const AnsiString& section, const AnsiString& ident, b
 
 void TKWOIniCtrl::WriteBool(const AnsiString& section, const AnsiString& ident, bool value) {
   const AnsiString name = GetSectionName(section);
-  BackEnd b = open(true);
-  if (!b.ini) return;
-  b.ini->WriteBool(name, ident, value);
-  b.Flush();
+  change([&](TCustomIniFile& ini) { ini.WriteBool(name, ident, value); });
 }
 
 double TKWOIniCtrl::ReadFloat(const AnsiString& section, const AnsiString& ident, double fallback) {
@@ -378,7 +402,7 @@ void TKWOIniCtrl::WriteStrings(const AnsiString& section, const AnsiString& iden
 void TKWOIniCtrl::ReadStringsExt(const AnsiString& section, const AnsiString& ident, TStrings* list, int max) {
   list->Clear();
   const AnsiString name = GetSectionName(section);
-  for (int i = 0; i < max; ++i) {
+  for (int i = 0; i < listLength(max); ++i) {
     const AnsiString value = readText(name, ident + GetCounterIdent(i), "");
     if (value.IsEmpty()) break;
     list->Add(value);
@@ -387,23 +411,15 @@ void TKWOIniCtrl::ReadStringsExt(const AnsiString& section, const AnsiString& id
 
 void TKWOIniCtrl::WriteStringsExt(const AnsiString& section, const AnsiString& ident, TStrings* list, int max) {
   const AnsiString name = GetSectionName(section);
+  // Every value is made ready before the section is erased: a refused one loses nothing.
   std::vector<AnsiString> values;
-  for (int i = 0; i < std::min(list->Count(), max); ++i) {
-    AnsiString stored = list->Get(i);
-    if (Encoded) {
-      stored = DoEncode(stored);
-      if (stored.Pos(AnsiString("\0", 1)) > 0 || stored.Pos("\r") > 0 || stored.Pos("\n") > 0)
-        throw EIniFileException("The scrambled value of " + ident + GetCounterIdent(i) +
-                                " cannot be stored as it is; the text-key scrambling stores it as text");
-    }
-    values.push_back(stored);
-  }
-  BackEnd b = open(true);
-  if (!b.ini) return;
-  b.ini->EraseSection(name);
-  for (std::size_t i = 0; i < values.size(); ++i)
-    b.ini->WriteString(name, ident + GetCounterIdent(static_cast<int>(i)), values[i]);
-  b.Flush();
+  for (int i = 0; i < std::min(list->Count(), listLength(max)); ++i)
+    values.push_back(storedText(ident + GetCounterIdent(i), list->Get(i)));
+  change([&](TCustomIniFile& ini) {
+    ini.EraseSection(name);
+    for (std::size_t i = 0; i < values.size(); ++i)
+      ini.WriteString(name, ident + GetCounterIdent(static_cast<int>(i)), values[i]);
+  });
 }
 
 void TKWOIniCtrl::ReadColorList(const AnsiString& section, TStrings* list) {
@@ -413,15 +429,13 @@ void TKWOIniCtrl::ReadColorList(const AnsiString& section, TStrings* list) {
 }
 
 void TKWOIniCtrl::WriteColorList(const AnsiString& section, TStrings* list) {
-  BackEnd b = open(true);
-  if (!b.ini) return;
-  for (int i = 0; i < list->Count(); ++i) {
-    const AnsiString line = list->Get(i);
-    if (line.Pos("=") == 0) continue;
-    const AnsiString key = list->Names(i);
-    b.ini->WriteString(section, key, list->Values(key));
-  }
-  b.Flush();
+  change([&](TCustomIniFile& ini) {
+    for (int i = 0; i < list->Count(); ++i) {
+      if (list->Get(i).Pos("=") == 0) continue;
+      const AnsiString key = list->Names(i);
+      ini.WriteString(section, key, list->Values(key));
+    }
+  });
 }
 
 // ---- objects ----
@@ -474,25 +488,19 @@ bool TKWOIniCtrl::ValueExists(const AnsiString& section, const AnsiString& ident
 
 void TKWOIniCtrl::EraseSection(const AnsiString& section) {
   const AnsiString name = GetSectionName(section);
-  BackEnd b = open(true);
-  if (!b.ini) return;
-  b.ini->EraseSection(name);
-  b.Flush();
+  change([&](TCustomIniFile& ini) { ini.EraseSection(name); });
 }
 
 void TKWOIniCtrl::DeleteKey(const AnsiString& section, const AnsiString& ident) {
   const AnsiString name = GetSectionName(section);
-  BackEnd b = open(true);
-  if (!b.ini) return;
-  b.ini->DeleteKey(name, ident);
-  b.Flush();
+  change([&](TCustomIniFile& ini) { ini.DeleteKey(name, ident); });
 }
 
 // ---- memory target ----
 
 void TKWOIniCtrl::Load() {
   if (activeTarget_ != itMemIniFile) return;
-  mem_.reset();
+  // Read before the old content goes: a file that cannot be read raises and keeps it.
   mem_ = std::make_unique<TKWOMemIniFile>(GetIniName());
 }
 
@@ -551,7 +559,8 @@ void KWOLoadObjectProperties(TCustomIniFile* ini, const AnsiString& section, TOb
       const std::int64_t current = access.GetOrd(object);
       const AnsiString text = ini->ReadString(section, prop->Name, IntToStr(current));
       std::int64_t value = current;
-      if (TryStrToInt64(text, value) && value != current) access.SetOrd(object, value);
+      if (TryStrToInt64(text, value) && value != current && ordinalFits(prop->TypeInfo, value))
+        access.SetOrd(object, value);
     } else if (kind == tkFloat) {
       const double current = access.GetFloat(object);
       const double value = ini->ReadFloat(section, prop->Name, current);

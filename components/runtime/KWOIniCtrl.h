@@ -21,6 +21,7 @@
 #include "components/runtime/KWOStrings.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 KESTRUM_ENUM(TKWOIniTarget, itIniFile, itRegistry, itAuto, itMemIniFile)
@@ -126,7 +127,8 @@ public:
   TRect ReadRect(const AnsiString& section, const AnsiString& ident, const TRect& fallback);
   void WriteRect(const AnsiString& section, const AnsiString& ident, const TRect& value);
 
-  // ---- lists: the whole section, keys ident + counter, at most max entries, no gaps ----
+  // ---- lists: the whole section, keys ident + counter, at most max entries (and never more
+  // than 26 letters with AlphaCounter), no gaps ----
   void ReadStrings(const AnsiString& section, const AnsiString& ident, TStrings* list);
   void WriteStrings(const AnsiString& section, const AnsiString& ident, TStrings* list);
   void ReadStringsExt(const AnsiString& section, const AnsiString& ident, TStrings* list, int max);
@@ -162,6 +164,14 @@ private:
   // The back end of one call; null for the memory target without a store.
   struct BackEnd;
   BackEnd open(bool forWriting);
+  // Applies a change to the back end of one write, and writes an INI file out after it; nothing
+  // for the memory target without a store.
+  void change(const std::function<void(TCustomIniFile& ini)>& apply);
+  // The text stored for a value: scrambled when Encoded; EIniFileException when the scrambled
+  // bytes would not survive the back end.
+  AnsiString storedText(const AnsiString& ident, const AnsiString& value);
+  // The entries a list may have: max, and at most 26 (A..Z) with AlphaCounter.
+  int listLength(int max) const;
   AnsiString readText(const AnsiString& section, const AnsiString& ident, const AnsiString& fallback);
   void writeText(const AnsiString& section, const AnsiString& ident, const AnsiString& value);
 
@@ -178,6 +188,8 @@ private:
 // An object's published properties in an INI object, each under its name: integers, characters,
 // enumerations and sets as integers, floats and strings as text. Saving skips what is not stored
 // and deletes the key of a value at its default (0 for floats, empty for strings), so that an
-// older saved value does not come back. Loading reads each with its current value as default.
+// older saved value does not come back. Loading reads each with its current value as default; a
+// stored number that is no value of its property's type (an enumeration without that value, a
+// set with unknown elements) leaves the property as it is.
 void KWOSaveObjectProperties(TCustomIniFile* ini, const AnsiString& section, TObject* object);
 void KWOLoadObjectProperties(TCustomIniFile* ini, const AnsiString& section, TObject* object);

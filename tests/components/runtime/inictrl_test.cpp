@@ -121,6 +121,14 @@ TEST_F(IniFixture, ListsEraseTheSectionAndStopAtTheFirstEmptyValue) {
   EXPECT_EQ(keys.Get(25), "ItemZ");
   ini.SetMaxEntries(27);
   EXPECT_EQ(ini.MaxEntries(), 26);
+  // A longer list asked for by hand still ends at Z (no "[", "\\" ... keys).
+  for (int i = 0; i < 20; ++i) list.Add("x");
+  ini.WriteStringsExt("L", "Item", &list, 40);
+  ini.ReadSection("L", &keys);
+  ASSERT_EQ(keys.Count(), 26);
+  EXPECT_EQ(keys.Get(25), "ItemZ");
+  ini.ReadStringsExt("L", "Item", &back, 40);
+  EXPECT_EQ(back.Count(), 26);
 }
 
 TEST_F(IniFixture, ScrambledValuesRoundTripOrAreRefused) {
@@ -217,6 +225,20 @@ TEST_F(IniFixture, MemoryTargetIsLostUnlessSaved) {
   EXPECT_EQ(ini.ReadString("M", "K", ""), "kept");
 }
 
+TEST_F(IniFixture, AnUnreadableFileLeavesTheMemoryTargetAsItWas) {
+  // A folder where the file should be: it cannot be read.
+  std::filesystem::create_directory(dir.FilePath("store.INI"));
+  EXPECT_THROW(ini.SetTarget(itMemIniFile), EFOpenError);
+  EXPECT_EQ(ini.Target(), itAuto);
+  EXPECT_EQ(ini.MemIniFile(), nullptr);
+  std::filesystem::remove(dir.FilePath("store.INI"));
+  ini.SetTarget(itMemIniFile);
+  ini.WriteString("M", "K", "unsaved");
+  std::filesystem::create_directory(dir.FilePath("store.INI"));
+  EXPECT_THROW(ini.Load(), EFOpenError);
+  EXPECT_EQ(ini.ReadString("M", "K", ""), "unsaved");
+}
+
 TEST(MemIniFile, NormalizeAndRenameSection) {
   TKWOMemIniFile mem("unused.ini");
   TStringList lines;
@@ -250,6 +272,8 @@ TEST_F(IniFixture, RegistryReadsAndQueriesOpenReadOnly) {
   EXPECT_EQ(ini.ReadString("S", "K", ""), "v");
 }
 
+KESTRUM_ENUM(TShade, shLight, shDark)
+
 // An object with published properties of each kind.
 class Settings : public TComponent {
   KESTRUM_CLASS(Settings, TComponent)
@@ -259,6 +283,8 @@ public:
   double Scale = 0;
   AnsiString Label;
   int Hidden = 1;
+  TShade Shade = shLight;
+  TSet<TShade> Shades;
 };
 
 void Settings::Publish(TPublisher<Settings>& p) {
@@ -266,6 +292,8 @@ void Settings::Publish(TPublisher<Settings>& p) {
   p.Property("Scale", &Settings::Scale);
   p.Property("Label", &Settings::Label);
   p.Property("Hidden", &Settings::Hidden).Stored(false);
+  p.Property("Shade", &Settings::Shade).Default(shLight);
+  p.Property("Shades", &Settings::Shades).Default(TSet<TShade>{});
 }
 
 TEST_F(IniFixture, ObjectPropertiesSkipDefaultsAndDeleteKeysSetBackToThem) {
@@ -289,6 +317,19 @@ TEST_F(IniFixture, ObjectPropertiesSkipDefaultsAndDeleteKeysSetBackToThem) {
   KWOLoadObjectProperties(&mem, "O", &s);
   EXPECT_EQ(s.Count, 12);
   EXPECT_EQ(s.Label, "y");
+  // Hand-edited numbers that are no value of the property's type leave it as it is.
+  struct Row {
+    const char *shade, *shades;
+    TShade wantShade;
+    unsigned wantShades;
+  } rows[] = {{"1", "3", shDark, 3}, {"2", "4", shDark, 3}, {"-1", "-1", shDark, 3}, {"0", "1", shLight, 1}};
+  for (const Row& r : rows) {
+    mem.WriteString("O", "Shade", r.shade);
+    mem.WriteString("O", "Shades", r.shades);
+    KWOLoadObjectProperties(&mem, "O", &s);
+    EXPECT_EQ(s.Shade, r.wantShade) << r.shade;
+    EXPECT_EQ(s.Shades.Bits(), r.wantShades) << r.shades;
+  }
   // Through the store: always the registry.
   ini.WriteObject("Obj", &s);
   Settings t(nullptr);
