@@ -12,9 +12,6 @@
 
 namespace {
 
-AnsiString fromWide(const wchar_t* text, std::size_t length) {
-  return AnsiString(UnicodeString(std::u16string(reinterpret_cast<const char16_t*>(text), length)));
-}
 
 using FilterProc = BOOL(WINAPI*)(UINT, DWORD);
 using FilterExProc = BOOL(WINAPI*)(HWND, UINT, DWORD, PCHANGEFILTERSTRUCT);
@@ -41,7 +38,7 @@ AnsiString KWOProgramFileName() {
   for (;;) {
     const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
     if (n == 0) return AnsiString();
-    if (n < path.size()) return fromWide(path.data(), n);
+    if (n < path.size()) return KWOWideText(path.data(), n);
     path.resize(path.size() * 2);
   }
 }
@@ -49,13 +46,13 @@ AnsiString KWOProgramFileName() {
 AnsiString KWOWindowsDirectory() {
   wchar_t path[MAX_PATH] = {};
   const UINT n = GetWindowsDirectoryW(path, MAX_PATH);
-  return n > 0 && n < MAX_PATH ? fromWide(path, n) : AnsiString();
+  return n > 0 && n < MAX_PATH ? KWOWideText(path, n) : AnsiString();
 }
 
 AnsiString KWOSystemDirectory() {
   wchar_t path[MAX_PATH] = {};
   const UINT n = GetSystemDirectoryW(path, MAX_PATH);
-  return n > 0 && n < MAX_PATH ? fromWide(path, n) : AnsiString();
+  return n > 0 && n < MAX_PATH ? KWOWideText(path, n) : AnsiString();
 }
 
 AnsiString KWOGetSpecialFolderPath(TKWOSystemFolder folder) {
@@ -66,7 +63,7 @@ AnsiString KWOGetSpecialFolderPath(TKWOSystemFolder folder) {
   wchar_t path[MAX_PATH] = {};
   const bool ok = SHGetPathFromIDListW(list, path) != FALSE;
   CoTaskMemFree(list);  // the shell allocator
-  return ok ? fromWide(path, std::wcslen(path)) : AnsiString();
+  return ok ? KWOWideText(path, MAX_PATH) : AnsiString();
 }
 
 _ITEMIDLIST* KWOGetRootFolderID(TKWOSystemFolder folder) {
@@ -140,7 +137,7 @@ bool KWOBrowseForFolderEx(HWND parent, const AnsiString& caption, unsigned addFl
   wchar_t path[MAX_PATH] = {};
   const bool ok = SHGetPathFromIDListW(chosen, path) != FALSE;
   CoTaskMemFree(chosen);
-  if (ok) folder = fromWide(path, std::wcslen(path));
+  if (ok) folder = KWOWideText(path, MAX_PATH);
   return ok;
 }
 

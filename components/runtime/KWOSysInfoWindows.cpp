@@ -23,10 +23,6 @@ bool versionInfo(OSVERSIONINFOEXA& info) {
 }
 #pragma GCC diagnostic pop
 
-AnsiString fromWide(const wchar_t* text, int length = -1) {
-  if (length < 0) length = static_cast<int>(std::wcslen(text));
-  return AnsiString(UnicodeString(std::u16string(reinterpret_cast<const char16_t*>(text), static_cast<std::size_t>(length))));
-}
 
 MEMORYSTATUSEX memoryStatus() {
   // The extended call wherever it exists: the plain one stops near 4 GB.
@@ -47,7 +43,7 @@ AnsiString registryText(const wchar_t* name) {
   AnsiString result;
   if (RegQueryValueExW(handle, name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size) == ERROR_SUCCESS &&
       (type == REG_SZ || type == REG_EXPAND_SZ))
-    result = fromWide(text, static_cast<int>(std::wcslen(text)));
+    result = KWOWideText(text, std::size(text));
   RegCloseKey(handle);
   return result;
 }
@@ -83,13 +79,13 @@ TKWOOSVersion KWOReadOSVersion() {
 AnsiString KWOSIUserName() {
   wchar_t name[257] = {};
   DWORD size = 256;
-  return GetUserNameW(name, &size) ? fromWide(name) : AnsiString("(Unknown)");
+  return GetUserNameW(name, &size) ? KWOWideText(name) : AnsiString("(Unknown)");
 }
 
 AnsiString KWOSIComputerName() {
   wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
   DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
-  return GetComputerNameW(name, &size) ? fromWide(name) : AnsiString("(Unknown)");
+  return GetComputerNameW(name, &size) ? KWOWideText(name) : AnsiString("(Unknown)");
 }
 
 std::uint8_t KWOSIColorDepth() { return static_cast<std::uint8_t>(displayCaps(BITSPIXEL) * displayCaps(PLANES)); }
@@ -109,30 +105,28 @@ bool KWOSINumLock() { return keyToggled(VK_NUMLOCK); }
 bool KWOSICapsLock() { return keyToggled(VK_CAPITAL); }
 bool KWOSIScrollLock() { return keyToggled(VK_SCROLL); }
 
-std::uint32_t KWOSIMajorVersionNr() {
-  OSVERSIONINFOEXA i;
-  return versionInfo(i) ? i.dwMajorVersion : 0;
+namespace {
+
+// One field of the extended version record; 0 when it cannot be read.
+std::uint32_t versionField(DWORD OSVERSIONINFOEXA::*field) {
+  OSVERSIONINFOEXA info;
+  return versionInfo(info) ? info.*field : 0;
 }
-std::uint32_t KWOSIMinorVersionNr() {
-  OSVERSIONINFOEXA i;
-  return versionInfo(i) ? i.dwMinorVersion : 0;
-}
-std::uint32_t KWOSIBuildNr() {
-  OSVERSIONINFOEXA i;
-  return versionInfo(i) ? i.dwBuildNumber : 0;
-}
-std::uint32_t KWOSIVIPlatformID() {
-  OSVERSIONINFOEXA i;
-  return versionInfo(i) ? i.dwPlatformId : 0;
-}
+
+}  // namespace
+
+std::uint32_t KWOSIMajorVersionNr() { return versionField(&OSVERSIONINFOEXA::dwMajorVersion); }
+std::uint32_t KWOSIMinorVersionNr() { return versionField(&OSVERSIONINFOEXA::dwMinorVersion); }
+std::uint32_t KWOSIBuildNr() { return versionField(&OSVERSIONINFOEXA::dwBuildNumber); }
+std::uint32_t KWOSIVIPlatformID() { return versionField(&OSVERSIONINFOEXA::dwPlatformId); }
 std::uint32_t KWOSIProductType() {
-  OSVERSIONINFOEXA i;
-  return versionInfo(i) ? i.wProductType : 0;
+  OSVERSIONINFOEXA info;
+  return versionInfo(info) ? info.wProductType : 0;
 }
 std::uint32_t KWOSIPlatformID() { return KWOSIVIPlatformID(); }
 AnsiString KWOSIVersionString() {
-  OSVERSIONINFOEXA i;
-  return versionInfo(i) ? AnsiString(i.szCSDVersion) : AnsiString();
+  OSVERSIONINFOEXA info;
+  return versionInfo(info) ? AnsiString(info.szCSDVersion) : AnsiString();
 }
 AnsiString KWOSIVersionStr() {
   return Format("%d.%d", static_cast<int>(KWOSIMajorVersionNr()), static_cast<int>(KWOSIMinorVersionNr()));
@@ -215,14 +209,14 @@ AnsiString KWOSIDriveTypeStr(const AnsiString& path) {
 AnsiString KWOSITempPath() {
   wchar_t path[MAX_PATH + 1] = {};
   const DWORD n = GetTempPathW(MAX_PATH, path);
-  return n > 0 && n <= MAX_PATH ? fromWide(path, static_cast<int>(n)) : AnsiString();
+  return n > 0 && n <= MAX_PATH ? KWOWideText(path, n) : AnsiString();
 }
 
 AnsiString KWOSITempFile(const AnsiString& prefix) {
   wchar_t name[MAX_PATH] = {};
   const UnicodeString dir(KWOSITempPath());
   const UnicodeString pre(prefix);
-  return GetTempFileNameW(dir.c_bstr(), pre.c_bstr(), 0, name) ? fromWide(name) : AnsiString();
+  return GetTempFileNameW(dir.c_bstr(), pre.c_bstr(), 0, name) ? KWOWideText(name) : AnsiString();
 }
 
 AnsiString KWOSIWindowsDirectory() { return KWOWindowsDirectory(); }
@@ -232,7 +226,7 @@ void KWOSIEnvironment(TStrings* list) {
   list->Clear();
   wchar_t* block = GetEnvironmentStringsW();
   if (!block) return;
-  for (const wchar_t* p = block; *p; p += std::wcslen(p) + 1) list->Add(fromWide(p));
+  for (const wchar_t* p = block; *p; p += std::wcslen(p) + 1) list->Add(KWOWideText(p));
   FreeEnvironmentStringsW(block);
 }
 
@@ -244,7 +238,7 @@ std::uint16_t KWOSISystemDefaultLanguageID() { return GetSystemDefaultLangID(); 
 AnsiString KWOSILanguageNameFromID(std::uint16_t id) {
   wchar_t name[128] = {};
   const DWORD n = VerLanguageNameW(id, name, 127);
-  return n > 0 ? fromWide(name, static_cast<int>(std::min<DWORD>(n, 127))) : AnsiString();
+  return n > 0 ? KWOWideText(name, std::min<DWORD>(n, 127)) : AnsiString();
 }
 
 AnsiString KWOSISystemDefaultLanguageName() { return KWOSILanguageNameFromID(KWOSISystemDefaultLanguageID()); }
@@ -252,7 +246,7 @@ AnsiString KWOSISystemDefaultLanguageName() { return KWOSILanguageNameFromID(KWO
 AnsiString KWOSIGetTimeZone() {
   TIME_ZONE_INFORMATION zone{};
   if (GetTimeZoneInformation(&zone) == TIME_ZONE_ID_INVALID) return AnsiString();
-  return fromWide(zone.StandardName);
+  return KWOWideText(zone.StandardName, std::size(zone.StandardName));
 }
 
 int KWOSIGetTimeZoneBias() {
@@ -306,7 +300,8 @@ AnsiString KWOSIVersionInfo(TKWOVersionInfoType kind) {
   wchar_t* text = nullptr;
   if (!VerQueryValueW(data.data(), path.c_str(), reinterpret_cast<void**>(&text), &length) || !text || length == 0)
     return AnsiString();
-  return fromWide(text, static_cast<int>(std::wcslen(text)));
+  // The resource's own text: no further than the length it gives, and up to its first zero.
+  return KWOWideText(text, length);
 }
 
 AnsiString KWOGetLocalInfo(int index) {
@@ -320,7 +315,7 @@ AnsiString KWOGetLocalInfo(int index) {
   if (index < 0 || index >= static_cast<int>(std::size(kItems))) return AnsiString();
   wchar_t text[128] = {};
   const int n = GetLocaleInfoW(GetThreadLocale(), kItems[index], text, 128);
-  return n > 1 ? fromWide(text, n - 1) : AnsiString();
+  return n > 1 ? KWOWideText(text, n - 1) : AnsiString();
 }
 
 std::uint64_t KWOSIRdtsc() { return __rdtsc(); }
@@ -355,7 +350,7 @@ AnsiString GetSystemInfoString(TKWOInfoType kind, std::int64_t divisor, const An
     wchar_t dir[MAX_PATH] = {};
     GetCurrentDirectoryW(MAX_PATH, dir);
     TKWODriveInfo info;
-    KWOSIDriveInfo(fromWide(dir).SubString(1, 3), info);
+    KWOSIDriveInfo(KWOWideText(dir).SubString(1, 3), info);
     return freeSpace ? info.FreeBytes : info.TotalBytes;
   };
   auto number = [&](std::int64_t v) { return KWOSIIntegerText(v, divisor); };
@@ -365,7 +360,7 @@ AnsiString GetSystemInfoString(TKWOInfoType kind, std::int64_t divisor, const An
     case itWinDir: return KWOSIWindowsDirectory();
     case itCurrentDir32: {
       wchar_t dir[MAX_PATH] = {};
-      return GetCurrentDirectoryW(MAX_PATH, dir) ? fromWide(dir) : AnsiString();
+      return GetCurrentDirectoryW(MAX_PATH, dir) ? KWOWideText(dir) : AnsiString();
     }
     case itCurrentDiskFree32: return number(currentDisk(true));
     case itCurrentDiskSize32: return number(currentDisk(false));

@@ -38,8 +38,11 @@ void startApplication() {
   KWOApplication = application;
 }
 void endApplication() {
-  delete KWOApplication;
+  // Taken out of the global first: a timer or control that goes with it sees no application
+  // rather than one half destroyed.
+  TKWOApplication* application = KWOApplication;
   KWOApplication = nullptr;
+  delete application;
   KWOSetRegistryFactory(nullptr);
   KWOSetLocalTimerFactory(nullptr);
   KWOSetBaseTimerFactory(nullptr);

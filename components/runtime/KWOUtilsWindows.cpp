@@ -39,6 +39,12 @@ HMODULE KWOLoadSystemLibrary(const wchar_t* name) {
   return LoadLibraryW(path);
 }
 
+AnsiString KWOWideText(const wchar_t* text, std::size_t length) {
+  if (!text) return AnsiString();
+  const std::size_t n = wcsnlen(text, length);
+  return AnsiString(UnicodeString(std::u16string(reinterpret_cast<const char16_t*>(text), n)));
+}
+
 namespace {
 
 // ---- utility windows ----
@@ -265,15 +271,26 @@ void KWODrawTriangle(TCanvas* canvas, int x, int y, int size, TColor color, TKWO
   pen->SetStyle(oldStyle);
 }
 
-bool KWOIsTrueTypeFont(TFont* font) {
-  if (!font) return false;
-  HDC dc = GetDC(nullptr);
+namespace {
+
+// Asks ask(dc) of a screen device context with the font selected; false without a context.
+template <class Ask>
+bool askScreenFont(TFont* font, Ask ask) {
+  HDC dc = font ? GetDC(nullptr) : nullptr;
+  if (!dc) return false;
   HGDIOBJ old = SelectObject(dc, font->Handle());
-  TEXTMETRICW metrics{};
-  const bool ok = GetTextMetricsW(dc, &metrics) != FALSE;
+  const bool ok = ask(dc);
   SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
-  return ok && (metrics.tmPitchAndFamily & TMPF_TRUETYPE) != 0;
+  return ok;
+}
+
+}  // namespace
+
+bool KWOIsTrueTypeFont(TFont* font) {
+  TEXTMETRICW metrics{};
+  return askScreenFont(font, [&](HDC dc) { return GetTextMetricsW(dc, &metrics) != FALSE; }) &&
+         (metrics.tmPitchAndFamily & TMPF_TRUETYPE) != 0;
 }
 
 bool KWOIsTrueTypeFontCheck(TCanvas* canvas) {
@@ -283,14 +300,9 @@ bool KWOIsTrueTypeFontCheck(TCanvas* canvas) {
 }
 
 int KWOGetFontHeight(TFont* font) {
-  if (!font) return 0;
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, font->Handle());
   SIZE size{};
-  const bool ok = GetTextExtentPoint32W(dc, L"Wq", 2, &size) != FALSE;
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
-  return ok ? size.cy : 0;
+  return askScreenFont(font, [&](HDC dc) { return GetTextExtentPoint32W(dc, L"Wq", 2, &size) != FALSE; }) ? size.cy
+                                                                                                          : 0;
 }
 
 void KWOInvalidateRect(HWND window, const TRect* rect, bool erase) {
@@ -477,6 +489,26 @@ unsigned KWOGetClipboardFormatIndex(const AnsiString& name) {
   return RegisterClipboardFormatA(name.UpperCase().c_str());
 }
 
+namespace {
+
+// The clipboard's data of a format as units up to the first zero: another program's block, so
+// read no further than it reaches. False when the format is not there.
+template <class Unit>
+bool clipboardUnits(TClipboard* clipboard, unsigned format, std::basic_string<Unit>& text) {
+  auto* block = static_cast<HGLOBAL>(clipboard->GetAsHandle(format));
+  if (!block) return false;
+  const SIZE_T units = GlobalSize(block) / sizeof(Unit);
+  if (const auto* data = static_cast<const Unit*>(GlobalLock(block))) {
+    std::size_t n = 0;
+    while (n < units && data[n]) ++n;
+    text.assign(data, n);
+    GlobalUnlock(block);
+  }
+  return true;
+}
+
+}  // namespace
+
 UnicodeString KWOGetTextFromClipBoard() {
   TClipboard* clipboard = Clipboard();
   try {
@@ -484,31 +516,24 @@ UnicodeString KWOGetTextFromClipBoard() {
   } catch (const Exception&) {
     return UnicodeString();
   }
-  UnicodeString text;
-  if (auto* block = static_cast<HGLOBAL>(clipboard->GetAsHandle(CF_UNICODETEXT))) {
-    // Another program's block: read no further than it reaches, and stop at the first zero.
-    const SIZE_T units = GlobalSize(block) / 2;
-    if (auto* data = static_cast<const char16_t*>(GlobalLock(block))) {
-      std::size_t n = 0;
-      while (n < units && data[n]) ++n;
-      text = UnicodeString(std::u16string(data, n));
-      GlobalUnlock(block);
-    }
-  } else if (auto* ansi = static_cast<HGLOBAL>(clipboard->GetAsHandle(CF_TEXT))) {
-    const SIZE_T bytes = GlobalSize(ansi);
-    if (auto* data = static_cast<const char*>(GlobalLock(ansi))) {
-      std::size_t n = 0;
-      while (n < bytes && data[n]) ++n;
-      const int units = MultiByteToWideChar(CP_ACP, 0, data, static_cast<int>(n), nullptr, 0);
-      std::u16string wide(static_cast<std::size_t>(std::max(units, 0)), u'\0');
-      if (units > 0)
-        MultiByteToWideChar(CP_ACP, 0, data, static_cast<int>(n), reinterpret_cast<wchar_t*>(wide.data()), units);
-      text = UnicodeString(std::move(wide));
-      GlobalUnlock(ansi);
-    }
+  std::u16string wide;
+  std::string ansi;
+  try {
+    if (!clipboardUnits(clipboard, CF_UNICODETEXT, wide)) clipboardUnits(clipboard, CF_TEXT, ansi);
+  } catch (...) {
+    clipboard->Close();
+    throw;
   }
   clipboard->Close();
-  return text;
+  if (!ansi.empty()) {
+    // Another program's 8-bit text is in the system's code page.
+    const int units = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
+    wide.assign(static_cast<std::size_t>(std::max(units, 0)), u'\0');
+    if (units > 0)
+      MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), reinterpret_cast<wchar_t*>(wide.data()),
+                          units);
+  }
+  return UnicodeString(std::move(wide));
 }
 
 void KWOCopyTextToClipboard(const UnicodeString& text) {

@@ -7,6 +7,8 @@
 
 // A system library loaded by its full path in the system folder (null when absent).
 HMODULE KWOLoadSystemLibrary(const wchar_t* name);
+// A system call's wide text as 8-bit text: up to its first zero, never past length characters.
+AnsiString KWOWideText(const wchar_t* text, std::size_t length = static_cast<std::size_t>(-1));
 
 // ---- msimg32, bound by the runtime's start step (null entries when absent) ----
 struct TKWOBlendFunction {
@@ -63,10 +65,17 @@ void KWOCenterChild(TControl* parent, TControl* child);
 void KWOCenterForm(TCustomForm* form);
 TRect KWODlgGetTargetRect(TKWODlgPosRel relation);
 void KWOPositionWindow(HWND window, const TRect& target, TKWODlgPosition position);
+// Shows a new form of class F modally and frees it, also when showing raises.
 template <class F>
 TModalResult KWOShowModal(TComponent* owner) {
   F* form = new F(owner);
-  const TModalResult result = form->ShowModal();
+  TModalResult result;
+  try {
+    result = form->ShowModal();
+  } catch (...) {
+    form->Free();
+    throw;
+  }
   form->Free();
   return result;
 }
