@@ -28,13 +28,18 @@ AnsiString padded(int v, int width) {
   return s;
 }
 
-// The time of day in milliseconds, rounded to the nearest millisecond.
+// The time of day in milliseconds, rounded to the nearest millisecond: the fraction's size, also
+// before 30 December 1899 (-1.25 is 29 December, 6:00). Not a number gives midnight.
 long long timeMs(TDateTime value) {
+  if (!std::isfinite(value)) return 0;
   const double fraction = std::fabs(value - std::trunc(value));
   long long ms = std::llround(fraction * 86400000.0);
   if (ms >= 86400000) ms = 86399999;
   return ms;
 }
+
+// A date and a time of day as one value: before 30 December 1899 the time counts away from it.
+TDateTime combine(TDateTime date, TDateTime time) { return date < 0 ? date - time : date + time; }
 
 // Reads the numbers of a text separated by sep; false for anything but digits and separators.
 bool numbers(const AnsiString& text, char sep, std::vector<int>& out) {
@@ -99,11 +104,13 @@ TDateTime EncodeTime(int hour, int minute, int second, int millisecond) {
 }
 
 void DecodeDate(TDateTime date, int& year, int& month, int& day) {
-  long long days = static_cast<long long>(std::floor(date)) + kDaysTo1899 - 1;  // days since 1.1.1, from 0
-  if (days < 0 || days > 3652058) {
+  // The whole days count towards 30 December 1899 (the time of day is the fraction's size).
+  const double whole = std::trunc(date);
+  if (!(whole >= 1 - kDaysTo1899 && whole <= 2958465)) {  // 1.1.1 .. 31.12.9999; not a number either
     year = month = day = 0;
     return;
   }
+  long long days = static_cast<long long>(whole) + kDaysTo1899 - 1;  // days since 1.1.1, from 0
   // Civil from days, counting from 1 January of year 1.
   const long long n400 = days / 146097;
   days %= 146097;
@@ -148,7 +155,11 @@ TDateTime Now() {
 
 TDateTime Date() { return std::floor(Now()); }
 
-AnsiString FormatDateTime(const AnsiString& format, TDateTime value) {
+namespace {
+
+// expand: whether ddddd, t and c stand for the formats; inside those formats they stand for
+// themselves, so that a format naming itself cannot recurse without end.
+AnsiString formatDateTime(const AnsiString& format, TDateTime value, bool expand) {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, ms = 0;
   DecodeDate(value, year, month, day);
   DecodeTime(value, hour, minute, second, ms);
@@ -164,7 +175,11 @@ AnsiString FormatDateTime(const AnsiString& format, TDateTime value) {
   while (i < s.size()) {
     const char c = s[i];
     const char lower = static_cast<char>(c | 0x20);
-    if (c == '\'' || c == '"') {
+    if (!expand && (lower == 't' || lower == 'c' || (lower == 'd' && run('d') >= 5))) {
+      const std::size_t n = lower == 'd' ? run('d') : 1;
+      out += AnsiString(s.substr(i, n));
+      i += n;
+    } else if (c == '\'' || c == '"') {
       const std::size_t end = s.find(c, i + 1);
       const std::size_t stop = end == std::string::npos ? s.size() : end;
       out += AnsiString(s.substr(i + 1, stop - i - 1));
@@ -178,7 +193,7 @@ AnsiString FormatDateTime(const AnsiString& format, TDateTime value) {
     } else if (lower == 'd') {
       const std::size_t n = run('d');
       i += n;
-      if (n >= 5) out += FormatDateTime(f.ShortDateFormat, value);
+      if (n >= 5) out += formatDateTime(f.ShortDateFormat, value, false);
       else out += n == 1 ? IntToStr(day) : twoDigits(day);
     } else if (lower == 'm') {
       const std::size_t n = run('m');
@@ -207,10 +222,11 @@ AnsiString FormatDateTime(const AnsiString& format, TDateTime value) {
     } else if (lower == 't') {
       const std::size_t n = run('t');
       i += n;
-      out += FormatDateTime(f.LongTimeFormat, value);
+      out += formatDateTime(f.LongTimeFormat, value, false);
     } else if (lower == 'c') {
       ++i;
-      out += DateTimeToStr(value);
+      out += formatDateTime(f.ShortDateFormat, value, false);
+      if (timeMs(value) != 0) out += " " + formatDateTime(f.LongTimeFormat, value, false);
     } else {
       out += c;
       ++i;
@@ -218,6 +234,10 @@ AnsiString FormatDateTime(const AnsiString& format, TDateTime value) {
   }
   return out;
 }
+
+}  // namespace
+
+AnsiString FormatDateTime(const AnsiString& format, TDateTime value) { return formatDateTime(format, value, true); }
 
 AnsiString DateToStr(TDateTime date) { return FormatDateTime(DateTimeFormat().ShortDateFormat, date); }
 AnsiString TimeToStr(TDateTime time) { return FormatDateTime(DateTimeFormat().LongTimeFormat, time); }
@@ -261,5 +281,5 @@ TDateTime StrToDateTime(const AnsiString& text) {
   const AnsiString t = text.Trim();
   const int blank = t.Pos(" ");
   if (blank == 0) return StrToDate(t);
-  return StrToDate(t.SubString(1, blank - 1)) + StrToTime(t.SubString(blank + 1, t.Length()));
+  return combine(StrToDate(t.SubString(1, blank - 1)), StrToTime(t.SubString(blank + 1, t.Length())));
 }

@@ -1,5 +1,7 @@
 // Dates and times: TDateTime (days since 30 December 1899, the time of day as the fraction),
-// the current local time, and their texts in the short date and long time formats.
+// the current local time, and their texts in the short date and long time formats. Before that
+// day the whole part counts the days back and the fraction's size is still the time of day:
+// -1.25 is 29 December 1899, 6:00.
 //
 // The formats are fixed, whatever the system's locale: short date "dd.mm.yyyy" with '.' as the
 // date separator, long time "hh:nn:ss". A program may change DateTimeFormat() at start.
@@ -22,6 +24,7 @@ TDateTime EncodeDate(int year, int month, int day);
 TDateTime EncodeTime(int hour, int minute, int second, int millisecond);
 bool TryEncodeDate(int year, int month, int day, TDateTime& date);
 bool TryEncodeTime(int hour, int minute, int second, int millisecond, TDateTime& time);
+// 0, 0, 0 for a value outside the years 1..9999 or not a number.
 void DecodeDate(TDateTime date, int& year, int& month, int& day);
 void DecodeTime(TDateTime time, int& hour, int& minute, int& second, int& millisecond);
 
@@ -32,7 +35,8 @@ TDateTime Date();
 // Format letters: d dd (day), m mm (month), yy yyyy (year), h hh (hour), n nn (minute),
 // s ss (second), z zzz (milliseconds); '/' and ':' give the separators; text in '...' or "..."
 // as it stands; any other character as it stands. ddddd is the short date, tt the long time,
-// c both.
+// c both (the time only when it is not midnight); inside those two formats these letters stand
+// for themselves.
 AnsiString FormatDateTime(const AnsiString& format, TDateTime value);
 AnsiString DateToStr(TDateTime date);
 AnsiString TimeToStr(TDateTime time);
