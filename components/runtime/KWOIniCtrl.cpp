@@ -115,10 +115,6 @@ void TKWOMemIniFile::LoadFromStream(TStream* stream) {
 struct TKWOIniCtrl::BackEnd {
   std::unique_ptr<TCustomIniFile> owned;
   TCustomIniFile* ini = nullptr;
-  bool file = false;  // an INI file: flushed after writing
-  void Flush() {
-    if (file && ini) ini->UpdateFile();
-  }
 };
 
 TKWOIniCtrl::TKWOIniCtrl(TComponent* owner) : TKWOCustomComponent(owner) {}
@@ -197,7 +193,6 @@ TKWOIniCtrl::BackEnd TKWOIniCtrl::open(bool forWriting) {
   switch (activeTarget_) {
     case itIniFile:
       b.owned = std::make_unique<TIniFile>(GetIniName());
-      b.file = true;
       break;
     case itRegistry:
     case itAuto:
@@ -241,10 +236,20 @@ AnsiString TKWOIniCtrl::DoDecode(const AnsiString& value) {
 }
 
 void TKWOIniCtrl::change(const std::function<void(TCustomIniFile& ini)>& apply) {
+  if (activeTarget_ == itIniFile) {
+    // The whole change is made in memory and the file replaced once: a list written as an erase
+    // and many entries is never left half done on the disk. A file nothing changed in is not
+    // written (nor made).
+    TMemIniFile file(GetIniName());
+    TStringList before, after;
+    file.GetStrings(&before);
+    apply(file);
+    file.GetStrings(&after);
+    if (!(before.Text() == after.Text())) file.UpdateFile();
+    return;
+  }
   BackEnd b = open(true);
-  if (!b.ini) return;
-  apply(*b.ini);
-  b.Flush();
+  if (b.ini) apply(*b.ini);
 }
 
 AnsiString TKWOIniCtrl::storedText(const AnsiString& ident, const AnsiString& value) {

@@ -4,8 +4,9 @@
 //
 // Each call resolves its back end afresh: an INI file object on GetIniName, a registry object on
 // the root and GetRegPath (opened for reading by reads and existence queries, so that they never
-// create a key, and created by writes), or the live memory store. The INI file is replaced in one
-// step on every write (classlib/core/IniFiles.h), so it is never left half-written.
+// create a key, and created by writes), or the live memory store. A write to the INI file
+// replaces it in one step after the whole change (a list with its erased section included), so it
+// is never left half-written; a file that exists but cannot be read is not replaced (EFOpenError).
 //
 // Typed values travel as text: a stored text that does not convert back raises EConvertError; a
 // caller that loads a whole section catches it per value. A scrambled value (icmKey) whose bytes a
@@ -164,8 +165,8 @@ private:
   // The back end of one call; null for the memory target without a store.
   struct BackEnd;
   BackEnd open(bool forWriting);
-  // Applies a change to the back end of one write, and writes an INI file out after it; nothing
-  // for the memory target without a store.
+  // Applies a change to the back end of one write: an INI file is replaced once, after the whole
+  // change, and only when it changed; nothing for the memory target without a store.
   void change(const std::function<void(TCustomIniFile& ini)>& apply);
   // The text stored for a value: scrambled when Encoded; EIniFileException when the scrambled
   // bytes would not survive the back end.

@@ -93,6 +93,23 @@ TEST_F(IniFixture, IniFileNameRules) {
   EXPECT_EQ(ini.GetRegPath(), "Software\\X\\");
 }
 
+TEST_F(IniFixture, ListsInTheIniFileReplaceTheSectionInOneWrite) {
+  ini.SetTarget(itIniFile);
+  // Writes that change nothing make no file.
+  ini.EraseSection("L");
+  ini.DeleteKey("L", "K");
+  EXPECT_FALSE(std::filesystem::exists(dir.FilePath("store.INI")));
+  TStringList list;
+  list.SetText("a\r\nb\r\nc\r\n");
+  ini.WriteString("L", "Old", "gone");
+  ini.WriteString("Other", "K", "kept");
+  ini.WriteStrings("L", "Item", &list);
+  EXPECT_EQ(slurp(dir.FilePath("store.INI")), "[Other]\r\nK=kept\r\n[L]\r\nItem0=a\r\nItem1=b\r\nItem2=c\r\n");
+  TStringList back;
+  ini.ReadStrings("L", "Item", &back);
+  EXPECT_EQ(back.Text(), list.Text());
+}
+
 TEST_F(IniFixture, ListsEraseTheSectionAndStopAtTheFirstEmptyValue) {
   ini.SetTarget(itMemIniFile);
   TStringList list;
