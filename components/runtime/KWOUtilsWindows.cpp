@@ -94,6 +94,14 @@ void moveWindow(HWND window, TPoint p) {
 // A wait that the optimiser cannot remove: delay units of 0.1 ms.
 void stepDelay(int delay) { std::this_thread::sleep_for(std::chrono::microseconds(100 * delay)); }
 
+// Step j of n on the way from one rectangle to another, each edge moved in equal steps.
+TRect between(const TRect& from, const TRect& to, int j, int n) {
+  auto at = [&](int a, int b) { return a + (b - a) * j / n; };
+  return TRect(at(from.Left, to.Left), at(from.Top, to.Top), at(from.Right, to.Right), at(from.Bottom, to.Bottom));
+}
+
+// The zoom animation: one phase grows the point (x, y) into the form's rectangle; two phases first
+// move a width x height rectangle from (x, y) to the form's horizontal middle, then grow it.
 void explode(TCustomForm* form, int x, int y, bool twoPhases, int delay, int width, int height, int steps) {
   if (!form) return;
   if (x < 0) {
@@ -105,23 +113,18 @@ void explode(TCustomForm* form, int x, int y, bool twoPhases, int delay, int wid
   if (steps < 4) steps = 40;
   if (delay < 1) delay = 1;
   const TRect target = form->HandleAllocated() ? windowRect(form->Handle()) : form->BoundsRect();
+  const int half = steps / 2;
+  const int middle = target.Left + target.Width() / 2;
+  auto small = [&](int cx) { return TRect(cx - width / 2, y - height / 2, cx + width / 2, y + height / 2); };
+  auto stepRect = [&](int i) {
+    if (!twoPhases) return between(TRect(x, y, x, y), target, i, steps);
+    if (i <= half) return between(small(x), small(middle), i, half);
+    return between(small(middle), target, i - half, steps - half);
+  };
   HDC dc = GetDC(nullptr);
   for (int pass = 0; pass < 2; ++pass) {  // the second pass erases the first
     for (int i = 1; i <= steps; ++i) {
-      TRect r;
-      if (twoPhases && i <= steps / 2) {
-        // Move the small rectangle towards the form's horizontal middle.
-        const int mx = target.Left + target.Width() / 2;
-        const int cx = x + (mx - x) * i / (steps / 2);
-        r = TRect(cx - width / 2, y - height / 2, cx + width / 2, y + height / 2);
-      } else {
-        const int j = twoPhases ? i - steps / 2 : i;
-        const int n = twoPhases ? steps - steps / 2 : steps;
-        const int sx = twoPhases ? target.Left + target.Width() / 2 : x;
-        const int w0 = twoPhases ? width / 2 : 0, h0 = twoPhases ? height / 2 : 0;
-        r = TRect(sx - w0 + (target.Left - sx + w0) * j / n, y - h0 + (target.Top - y + h0) * j / n,
-                  sx + w0 + (target.Right - sx - w0) * j / n, y + h0 + (target.Bottom - y - h0) * j / n);
-      }
+      const TRect r = stepRect(i);
       const RECT rect{r.Left, r.Top, r.Right, r.Bottom};
       DrawFocusRect(dc, &rect);
       stepDelay(delay);
