@@ -30,6 +30,8 @@ struct AtScopeEnd {
   F action;
   ~AtScopeEnd() { action(); }
 };
+template <class F>
+AtScopeEnd(F) -> AtScopeEnd<F>;
 
 // The size of a file, -1 when it cannot be opened.
 std::int64_t fileSize(const AnsiString& name) {
