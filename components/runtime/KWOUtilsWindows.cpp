@@ -564,5 +564,5 @@ void KWOConvertVCLHintShow(const AnsiString& ansiHint, const UnicodeString& wide
   if (info.HintStr == shortHint(ansiHint))
     info.HintStr = hintLayout(shortHint(ansiHint), KWOWideGetShortHint(wideHint));
   else
-    info.HintStr = hintLayout(AnsiString(wideHint), wideHint);
+    info.HintStr = KWOConvertVCLHint(wideHint);
 }

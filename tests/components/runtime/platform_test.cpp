@@ -1,7 +1,10 @@
+#include "components/runtime/KWOFileStream.h"
 #include "components/runtime/KWOShell.h"
 #include "components/runtime/KWOSysInfo.h"
 #include "components/runtime/KWOUnits.h"
 #include "components/runtime/KWOUtils.h"
+
+#include "tests/classlib/core/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -255,6 +258,43 @@ TEST(Utils, BreaksAndMargins) {
   TKWOMargins copy;
   copy.Assign(&m);
   EXPECT_EQ(copy.AsRect(), m.AsRect());
+}
+
+TEST(Utils, CustomColourListsKeepNameValueLines) {
+  TempDir dir;
+  TMemIniFile ini(dir.File("colours.ini"));  // saving writes the file
+  TStringList list;
+  list.SetText("Sky=$00FF8000\r\nno equals sign\r\nSea=clNavy\r\n");
+  KWOSaveCustomColorList(&ini, "Colors", &list);
+  TStringList back;
+  back.Add("stale");
+  KWOLoadCustomColorList(&ini, "Colors", &back);
+  EXPECT_EQ(back.Text(), "Sky=$00FF8000\r\nSea=clNavy\r\n");
+  KWOLoadCustomColorList(nullptr, "Colors", &back);  // no INI object: nothing happens
+  EXPECT_EQ(back.Count(), 2);
+}
+
+// ---- files ----
+
+TEST(Files, OpenModes) {
+  constexpr std::uint32_t R = 0x80000000u, W = 0x40000000u;
+  struct Row {
+    std::uint16_t mode;
+    bool valid, create;
+    std::uint32_t access, share;
+  } rows[] = {
+      {0x00, true, false, R, 0},      {0x01, true, false, W, 0},      {0x02, true, false, R | W, 0},
+      {0x03, false, false, 0, 0},     {0x10, true, false, R, 0},      {0x20, true, false, R, 1},
+      {0x31, true, false, W, 2},      {0x42, true, false, R | W, 3},  {0x50, false, false, 0, 0},
+      {0xFFFF, true, true, R | W, 0},
+  };
+  for (const Row& r : rows) {
+    const TKWOOpenMode m = KWOOpenModeOf(r.mode);
+    EXPECT_EQ(m.Valid, r.valid) << r.mode;
+    EXPECT_EQ(m.Create, r.create) << r.mode;
+    EXPECT_EQ(m.Access, r.access) << r.mode;
+    EXPECT_EQ(m.Share, r.share) << r.mode;
+  }
 }
 
 // ---- start and end order ----

@@ -2,12 +2,14 @@
 // clipboard, GDI and a second process.
 #include "classlib/visual/ExtCtrls.h"
 #include "classlib/visual/Forms.h"
+#include "classlib/visual/StdCtrls.h"
 #include "classlib/visual/Timers.h"
 #include "components/runtime/KWOApplicationWindows.h"
 #include "components/runtime/KWOFileStream.h"
 #include "components/runtime/KWOIniCtrlWindows.h"
 #include "components/runtime/KWOShellWindows.h"
 #include "components/runtime/KWOSysInfo.h"
+#include "components/runtime/KWOUnicode.h"
 #include "components/runtime/KWOUnits.h"
 #include "components/runtime/KWOUtilsWindows.h"
 
@@ -465,6 +467,50 @@ TEST(Application, OneInstancePerFormAndThemeBroadcast) {
   KWOApplication->SetGlobalThemeMode(ttmPlatform);
   EXPECT_EQ(KWOApplication->GlobalThemeMode(), ttmPlatform);
   form.Hide();
+}
+
+TEST(Controls, EnablingReachesNestedContainersAndChildTests) {
+  TForm form(nullptr);
+  auto* panel = new TPanel(&form);
+  panel->SetParent(&form);
+  auto* inner = new TPanel(&form);
+  inner->SetParent(panel);
+  auto* label = new TLabel(&form);
+  label->SetParent(inner);
+  KWOSetEnabledState(&form, false);
+  EXPECT_FALSE(panel->Enabled());
+  EXPECT_FALSE(inner->Enabled());
+  EXPECT_FALSE(label->Enabled());
+  EXPECT_TRUE(form.Enabled());
+  KWOSetEnabledState(&form, true);
+  EXPECT_TRUE(label->Enabled());
+  EXPECT_TRUE(KWOIsChild(label, &form));
+  EXPECT_TRUE(KWOIsChild(panel, panel));
+  EXPECT_FALSE(KWOIsChild(panel, inner));
+  EXPECT_FALSE(KWOIsChild(nullptr, &form));
+  EXPECT_EQ(KWOGetOwnerForm(label), &form);
+  EXPECT_EQ(KWOGetOwnerForm(nullptr), nullptr);
+}
+
+TEST(Hints, AHintShowCarriesTheWideHintInTheEightBitLayout) {
+  const UnicodeString wide(u"Кратко|Длинно");
+  struct Row {
+    const char* shown;  // the hint text of the message before the call
+    const char* ansiPart;
+  } rows[] = {{"Short", "Short"}, {"Other", nullptr}};
+  for (const Row& r : rows) {
+    THintInfo info;
+    info.HintStr = r.shown;
+    KWOConvertVCLHintShow("Short|Long", wide, info);
+    // Read back, it is the short part of the wide hint; before it stands the 8-bit text.
+    EXPECT_EQ(KWOConvertUnicodeHint(info.HintStr), UnicodeString(u"Кратко")) << r.shown;
+    const std::string bytes = info.HintStr.Bytes();
+    EXPECT_EQ(bytes.substr(0, bytes.find('\0')), r.ansiPart ? std::string(r.ansiPart) : AnsiString(wide).Bytes());
+  }
+  THintInfo untouched;
+  untouched.HintStr = "Short";
+  KWOConvertVCLHintShow("Short|Long", UnicodeString(), untouched);
+  EXPECT_EQ(untouched.HintStr, "Short");
 }
 
 TEST(Application, ShutdownGoesThroughTheSystemCallOnlyWhenAsked) {
