@@ -266,9 +266,9 @@ AnsiString TKWOIniCtrl::readText(const AnsiString& section, const AnsiString& id
   BackEnd b = open(false);
   if (!b.ini) return fallback;
   if (!Encoded) return b.ini->ReadString(section, ident, fallback);
-  // A missing value yields the default, whatever the scrambling.
+  // A missing value yields the default as it is, whatever the scrambling.
   if (!b.ini->ValueExists(section, ident)) return fallback;
-  return DoDecode(b.ini->ReadString(section, ident, DoEncode(fallback)));
+  return DoDecode(b.ini->ReadString(section, ident, AnsiString()));
 }
 
 void TKWOIniCtrl::writeText(const AnsiString& section, const AnsiString& ident, const AnsiString& value) {
