@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -157,6 +158,13 @@ TDateTime Date() { return std::floor(Now()); }
 
 namespace {
 
+AnsiString formatDateTime(const AnsiString& format, TDateTime value, bool expand);
+
+// The time part of c: " " and the long time, or "" at midnight.
+AnsiString timeSuffix(TDateTime value) {
+  return timeMs(value) != 0 ? " " + formatDateTime(DateTimeFormat().LongTimeFormat, value, false) : AnsiString();
+}
+
 // expand: whether ddddd, t and c stand for the formats; inside those formats they stand for
 // themselves, so that a format naming itself cannot recurse without end.
 AnsiString formatDateTime(const AnsiString& format, TDateTime value, bool expand) {
@@ -174,63 +182,32 @@ AnsiString formatDateTime(const AnsiString& format, TDateTime value, bool expand
   };
   while (i < s.size()) {
     const char c = s[i];
-    const char lower = static_cast<char>(c | 0x20);
-    if (!expand && (lower == 't' || lower == 'c' || (lower == 'd' && run('d') >= 5))) {
-      const std::size_t n = lower == 'd' ? run('d') : 1;
-      out += AnsiString(s.substr(i, n));
-      i += n;
-    } else if (c == '\'' || c == '"') {
+    if (c == '\'' || c == '"') {  // quoted text as it stands
       const std::size_t end = s.find(c, i + 1);
       const std::size_t stop = end == std::string::npos ? s.size() : end;
       out += AnsiString(s.substr(i + 1, stop - i - 1));
       i = stop == s.size() ? stop : stop + 1;
-    } else if (c == '/') {
-      out += f.DateSeparator;
-      ++i;
-    } else if (c == ':') {
-      out += f.TimeSeparator;
-      ++i;
-    } else if (lower == 'd') {
-      const std::size_t n = run('d');
-      i += n;
-      if (n >= 5) out += formatDateTime(f.ShortDateFormat, value, false);
-      else out += n == 1 ? IntToStr(day) : twoDigits(day);
-    } else if (lower == 'm') {
-      const std::size_t n = run('m');
-      i += n;
-      out += n == 1 ? IntToStr(month) : twoDigits(month);
-    } else if (lower == 'y') {
-      const std::size_t n = run('y');
-      i += n;
-      out += n <= 2 ? twoDigits(year % 100) : padded(year, 4);
-    } else if (lower == 'h') {
-      const std::size_t n = run('h');
-      i += n;
-      out += n == 1 ? IntToStr(hour) : twoDigits(hour);
-    } else if (lower == 'n') {
-      const std::size_t n = run('n');
-      i += n;
-      out += n == 1 ? IntToStr(minute) : twoDigits(minute);
-    } else if (lower == 's') {
-      const std::size_t n = run('s');
-      i += n;
-      out += n == 1 ? IntToStr(second) : twoDigits(second);
-    } else if (lower == 'z') {
-      const std::size_t n = run('z');
-      i += n;
-      out += n >= 3 ? padded(ms, 3) : IntToStr(ms);
-    } else if (lower == 't') {
-      const std::size_t n = run('t');
-      i += n;
-      out += formatDateTime(f.LongTimeFormat, value, false);
-    } else if (lower == 'c') {
-      ++i;
-      out += formatDateTime(f.ShortDateFormat, value, false);
-      if (timeMs(value) != 0) out += " " + formatDateTime(f.LongTimeFormat, value, false);
-    } else {
-      out += c;
-      ++i;
+      continue;
     }
+    const char lower = static_cast<char>(c | 0x20);
+    // A run of one letter ("dd", "yyyy") is one item; any other character is one.
+    const std::size_t n = std::string_view("dmyhnszt").find(lower) != std::string_view::npos ? run(lower) : 1;
+    i += n;
+    auto number = [&](int v) { return n == 1 ? IntToStr(v) : twoDigits(v); };
+    const bool namesAFormat = lower == 't' || lower == 'c' || (lower == 'd' && n >= 5);
+    if (namesAFormat && !expand) out += AnsiString(s.substr(i - n, n));
+    else if (c == '/') out += f.DateSeparator;
+    else if (c == ':') out += f.TimeSeparator;
+    else if (lower == 'd') out += n >= 5 ? formatDateTime(f.ShortDateFormat, value, false) : number(day);
+    else if (lower == 'm') out += number(month);
+    else if (lower == 'y') out += n <= 2 ? twoDigits(year % 100) : padded(year, 4);
+    else if (lower == 'h') out += number(hour);
+    else if (lower == 'n') out += number(minute);
+    else if (lower == 's') out += number(second);
+    else if (lower == 'z') out += n >= 3 ? padded(ms, 3) : IntToStr(ms);
+    else if (lower == 't') out += formatDateTime(f.LongTimeFormat, value, false);
+    else if (lower == 'c') out += formatDateTime(f.ShortDateFormat, value, false) + timeSuffix(value);
+    else out += c;
   }
   return out;
 }
