@@ -57,10 +57,30 @@ void TKWOTimerItem::run() {
 
 // ---- TKWOTimerPool ----------------------------------------------------------------------------
 
+// Kept on the stack by a pass (and a timer message) while handlers run: when a handler frees the
+// pool, the pool's destructor marks every watch, and the pass ends without touching the pool.
+class TKWOTimerPool::Watch {
+public:
+  explicit Watch(TKWOTimerPool* pool) : pool_(pool), outer_(pool->watch_) { pool->watch_ = this; }
+  ~Watch() {
+    if (!gone_) pool_->watch_ = outer_;
+  }
+  Watch(const Watch&) = delete;
+  Watch& operator=(const Watch&) = delete;
+  bool Gone() const { return gone_; }
+
+private:
+  friend class TKWOTimerPool;
+  TKWOTimerPool* pool_;
+  Watch* outer_;
+  bool gone_ = false;
+};
+
 TKWOTimerPool::TKWOTimerPool(TComponent* owner, TKWOTimerInterval minInterval)
     : TKWOCustomComponent(owner), minInterval_(minInterval == 0 ? 1 : minInterval) {}
 
 TKWOTimerPool::~TKWOTimerPool() {
+  for (Watch* w = watch_; w; w = w->outer_) w->gone_ = true;
   ClearTimers();
   freeRemoved();
   base_.reset();
@@ -175,30 +195,37 @@ void TKWOTimerPool::UpdateMainTimer(bool start) {
 
 void TKWOTimerPool::TimerMessage() {
   if (inHandler_) return;
+  const Watch watch(this);
   inHandler_ = true;
   try {
     HandleTimers();
   } catch (...) {
-    inHandler_ = false;
+    if (!watch.Gone()) inHandler_ = false;
     throw;
   }
-  inHandler_ = false;
+  if (!watch.Gone()) inHandler_ = false;
+}
+
+void TKWOTimerPool::endPass() {
+  if (--passing_ == 0) freeRemoved();
 }
 
 void TKWOTimerPool::HandleTimers() {
   if (removing_) return;
+  const Watch watch(this);
   ++passing_;
   try {
     // Items added by a handler join the pass; removed ones are skipped.
     for (std::size_t i = 0; i < items_.size(); ++i) {
       TKWOTimerItem* item = items_[i];
-      if (item->removed_ || !item->enabled_) continue;
-      if (tick_ % static_cast<std::uint32_t>(item->ticks_) == 0) item->run();
+      if (item->removed_ || !item->enabled_ || tick_ % static_cast<std::uint32_t>(item->ticks_) != 0) continue;
+      item->run();
+      if (watch.Gone()) return;
     }
   } catch (...) {
-    if (--passing_ == 0) freeRemoved();
+    if (!watch.Gone()) endPass();
     throw;
   }
   tick_ = tick_ == static_cast<std::uint32_t>(INT_MAX) ? 0 : tick_ + 1;
-  if (--passing_ == 0) freeRemoved();
+  endPass();
 }

@@ -7,7 +7,8 @@
 // Everything runs on the user-interface thread.
 //
 // A handler may remove its own item or any other, and add items, during a tick: removed items are
-// only marked, skipped for the rest of the pass and freed after it.
+// only marked, skipped for the rest of the pass and freed after it. A handler may even free the
+// pool (its owner closing): the pass then ends at once without touching it.
 #pragma once
 
 #include "components/runtime/KWOObject.h"
@@ -117,13 +118,16 @@ protected:
 
 private:
   friend class TKWOTimerItem;
+  class Watch;
   void freeRemoved();
+  void endPass();
 
   std::vector<TKWOTimerItem*> items_;
   std::unique_ptr<IKWOBaseTimer> base_;
   TKWOTimerInterval minInterval_;
   std::uint32_t tick_ = 0;  // wraps to 0 after 2^31 - 1 as the signed counter would
   int passing_ = 0;         // nesting depth of HandleTimers
+  Watch* watch_ = nullptr;  // the innermost pass or message watching for the pool's destruction
   bool active_ = false;
   bool inHandler_ = false;
   bool removing_ = false;

@@ -128,6 +128,28 @@ TEST_F(PoolFixture, HandlersRemoveTheirOwnAndOtherTimersDuringATick) {
   EXPECT_FALSE(pool.Active());
 }
 
+TEST_F(PoolFixture, AHandlerMayFreeThePoolItself) {
+  // Directly, from a nested pass, and from a handler that raises after freeing it.
+  for (int way = 0; way < 3; ++way) {
+    auto* pool = new TKWOTimerPool(nullptr, 50);
+    int later = 0;
+    bool nested = false;
+    pool->AddTimer(1, 50, TNotifyEvent::FromFunction([&, pool, way](TObject*) {
+      if (way == 1 && !nested) {
+        nested = true;
+        pool->HandleTimers();  // runs this handler again, which frees the pool
+        return;
+      }
+      delete pool;
+      if (way == 2) throw EInvalidOperation("after");
+    }));
+    pool->AddTimer(2, 50, TNotifyEvent::FromFunction([&](TObject*) { ++later; }));
+    if (way == 2) EXPECT_THROW(pool->TimerMessage(), EInvalidOperation);
+    else pool->TimerMessage();
+    EXPECT_EQ(later, 0) << way;  // the pass ended with the pool
+  }
+}
+
 TEST_F(PoolFixture, ANestedTimerMessageDoesNotRunThePassAgain) {
   TKWOTimerPool pool(nullptr, 50);
   int calls = 0;
