@@ -699,7 +699,10 @@ struct ComboEditHook {
     if (!combo) return DefWindowProcW(window, msg, wParam, lParam);
     TMessage message(msg, wParam, lParam);
     try {
-      combo->EditWndProc(message);
+      // As for every control's window: once the combo box is being destroyed, the edit's own
+      // procedure only.
+      if (combo->ComponentState().Contains(csDestroying)) combo->CallEditWndProc(message);
+      else combo->EditWndProc(message);
     } catch (...) {
       if (Application) Application->HandleException(combo);
     }
