@@ -11,8 +11,9 @@
 //                   leaving it null for none); the result is ignored.
 //   FileDialog      open and save dialogs: the options in Flags, the file name in FileName; set
 //                   FileName and answer 1 (chosen) or 0 (cancelled).
-//   Form            TCustomForm::ShowModal: the form is shown for real, and the hook is asked
-//                   once it is; a non-zero answer becomes its ModalResult (0: let it run).
+//   Form            TCustomForm::ShowModal (a CreateMessageDialog form too): the form is shown
+//                   for real, and the hook is asked once it is; a non-zero answer becomes its
+//                   ModalResult (0: let it run).
 #pragma once
 
 #include "classlib/visual/Controls.h"
