@@ -191,7 +191,13 @@ void TApplication::HandleMessage() {
 }
 
 void TApplication::idle(const tagMSG&) {
-  doMouseIdle();
+  // The handlers run here (CM_MOUSEENTER and CM_MOUSELEAVE, OnIdle) raise to no loop: a modal
+  // loop would end with their exception.
+  try {
+    doMouseIdle();
+  } catch (...) {
+    HandleException(this);
+  }
   bool done = true;
   try {
     if (OnIdle) OnIdle(this, done);

@@ -339,6 +339,39 @@ TEST(Dialogs, ShowModalEndsWithTheModalResult) {
   EXPECT_THROW(dialog->ShowModal(), EInvalidOperation);
 }
 
+TEST(Dialogs, AnExceptionOfAMouseEnterHandlerLeavesTheModalLoopRunning) {
+  TestForm dialog(200, 100);
+  auto* dot = Place<TTestDot>(dialog, "Dot", Bounds(150, 40, 10, 10));
+  dot->WindowProc = TWndMethod::FromFunction([&](TMessage& m) {
+    if (m.Msg == CM_MOUSEENTER) throw EInvalidOperation("enter");
+    dot->WndProc(m);
+  });
+  std::vector<std::string> caught;
+  Application->OnException =
+      TExceptionEvent::FromFunction([&](TObject*, Exception* e) { caught.push_back(e->Message().c_str()); });
+  // The mouse rests over the form; the windowless dot comes under it, which the loop sees as it
+  // idles; the loop goes on after the error.
+  int step = 0;
+  Later steps([&] {
+    if (!IsWindowVisible(dialog->Handle())) return false;
+    if (step++ == 0) {
+      const TPoint at = dialog->ClientToScreen(TPoint(10, 10));
+      SetCursorPos(at.x, at.y);
+      return false;
+    }
+    if (step == 5) dot->SetBounds(5, 5, 20, 20);
+    if (caught.empty()) return step > 100;
+    dialog->SetModalResult(mrOk);
+    return true;
+  });
+  const TModalResult result = dialog->ShowModal();
+  Application->OnException = nullptr;
+  dot->ResetWindowProc();
+  SetCursorPos(0, 0);
+  EXPECT_EQ(result, mrOk);
+  EXPECT_EQ(caught, std::vector<std::string>{"enter"});
+}
+
 TEST(Dialogs, AModalFormReleasedWhileShownEndsItsLoopBeforeItGoes) {
   static bool freed;
   struct TReleased : TForm {
