@@ -191,7 +191,13 @@ void TApplication::HandleMessage() {
 }
 
 void TApplication::idle(const tagMSG&) {
-  doMouseIdle();
+  // The handlers run here (CM_MOUSEENTER and CM_MOUSELEAVE, OnIdle) raise to no loop: a modal
+  // loop would end with their exception.
+  try {
+    doMouseIdle();
+  } catch (...) {
+    HandleException(this);
+  }
   bool done = true;
   try {
     if (OnIdle) OnIdle(this, done);
@@ -248,6 +254,14 @@ bool TApplication::isHintMsg(tagMSG& msg) {
 void TApplication::HandleException(TObject* sender) {
   std::exception_ptr current = std::current_exception();
   if (!current) return;
+  // Called where exceptions must stop (window procedures, the loop): showing the error may fail
+  // too, and that failure goes no further.
+  auto show = [this](Exception& e) {
+    try {
+      ShowException(&e);
+    } catch (...) {
+    }
+  };
   auto report = [&](Exception& e) {
     if (OnException) {
       try {
@@ -256,15 +270,15 @@ void TApplication::HandleException(TObject* sender) {
       } catch (const EAbort&) {
         return;
       } catch (Exception& again) {
-        ShowException(&again);
+        show(again);
         return;
       } catch (...) {
         Exception unknown("Unknown exception");
-        ShowException(&unknown);
+        show(unknown);
         return;
       }
     }
-    ShowException(&e);
+    show(e);
   };
   try {
     std::rethrow_exception(current);

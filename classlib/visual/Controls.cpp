@@ -234,6 +234,18 @@ void TControlCanvas::FreeHandle() {
   Unlock();
 }
 
+TControlCanvas::PaintScope::PaintScope(TControlCanvas* canvas, HDC dc) : canvas_(canvas) {
+  canvas_->Lock();
+  canvas_->FreeHandle();
+  canvas_->SetHandle(dc);
+  canvas_->UpdateTextFlags();
+}
+
+TControlCanvas::PaintScope::~PaintScope() {
+  canvas_->SetHandle(nullptr);
+  canvas_->Unlock();
+}
+
 void TControlCanvas::UpdateTextFlags() {
   if (!control_) return;
   if (control_->UseRightToLeftReading()) SetTextFlags(TextFlags() | ETO_RTLREADING);
@@ -506,6 +518,10 @@ void TControl::applyAnchorRules(int parentWidth, int parentHeight) {
     const int centre = (r.Top + r.Height() / 2) * parentHeight / anchorParentSize_.cy;
     top = centre - height / 2;
   }
+  setBoundsFromAlign(left, top, width, height);
+}
+
+void TControl::setBoundsFromAlign(int left, int top, int width, int height) {
   boundsFromAlign_ = true;
   try {
     SetBounds(left, top, std::max(width, 0), std::max(height, 0));
@@ -712,7 +728,10 @@ void TControl::SetMouseCapture(bool value) {
 
 LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
   TMessage message(msg, wParam, lParam);
-  WindowProc(message);
+  // Being destroyed, the control may have lost its derived parts (handlers, a WindowProc of its
+  // own): the default handling only.
+  if (ComponentState().Contains(csDestroying)) DefaultHandler(&message);
+  else WindowProc(message);
   return message.Result;
 }
 
@@ -866,18 +885,43 @@ void TControl::WMMouseMove(TWMMouse& message) {
   DefaultHandler(&message);
 }
 
+namespace {
+
+// Set while a window's own procedure gets a wheel turn that every control up its parent chain has
+// declined: the default procedure hands such a turn to the parent window, which must not offer it
+// up the chain a second time.
+int wheelDeclinedDepth = 0;
+
+}  // namespace
+
 void TControl::WMMouseWheel(TWMMouseWheel& message) {
+  if (wheelDeclinedDepth > 0) {
+    message.Result = 0;
+    return;
+  }
   if (DoMouseWheel(KeysToShiftState(message.Keys), message.WheelDelta, TPoint(message.XPos, message.YPos))) {
     message.Result = 1;
     return;
   }
-  // Unhandled: the parent's turn.
-  if (parent_) {
-    message.Result = parent_->Perform(WM_MOUSEWHEEL, reinterpret_cast<TMessage&>(message).WParam,
-                                      reinterpret_cast<TMessage&>(message).LParam);
-    if (message.Result) return;
+  if (!parent_) {
+    DefaultHandler(&message);
+    return;
   }
-  DefaultHandler(&message);
+  // Unhandled: the parent's turn, and so on up.
+  TMessage& m = reinterpret_cast<TMessage&>(message);
+  message.Result = parent_->Perform(WM_MOUSEWHEEL, m.WParam, m.LParam);
+  if (message.Result) return;
+  // Declined by all: a system control may still use it (a list box scrolls).
+  auto* window = dynamic_cast<TWinControl*>(this);
+  if (!window || window->DefWndProc() == reinterpret_cast<void*>(&DefWindowProcW)) return;
+  ++wheelDeclinedDepth;
+  try {
+    DefaultHandler(&message);
+  } catch (...) {
+    --wheelDeclinedDepth;
+    throw;
+  }
+  --wheelDeclinedDepth;
 }
 
 void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
@@ -1081,17 +1125,6 @@ void TGraphicControl::Dispatch(void* message) {
   }
   HDC dc = reinterpret_cast<TWMPaint&>(m).DC;
   if (!dc) return;
-  canvas_->Lock();
-  try {
-    canvas_->FreeHandle();
-    canvas_->SetHandle(dc);
-    canvas_->UpdateTextFlags();
-    Paint();
-  } catch (...) {
-    canvas_->SetHandle(nullptr);
-    canvas_->Unlock();
-    throw;
-  }
-  canvas_->SetHandle(nullptr);
-  canvas_->Unlock();
+  TControlCanvas::PaintScope painting(canvas_, dc);
+  Paint();
 }

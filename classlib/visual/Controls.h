@@ -9,7 +9,9 @@
 //   window's default procedure, DefWndProc, for windowed controls).
 // A window's messages enter through the class library's window procedure, which calls the
 // control's MainWndProc: WindowProc inside a handler that hands exceptions to
-// Application->HandleException, so that no exception crosses the system's code. A class adds or
+// Application->HandleException, so that no exception crosses the system's code. Once a control's
+// destruction has begun (csDestroying), its messages, sent or performed, get DefaultHandler only:
+// its derived parts and the objects its events point at may be gone. A class adds or
 // changes handlers by overriding Dispatch:
 //   void TKWOPanel::Dispatch(void* message) {
 //     TMessage& m = *static_cast<TMessage*>(message);
@@ -585,6 +587,20 @@ public:
   // The text flags follow the control's reading order (ETO_RTLREADING).
   void UpdateTextFlags();
 
+  // Draws on a paint device context for the length of a scope: the canvas is locked, gives back
+  // the device context it held outside painting, takes dc (text flags of the control's reading
+  // order) and lets go of it when the scope ends, by an exception too.
+  class PaintScope {
+  public:
+    PaintScope(TControlCanvas* canvas, HDC dc);
+    ~PaintScope();
+    PaintScope(const PaintScope&) = delete;
+    PaintScope& operator=(const PaintScope&) = delete;
+
+  private:
+    TControlCanvas* canvas_;
+  };
+
   // Gives back every device context the control canvases hold.
   static void FreeDeviceContexts();
   // Gives back the device contexts held for control's window (and its windowless children).
@@ -727,7 +743,8 @@ public:
   bool IsRightToLeft() const { return UseRightToLeftAlignment(); }
 
   // ---- messages ----
-  // Sends the message to the control (not through the system): WindowProc, and its Result.
+  // Sends the message to the control (not through the system): WindowProc, and its Result. A
+  // control whose destruction has begun answers with DefaultHandler only.
   LRESULT Perform(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
   // The control's message routine; WndProc unless replaced (restore it with ResetWindowProc).
   TWndMethod WindowProc;
@@ -851,6 +868,8 @@ private:
   void doMouseUp(TWMMouse& message, TMouseButton button);
   void updateAnchorRules();
   void applyAnchorRules(int parentWidth, int parentHeight);
+  // SetBounds by the parent's alignment or anchoring (the anchor rules stay as they are).
+  void setBoundsFromAlign(int left, int top, int width, int height);
 
   TWinControl* parent_ = nullptr;
   int left_ = 0;
@@ -1051,7 +1070,8 @@ protected:
   // Over a system window class (BUTTON, msctls_statusbar32 ...): the class's procedure becomes
   // DefWndProc and its class settings those of the control's own class.
   void CreateSubClass(TCreateParams& params, const wchar_t* systemClassName);
-  // The entry of a window's messages: WindowProc inside the exception handler.
+  // The entry of a window's messages: WindowProc inside the exception handler. Once the
+  // control's destruction has begun, the window's default procedure only.
   void MainWndProc(TMessage& message);
 
   void Loaded() override;
@@ -1115,6 +1135,9 @@ protected:
   virtual void WMMeasureItem(TWMMeasureItem& message);
   virtual void WMCtlColor(TWMCtlColor& message);
   virtual void WMScrollReflect(TWMScroll& message);
+  // A notification from the child window childWindow goes back to its control as CN_BASE + Msg;
+  // false when the window is no child control of ours (or one being destroyed).
+  bool ReflectToChild(HWND childWindow, TMessage& message);
   virtual void WMNextDlgCtl(TMessage& message);
   virtual void WMSysColorChange(TMessage& message);
   virtual void CNKeyDown(TWMKey& message);
@@ -1143,10 +1166,17 @@ protected:
   void UpdateBounds();
 
 private:
+  // DoKeyDown and DoKeyUp: the form's formFirst with KeyPreview, then the control's event.
+  bool doKey(TWMKey& message, void (TWinControl::*event)(std::uint16_t&, TShiftState),
+             bool (TWinControl::*formFirst)(TWMKey&));
   void insertControl(TControl* control);
   void removeControl(TControl* control);
   void alignAll(TControl* control);
+  // Places one aligned child in rect and takes its room from rect.
+  void alignControl(TControl* control, TRect& rect);
   void createChildHandles();
+  // The window has gone (WM_NCDESTROY): its device contexts are given back and it is forgotten.
+  void windowGone();
   void setWindowBounds();
 
   HWND handle_ = nullptr;

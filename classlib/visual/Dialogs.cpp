@@ -2,10 +2,13 @@
 #include "classlib/visual/Dialogs.h"
 
 #include "classlib/visual/ControlsInternal.h"
+#include "classlib/visual/ExtCtrls.h"
 #include "classlib/visual/Forms.h"
 #include "classlib/visual/Menus.h"
+#include "classlib/visual/StdCtrls.h"
 
 #include <algorithm>
+#include <memory>
 
 using namespace controls_detail;
 
@@ -174,133 +177,119 @@ TModalResult resultOf(TMsgDlgBtn button) {
   return mrNone;
 }
 
-// A push button of the dialog (the system's BUTTON class); pressing it ends the dialog with its
-// result.
-class TDialogButton : public TWinControl {
-public:
-  TDialogButton(TComponent* owner, TModalResult result, bool isDefault, bool isCancel)
-      : TWinControl(owner), result_(result), default_(isDefault), cancel_(isCancel) {
-    SetTabStop(true);
-  }
+// The component names of the buttons (the set's order).
+const char* buttonName(TMsgDlgBtn button) {
+  static const char* const kNames[] = {"Yes", "No", "OK", "Cancel", "Abort", "Retry", "Ignore", "All", "NoToAll",
+                                       "YesToAll", "Help"};
+  return kNames[button];
+}
 
-protected:
-  void CreateParams(TCreateParams& params) override {
-    TWinControl::CreateParams(params);
-    CreateSubClass(params, L"BUTTON");
-    params.Style |= default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-  }
-  void Dispatch(void* message) override {
-    TMessage& m = *static_cast<TMessage*>(message);
-    if (m.Msg == CN_COMMAND && HIWORD(m.WParam) == BN_CLICKED) {
-      press();
-      return;
-    }
-    if (m.Msg == CM_DIALOGKEY && ((m.WParam == VK_RETURN && (default_ || Focused())) || (m.WParam == VK_ESCAPE && cancel_))) {
-      press();
-      m.Result = 1;
-      return;
-    }
-    TWinControl::Dispatch(message);
-  }
-
-private:
-  void press() {
-    if (auto* form = GetParentForm()) form->SetModalResult(result_);
-  }
-  TModalResult result_;
-  bool default_;
-  bool cancel_;
-};
-
-// The text and the icon of the dialog.
-class TDialogText : public TGraphicControl {
-public:
-  TDialogText(TComponent* owner, const AnsiString& text, HICON icon) : TGraphicControl(owner), text_(Wide(text)), icon_(icon) {}
-  int iconSize() const { return icon_ ? GetSystemMetrics(SM_CXICON) : 0; }
-
-protected:
-  void Paint() override {
-    HDC dc = Canvas()->Handle();
-    int x = 0;
-    if (icon_) {
-      DrawIcon(dc, 0, 0, icon_);
-      x = iconSize() + 12;
-    }
-    Canvas()->Font()->Assign(Font());
-    Canvas()->Brush()->SetStyle(bsClear);
-    TRect r(x, 0, Width(), Height());
-    UnicodeString text{std::u16string(text_)};
-    Canvas()->TextRect(r, text, TTextFormat{tfWordBreak, tfNoPrefix, tfLeft});
-  }
-
-private:
-  std::u16string text_;
-  HICON icon_;
-};
-
-int customMessageDialog(const AnsiString& text, TMsgDlgType type, TMsgDlgButtons buttons) {
-  TForm form(nullptr);
-  form.SetBorderStyle(bsDialog);
-  form.SetPosition(poMainFormCenter);
-  form.SetCaption(captionOf(type));
+// The font of message boxes, as the system describes it.
+void setMessageFont(TFont* font) {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
-  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
-    HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
-    if (font) form.Font()->SetHandle(font);
-  }
-  HICON icon = iconOf(type) ? LoadIconW(nullptr, iconOf(type)) : nullptr;
-  auto* label = new TDialogText(&form, text, icon);
-  label->SetParent(&form);
-  label->SetParentFont(true);
+  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return;
+  if (HFONT handle = CreateFontIndirectW(&metrics.lfMessageFont)) font->SetHandle(handle);
+}
 
-  // Measure the text wrapped at a comfortable width.
+// The extent of text drawn in font, wrapped at maxWidth (0: on one line).
+TSize textExtent(TFont* font, const AnsiString& text, int maxWidth) {
   HDC dc = graphics_detail::ScreenDC();
-  HGDIOBJ oldFont = SelectObject(dc, form.Font()->Handle());
+  HGDIOBJ old = SelectObject(dc, font->Handle());
   const std::u16string wide = Wide(text);
-  RECT measure{0, 0, 420, 0};
-  DrawTextW(dc, W(wide), static_cast<int>(wide.size()), &measure, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-  SIZE average{};
-  GetTextExtentPoint32W(dc, L"W", 1, &average);
-  std::vector<std::pair<TMsgDlgBtn, int>> list;
-  int buttonWidth = 75;
-  for (int b = mbYes; b <= mbHelp; ++b) {
-    const auto button = static_cast<TMsgDlgBtn>(b);
-    if (!buttons.Contains(button)) continue;
-    const std::u16string caption = Wide(StripHotkey(buttonCaption(button)));
-    SIZE size{};
-    GetTextExtentPoint32W(dc, W(caption), static_cast<int>(caption.size()), &size);
-    buttonWidth = std::max(buttonWidth, static_cast<int>(size.cx) + 20);
-    list.emplace_back(button, 0);
-  }
-  SelectObject(dc, oldFont);
-
-  constexpr int kMargin = 12, kGap = 8, kButtonHeight = 25;
-  const int iconSpace = icon ? label->iconSize() + 12 : 0;
-  const int textWidth = iconSpace + measure.right;
-  const int textHeight = std::max(static_cast<int>(measure.bottom), label->iconSize());
-  const int buttonsWidth = static_cast<int>(list.size()) * buttonWidth + (static_cast<int>(list.size()) - 1) * kGap;
-  const int clientWidth = std::max(textWidth, buttonsWidth) + 2 * kMargin;
-  label->SetBounds(kMargin, kMargin, clientWidth - 2 * kMargin, textHeight);
-  const bool hasCancel = buttons.Contains(mbCancel);
-  int x = (clientWidth - buttonsWidth) / 2;
-  const int y = kMargin + textHeight + kMargin;
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const TMsgDlgBtn b = list[i].first;
-    const bool isCancel = hasCancel ? b == mbCancel : (b == mbNo || b == mbOK) && i + 1 == list.size();
-    auto* button = new TDialogButton(&form, resultOf(b), i == 0, isCancel);
-    button->SetParent(&form);
-    button->SetBounds(x, y, buttonWidth, kButtonHeight);
-    button->SetCaption(buttonCaption(b));
-    if (i == 0) form.SetActiveControl(button);
-    x += buttonWidth + kGap;
-  }
-  form.SetClientSize(clientWidth, y + kButtonHeight + kMargin);
-  const TModalResult result = form.ShowModal();
-  return result == mrNone ? mrCancel : result;
+  RECT r{0, 0, maxWidth, 0};
+  DrawTextW(dc, W(wide), static_cast<int>(wide.size()), &r,
+            DT_CALCRECT | DT_NOPREFIX | (maxWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE));
+  SelectObject(dc, old);
+  return TSize(r.right, r.bottom);
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int kMargin = 12;  // around the contents and between the text and the buttons
+
+// The type's icon at the top left; its width (0 for none).
+int addIcon(TForm* form, TMsgDlgType type) {
+  const wchar_t* id = iconOf(type);
+  if (!id) return 0;
+  const int size = GetSystemMetrics(SM_CXICON);
+  auto* image = new TImage(form);
+  image->SetName("Image");
+  image->SetParent(form);
+  image->Picture()->Icon()->SetHandle(CopyIcon(LoadIconW(nullptr, id)));
+  image->SetBounds(kMargin, kMargin, size, size);
+  return size;
+}
+
+// The text wrapped at a comfortable width, at left: the label keeps that width and its height
+// follows the text (AutoSize with WordWrap).
+TLabel* addText(TForm* form, const AnsiString& text, int left) {
+  constexpr int kTextWidth = 420;
+  const TSize extent = textExtent(form->Font(), text, kTextWidth);
+  auto* label = new TLabel(form);
+  label->SetName("Message");
+  label->SetParent(form);
+  label->SetShowAccelChar(false);
+  label->SetWordWrap(true);
+  label->SetBounds(left, kMargin, std::max(extent.cx, 1), extent.cy);
+  label->SetCaption(text);
+  return label;
+}
+
+// The buttons of the set in a row of equal widths at top, centred in a client area as wide as
+// the text needs (wider when the row needs it), which the form takes.
+void addButtons(TForm* form, TMsgDlgButtons buttons, int top, int textRight) {
+  constexpr int kGap = 8, kButtonHeight = 25, kMinButtonWidth = 75;
+  std::vector<TMsgDlgBtn> list;
+  int width = kMinButtonWidth;
+  for (int b = mbYes; b <= mbHelp; ++b) {
+    const auto button = static_cast<TMsgDlgBtn>(b);
+    if (!buttons.Contains(button)) continue;
+    list.push_back(button);
+    width = std::max(width, textExtent(form->Font(), StripHotkey(buttonCaption(button)), 0).cx + 20);
+  }
+  const int count = static_cast<int>(list.size());
+  const int rowWidth = count * width + std::max(count - 1, 0) * kGap;
+  const int clientWidth = std::max(textRight, kMargin + rowWidth) + kMargin;
+  // Esc presses Cancel; without one, the last button when it is No or OK.
+  const bool hasCancel = buttons.Contains(mbCancel);
+  int x = (clientWidth - rowWidth) / 2;
+  for (int i = 0; i < count; ++i) {
+    const TMsgDlgBtn b = list[static_cast<std::size_t>(i)];
+    auto* button = new TButton(form);
+    button->SetName(buttonName(b));
+    button->SetParent(form);
+    button->SetCaption(buttonCaption(b));
+    button->SetModalResult(resultOf(b));
+    button->SetDefault(i == 0);
+    button->SetCancel(hasCancel ? b == mbCancel : (b == mbNo || b == mbOK) && i + 1 == count);
+    button->SetBounds(x, top, width, kButtonHeight);
+    if (i == 0) form->SetActiveControl(button);
+    x += width + kGap;
+  }
+  form->SetClientSize(clientWidth, top + (count > 0 ? kButtonHeight + kMargin : 0));
+}
+
+}  // namespace
+
+TForm* CreateMessageDialog(const AnsiString& text, TMsgDlgType type, TMsgDlgButtons buttons) {
+  auto* form = new TForm(Application);
+  try {
+    form->SetBorderStyle(bsDialog);
+    form->SetPosition(poMainFormCenter);
+    form->SetCaption(captionOf(type));
+    setMessageFont(form->Font());
+    const int iconSize = addIcon(form, type);
+    TLabel* label = addText(form, text, iconSize ? 2 * kMargin + iconSize : kMargin);
+    addButtons(form, buttons, kMargin + std::max(label->Height(), iconSize) + kMargin, label->Left() + label->Width());
+  } catch (...) {
+    delete form;
+    throw;
+  }
+  return form;
+}
 
 void ShowMessage(const AnsiString& text) { MessageDlg(text, mtCustom, TMsgDlgButtons{mbOK}, 0); }
 
@@ -314,7 +303,11 @@ int MessageDlg(const AnsiString& text, TMsgDlgType type, TMsgDlgButtons buttons,
   int result = 0;
   if (CallModalHook(request, result)) return result;
   UINT style = 0;
-  if (!messageBoxButtons(buttons, style)) return customMessageDialog(text, type, buttons);
+  if (!messageBoxButtons(buttons, style)) {
+    std::unique_ptr<TForm> dialog(CreateMessageDialog(text, type, buttons));
+    const TModalResult result = dialog->ShowModal();
+    return result == mrNone ? mrCancel : result;
+  }
   const std::u16string wideText = Wide(text), wideCaption = Wide(request.Caption);
   HWND owner = Application ? Application->ActiveWindowHandle() : nullptr;
   if (Application) Application->ModalStarted();

@@ -11,8 +11,9 @@
 //                   leaving it null for none); the result is ignored.
 //   FileDialog      open and save dialogs: the options in Flags, the file name in FileName; set
 //                   FileName and answer 1 (chosen) or 0 (cancelled).
-//   Form            TCustomForm::ShowModal: the form is shown for real, and the hook is asked
-//                   once it is; a non-zero answer becomes its ModalResult (0: let it run).
+//   Form            TCustomForm::ShowModal (a CreateMessageDialog form too): the form is shown
+//                   for real, and the hook is asked once it is; a non-zero answer becomes its
+//                   ModalResult (0: let it run).
 #pragma once
 
 #include "classlib/visual/Controls.h"
@@ -37,12 +38,24 @@ inline constexpr TMsgDlgButtons mbYesAllNoAllCancel{mbYes, mbYesToAll, mbNo, mbN
 inline constexpr TMsgDlgButtons mbOKCancel{mbOK, mbCancel};
 inline constexpr TMsgDlgButtons mbAbortRetryIgnore{mbAbort, mbRetry, mbIgnore};
 
+class TForm;
+
 // Shows text with an OK button; the caption is the application's title.
 void ShowMessage(const AnsiString& text);
 // A dialog with the type's icon and caption and the buttons; returns the modal result of the
 // button pressed (mrCancel when closed otherwise). Sets that a message box can show go through
-// MessageBoxW; others (with All, Yes to all ...) through a dialog of the class library.
+// MessageBoxW; others (with All, Yes to all ...) through the form of CreateMessageDialog.
 int MessageDlg(const AnsiString& text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext = 0);
+// The message dialog as a form, not yet shown, for the caller to change, ShowModal and free (the
+// application owns it until then). Its controls, in this order: the type's icon (a TImage named
+// "Image", none for mtCustom); the text (a TLabel named "Message", the form's only label, with
+// WordWrap and AutoSize: its width is the text's, wrapped at about 420 pixels, and its height
+// follows); one TButton per button of the set, in the set's order ("Yes", "No", "OK", "Cancel",
+// ...), with the button's modal result, the first one Default and focused, and Cancel the one
+// Esc presses (mbCancel, else a last mbNo or mbOK). The caption is the type's (mtCustom: the
+// application's title), the font that of message boxes, the border bsDialog, and the form is
+// centred over the main form when it is shown (poMainFormCenter).
+TForm* CreateMessageDialog(const AnsiString& text, TMsgDlgType type, TMsgDlgButtons buttons);
 
 // ---------------------------------------------------------------------------------------------
 // The modal hook

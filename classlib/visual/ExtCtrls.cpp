@@ -122,13 +122,6 @@ void TCustomPanel::Paint() {
   canvas->TextRect(rect, caption, format);
 }
 
-void TCustomPanel::Dispatch(void* message) {
-  TMessage& m = *static_cast<TMessage*>(message);
-  TCustomControl::Dispatch(message);
-  if (m.Msg == CM_TEXTCHANGED) Invalidate();
-  if (m.Msg == CM_CTL3DCHANGED && borderStyle_ == bsSingle) RecreateWnd();
-}
-
 void TCustomPanel::Publish(TPublisher<TCustomPanel>& p) {
   p.Property("Caption", &TCustomPanel::Caption, &TCustomPanel::SetCaption);
   p.Property("Alignment", &TCustomPanel::Alignment, &TCustomPanel::SetAlignment).Default(taCenter);

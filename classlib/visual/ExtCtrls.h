@@ -34,8 +34,6 @@ public:
   TBorderStyle BorderStyle() const { return borderStyle_; }
   void SetBorderStyle(TBorderStyle value);
 
-  void Dispatch(void* message) override;
-
 protected:
   void CreateParams(TCreateParams& params) override;
   void AdjustClientRect(TRect& rect) override;

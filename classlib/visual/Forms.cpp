@@ -205,31 +205,22 @@ void TScrollingWinControl::CreateWnd() {
   UpdateScrollBars();
 }
 
-void TScrollingWinControl::WMHScroll(TWMScroll& message) {
-  if (message.ScrollBar) {
-    WMScrollReflect(message);
-    return;
-  }
-  int track = message.Pos;
-  if (message.ScrollCode == SB_THUMBTRACK || message.ScrollCode == SB_THUMBPOSITION) {
-    SCROLLINFO info{sizeof info, SIF_TRACKPOS, 0, 0, 0, 0, 0};
-    if (GetScrollInfo(Handle(), SB_HORZ, &info)) track = info.nTrackPos;
-  }
-  horz_->scrollMessage(message.ScrollCode, track);
-  message.Result = 0;
-}
+void TScrollingWinControl::WMHScroll(TWMScroll& message) { scrollBarMessage(message, horz_); }
 
-void TScrollingWinControl::WMVScroll(TWMScroll& message) {
-  if (message.ScrollBar) {
+void TScrollingWinControl::WMVScroll(TWMScroll& message) { scrollBarMessage(message, vert_); }
+
+void TScrollingWinControl::scrollBarMessage(TWMScroll& message, TControlScrollBar* bar) {
+  if (message.ScrollBar) {  // a scroll bar control's: it is the child's
     WMScrollReflect(message);
     return;
   }
+  // The message's position has 16 bits; the bar's own track position has them all.
   int track = message.Pos;
   if (message.ScrollCode == SB_THUMBTRACK || message.ScrollCode == SB_THUMBPOSITION) {
     SCROLLINFO info{sizeof info, SIF_TRACKPOS, 0, 0, 0, 0, 0};
-    if (GetScrollInfo(Handle(), SB_VERT, &info)) track = info.nTrackPos;
+    if (GetScrollInfo(Handle(), bar->Kind() == sbHorizontal ? SB_HORZ : SB_VERT, &info)) track = info.nTrackPos;
   }
-  vert_->scrollMessage(message.ScrollCode, track);
+  bar->scrollMessage(message.ScrollCode, track);
   message.Result = 0;
 }
 
@@ -348,6 +339,7 @@ TCustomForm::TCustomForm(TComponent* owner)
   SetColor(clBtnFace);
   SetParentFont(false);
   canvas_->SetControl(this);
+  canvas_->Font()->Assign(Font());
   if (Screen) Screen->addForm(this);
 }
 
@@ -441,18 +433,8 @@ void TCustomForm::Paint() {
 
 void TCustomForm::PaintWindow(HDC dc) {
   if (!OnPaint) return;
-  canvas_->Lock();
-  try {
-    canvas_->FreeHandle();
-    canvas_->SetHandle(dc);
-    Paint();
-  } catch (...) {
-    canvas_->SetHandle(nullptr);
-    canvas_->Unlock();
-    throw;
-  }
-  canvas_->SetHandle(nullptr);
-  canvas_->Unlock();
+  TControlCanvas::PaintScope painting(canvas_, dc);
+  Paint();
 }
 
 // ---- window ----
@@ -520,9 +502,10 @@ void TCustomForm::CreateWnd() {
   }
 }
 
-void TCustomForm::DestroyWnd() {
-  if (menu_ && HandleAllocated()) ::SetMenu(Handle(), nullptr);  // the menu's handle is the menu's
-  TScrollingWinControl::DestroyWnd();
+void TCustomForm::DestroyWindowHandle() {
+  // The menu's handle is the menu's: the window must not take it along.
+  if (menu_ && HandleAllocated()) ::SetMenu(Handle(), nullptr);
+  TScrollingWinControl::DestroyWindowHandle();
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle value) {
@@ -708,6 +691,7 @@ TModalResult TCustomForm::ShowModal() {
       if (modalResult_ == mrNone && Application) Application->HandleMessage();
       if (Application && Application->Terminated()) modalResult_ = mrCancel;
       if (modalResult_ != mrNone) {
+        if (releaseAfterModal_) break;  // released: it goes without asking
         closeModal();
         if (modalResult_ != mrNone) break;
       }
@@ -719,6 +703,7 @@ TModalResult TCustomForm::ShowModal() {
     }
     modal_ = false;
     Hide();
+    releaseDeferred();
     throw;
   }
   if (Application) Application->EnableTaskWindows(disabled);
@@ -726,7 +711,14 @@ TModalResult TCustomForm::ShowModal() {
   if (activeBefore && IsWindow(activeBefore)) SetActiveWindow(activeBefore);
   modal_ = false;
   if (Application) Application->ModalFinished();
+  releaseDeferred();
   return modalResult_;
+}
+
+void TCustomForm::releaseDeferred() {
+  if (!releaseAfterModal_) return;
+  releaseAfterModal_ = false;
+  PostMessageW(Handle(), CM_RELEASE, 0, 0);
 }
 
 void TCustomForm::closeModal() {
@@ -774,7 +766,16 @@ void TCustomForm::Release() {
   PostMessageW(Handle(), CM_RELEASE, 0, 0);
 }
 
-void TCustomForm::CMRelease(TMessage&) { Free(); }
+void TCustomForm::CMRelease(TMessage&) {
+  if (modal_) {
+    // Freed now, the form would vanish under its own ShowModal: the modal loop ends first, and
+    // the form goes once ShowModal has returned.
+    if (modalResult_ == mrNone) modalResult_ = mrCancel;
+    releaseAfterModal_ = true;
+    return;
+  }
+  Free();
+}
 
 // ---- focus ----
 
@@ -969,6 +970,10 @@ void TCustomForm::Dispatch(void* message) {
     case WM_COMMAND:
       if (m.LParam == 0 && HIWORD(m.WParam) == 0 && menu_ && menu_->DispatchCommand(LOWORD(m.WParam))) break;
       TScrollingWinControl::Dispatch(message);
+      break;
+    case CM_FONTCHANGED:
+      TScrollingWinControl::Dispatch(message);
+      canvas_->Font()->Assign(Font());  // the canvas draws and measures in the form's font
       break;
     case CM_RELEASE: CMRelease(m); break;
     case CM_ACTIVATE: Activate(); break;

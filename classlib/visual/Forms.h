@@ -119,6 +119,8 @@ protected:
 
 private:
   void calcAutoRange();
+  // WM_HSCROLL or WM_VSCROLL for bar.
+  void scrollBarMessage(TWMScroll& message, TControlScrollBar* bar);
 
   TControlScrollBar* horz_;
   TControlScrollBar* vert_;
@@ -207,7 +209,8 @@ public:
   // CloseQuery, then OnClose with caHide (the main form: caFree, which ends the application; a
   // modal form: ModalResult mrCancel), then does what the action says.
   void Close();
-  // Frees the form once the messages being handled are done (CM_RELEASE).
+  // Frees the form once the messages being handled are done (CM_RELEASE); a modal form ends its
+  // modal loop (mrCancel unless a result was set) and goes once ShowModal has returned.
   void Release();
   // OnCloseQuery of this form (and its owned forms); whether it may close.
   virtual bool CloseQuery();
@@ -251,6 +254,7 @@ public:
   void SetMenu(TMainMenu* value);
   TIcon* Icon() const { return icon_; }
   void SetIcon(TIcon* value);
+  // Draws and measures in the form's Font (it follows the font's changes).
   TControlCanvas* Canvas() const { return canvas_; }
   // The form's size in form files: the client area (ClientWidth, ClientHeight) and the screen's
   // pixels per inch it was laid out at (kept).
@@ -284,7 +288,7 @@ protected:
 
   void CreateParams(TCreateParams& params) override;
   void CreateWnd() override;
-  void DestroyWnd() override;
+  void DestroyWindowHandle() override;
   void Loaded() override;
   void DoSetClientSize(int width, int height) override;
   void Notification(TComponent* component, TOperation operation) override;
@@ -318,6 +322,8 @@ private:
   void placeOnFirstShow();
   void applyWindowState();
   void closeModal();
+  // Posts the CM_RELEASE that came while the form was modal.
+  void releaseDeferred();
 
   TWinControl* activeControl_ = nullptr;
   TWinControl* focusedControl_ = nullptr;
@@ -340,6 +346,7 @@ private:
   bool destroyed_ = false;  // OnDestroy has fired
   bool shownOnce_ = false;  // Position has been applied
   bool releasing_ = false;
+  bool releaseAfterModal_ = false;  // CM_RELEASE came while modal
   int designClientWidth_ = -1;   // the client size a form file gave, applied again once it is read
   int designClientHeight_ = -1;
 };
@@ -494,7 +501,7 @@ public:
   bool Terminated() const { return terminated_; }
 
   // The exception being handled (inside a catch) goes to OnException, or is shown; EAbort is
-  // silent.
+  // silent. Raises nothing: an exception of OnException is shown, a failure to show is dropped.
   void HandleException(TObject* sender);
   void ShowException(Exception* e);
   // A message box (MessageBoxW) owned by the active form; the texts are 1251; flags are MB_.

@@ -401,7 +401,7 @@ bool TMenu::IsShortCut(TWMKey& message) {
   TMenuItem* item = FindShortCut(::ShortCut(message.CharCode, KeyDataToShiftState(message.KeyData)));
   if (!item) return false;
   for (TMenuItem* i = item; i && i != items_; i = i->Parent())
-    if (!i->Enabled()) return false;
+    if (!i->Enabled() || !i->Visible()) return false;
   item->Click();
   return true;
 }

@@ -280,8 +280,8 @@ void TCustomEdit::SetCharCase(TEditCharCase value) {
   if (charCase_ == value) return;
   charCase_ = value;
   if (value != ecNormal) {
-    const AnsiString text = Text();
-    SetText(value == ecUpperCase ? AnsiUpperCase(text) : AnsiLowerCase(text));
+    const UnicodeString text = WideText();  // the window's text may hold more than 1251 has
+    SetWideText(value == ecUpperCase ? text.UpperCase() : text.LowerCase());
   }
   RecreateWnd();
 }
@@ -413,9 +413,8 @@ void TCustomEdit::Dispatch(void* message) {
       if (!HandleAllocated()) Change();  // a window reports its own change (EN_CHANGE)
       break;
     case CM_FONTCHANGED:
-    case CM_CTL3DCHANGED:
+    case CM_CTL3DCHANGED:  // the window is made again with the other border
       TWinControl::Dispatch(message);
-      if (m.Msg == CM_CTL3DCHANGED && borderStyle_ == bsSingle) RecreateWnd();
       AdjustHeight();
       break;
     case CM_ENTER:
@@ -641,23 +640,15 @@ void TCustomListControl::Dispatch(void* message) {
       const TOwnerDrawState state = TOwnerDrawState::FromBits(dis->itemState & 0x1FFF);
       const TRect rect(dis->rcItem.left, dis->rcItem.top, dis->rcItem.right, dis->rcItem.bottom);
       TControlCanvas* canvas = canvas_.get();
-      canvas->Lock();
-      canvas->FreeHandle();
-      canvas->SetHandle(dis->hDC);
-      try {
+      {
+        TControlCanvas::PaintScope painting(canvas, dis->hDC);
         canvas->Font()->Assign(Font());
         canvas->Brush()->Assign(Brush());
         const int index = static_cast<int>(dis->itemID);
         if (index >= 0 && index < items_->Count()) DrawItem(index, rect, state);
         else canvas->FillRect(rect);  // the edit part of an empty selection
         if (state.Contains(odFocused) && !state.Contains(odNoFocusRect)) canvas->DrawFocusRect(rect);
-      } catch (...) {
-        canvas->SetHandle(nullptr);
-        canvas->Unlock();
-        throw;
       }
-      canvas->SetHandle(nullptr);
-      canvas->Unlock();
       m.Result = 1;
       break;
     }
@@ -708,9 +699,12 @@ struct ComboEditHook {
     if (!combo) return DefWindowProcW(window, msg, wParam, lParam);
     TMessage message(msg, wParam, lParam);
     try {
-      combo->EditWndProc(message);
+      // As for every control's window: once the combo box is being destroyed, the edit's own
+      // procedure only.
+      if (combo->ComponentState().Contains(csDestroying)) combo->CallEditWndProc(message);
+      else combo->EditWndProc(message);
     } catch (...) {
-      Application->HandleException(combo);
+      if (Application) Application->HandleException(combo);
     }
     return message.Result;
   }
@@ -915,44 +909,41 @@ void TCustomComboBox::EditWndProc(TMessage& message) {
   CallEditWndProc(message);
 }
 
+void TCustomComboBox::notification(unsigned code) {
+  switch (code) {
+    case CBN_SELCHANGE: {
+      // The edit part takes the item's text only after this notification: give it now, so that
+      // the handlers see the new Text.
+      const int index = ItemIndex();
+      itemIndex_ = index;
+      if (editHandle_ && index >= 0) {
+        const UnicodeString text(items_->Get(index));
+        selecting_ = true;
+        SendMessageW(editHandle_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wptr(text)));
+        selecting_ = false;
+      }
+      Click();
+      Change();
+      break;
+    }
+    case CBN_EDITCHANGE:
+      if (!selecting_) Change();
+      break;
+    case CBN_DROPDOWN:
+      DropDown();
+      // Once it is shown, the list is fitted to DropDownCount items.
+      PostMessageW(Handle(), AdjustListMessage(), 0, 0);
+      break;
+    case CBN_CLOSEUP: CloseUp(); break;
+    case CBN_DBLCLK: DblClick(); break;
+    default: break;
+  }
+}
+
 void TCustomComboBox::Dispatch(void* message) {
   TMessage& m = *static_cast<TMessage*>(message);
   switch (m.Msg) {
-    case CN_COMMAND:
-      switch (reinterpret_cast<TWMCommand&>(m).NotifyCode) {
-        case CBN_SELCHANGE: {
-          // The edit part takes the item's text only after this notification: give it now, so
-          // that the handlers see the new Text.
-          const int index = ItemIndex();
-          itemIndex_ = index;
-          if (editHandle_ && index >= 0) {
-            const UnicodeString text(items_->Get(index));
-            selecting_ = true;
-            SendMessageW(editHandle_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wptr(text)));
-            selecting_ = false;
-          }
-          Click();
-          Change();
-          break;
-        }
-        case CBN_EDITCHANGE:
-          if (!selecting_) Change();
-          break;
-        case CBN_DROPDOWN:
-          DropDown();
-          // Once it is shown, the list is fitted to DropDownCount items.
-          PostMessageW(Handle(), AdjustListMessage(), 0, 0);
-          break;
-        case CBN_CLOSEUP:
-          CloseUp();
-          break;
-        case CBN_DBLCLK:
-          DblClick();
-          break;
-        default:
-          break;
-      }
-      break;
+    case CN_COMMAND: notification(reinterpret_cast<TWMCommand&>(m).NotifyCode); break;
     case WM_SETTEXT:
       if (hasEdit()) {
         TCustomListControl::Dispatch(message);

@@ -368,6 +368,8 @@ private:
   int indexOfText(const UnicodeString& text) const;
   // Gives the edit part its own procedure back and forgets the parts.
   void releaseEdit();
+  // A CBN_ notification of the window.
+  void notification(unsigned code);
 
   TComboBoxStyle style_ = csDropDown;
   int dropDownCount_ = 8;

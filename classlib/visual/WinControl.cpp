@@ -140,10 +140,14 @@ namespace {
 
 bool isForm(const TWinControl* control) { return dynamic_cast<const TCustomForm*>(control) != nullptr; }
 
-// Child window identifiers (WM_COMMAND, WM_MEASUREITEM): unique enough among siblings.
-int nextChildId() {
+// An identifier for a new child window of parent (WM_MEASUREITEM finds the child by it): one no
+// sibling has, also once the counter has gone round.
+int newChildId(HWND parent) {
   static int id = 0;
-  id = id % 0xFFF0 + 1;
+  for (int tries = 0; tries < 0xFFF0; ++tries) {
+    id = id % 0xFFF0 + 1;
+    if (!parent || !GetDlgItem(parent, id)) break;
+  }
   return id;
 }
 
@@ -269,7 +273,9 @@ void TWinControl::CreateWnd() {
 }
 
 void TWinControl::CreateWindowHandle(const TCreateParams& params) {
-  HMENU id = (params.Style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<std::intptr_t>(nextChildId())) : nullptr;
+  HMENU id = (params.Style & WS_CHILD)
+                 ? reinterpret_cast<HMENU>(static_cast<std::intptr_t>(newChildId(params.WndParent)))
+                 : nullptr;
   HWND window = CreateWindowExW(params.ExStyle, W(params.WinClassName), W(params.Caption), params.Style, params.X,
                                 params.Y, params.Width, params.Height, params.WndParent, id, Instance(), params.Param);
   if (window && !handle_) WindowAccess::bind(this, window);
@@ -370,6 +376,13 @@ void TWinControl::CallDefWndProc(TMessage& message) {
 
 void TWinControl::MainWndProc(TMessage& message) {
   try {
+    if (ComponentState().Contains(csDestroying)) {
+      // The window goes with the control: the derived parts of the object (its handlers, a
+      // WindowProc of its own) may be gone already, so the default procedure answers.
+      CallDefWndProc(message);
+      if (message.Msg == WM_NCDESTROY) windowGone();
+      return;
+    }
     WindowProc(message);
   } catch (...) {
     if (Application) Application->HandleException(this);
@@ -644,22 +657,16 @@ void TWinControl::KeyPress(char& key) {
   if (OnKeyPress) OnKeyPress(this, key);
 }
 
-bool TWinControl::DoKeyDown(TWMKey& message) {
-  const TShiftState shift = KeyDataToShiftState(message.KeyData);
-  TCustomForm* form = GetParentForm();
-  if (form && form != this && form->keyPreview_ && form->DoKeyDown(message)) return true;
-  std::uint16_t key = message.CharCode;
-  KeyDown(key, shift);
-  message.CharCode = key;
-  return key == 0;
-}
+bool TWinControl::DoKeyDown(TWMKey& message) { return doKey(message, &TWinControl::KeyDown, &TWinControl::DoKeyDown); }
 
-bool TWinControl::DoKeyUp(TWMKey& message) {
-  const TShiftState shift = KeyDataToShiftState(message.KeyData);
+bool TWinControl::DoKeyUp(TWMKey& message) { return doKey(message, &TWinControl::KeyUp, &TWinControl::DoKeyUp); }
+
+bool TWinControl::doKey(TWMKey& message, void (TWinControl::*event)(std::uint16_t&, TShiftState),
+                        bool (TWinControl::*formFirst)(TWMKey&)) {
   TCustomForm* form = GetParentForm();
-  if (form && form != this && form->keyPreview_ && form->DoKeyUp(message)) return true;
+  if (form && form != this && form->keyPreview_ && (form->*formFirst)(message)) return true;
   std::uint16_t key = message.CharCode;
-  KeyUp(key, shift);
+  (this->*event)(key, KeyDataToShiftState(message.KeyData));
   message.CharCode = key;
   return key == 0;
 }
@@ -800,6 +807,7 @@ void TWinControl::AlignControls(TControl* control, TRect& rect) {
     for (TControl* c : controls_)
       if (c->align_ == align && c->Visible()) list.push_back(c);
     if (list.empty()) continue;
+    // Nearest the side they align to first; among equal positions the control that moved.
     auto key = [align](const TControl* c) {
       switch (align) {
         case alTop: return c->top_;
@@ -809,50 +817,44 @@ void TWinControl::AlignControls(TControl* control, TRect& rect) {
         default: return 0;
       }
     };
-    // By position; among equal positions the control that moved comes first.
     std::stable_sort(list.begin(), list.end(), [&](const TControl* a, const TControl* b) {
       if (key(a) != key(b)) return key(a) < key(b);
       return a == control && b != control;
     });
-    for (TControl* c : list) {
-      auto place = [c](int l, int t, int w, int h) {
-        c->boundsFromAlign_ = true;
-        try {
-          c->SetBounds(l, t, std::max(w, 0), std::max(h, 0));
-        } catch (...) {
-          c->boundsFromAlign_ = false;
-          throw;
-        }
-        c->boundsFromAlign_ = false;
-      };
-      switch (align) {
-        case alTop:
-          place(rect.Left, rect.Top, rect.Width(), c->height_);
-          rect.Top += c->height_;
-          break;
-        case alBottom:
-          place(rect.Left, rect.Bottom - c->height_, rect.Width(), c->height_);
-          if (c->top_ != rect.Bottom - c->height_) place(rect.Left, rect.Bottom - c->height_, rect.Width(), c->height_);
-          rect.Bottom -= c->height_;
-          break;
-        case alLeft:
-          place(rect.Left, rect.Top, c->width_, rect.Height());
-          rect.Left += c->width_;
-          break;
-        case alRight:
-          place(rect.Right - c->width_, rect.Top, c->width_, rect.Height());
-          if (c->left_ != rect.Right - c->width_) place(rect.Right - c->width_, rect.Top, c->width_, rect.Height());
-          rect.Right -= c->width_;
-          break;
-        default: place(rect.Left, rect.Top, rect.Width(), rect.Height()); break;
-      }
-    }
+    for (TControl* c : list) alignControl(c, rect);
   }
   bool anchored = false;
   for (TControl* c : controls_) anchored = anchored || (c->align_ == alNone && c->anchorParentSize_.cx >= 0);
   if (!anchored) return;
   const TRect client = ClientRect();
   for (std::size_t i = 0; i < controls_.size(); ++i) controls_[i]->applyAnchorRules(client.Width(), client.Height());
+}
+
+void TWinControl::alignControl(TControl* c, TRect& rect) {
+  switch (c->align_) {
+    case alTop:
+      c->setBoundsFromAlign(rect.Left, rect.Top, rect.Width(), c->height_);
+      rect.Top += c->height_;
+      break;
+    case alBottom:
+      c->setBoundsFromAlign(rect.Left, rect.Bottom - c->height_, rect.Width(), c->height_);
+      // A height the control would not take (constraints) moves it again, onto the bottom.
+      if (c->top_ != rect.Bottom - c->height_)
+        c->setBoundsFromAlign(rect.Left, rect.Bottom - c->height_, rect.Width(), c->height_);
+      rect.Bottom -= c->height_;
+      break;
+    case alLeft:
+      c->setBoundsFromAlign(rect.Left, rect.Top, c->width_, rect.Height());
+      rect.Left += c->width_;
+      break;
+    case alRight:
+      c->setBoundsFromAlign(rect.Right - c->width_, rect.Top, c->width_, rect.Height());
+      if (c->left_ != rect.Right - c->width_)
+        c->setBoundsFromAlign(rect.Right - c->width_, rect.Top, c->width_, rect.Height());
+      rect.Right -= c->width_;
+      break;
+    default: c->setBoundsFromAlign(rect.Left, rect.Top, rect.Width(), rect.Height()); break;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1224,18 +1226,13 @@ void TWinControl::Dispatch(void* message) {
     case WM_COMPAREITEM: {
       // DELETEITEMSTRUCT and COMPAREITEMSTRUCT both start with CtlType, CtlID, itemID, hwndItem.
       const auto* item = reinterpret_cast<const DELETEITEMSTRUCT*>(m.LParam);
-      TWinControl* child = item ? ControlOf(item->hwndItem) : nullptr;
-      if (child && child != this) m.Result = child->Perform(CN_BASE + m.Msg, m.WParam, m.LParam);
-      else DefaultHandler(message);
+      if (!item || !ReflectToChild(item->hwndItem, m)) DefaultHandler(message);
       break;
     }
     case WM_VKEYTOITEM:
-    case WM_CHARTOITEM: {
-      TWinControl* child = ControlOf(reinterpret_cast<HWND>(m.LParam));
-      if (child && child != this) m.Result = child->Perform(CN_BASE + m.Msg, m.WParam, m.LParam);
-      else DefaultHandler(message);
+    case WM_CHARTOITEM:
+      if (!ReflectToChild(reinterpret_cast<HWND>(m.LParam), m)) DefaultHandler(message);
       break;
-    }
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
@@ -1357,6 +1354,10 @@ void TWinControl::WMSetCursor(TWMSetCursor& message) {
 
 void TWinControl::WMNCDestroy(TMessage& message) {
   DefaultHandler(&message);
+  windowGone();
+}
+
+void TWinControl::windowGone() {
   if (handle_) {
     TControlCanvas::FreeDeviceContext(this);
     Unbind(handle_);
@@ -1365,58 +1366,45 @@ void TWinControl::WMNCDestroy(TMessage& message) {
   trackingMouse_ = false;
 }
 
+bool TWinControl::ReflectToChild(HWND childWindow, TMessage& message) {
+  TWinControl* child = ControlOf(childWindow);
+  // A child whose destruction has begun takes no more notifications (see MainWndProc).
+  if (!child || child == this || child->ComponentState().Contains(csDestroying)) return false;
+  message.Result = child->Perform(CN_BASE + message.Msg, message.WParam, message.LParam);
+  return true;
+}
+
+namespace {
+
+TMessage& raw(auto& message) { return reinterpret_cast<TMessage&>(message); }
+
+}  // namespace
+
 void TWinControl::WMCommand(TWMCommand& message) {
-  TWinControl* child = ControlOf(message.Ctl);
-  if (child && child != this) {
-    const auto& raw = reinterpret_cast<const TMessage&>(message);
-    message.Result = child->Perform(CN_COMMAND, raw.WParam, raw.LParam);
-    return;
-  }
-  DefaultHandler(&message);
+  if (!ReflectToChild(message.Ctl, raw(message))) DefaultHandler(&message);
 }
 
 void TWinControl::WMNotify(TWMNotify& message) {
   const auto* header = static_cast<const NMHDR*>(message.NMHdr);
-  TWinControl* child = header ? ControlOf(header->hwndFrom) : nullptr;
-  if (child && child != this) {
-    const auto& raw = reinterpret_cast<const TMessage&>(message);
-    message.Result = child->Perform(CN_NOTIFY, raw.WParam, raw.LParam);
-    return;
-  }
-  DefaultHandler(&message);
+  if (!header || !ReflectToChild(header->hwndFrom, raw(message))) DefaultHandler(&message);
 }
 
 void TWinControl::WMDrawItem(TWMDrawItem& message) {
   const auto* item = static_cast<const DRAWITEMSTRUCT*>(message.DrawItemStruct);
-  TWinControl* child = item && item->CtlType != ODT_MENU ? ControlOf(item->hwndItem) : nullptr;
-  if (child && child != this) {
-    const auto& raw = reinterpret_cast<const TMessage&>(message);
-    message.Result = child->Perform(CN_DRAWITEM, raw.WParam, raw.LParam);
-    return;
-  }
-  DefaultHandler(&message);
+  if (!item || item->CtlType == ODT_MENU || !ReflectToChild(item->hwndItem, raw(message))) DefaultHandler(&message);
 }
 
 void TWinControl::WMMeasureItem(TWMMeasureItem& message) {
+  // The item's window is not told: the child is found by its identifier (the message may come
+  // while the child's window is being made).
   const auto* item = static_cast<const MEASUREITEMSTRUCT*>(message.MeasureItemStruct);
-  TWinControl* child = nullptr;
-  if (item && item->CtlType != ODT_MENU && handle_) child = ControlOf(GetDlgItem(handle_, static_cast<int>(item->CtlID)));
-  if (child && child != this) {
-    const auto& raw = reinterpret_cast<const TMessage&>(message);
-    message.Result = child->Perform(CN_MEASUREITEM, raw.WParam, raw.LParam);
-    return;
-  }
-  DefaultHandler(&message);
+  if (!item || item->CtlType == ODT_MENU || !handle_ ||
+      !ReflectToChild(GetDlgItem(handle_, static_cast<int>(item->CtlID)), raw(message)))
+    DefaultHandler(&message);
 }
 
 void TWinControl::WMCtlColor(TWMCtlColor& message) {
-  TWinControl* child = ControlOf(message.ChildWnd);
-  if (child && child != this) {
-    const auto& raw = reinterpret_cast<const TMessage&>(message);
-    message.Result = child->Perform(CN_BASE + message.Msg, raw.WParam, raw.LParam);
-    return;
-  }
-  DefaultHandler(&message);
+  if (!ReflectToChild(message.ChildWnd, raw(message))) DefaultHandler(&message);
 }
 
 void TWinControl::CNCtlColor(TWMCtlColor& message) {
@@ -1426,13 +1414,7 @@ void TWinControl::CNCtlColor(TWMCtlColor& message) {
 }
 
 void TWinControl::WMScrollReflect(TWMScroll& message) {
-  TWinControl* child = ControlOf(message.ScrollBar);
-  if (child && child != this) {
-    const auto& raw = reinterpret_cast<const TMessage&>(message);
-    message.Result = child->Perform(CN_BASE + message.Msg, raw.WParam, raw.LParam);
-    return;
-  }
-  DefaultHandler(&message);
+  if (!ReflectToChild(message.ScrollBar, raw(message))) DefaultHandler(&message);
 }
 
 void TWinControl::WMSysColorChange(TMessage& message) {
@@ -1544,17 +1526,6 @@ TCustomControl::~TCustomControl() {
 void TCustomControl::WMPaint(TWMPaint& message) { PaintHandler(message); }
 
 void TCustomControl::PaintWindow(HDC dc) {
-  canvas_->Lock();
-  try {
-    canvas_->FreeHandle();
-    canvas_->SetHandle(dc);
-    canvas_->UpdateTextFlags();
-    Paint();
-  } catch (...) {
-    canvas_->SetHandle(nullptr);
-    canvas_->Unlock();
-    throw;
-  }
-  canvas_->SetHandle(nullptr);
-  canvas_->Unlock();
+  TControlCanvas::PaintScope painting(canvas_, dc);
+  Paint();
 }

@@ -53,3 +53,27 @@ inline std::u16string WindowTextOf(HWND window) {
 inline TNotifyEvent LogTo(TEventLog& log, const std::string& name) {
   return TNotifyEvent::FromFunction([&log, name](TObject*) { log.Add(name); });
 }
+
+// A control of class T that counts the windows it makes.
+template <class T>
+class TWindowCounting : public T {
+public:
+  explicit TWindowCounting(TComponent* owner) : T(owner) {}
+  int WindowsMade = 0;
+
+protected:
+  void CreateWnd() override {
+    ++WindowsMade;
+    T::CreateWnd();
+  }
+};
+
+// Ctl3D off: one new window, without the client edge.
+template <class T>
+void ExpectCtl3DChangeMakesOneWindow(TWindowCounting<T>* control) {
+  control->HandleNeeded();
+  const int made = control->WindowsMade;
+  control->SetCtl3D(false);
+  EXPECT_EQ(control->WindowsMade, made + 1);
+  EXPECT_FALSE(GetWindowLongW(control->Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+}

@@ -60,6 +60,54 @@ TEST(Controls, DestroyingAParentFreesItsChildrenWhoeverOwnsThem) {
   EXPECT_EQ(log.Joined(), "free:B free:A");
 }
 
+// Once a control's own destructor has run, nothing of it may be called: the messages its window
+// gets while the class library destroys it (focus, deactivation, the notifications a system control
+// sends its parent) reach neither its event handlers nor a WindowProc of its own.
+namespace probe {
+std::vector<std::string> calledAfterDestruction;
+bool boxGone = false;
+bool formGone = false;
+
+class TProbeEdit : public TTestEdit {
+public:
+  explicit TProbeEdit(TComponent* owner) : TTestEdit(owner) { WindowProc = TWndMethod(this, &TProbeEdit::Hooked); }
+  ~TProbeEdit() override { boxGone = true; }
+  void Hooked(TMessage& m) {
+    if (boxGone) calledAfterDestruction.push_back("edit " + std::to_string(m.Msg));
+    WndProc(m);
+  }
+};
+
+class TProbeForm : public TForm {
+public:
+  TProbeForm() : TForm(nullptr) { OnDeactivate = TNotifyEvent(this, &TProbeForm::Deactivated); }
+  ~TProbeForm() override { formGone = true; }
+  void Deactivated(TObject*) {
+    if (formGone) calledAfterDestruction.push_back("form deactivated");
+  }
+};
+}  // namespace probe
+
+TEST(Controls, AControlBeingDestroyedGetsNoMoreMessages) {
+  using namespace probe;
+  auto* form = new TProbeForm;
+  form->SetBounds(40, 40, 300, 200);
+  auto* edit = new TProbeEdit(form);
+  edit->SetParent(form);
+  form->Show();
+  SetForegroundWindow(form->Handle());
+  Pump();
+  edit->SetFocus();
+  ASSERT_TRUE(edit->Focused());
+  ASSERT_TRUE(form->Active());
+  delete edit;  // focused: the edit tells its parent it loses the focus as its window goes
+  EXPECT_TRUE(boxGone);
+  EXPECT_EQ(form->ControlCount(), 0);
+  form->Free();  // active: its window is deactivated as it goes
+  EXPECT_TRUE(formGone);
+  EXPECT_EQ(calledAfterDestruction, std::vector<std::string>{});
+}
+
 TEST(Controls, ParentRulesAndInheritedProperties) {
   TestForm form;
   auto* panel = Place<TTestBox>(form, "Panel", Bounds(0, 0, 100, 100));
@@ -85,7 +133,7 @@ TEST(Controls, ParentRulesAndInheritedProperties) {
   EXPECT_EQ(other->Font()->Height(), -30);
 }
 
-// Each property change sends its notification to the control.
+// Each property change sends its notification to the control, once.
 TEST(Controls, ChangesSendTheirNotifications) {
   TestForm form;
   auto* box = Place<TTestBox>(form, "Box", Bounds(0, 0, 10, 10));
@@ -114,9 +162,10 @@ TEST(Controls, ChangesSendTheirNotifications) {
     box->RecordMessages = child->RecordMessages = true;
     c.change();
     box->RecordMessages = child->RecordMessages = false;
-    EXPECT_NE(std::find(box->Messages.begin(), box->Messages.end(), c.own), box->Messages.end()) << c.what;
+    // Once each: a notification handled twice would paint, recreate or fire events twice.
+    EXPECT_EQ(std::count(box->Messages.begin(), box->Messages.end(), c.own), 1) << c.what;
     if (c.child) {
-      EXPECT_NE(std::find(child->Messages.begin(), child->Messages.end(), c.child), child->Messages.end()) << c.what;
+      EXPECT_EQ(std::count(child->Messages.begin(), child->Messages.end(), c.child), 1) << c.what;
     }
   }
   // The message values other libraries rely on.
@@ -446,6 +495,16 @@ TEST(Controls, TheWheelGoesUpToTheFirstControlThatTakesIt) {
   });
   SendMessageW(edit->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(at.x, at.y));
   EXPECT_EQ(events, (std::vector<std::string>{"form down", "panel -120"}));
+  // Taken by nobody, the turn is offered once to each control up to the form.
+  events.clear();
+  auto note = [&](const char* name) {
+    return TMouseWheelEvent::FromFunction([&events, name](TObject*, TShiftState, int, TPoint, bool&) { events.push_back(name); });
+  };
+  panel->OnMouseWheel = note("panel");
+  form->OnMouseWheel = note("form");
+  form->OnMouseWheelDown = nullptr;
+  SendMessageW(edit->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(at.x, at.y));
+  EXPECT_EQ(events, (std::vector<std::string>{"panel", "form"}));
 }
 
 // ---- reflected notifications ----

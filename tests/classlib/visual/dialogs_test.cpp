@@ -3,7 +3,9 @@
 #include "ControlsTestUtil.h"
 
 #include "classlib/visual/Dialogs.h"
+#include "classlib/visual/ExtCtrls.h"
 #include "classlib/visual/Menus.h"
+#include "classlib/visual/StdCtrls.h"
 #include "classlib/visual/Timers.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +95,12 @@ TEST(Dialogs, AnExceptionWithoutOnExceptionIsShownAndTheLoopGoesOn) {
   SendMouse(box, WM_LBUTTONDOWN, 5, 5, MK_LBUTTON);
   SendMouse(box, WM_LBUTTONUP, 5, 5);
   EXPECT_EQ(script.Shown().size(), 1u);
+  // Nothing escapes into the system's code, not even a failure to show the error.
+  box->OnClick = TNotifyEvent::FromFunction([](TObject*) { throw EInvalidOperation("first"); });
+  script.AnswerWith([](TModalRequest&) -> int { throw EOutOfResources("no box"); });
+  SendMouse(box, WM_LBUTTONDOWN, 5, 5, MK_LBUTTON);
+  EXPECT_EQ(SendMouse(box, WM_LBUTTONUP, 5, 5), 0);
+  EXPECT_EQ(script.Pending(), 0);
 }
 
 TEST(Dialogs, RealMessageBoxAndDialogAnsweredByATimer) {
@@ -108,6 +116,134 @@ TEST(Dialogs, RealMessageBoxAndDialogAnsweredByATimer) {
     return true;
   });
   EXPECT_EQ(MessageDlg(u8"Выбор", mtWarning, TMsgDlgButtons{mbYesToAll, mbNoToAll, mbCancel}), mrCancel);
+}
+
+// ---- the message dialog as a form ----
+
+template <class T>
+std::vector<T*> ComponentsOf(TComponent* owner) {
+  std::vector<T*> found;
+  for (int i = 0; i < owner->ComponentCount(); ++i)
+    if (auto* c = dynamic_cast<T*>(owner->Components(i))) found.push_back(c);
+  return found;
+}
+
+TEST(Dialogs, AMessageDialogHoldsItsIconTextAndButtons) {
+  std::unique_ptr<TForm> dialog(
+      CreateMessageDialog(u8"Заменить файл?", mtConfirmation, TMsgDlgButtons{mbAll, mbCancel, mbYes, mbNo}));
+  EXPECT_EQ(dialog->Caption(), AnsiString(u8"Подтверждение"));
+  EXPECT_EQ(dialog->BorderStyle(), bsDialog);
+  const auto images = ComponentsOf<TImage>(dialog.get());
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_FALSE(images[0]->Picture()->Graphic()->Empty());
+  const auto labels = ComponentsOf<TLabel>(dialog.get());
+  ASSERT_EQ(labels.size(), 1u);
+  TLabel* label = labels[0];
+  EXPECT_EQ(label->Caption(), AnsiString(u8"Заменить файл?"));
+  EXPECT_TRUE(label->AutoSize());
+  EXPECT_TRUE(label->WordWrap());
+  EXPECT_GE(label->Left(), images[0]->Left() + images[0]->Width());
+  // The buttons in the set's order, below the text, inside the form.
+  const auto buttons = ComponentsOf<TButton>(dialog.get());
+  const struct {
+    const char* name;
+    TModalResult result;
+    bool isDefault, isCancel;
+  } expected[] = {{"Yes", mrYes, true, false},
+                  {"No", mrNo, false, false},
+                  {"Cancel", mrCancel, false, true},
+                  {"All", mrAll, false, false}};
+  ASSERT_EQ(buttons.size(), std::size(expected));
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    EXPECT_EQ(buttons[i]->Name(), AnsiString(expected[i].name));
+    EXPECT_EQ(buttons[i]->ModalResult(), expected[i].result) << i;
+    EXPECT_EQ(buttons[i]->Default(), expected[i].isDefault) << i;
+    EXPECT_EQ(buttons[i]->Cancel(), expected[i].isCancel) << i;
+    EXPECT_GE(buttons[i]->Top(), label->Top() + label->Height());
+    EXPECT_LE(buttons[i]->Left() + buttons[i]->Width(), dialog->ClientWidth());
+    EXPECT_LE(buttons[i]->Top() + buttons[i]->Height(), dialog->ClientHeight());
+  }
+  EXPECT_EQ(dialog->ActiveControl(), buttons[0]);
+  // A custom message: no icon, the application's title; OK alone is pressed by Esc too.
+  Application->SetTitle(u8"Тест");
+  dialog.reset(CreateMessageDialog("&x", mtCustom, TMsgDlgButtons{mbOK}));
+  EXPECT_EQ(dialog->Caption(), AnsiString(u8"Тест"));
+  EXPECT_TRUE(ComponentsOf<TImage>(dialog.get()).empty());
+  EXPECT_TRUE(ComponentsOf<TButton>(dialog.get())[0]->Cancel());
+  EXPECT_FALSE(ComponentsOf<TLabel>(dialog.get())[0]->ShowAccelChar());  // the text as it stands
+}
+
+// What a program does to report an error: a larger font on a coloured ground, the text wrapped
+// in a wider dialog, its own caption on the one button, the button below the text.
+TForm* ErrorDialog(const AnsiString& text) {
+  TForm* dialog = CreateMessageDialog(text, mtError, TMsgDlgButtons{mbOK});
+  dialog->SetCaption(u8"Сообщение");
+  const int width0 = dialog->Width();
+  dialog->SetWidth(570);
+  dialog->SetHeight(600);
+  dialog->Font()->SetSize(12);
+  dialog->Font()->SetColor(clWhite);
+  dialog->SetColor(static_cast<TColor>(0x2080FF));
+  TLabel* label = ComponentsOf<TLabel>(dialog)[0];
+  label->SetAutoSize(false);
+  label->SetWordWrap(true);
+  label->SetWidth(label->Width() + 570 - width0);
+  label->SetAutoSize(true);
+  TButton* button = ComponentsOf<TButton>(dialog)[0];
+  button->SetCaption(u8"Принято");
+  const int width = std::max(dialog->Canvas()->TextWidth(button->Caption()) + 20, 100);
+  button->SetBounds((570 - width) / 2, label->Top() + label->Height() + 10, width, button->Height());
+  dialog->SetHeight(GetSystemMetrics(SM_CYCAPTION) + button->Top() + button->Height() +
+                    2 * GetSystemMetrics(SM_CYDLGFRAME) + 10);
+  return dialog;
+}
+
+TEST(Dialogs, AMessageDialogRestyledByTheProgramThroughTheHook) {
+  AnsiString text;
+  for (int i = 0; i < 12; ++i) text += u8"Не могу получить данные с модуля! ";
+  std::unique_ptr<TForm> dialog(ErrorDialog(text));
+  TLabel* label = ComponentsOf<TLabel>(dialog.get())[0];
+  TButton* button = ComponentsOf<TButton>(dialog.get())[0];
+  EXPECT_EQ(dialog->Canvas()->Font()->Size(), 12);  // the canvas measures in the form's font
+  EXPECT_EQ(label->Font()->Size(), 12);  // the dialog's font, white
+  EXPECT_EQ(label->Font()->Color(), clWhite);
+  EXPECT_EQ(label->Color(), static_cast<TColor>(0x2080FF));
+  EXPECT_GE(label->Height(), 3 * dialog->Canvas()->TextHeight("Ag"));  // wrapped over lines
+  EXPECT_LE(label->Left() + label->Width(), dialog->ClientWidth());
+  EXPECT_EQ(button->Top(), label->Top() + label->Height() + 10);
+  EXPECT_EQ(button->Width(), std::max(dialog->Canvas()->TextWidth(AnsiString(u8"Принято")) + 20, 100));
+  TModalScript script;
+  script.AnswerWith([&](TModalRequest& request) {
+    EXPECT_EQ(request.Kind, TModalKind::Form);
+    EXPECT_EQ(request.Source, dialog.get());
+    EXPECT_EQ(request.Caption, AnsiString(u8"Сообщение"));
+    EXPECT_TRUE(IsWindowVisible(dialog->Handle()));
+    SendMessageW(button->Handle(), BM_CLICK, 0, 0);  // pressed for real
+    return 0;
+  });
+  EXPECT_EQ(dialog->ShowModal(), mrOk);
+  EXPECT_EQ(script.Pending(), 0);
+}
+
+TEST(Dialogs, AMessageDialogAnsweredByKeys) {
+  // Enter presses the first button; Esc the last No.
+  for (const auto& [key, result] : {std::pair{VK_RETURN, mrYes}, std::pair{VK_ESCAPE, mrNo}}) {
+    std::unique_ptr<TForm> dialog(CreateMessageDialog(u8"Продолжить?", mtWarning, TMsgDlgButtons{mbYes, mbNo}));
+    Later press([&, key = key] {
+      if (GetActiveWindow() != dialog->Handle()) return false;
+      PostMessageW(GetFocus(), WM_KEYDOWN, static_cast<WPARAM>(key), 1);
+      return true;
+    });
+    EXPECT_EQ(dialog->ShowModal(), result);
+  }
+  // The program's error dialog: Esc closes it.
+  std::unique_ptr<TForm> dialog(ErrorDialog(u8"Ошибка"));
+  Later escape([&] {
+    if (GetActiveWindow() != dialog->Handle()) return false;
+    PostMessageW(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 1);
+    return true;
+  });
+  EXPECT_EQ(dialog->ShowModal(), mrOk);
 }
 
 TEST(Dialogs, PopupMenusThroughTheHookAndForReal) {
@@ -201,6 +337,57 @@ TEST(Dialogs, ShowModalEndsWithTheModalResult) {
   EXPECT_EQ(asked, 2);
   dialog->Show();
   EXPECT_THROW(dialog->ShowModal(), EInvalidOperation);
+}
+
+TEST(Dialogs, AnExceptionOfAMouseEnterHandlerLeavesTheModalLoopRunning) {
+  TestForm dialog(200, 100);
+  auto* dot = Place<TTestDot>(dialog, "Dot", Bounds(150, 40, 10, 10));
+  dot->WindowProc = TWndMethod::FromFunction([&](TMessage& m) {
+    if (m.Msg == CM_MOUSEENTER) throw EInvalidOperation("enter");
+    dot->WndProc(m);
+  });
+  std::vector<std::string> caught;
+  Application->OnException =
+      TExceptionEvent::FromFunction([&](TObject*, Exception* e) { caught.push_back(e->Message().c_str()); });
+  // The mouse rests over the form; the windowless dot comes under it, which the loop sees as it
+  // idles; the loop goes on after the error.
+  int step = 0;
+  Later steps([&] {
+    if (!IsWindowVisible(dialog->Handle())) return false;
+    if (step++ == 0) {
+      const TPoint at = dialog->ClientToScreen(TPoint(10, 10));
+      SetCursorPos(at.x, at.y);
+      return false;
+    }
+    if (step == 5) dot->SetBounds(5, 5, 20, 20);
+    if (caught.empty()) return step > 100;
+    dialog->SetModalResult(mrOk);
+    return true;
+  });
+  const TModalResult result = dialog->ShowModal();
+  Application->OnException = nullptr;
+  dot->ResetWindowProc();
+  SetCursorPos(0, 0);
+  EXPECT_EQ(result, mrOk);
+  EXPECT_EQ(caught, std::vector<std::string>{"enter"});
+}
+
+TEST(Dialogs, AModalFormReleasedWhileShownEndsItsLoopBeforeItGoes) {
+  static bool freed;
+  struct TReleased : TForm {
+    TReleased() : TForm(nullptr) { freed = false; }
+    ~TReleased() override { freed = true; }
+  };
+  auto* dialog = new TReleased;
+  dialog->SetBounds(60, 60, 200, 100);
+  Later release([&] {
+    dialog->Release();
+    return true;
+  });
+  EXPECT_EQ(dialog->ShowModal(), mrCancel);
+  EXPECT_FALSE(freed);  // ShowModal's caller still has the form
+  Pump();
+  EXPECT_TRUE(freed);
 }
 
 }  // namespace

@@ -25,6 +25,11 @@ TEST_F(EditTest, CyrillicTextRoundTripsThroughTheWindow) {
   // The text survives a new window.
   edit->SetHideSelection(false);  // recreates the window
   EXPECT_EQ(WindowTextOf(edit->Handle()), u"Напряжение, мВ: 1.25 ЖЖ");
+
+  // A change of CharCase keeps the characters that have no 1251 byte.
+  edit->SetWideText(u"Щит café ω");
+  edit->SetCharCase(ecUpperCase);
+  EXPECT_EQ(WindowTextOf(edit->Handle()), u"ЩИТ CAFÉ Ω");
 }
 
 TEST_F(EditTest, ChangeFiresOnceForEveryChangeOfText) {
@@ -89,6 +94,10 @@ TEST_F(EditTest, SelectionAndLimits) {
   edit->SetPasswordChar('*');
   EXPECT_EQ(static_cast<wchar_t>(SendMessageW(edit->Handle(), EM_GETPASSWORDCHAR, 0, 0)), L'*');
   EXPECT_EQ(edit->Text(), AnsiString(u8"АБВ"));
+}
+
+TEST_F(EditTest, Ctl3DMakesOneNewWindowWithTheOtherBorder) {
+  ExpectCtl3DChangeMakesOneWindow(Make<TWindowCounting<TEdit>>(10, 10));
 }
 
 TEST_F(EditTest, AutoSizeFollowsTheFont) {

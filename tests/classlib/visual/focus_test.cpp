@@ -225,14 +225,20 @@ TEST(Focus, AcceleratorsAndShortcuts) {
   off->SetShortCut(ShortCut('R', TShiftState{ssCtrl}));
   off->SetEnabled(false);
   menu->Items()->Add(off);
+  auto* hidden = new TMenuItem(f.form);
+  hidden->SetShortCut(ShortCut('H', TShiftState{ssCtrl}));
+  hidden->SetVisible(false);
+  menu->Items()->Add(hidden);
   int quits = 0, offs = 0;
   quit->OnClick = TNotifyEvent::FromFunction([&](TObject*) { ++quits; });
   off->OnClick = TNotifyEvent::FromFunction([&](TObject*) { ++offs; });
+  hidden->OnClick = off->OnClick;
   f.e2->SetFocus();
   {
     HeldKeys ctrl{VK_CONTROL};
     Key('Q');
     Key('R');
+    Key('H');
   }
   Key('Q');  // without Ctrl: no shortcut
   EXPECT_EQ(quits, 1);

@@ -457,6 +457,22 @@ TEST(Forms, MainMenuBarAndItsCommands) {
   EXPECT_EQ(GetMenu(form->Handle()), nullptr);
 }
 
+TEST(Forms, AMenuBarOutlivesTheFormThatShowedIt) {
+  TMainMenu menu(nullptr);
+  auto* item = new TMenuItem(&menu);
+  item->SetCaption(u8"&Файл");
+  menu.Items()->Add(item);
+  auto* form = new TForm(nullptr);
+  form->SetMenu(&menu);
+  form->Show();
+  Pump();
+  const HMENU bar = menu.Handle();
+  ASSERT_EQ(GetMenu(form->Handle()), bar);
+  form->Free();
+  EXPECT_TRUE(IsMenu(bar));  // the menu's handle is the menu's, not the window's
+  EXPECT_EQ(menu.Handle(), bar);
+}
+
 TEST(Forms, ShortCutTexts) {
   const struct {
     TShortCut shortCut;

@@ -89,6 +89,12 @@ TEST_F(PanelTest, ChildrenAlignInsideTheBevelsAndBorder) {
   EXPECT_EQ(PixelAt(shot, 100, 50), ColorToRGB(clBtnFace));
 }
 
+TEST_F(PanelTest, Ctl3DMakesOneNewWindowWithTheOtherBorder) {
+  auto* panel = Make<TWindowCounting<TPanel>>(10, 10);
+  panel->SetBorderStyle(bsSingle);
+  ExpectCtl3DChangeMakesOneWindow(panel);
+}
+
 using ImageTest = ShownFormTest;
 
 TEST_F(ImageTest, PicturePlacement) {

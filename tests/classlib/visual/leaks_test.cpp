@@ -1,9 +1,10 @@
 // No control leaks a window, a GDI object or a timer: a form of 500 controls made, painted, drawn
-// on outside painting, given a hint and a timer, and freed, leaves the process's counts where
-// they were. (The timed report makes and frees it 100 times.)
+// on outside painting, given a hint and a timer, and freed, and a message dialog shown and freed,
+// leave the process's counts where they were. (The timed report makes and frees it 100 times.)
 #include "ControlsTestUtil.h"
 #include "StandInForm.h"
 
+#include "classlib/visual/Dialogs.h"
 #include "classlib/visual/Menus.h"
 #include "classlib/visual/Timers.h"
 
@@ -30,6 +31,11 @@ void MakeUseAndFree() {
   panel->SetDoubleBuffered(true);
   panel->Repaint();
   form->Free();
+  // A message dialog: its font, its icon, its windows.
+  TForm* dialog = CreateMessageDialog(u8"Сообщение", mtError, mbOKCancel);
+  dialog->Show();
+  Pump();
+  delete dialog;
   Pump();
 }
 

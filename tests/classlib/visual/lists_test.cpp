@@ -164,6 +164,18 @@ TEST_F(ListBoxTest, ItemsSelectionAndPositions) {
   EXPECT_EQ(list->SelCount(), 2);
 }
 
+TEST_F(ListBoxTest, TheWheelScrollsTheListOnceTheFormHasDeclinedIt) {
+  TListBox* list = Make<TListBox>(10, 10, 150, 60);
+  for (int i = 0; i < 30; ++i) list->Items()->Add(IntToStr(i));
+  int offered = 0;
+  form_->OnMouseWheel =
+      TMouseWheelEvent::FromFunction([&](TObject*, TShiftState, int, TPoint, bool&) { ++offered; });
+  const TPoint at = list->ClientToScreen(TPoint(5, 5));
+  SendMessageW(list->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(at.x, at.y));
+  EXPECT_EQ(offered, 1);
+  EXPECT_GT(list->TopIndex(), 0);
+}
+
 TEST_F(ListBoxTest, OwnerDrawnItemsUseTheirHeight) {
   TListBox* list = new TListBox(form_);
   list->SetStyle(lbOwnerDrawFixed);

@@ -211,7 +211,8 @@ TEST(StdCtrlsResourcesTest, ControlsGiveBackTheirWindowsAndGdiObjects) {
   const int windows = CountThreadWindows();
   const int timers = TTimer::RunningCount();
   ASSERT_GT(gdi, 0);
-  for (int round = 1; round <= 2; ++round) makeAll(round);
+  // Rounds enough that a handle lost per round shows beyond the caches' spare handles.
+  for (int round = 1; round <= 3; ++round) makeAll(round);
   EXPECT_EQ(CountThreadWindows(), windows);
   EXPECT_LE(CountGdiObjects(), gdi + 2);  // the graphics caches keep a few spare handles
   EXPECT_EQ(TTimer::RunningCount(), timers);
