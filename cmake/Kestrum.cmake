@@ -28,12 +28,15 @@ if(KESTRUM_CONFIG STREQUAL "native" OR KESTRUM_CONFIG STREQUAL "bench")
   set(KESTRUM_BUILD_BENCHMARKS ON)
 endif()
 
-# In the sanitizer builds the libraries are optimised (-O1, as the sanitizers advise) and the
-# programs that drive them (tests, corpus replays, benchmarks that are only compiled) are not:
-# instrumented at -O1, a GoogleTest file takes about three times as long to compile, and the
-# tests' own code needs no speed.
+# In the test builds the libraries are optimised (-O1 under the sanitizers, as they advise; -O2
+# in the windows build, as shipped) and the programs that drive them (tests, corpus replays,
+# benchmarks that are only compiled) are not: instrumented at -O1, a GoogleTest file takes about
+# three times as long to compile; in the windows build the tests compile about 10% faster, and
+# GCC's optimiser-driven warnings (array bounds, restrict), whose false reports depend on details
+# such as the length of the checkout's path, stay out of the tests. The tests' own code needs no
+# speed.
 set(KESTRUM_PROGRAM_OPTIONS "")
-if(KESTRUM_CONFIG STREQUAL "native" OR KESTRUM_CONFIG STREQUAL "tsan")
+if(KESTRUM_CONFIG STREQUAL "native" OR KESTRUM_CONFIG STREQUAL "tsan" OR KESTRUM_CONFIG STREQUAL "windows")
   set(KESTRUM_PROGRAM_OPTIONS -O0)
 endif()
 
