@@ -87,17 +87,6 @@ bool empty(const S& s) {
   return true;
 }
 
-template <class S>
-S trim(const S& s, bool left, bool right) {
-  const StdOf<S>& u = U(s);
-  std::size_t b = 0, e = u.size();
-  if (left)
-    while (b < e && Traits<S>::code(u[b]) <= 32) ++b;
-  if (right)
-    while (e > b && Traits<S>::code(u[e - 1]) <= 32) --e;
-  return Make<S>(u.substr(b, e - b));
-}
-
 // Before / after the first or last c; the whole text when c is absent.
 template <class S>
 S part(const S& s, CharOf<S> c, bool last, bool after) {
@@ -336,12 +325,12 @@ int KWOWideBackPos(const UnicodeString& s, char16_t c) { return backPos(s, c); }
 
 bool KWOAnsiEmpty(const AnsiString& s) { return empty(s); }
 bool KWOWideEmpty(const UnicodeString& s) { return empty(s); }
-AnsiString KWOAnsiTrimL(const AnsiString& s) { return trim(s, true, false); }
-AnsiString KWOAnsiTrimR(const AnsiString& s) { return trim(s, false, true); }
-AnsiString KWOAnsiTrim(const AnsiString& s) { return trim(s, true, true); }
-UnicodeString KWOWideTrimL(const UnicodeString& s) { return trim(s, true, false); }
-UnicodeString KWOWideTrimR(const UnicodeString& s) { return trim(s, false, true); }
-UnicodeString KWOWideTrim(const UnicodeString& s) { return trim(s, true, true); }
+AnsiString KWOAnsiTrimL(const AnsiString& s) { return s.TrimLeft(); }
+AnsiString KWOAnsiTrimR(const AnsiString& s) { return s.TrimRight(); }
+AnsiString KWOAnsiTrim(const AnsiString& s) { return s.Trim(); }
+UnicodeString KWOWideTrimL(const UnicodeString& s) { return s.TrimLeft(); }
+UnicodeString KWOWideTrimR(const UnicodeString& s) { return s.TrimRight(); }
+UnicodeString KWOWideTrim(const UnicodeString& s) { return s.Trim(); }
 
 // ---- Parts, delimiters, positions ----------------------------------------------------------
 
@@ -465,7 +454,7 @@ bool removeEmptyLines(List* list) {
   list->BeginUpdate();
   try {
     for (int i = list->Count() - 1; i >= 0; --i)
-      if (trim(list->Get(i), true, true).IsEmpty()) list->Delete(i);
+      if (list->Get(i).Trim().IsEmpty()) list->Delete(i);
   } catch (...) {
     list->EndUpdate();
     throw;
