@@ -50,25 +50,10 @@ bool TKWOThemeRenderer::GetThemeTextExtent(HDC, TThemedElement, int, int, const 
                                            TRect&) {
   abstractError();
 }
-#define KESTRUM_RENDERER_DRAW(Type)                                                                           \
-  void TKWOThemeRenderer::DrawElement(HDC, Type, const TRect&) { abstractError(); }                           \
+#define KESTRUM_RENDERER_DRAW(Type)                                                             \
+  void TKWOThemeRenderer::DrawElement(HDC, Type, const TRect&) { abstractError(); }             \
   void TKWOThemeRenderer::DrawElement(HDC, Type, const TRect&, const TRect*) { abstractError(); }
-KESTRUM_RENDERER_DRAW(TThemedButton)
-KESTRUM_RENDERER_DRAW(TThemedComboBox)
-KESTRUM_RENDERER_DRAW(TThemedEdit)
-KESTRUM_RENDERER_DRAW(TThemedExplorerBar)
-KESTRUM_RENDERER_DRAW(TThemedProgress)
-KESTRUM_RENDERER_DRAW(TThemedScrollBar)
-KESTRUM_RENDERER_DRAW(TThemedSpin)
-KESTRUM_RENDERER_DRAW(TThemedStatus)
-KESTRUM_RENDERER_DRAW(TThemedTab)
-KESTRUM_RENDERER_DRAW(TThemedToolBar)
-KESTRUM_RENDERER_DRAW(TThemedToolTip)
-KESTRUM_RENDERER_DRAW(TThemedTrackBar)
-KESTRUM_RENDERER_DRAW(TThemedWindow)
-KESTRUM_RENDERER_DRAW(TThemedListview)
-KESTRUM_RENDERER_DRAW(TThemedHeader)
-KESTRUM_RENDERER_DRAW(TThemedTreeview)
+KESTRUM_RENDERER_ELEMENTS(KESTRUM_RENDERER_DRAW)
 #undef KESTRUM_RENDERER_DRAW
 void TKWOThemeRenderer::DrawElement(HDC, const TThemedElementDetails&, const TRect&, const TRect*) { abstractError(); }
 void TKWOThemeRenderer::DrawThemeParentBackground(HWND, HDC, const TRect*) { abstractError(); }
@@ -154,7 +139,8 @@ TColor TKWOThemeServices::GetThemeSysColor(TKWOThemeMode mode, TThemedElement el
 bool TKWOThemeServices::GetThemeFont(TKWOThemeMode mode, HDC dc, TThemedElement element, int part, int state,
                                      int propId, LOGFONTW& font) {
   switch (UseTheme(mode)) {
-    case ttmPlatform: return getThemeFont_ && getThemeFont_(themeOf(element), dc, part, state, propId, &font) == S_OK;
+    case ttmPlatform:
+      return getThemeFont_ && getThemeFont_(themeOf(element), dc, part, state, propId, &font) == S_OK;
     case ttmNative: return currentRenderer_->GetThemeFont(dc, element, part, state, propId, font);
     default: return false;
   }

@@ -23,6 +23,12 @@ using TKWOFormThemeProviderOptions = TSet<TKWOFormThemeProviderOption>;
 // TKWOThemeRenderer
 // ---------------------------------------------------------------------------------------------
 
+// X(Type) for each element enumeration a renderer draws, in the order of its slots.
+#define KESTRUM_RENDERER_ELEMENTS(X)                                                                             \
+  X(TThemedButton) X(TThemedComboBox) X(TThemedEdit) X(TThemedExplorerBar) X(TThemedProgress) X(TThemedScrollBar) \
+  X(TThemedSpin) X(TThemedStatus) X(TThemedTab) X(TThemedToolBar) X(TThemedToolTip) X(TThemedTrackBar)          \
+  X(TThemedWindow) X(TThemedListview) X(TThemedHeader) X(TThemedTreeview)
+
 // A renderer of themed parts. Every operation is virtual, in the order of the renderer's slots
 // (0-62). Those marked abstract raise EAbstractError until a derived renderer overrides them. A
 // derived class that overrides some DrawElement overloads brings in the rest with
@@ -66,25 +72,10 @@ public:
   virtual void RegisterFormThemeProvider(TObject*) {}
   virtual void UnregisterFormThemeProvider(TObject*) {}
   // 27-58, abstract: per element enumeration one without and one with a clip rectangle.
-#define KESTRUM_RENDERER_DRAW(Type)                                                 \
-  virtual void DrawElement(HDC dc, Type value, const TRect& r);                      \
+#define KESTRUM_RENDERER_DRAW(Type)                            \
+  virtual void DrawElement(HDC dc, Type value, const TRect& r); \
   virtual void DrawElement(HDC dc, Type value, const TRect& r, const TRect* clipRect);
-  KESTRUM_RENDERER_DRAW(TThemedButton)
-  KESTRUM_RENDERER_DRAW(TThemedComboBox)
-  KESTRUM_RENDERER_DRAW(TThemedEdit)
-  KESTRUM_RENDERER_DRAW(TThemedExplorerBar)
-  KESTRUM_RENDERER_DRAW(TThemedProgress)
-  KESTRUM_RENDERER_DRAW(TThemedScrollBar)
-  KESTRUM_RENDERER_DRAW(TThemedSpin)
-  KESTRUM_RENDERER_DRAW(TThemedStatus)
-  KESTRUM_RENDERER_DRAW(TThemedTab)
-  KESTRUM_RENDERER_DRAW(TThemedToolBar)
-  KESTRUM_RENDERER_DRAW(TThemedToolTip)
-  KESTRUM_RENDERER_DRAW(TThemedTrackBar)
-  KESTRUM_RENDERER_DRAW(TThemedWindow)
-  KESTRUM_RENDERER_DRAW(TThemedListview)
-  KESTRUM_RENDERER_DRAW(TThemedHeader)
-  KESTRUM_RENDERER_DRAW(TThemedTreeview)
+  KESTRUM_RENDERER_ELEMENTS(KESTRUM_RENDERER_DRAW)
 #undef KESTRUM_RENDERER_DRAW
   // 59-62, abstract.
   virtual void DrawElement(HDC dc, const TThemedElementDetails& details, const TRect& r, const TRect* clipRect);
