@@ -72,11 +72,10 @@ public:
   // The hooked window's messages: WM_DESTROY unhooks, WM_THEMECHANGED re-reads the state and
   // tells OnThemeChange; every message then goes on to the window's previous procedure.
   void WindowProc(TMessage& message);
+  // Calls OnThemeChange with this object as sender, when it is set.
+  virtual void DoOnThemeChange();
 
   TNotifyEvent OnThemeChange;
-
-protected:
-  virtual void DoOnThemeChange();
 
 private:
   void hook();

@@ -5,9 +5,9 @@
 #include <array>
 
 const char16_t* const ThemedElementClassNames[kThemedElementCount] = {
-    u"button", u"clock",   u"combobox", u"edit",     u"explorerbar", u"header",  u"listview",   u"menu",
-    u"page",   u"progress", u"rebar",   u"scrollbar", u"spin",       u"startpanel", u"status",  u"tab",
-    u"taskband", u"taskbar", u"toolbar", u"tooltip", u"trackbar",    u"traynotify", u"treeview", u"window"};
+    u"button", u"clock", u"combobox", u"edit", u"explorerbar", u"header", u"listview", u"menu",
+    u"page", u"progress", u"rebar", u"scrollbar", u"spin", u"startpanel", u"status", u"tab",
+    u"taskband", u"taskbar", u"toolbar", u"tooltip", u"trackbar", u"traynotify", u"treeview", u"window"};
 
 namespace {
 
@@ -48,8 +48,11 @@ constexpr TRuns kRuns[kThemedElementCount] = {
     {teTrackBar, 36, {2, 3, 4, 9, 14, 19, 24, 29, 34, 35}},
     {teTrayNotify, 4, {2, 3}},
     {teTreeview, 10, {2, 7, 9}},
-    {teWindow, 117, {2,  5,  8,  11, 14, 17, 20, 22,  24,  26,  28,  30,  32,  37,  42,  47,  52,  57, 62,
-                     67, 72, 77, 82, 87, 92, 96, 100, 104, 108, 109, 110, 111, 112, 113, 114, 115, 116}},
+    {teWindow, 117, {2, 5, 8, 11, 14, 17, 20,                                   // every 3
+                     22, 24, 26, 28, 30, 32,                                    // every 2
+                     37, 42, 47, 52, 57, 62, 67, 72, 77, 82, 87, 92,            // every 5
+                     96, 100, 104, 108,                                         // every 4
+                     109, 110, 111, 112, 113, 114, 115, 116}},
 };
 
 constexpr bool runsInOrder() {
