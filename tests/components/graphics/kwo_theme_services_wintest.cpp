@@ -375,14 +375,14 @@ TEST_F(KWOThemeServicesTest, SelectingARendererActivatesItAndTellsEveryFormButAW
   EXPECT_EQ(form->Changes, 3);
 
   EXPECT_TRUE(services.ActivateColorScheme("Blue"));
-  EXPECT_TRUE(services.ActivateTheme("Luna", "Blue"));
+  EXPECT_TRUE(services.ActivateTheme("Silver", "Blue"));
   services.DeactivateTheme();
   EXPECT_EQ(first.Slots, (std::vector<int>{11, 12, 14}));
   EXPECT_EQ(form->Changes, 4);
 
   TKWOThemeServices alone;
   EXPECT_FALSE(alone.ActivateColorScheme("Blue"));
-  EXPECT_FALSE(alone.ActivateTheme("Luna", "Blue"));
+  EXPECT_FALSE(alone.ActivateTheme("Silver", "Blue"));
   alone.DeactivateTheme();
   EXPECT_EQ(form->Changes, 4);
 }
