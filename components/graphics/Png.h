@@ -391,12 +391,15 @@ public:
   static TKWOPNGChunkName GetName() { return "gAMA"; }
   TKWOPNGChunkClass ChunkClass() const override { return KWOPNGChunkClassOf<TKWOPNGChunkgAMA>(); }
 
+  // Another gAMA chunk only; copies its data as it stands.
   void Assign(TKWOPNGChunk* source) override;
-  // A 4-byte chunk with a non-zero value builds the picture's gamma tables; other lengths change
-  // nothing.
+  // A 4-byte chunk with a non-zero value builds the picture's gamma tables. A chunk of another
+  // length is ignored, as other ancillary chunks of a wrong length are: it changes nothing, reads
+  // as 1, and is copied and saved as it was read.
   bool LoadFromStream(TStream* stream, const TKWOPNGChunkName& name, std::uint32_t size) override;
-  // Gamma x 100000. GetValue of data that is not 4 bytes long sizes it to 4 and gives 1.
-  std::uint32_t GetValue();
+  // Gamma x 100000; 1 for data that is not 4 bytes long (the data stays as it is).
+  std::uint32_t GetValue() const;
+  // Sizes the data to 4 bytes.
   void SetValue(std::uint32_t value);
 };
 

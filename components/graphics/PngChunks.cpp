@@ -557,10 +557,11 @@ bool TKWOPNGChunktRNS::SaveToStream(TStream* stream) {
 TKWOPNGChunkgAMA::TKWOPNGChunkgAMA(TKWOPNGObject* owner) : TKWOPNGChunk(owner) { SetValue(1); }
 
 void TKWOPNGChunkgAMA::Assign(TKWOPNGChunk* source) {
-  auto* src = dynamic_cast<TKWOPNGChunkgAMA*>(source);
-  if (!src) TKWOPNGObject::RaiseError<EKWOPNGError>(KWOPNGText::ChunksNotCompatible);
-  SetName(src->Name());
-  SetValue(src->GetValue());
+  if (!dynamic_cast<TKWOPNGChunkgAMA*>(source))
+    TKWOPNGObject::RaiseError<EKWOPNGError>(KWOPNGText::ChunksNotCompatible);
+  // The data as it stands: the value of a 4-byte chunk, and a chunk of another length unchanged,
+  // so that the copy saves what the source saves.
+  TKWOPNGChunk::Assign(source);
 }
 
 bool TKWOPNGChunkgAMA::LoadFromStream(TStream* stream, const TKWOPNGChunkName& name, std::uint32_t size) {
@@ -569,13 +570,7 @@ bool TKWOPNGChunkgAMA::LoadFromStream(TStream* stream, const TKWOPNGChunkName& n
   return true;
 }
 
-std::uint32_t TKWOPNGChunkgAMA::GetValue() {
-  if (DataSize() != 4) {
-    ResizeData(4);
-    return 1;
-  }
-  return be32(Data());
-}
+std::uint32_t TKWOPNGChunkgAMA::GetValue() const { return DataSize() == 4 ? be32(Data()) : 1; }
 
 void TKWOPNGChunkgAMA::SetValue(std::uint32_t value) {
   if (DataSize() != 4) ResizeData(4);

@@ -469,4 +469,19 @@ TEST(PngAssign, CopiesEveryChunkAndTheHeldImage) {
   EXPECT_THROW(palette.Assign(&gamma), EKWOPNGError);
 }
 
+TEST(PngAssign, AGamaOfAnotherLengthIsCopiedAndSavedAsItWasRead) {
+  for (const Bytes& data : {Bytes{0, 1, 0x86}, Bytes{}, Bytes{0, 0, 0xB1, 0x8F, 7}, Bytes{0, 0, 0xB1, 0x8F}}) {
+    TKWOPNGObject source;
+    Load(source, grayFile({Chunk("gAMA", data)}));
+    TKWOPNGObject copy;
+    copy.AssignPNG(&source);
+    const Bytes saved = Save(source);
+    EXPECT_EQ(ChunkData(saved, "gAMA"), data);
+    EXPECT_EQ(Save(copy), saved) << data.size();
+    const std::uint32_t value = data.size() == 4 ? 45455 : 1;
+    EXPECT_EQ(copy.Chunks().FindChunk<TKWOPNGChunkgAMA>()->GetValue(), value);
+    EXPECT_EQ(source.Chunks().FindChunk<TKWOPNGChunkgAMA>()->GetValue(), value);
+  }
+}
+
 }  // namespace
