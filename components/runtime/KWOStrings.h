@@ -278,7 +278,8 @@ UnicodeString KWOCharArrayToString(const char16_t* array, int length);
 // the mask. An empty mask matches.
 bool KWOCheckWildCardMask(const UnicodeString& mask, const UnicodeString& text);
 
-// A currency value from formatted text ("1 234,50 р.", "(12.5)"); digits past the fourth
+// A currency value from formatted text ("1 234,50 р.", "(12.5)", "12-"): '(' or '-' before or
+// after the digits makes it negative (after them it also ends the text); digits past the fourth
 // decimal are ignored.
 TKWOCurrency KWOPrettyStrToCurr(const UnicodeString& text);
 // Decimal text with the locale's thousand separator between groups of three digits.

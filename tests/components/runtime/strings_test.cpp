@@ -403,7 +403,8 @@ TEST(Currency, PrettyTextAndGrouping) {
       {u"р. 12", 120000},
       {u"(12.5)", -125000},
       {u"-3", -30000},
-      {u"12-", 120000},           // a sign after the digits ends the text
+      {u"12-", -120000},          // a sign after the digits counts, and ends the text
+      {u"12-3", -120000},
       {u"1.23456789", 12345},     // a fifth decimal and later are ignored
       {u"1.2.3", 12000},
       {u"abc", 0},
