@@ -413,8 +413,9 @@ public:
   bool SaveToStream(TStream* stream) override;
 
   // Colour types 0 and 2: always true. Colour type 3: true when exactly one entry is below 255
-  // and that entry is 0 (one colour is transparent, the rest opaque), so that no partial alpha is
-  // drawn as a colour key.
+  // and that entry is 0 (one colour is transparent, the rest opaque). A single entry between 0
+  // and 255 leaves it false: drawn as a colour key, that entry would show opaque and black (the
+  // colour key when no entry is 0) would vanish.
   bool BitTransparency = false;
   std::array<std::uint8_t, 256> PaletteValues;
 };

@@ -448,11 +448,22 @@ TEST(PngLoad, TellsBitTransparencyFromTRns) {
     int colorType;
     Bytes trns;
     bool bit;
-  } cases[] = {{0, {0, 5}, true},  {2, {0, 1, 0, 2, 0, 3}, true}, {3, {255, 0, 255}, true},
-               {3, {0}, true},     {3, {255, 128}, false},       {3, {0, 0}, false}};
+  } cases[] = {
+      {0, {0, 5}, true},
+      {2, {0, 1, 0, 2, 0, 3}, true},
+      {3, {255, 0, 255}, true},  // one colour fully transparent: a colour key
+      {3, {0}, true},
+      // One entry half transparent is drawn with its alpha, not as a colour key that would make
+      // the first colour of alpha 0 (or black, when none is 0) vanish and show that entry opaque.
+      {3, {255, 128}, false},
+      {3, {0, 0}, false},
+      {3, {255, 255}, false},
+      {3, {}, false},
+      {4, {0, 5}, false},  // grey with alpha: not changed
+  };
   for (const auto& c : cases) {
     const int depth = 8;
-    const int samples = c.colorType == 2 ? 3 : 1;
+    const int samples = c.colorType == 2 ? 3 : c.colorType == 4 ? 2 : 1;
     TKWOPNGObject png;
     Load(png, PngFile({Ihdr(1, 1, depth, c.colorType), Chunk("PLTE", Bytes(9, 0)), Chunk("tRNS", c.trns),
                        Chunk("IDAT", ZlibCompress(Bytes(1 + samples, 0))), Chunk("IEND", {})}));
