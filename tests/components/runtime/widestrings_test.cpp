@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -344,6 +346,31 @@ TEST(Files, SaveWritesTheMarkAndLoadsBack) {
   back.LoadFromFile(name);
   EXPECT_TRUE(back.Equals(&list));
   EXPECT_THROW(back.LoadFromFile(dir.Name() + "missing.txt"_a), EFOpenError);
+}
+
+TEST(Files, NamesOutsideWindows1251SaveAndLoad) {
+  TempDir dir;
+  const std::u16string leaf = u"Ωμέγα-日本-список.txt";
+  const UnicodeString name = UnicodeString(dir.Name()) + UnicodeString(leaf.c_str());
+  TKWOWideStringList list;
+  list.Unicode = true;
+  list.Add(W(u"γράμμα"));
+  list.SaveToFile(name);
+  ASSERT_TRUE(std::filesystem::exists(dir.Path() / std::filesystem::path(leaf)));
+  list.Add(W(u"второе"));
+  list.SaveToFile(name);  // replaces the file
+  TKWOWideStringList back;
+  back.Unicode = true;
+  back.LoadFromFile(name);
+  EXPECT_EQ(items(back), "γράμμα|второе");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
+  // A folder that does not exist takes no file, and the error names it.
+  try {
+    list.SaveToFile(UnicodeString(IncludeTrailingPathDelimiter(dir.Name() + "нет"_a)) + UnicodeString(u"Ω.txt"));
+    ADD_FAILURE() << "saved";
+  } catch (const EFCreateError& e) {
+    EXPECT_NE(e.Message().Pos(AnsiString("Cannot create file")), 0);
+  }
 }
 
 TEST(StringArray, OrderFindAndBinaryStream) {
