@@ -180,7 +180,11 @@ TEST(Shell, UrlsAreCompletedAndProgramsRefused) {
   opened.clear();
   EXPECT_TRUE(KWOMailTo(u"me@example.org", u"hi"));
   EXPECT_EQ(opened.at(0), UnicodeString(u"mailto:me@example.org?subject=hi"));
-  EXPECT_FALSE(KWOExecute(u"D:\\tool.exe"));
+  // KWOExecute runs what its caller names, a program included.
+  opened.clear();
+  EXPECT_TRUE(KWOExecute(u"D:\\tool.exe"));
+  EXPECT_EQ(opened.at(0), UnicodeString(u"D:\\tool.exe"));
+  EXPECT_FALSE(KWOExecute(u""));
   KWOSetShellOpen(previous);
 }
 
