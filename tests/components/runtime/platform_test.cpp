@@ -72,6 +72,10 @@ TEST(SysInfo, ClassificationTable) {
       {nt(5, 0, "", kKWOSuiteEnterprise, 3), pfWin2K, "N2Axnw"},
       {nt(5, 1, "Service Pack 2"), pfWinXP, "NXPqxnwup"},
       {nt(5, 1, "Service Pack 3", kKWOSuitePersonal), pfWinXP, "NXH3qxnwup"},
+      // The suite masks XP Home and Professional report; 3 (small business, enterprise) is no Home.
+      {nt(5, 1, "", 0x0300), pfWinXP, "NXHxnwu"},
+      {nt(5, 1, "", 0x0100), pfWinXP, "NXPxnwu"},
+      {nt(5, 1, "", 3), pfWinXP, "NXPxnwu"},
       {tablet, pfWinXP, "NXTxnwu"},
       {media, pfWinXP, "NXMxnwu"},
       {nt(5, 2, "", kKWOSuiteEnterprise, 3), pfWin2003Server, "NXSExnwusp"},

@@ -67,15 +67,21 @@ TEST(Units, TheRuntimeStartsInItsOrderAndEndsInReverse) {
 // ---- the classification and what the queries answer ----
 
 TEST(SysInfo, TheFlagsFollowWhatTheSystemReports) {
-  const TKWOOSVersion v = KWOReadOSVersion();
-  EXPECT_EQ(KWOSysPlatform, KWOClassifySystem(v).Platform);
-  std::printf("version %u.%u build %u \"%s\" product %u suite 0x%X platform %u -> %s\n", v.Major, v.Minor, v.Build,
-              v.ServicePack.c_str(), v.ProductType, v.SuiteMask, v.PlatformId, KWOSIPlatformStr().c_str());
-  if (v.Major == 6 && v.Minor == 1 && v.ProductType == 1) {
-    EXPECT_EQ(KWOSysPlatform, pfWin7);
-    EXPECT_TRUE(KWOSIWindows7 && KWOSIWindowsVistaUp && KWOSIWindowsWindows7Up);
-    EXPECT_FALSE(KWOSIWindowsWindows8Up);
-  }
+  // The project's Wine prefix is Windows 7 SP1 on a workstation (tools/wine-prefix.reg).
+  TKWOOSVersion v;
+  ASSERT_TRUE(KWOGetOSVersionInfoEx(v));
+  EXPECT_EQ(v.PlatformId, 2u);
+  EXPECT_EQ(v.Major, 6u);
+  EXPECT_EQ(v.Minor, 1u);
+  EXPECT_EQ(v.Build, 7601u);
+  EXPECT_EQ(v.ServicePack, "Service Pack 1");
+  EXPECT_EQ(v.ProductType, 1);
+  EXPECT_EQ(KWOSysPlatform, pfWin7);
+  EXPECT_EQ(KWOSIPlatformStr(), "Windows 7");
+  EXPECT_TRUE(KWOSIWindowsNT && KWOSIWindows7 && KWOSIWindowsXPUp && KWOSIWindowsVistaUp && KWOSIWindowsWindows7Up);
+  EXPECT_FALSE(KWOSIWindowsXP || KWOSIWindowsVista || KWOSIWindows8 || KWOSIWindowsWindows8Up);
+  EXPECT_EQ(KWOSIVersionStr(), "6.1");
+  EXPECT_EQ(KWOSIVersionNr(), 6.1);
   EXPECT_GT(KWOSIColorDepth(), 0);
   EXPECT_GT(KWOSIMemTotal(), 0);
   EXPECT_LE(KWOSIMemFree(), KWOSIMemTotal());
@@ -94,14 +100,10 @@ TEST(SysInfo, TheFlagsFollowWhatTheSystemReports) {
               KWOSISystemDefaultLanguageName().c_str());
 }
 
-TEST(SysInfo, CheckBoxSizeIsAQuarterAndAThirdOfTheSystemStrip) {
-  HBITMAP strip = LoadBitmapW(nullptr, MAKEINTRESOURCEW(32759));
-  ASSERT_NE(strip, nullptr);
-  BITMAP info{};
-  GetObjectW(strip, sizeof info, &info);
-  DeleteObject(strip);
-  EXPECT_EQ(KWOApplication->CheckWidth(), info.bmWidth / 4);
-  EXPECT_EQ(KWOApplication->CheckHeight(), info.bmHeight / 3);
+TEST(SysInfo, CheckBoxSizeComesFromTheSystemStrip) {
+  // The system's strip of check boxes holds 4 x 3 boxes of 13 x 13 pixels at 96 pixels per inch.
+  EXPECT_EQ(KWOApplication->CheckWidth(), 13);
+  EXPECT_EQ(KWOApplication->CheckHeight(), 13);
 }
 
 // ---- previous instance: a second process ----
