@@ -71,39 +71,38 @@ def read_unicode_data():
     return category, upper, lower
 
 
+def ucd_records(name):
+    """The records of a semicolon-separated file of the database, comments and blank lines left out."""
+    with open(os.path.join(UCD, name), encoding="utf-8") as f:
+        for line in f:
+            line = line.split("#")[0].strip()
+            if line:
+                yield [x.strip() for x in line.split(";")]
+
+
 def read_special_lower():
     """Unconditional lower-case mappings longer than one unit."""
     special, language = {}, []
-    with open(os.path.join(UCD, "SpecialCasing.txt"), encoding="utf-8") as f:
-        for line in f:
-            line = line.split("#")[0].strip()
-            if not line:
-                continue
-            fields = [x.strip() for x in line.split(";")]
-            cp = int(fields[0], 16)
-            low = [int(x, 16) for x in fields[1].split()] if fields[1] else []
-            up = [int(x, 16) for x in fields[3].split()] if fields[3] else []
-            condition = fields[4] if len(fields) > 4 else ""
-            if condition:
-                language.append((cp, low, up, condition))
-            elif len(low) > 1 and len(low) <= 3:
-                special[cp] = low
+    for fields in ucd_records("SpecialCasing.txt"):
+        cp = int(fields[0], 16)
+        low = [int(x, 16) for x in fields[1].split()] if fields[1] else []
+        up = [int(x, 16) for x in fields[3].split()] if fields[3] else []
+        condition = fields[4] if len(fields) > 4 else ""
+        if condition:
+            language.append((cp, low, up, condition))
+        elif len(low) > 1 and len(low) <= 3:
+            special[cp] = low
     return special, language
 
 
 def read_full_folding():
-    """Full case foldings (status F): one unit folded to two or three, as ß to ss or the ff
-    ligature to f f."""
+    """Full case foldings (status F): one unit folded to two or three, as sharp s to s s or the
+    ff ligature to f f."""
     folding = {}
-    with open(os.path.join(UCD, "CaseFolding.txt"), encoding="utf-8") as f:
-        for line in f:
-            line = line.split("#")[0].strip()
-            if not line:
-                continue
-            fields = [x.strip() for x in line.split(";")]
-            units = [int(x, 16) for x in fields[2].split()]
-            if fields[1] == "F" and 2 <= len(units) <= 3 and all(u <= 0xFFFF for u in units):
-                folding[int(fields[0], 16)] = units
+    for fields in ucd_records("CaseFolding.txt"):
+        units = [int(x, 16) for x in fields[2].split()]
+        if fields[1] == "F" and 2 <= len(units) <= 3 and all(u <= 0xFFFF for u in units):
+            folding[int(fields[0], 16)] = units
     return folding
 
 
