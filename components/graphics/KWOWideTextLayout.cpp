@@ -307,11 +307,12 @@ int TLayout::Run(TRect& rect, char16_t* writable) {
       if (!has(kDTPrefixOnly) && !device_.DrawLine(clampInt(x), clampInt(y), clipped ? &clip : nullptr,
                                                    has(kDTRtlReading), line.Text.data(), line.Length()))
         return 0;
-      const auto prefix = std::find(line.Prefix.begin(), line.Prefix.end(), true);
-      if (underline && prefix != line.Prefix.end()) {
+      // A later "&" marks again: the line's last prefix character is the one underlined.
+      const auto prefix = std::find(line.Prefix.rbegin(), line.Prefix.rend(), true);
+      if (underline && prefix != line.Prefix.rend()) {
         TKWOTextMetrics metrics;
         if (!device_.Metrics(metrics)) return 0;
-        const auto at = static_cast<std::size_t>(prefix - line.Prefix.begin());
+        const auto at = static_cast<std::size_t>(line.Prefix.rend() - prefix) - 1;
         long long before = 0;
         for (std::size_t i = 0; i < at; ++i) before += line.Widths[i];
         device_.Underline(clampInt(x + before), clampInt(x + before + line.Widths[at]),

@@ -8,8 +8,9 @@
 //   of 32767, and one without height likewise against a bottom of 32767. kDTCalcRect with kDTSingleLine,
 //   or without kDTWordBreak, adds kDTNoClip.
 // - Lines end at CR, LF or CR LF (unless kDTSingleLine). "&" makes the next character the prefix
-//   character, underlined, and "&&" gives one "&" (unless kDTNoPrefix); kDTHidePrefix removes the
-//   "&" without underlining, kDTPrefixOnly draws the underline alone.
+//   character, underlined (the last one of a line, when there are several) from its left edge up to
+//   its advance at ascent + 1 below the line's top, and "&&" gives one "&" (unless kDTNoPrefix);
+//   kDTHidePrefix removes the "&" without underlining, kDTPrefixOnly draws the underline alone.
 // - Character widths are the device's advances, summed per line, unless kDTNoClip is set, or
 //   kDTNoPrefix without kDTWordBreak: then a line is measured whole (Extent) and not broken by width.
 //   With kDTWordBreak a line wider than the rectangle breaks after its last space, or, without one,

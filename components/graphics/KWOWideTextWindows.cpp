@@ -82,8 +82,9 @@ int* TKWODCTextDevice::slotOf(char16_t c) {
 
 // The advance of a character is its width alone less the overhang. The characters not measured yet
 // are measured together, once each, by one GetTextExtentExPointW: its partial extents step by each
-// character's advance (no kerning applies), and its whole extent is their sum plus the overhang once,
-// which gives the first. Surrogates are measured alone: together a pair would be one glyph.
+// character's width (no kerning applies). A width alone may hold the overhang besides (Windows adds it
+// to every extent, Wine to none): with an overhang, one character measured alone tells by how much.
+// Surrogates are measured alone: together a pair would be one glyph.
 bool TKWODCTextDevice::Advances(const char16_t* text, int count, int* advances) {
   if (!readMetrics()) return false;
   const int overhang = metrics_.tmOverhang;
@@ -102,17 +103,17 @@ bool TKWODCTextDevice::Advances(const char16_t* text, int count, int* advances) 
     }
   }
   if (ok && !pending_.empty()) {
-    const int n = static_cast<int>(pending_.size());
+    const auto* chars = reinterpret_cast<const wchar_t*>(pending_.data());
     extents_.resize(pending_.size());
     SIZE size{};
-    ok = GetTextExtentExPointW(dc_, reinterpret_cast<const wchar_t*>(pending_.data()), n, 0, nullptr,
-                               extents_.data(), &size) != 0;
-    if (ok) {
-      *slotOf(pending_[0]) = size.cx - overhang - (extents_[static_cast<std::size_t>(n) - 1] - extents_[0]);
-      for (int i = 1; i < n; ++i)
-        *slotOf(pending_[static_cast<std::size_t>(i)]) =
-            extents_[static_cast<std::size_t>(i)] - extents_[static_cast<std::size_t>(i) - 1];
+    ok = GetTextExtentExPointW(dc_, chars, static_cast<int>(pending_.size()), 0, nullptr, extents_.data(), &size) != 0;
+    int alone = 0;  // what a character alone measures beyond its step
+    if (ok && overhang != 0) {
+      ok = GetTextExtentPoint32W(dc_, chars, 1, &size) != 0;
+      alone = size.cx - extents_[0];
     }
+    for (std::size_t i = 0; ok && i < pending_.size(); ++i)
+      *slotOf(pending_[i]) = extents_[i] - (i > 0 ? extents_[i - 1] : 0) + alone - overhang;
   }
   if (!ok) {
     for (const char16_t c : pending_) *slotOf(c) = kUnknown;

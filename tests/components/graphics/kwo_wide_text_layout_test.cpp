@@ -171,7 +171,7 @@ TEST(KWOWideTextLayoutTest, Prefixes) {
       {u"&File", kDTNoPrefix, {u"&File"}, -1},
       {u"&File", kDTHidePrefix, {u"File"}, -1},
       {u"&File", kDTPrefixOnly, {}, 0},
-      {u"&a&b", 0, {u"ab"}, 0},  // the first prefix of a line is underlined
+      {u"&a&b", 0, {u"ab"}, 8},  // the last prefix of a line is underlined
   };
   for (const auto& c : cases) {
     const TLaidOut out = Lay(c.text, TRect(0, 0, 100, 20), c.flags);
