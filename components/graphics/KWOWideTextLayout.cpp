@@ -25,7 +25,8 @@ constexpr int kDefaultTabChars = 8;
 constexpr long long kEmptyExtent = 32767;  // what kDTCalcRect measures against without a width or height
 
 int clampInt(long long value) {
-  return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // Where a character of a line came from: the text's characters begin..end-1 ("&x" gives x from both,
@@ -37,34 +38,32 @@ struct TSource {
 
 // One line as built: its characters, and per character its width, its source and whether it is the
 // prefix character.
+struct TLineChar {
+  int Width;
+  TSource Source;
+  bool Prefix;
+};
+
 struct TLine {
   std::u16string Text;
-  std::vector<int> Widths;
-  std::vector<TSource> Sources;
-  std::vector<bool> Prefix;
-  long long Width = 0;  // the sum of Widths
+  std::vector<TLineChar> Chars;
+  long long Width = 0;  // the sum of the characters' widths
   int Next = 0;         // where the next line starts in the text
 
   void Clear() {
     Text.clear();
-    Widths.clear();
-    Sources.clear();
-    Prefix.clear();
+    Chars.clear();
     Width = 0;
   }
   void Append(char16_t c, int width, TSource source, bool prefix) {
     Text.push_back(c);
-    Widths.push_back(width);
-    Sources.push_back(source);
-    Prefix.push_back(prefix);
+    Chars.push_back({width, source, prefix});
     Width += width;
   }
   void Truncate(std::size_t length) {
-    for (std::size_t i = length; i < Text.size(); ++i) Width -= Widths[i];
+    for (std::size_t i = length; i < Chars.size(); ++i) Width -= Chars[i].Width;
     Text.resize(length);
-    Widths.resize(length);
-    Sources.resize(length);
-    Prefix.resize(length);
+    Chars.resize(length);
   }
   int Length() const { return static_cast<int>(Text.size()); }
 };
@@ -178,11 +177,11 @@ void TLayout::buildLine(int start, bool measured, bool wordBreak, TLine& line) {
       if (lastSpace >= 0) {
         // After the last space: what follows it starts the next line.
         if (lastSpace < length - 1) {
-          pos = line.Sources[static_cast<std::size_t>(lastSpace) + 1].Begin;
+          pos = line.Chars[static_cast<std::size_t>(lastSpace) + 1].Source.Begin;
           line.Truncate(static_cast<std::size_t>(lastSpace) + 1);
         }
       } else if (length > 1) {
-        pos = line.Sources[static_cast<std::size_t>(length) - 1].Begin;
+        pos = line.Chars[static_cast<std::size_t>(length) - 1].Source.Begin;
         line.Truncate(static_cast<std::size_t>(length) - 1);
       }
       line.Next = pos;
@@ -201,8 +200,8 @@ bool TLayout::applyEllipsis(TLine& line) {
   if (has(kDTPathEllipsis)) {
     const auto separator = line.Text.find_last_of(u"\\/");
     if (separator != std::u16string::npos) {
-      for (std::size_t i = separator; i < line.Text.size(); ++i)
-        tail.Append(line.Text[i], line.Widths[i], line.Sources[i], line.Prefix[i]);
+      tail.Text = line.Text.substr(separator);
+      tail.Chars.assign(line.Chars.begin() + static_cast<std::ptrdiff_t>(separator), line.Chars.end());
     }
   }
   while (line.Width > limit_ && line.Length() > 3) line.Truncate(static_cast<std::size_t>(line.Length()) - 1);
@@ -213,9 +212,9 @@ bool TLayout::applyEllipsis(TLine& line) {
   const TSource end{line.Next, line.Next};
   for (int i = 0; i < dots; ++i) line.Append(u'.', dot, end, false);
   if (keepTail) {
-    for (int i = 0; i < tail.Length(); ++i)
-      line.Append(tail.Text[static_cast<std::size_t>(i)], tail.Widths[static_cast<std::size_t>(i)],
-                  tail.Sources[static_cast<std::size_t>(i)], tail.Prefix[static_cast<std::size_t>(i)]);
+    line.Text += tail.Text;
+    line.Chars.insert(line.Chars.end(), tail.Chars.begin(), tail.Chars.end());
+    for (const TLineChar& c : tail.Chars) line.Width += c.Width;
   }
   return true;
 }
@@ -256,8 +255,8 @@ int TLayout::Run(TRect& rect, char16_t* writable) {
   limit_ = right_ - left_;
 
   const bool measured = !has(kDTNoClip) && !(has(kDTNoPrefix) && !has(kDTWordBreak));
-  const bool underline = !calc && !has(kDTNoPrefix) && !has(kDTHidePrefix) &&
-                         std::find(text_, text_ + count_, u'&') != text_ + count_;
+  const bool underline =
+      !calc && !has(kDTNoPrefix) && !has(kDTHidePrefix) && std::find(text_, text_ + count_, u'&') != text_ + count_;
   const bool clipped = !calc && !has(kDTNoClip);
   if ((measured || has(kDTExpandTabs) || underline) && !ensureAdvances()) return 0;
   const std::uint32_t ellipses = flags_ & (kDTPathEllipsis | kDTEndEllipsis | kDTWordEllipsis);
@@ -265,6 +264,9 @@ int TLayout::Run(TRect& rect, char16_t* writable) {
                    clampInt(rect.Bottom + 1LL));
 
   TLine line;
+  // Room for a line of the whole text (more only when tabs expand it), reserved once.
+  line.Text.reserve(static_cast<std::size_t>(count_));
+  line.Chars.reserve(static_cast<std::size_t>(count_));
   long long y = top_, lastBottom = top_, widest = 0, height = 0;
   int start = 0;
   for (bool first = true;; first = false) {
@@ -308,15 +310,14 @@ int TLayout::Run(TRect& rect, char16_t* writable) {
                                                    has(kDTRtlReading), line.Text.data(), line.Length()))
         return 0;
       // A later "&" marks again: the line's last prefix character is the one underlined.
-      const auto prefix = std::find(line.Prefix.rbegin(), line.Prefix.rend(), true);
-      if (underline && prefix != line.Prefix.rend()) {
+      const auto prefix =
+          std::find_if(line.Chars.rbegin(), line.Chars.rend(), [](const TLineChar& c) { return c.Prefix; });
+      if (underline && prefix != line.Chars.rend()) {
         TKWOTextMetrics metrics;
         if (!device_.Metrics(metrics)) return 0;
-        const auto at = static_cast<std::size_t>(line.Prefix.rend() - prefix) - 1;
         long long before = 0;
-        for (std::size_t i = 0; i < at; ++i) before += line.Widths[i];
-        device_.Underline(clampInt(x + before), clampInt(x + before + line.Widths[at]),
-                          clampInt(y + metrics.Ascent + 1));
+        for (auto c = line.Chars.begin(); c != prefix.base() - 1; ++c) before += c->Width;
+        device_.Underline(clampInt(x + before), clampInt(x + before + prefix->Width), clampInt(y + metrics.Ascent + 1));
       }
     }
     lastBottom = y + height;

@@ -81,44 +81,48 @@ int* TKWODCTextDevice::slotOf(char16_t c) {
 }
 
 // The advance of a character is its width alone less the overhang. The characters not measured yet
-// are measured together, once each, by one GetTextExtentExPointW: its partial extents step by each
-// character's width (no kerning applies). A width alone may hold the overhang besides (Windows adds it
+// are measured together, once each, by GetTextExtentExPointW (128 a call): its partial extents step by
+// each character's width (no kerning applies). A width alone may hold the overhang besides (Windows adds it
 // to every extent, Wine to none): with an overhang, one character measured alone tells by how much.
 // Surrogates are measured alone: together a pair would be one glyph.
 bool TKWODCTextDevice::Advances(const char16_t* text, int count, int* advances) {
   if (!readMetrics()) return false;
   const int overhang = metrics_.tmOverhang;
-  pending_.clear();
-  bool ok = true;
-  for (int i = 0; i < count && ok; ++i) {
+  // The characters waiting to be measured, a batch at a time.
+  constexpr int kBatch = 128;
+  wchar_t pending[kBatch];
+  int extents[kBatch];
+  int waiting = 0;
+  const auto measure = [&] {
+    SIZE size{};
+    bool ok = GetTextExtentExPointW(dc_, pending, waiting, 0, nullptr, extents, &size) != 0;
+    int alone = 0;  // what a character alone measures beyond its step
+    if (ok && overhang != 0) {
+      ok = GetTextExtentPoint32W(dc_, pending, 1, &size) != 0;
+      alone = size.cx - extents[0];
+    }
+    for (int i = 0; i < waiting; ++i)
+      *slotOf(pending[i]) = ok ? extents[i] - (i > 0 ? extents[i - 1] : 0) + alone - overhang : kUnknown;
+    waiting = 0;
+    return ok;
+  };
+  for (int i = 0; i < count; ++i) {
     int* slot = slotOf(text[i]);
     if (*slot != kUnknown) continue;
     if (isSurrogate(text[i])) {
       SIZE size{};
-      ok = GetTextExtentPoint32W(dc_, reinterpret_cast<const wchar_t*>(text + i), 1, &size) != 0;
-      if (ok) *slot = size.cx - overhang;
+      if (!GetTextExtentPoint32W(dc_, reinterpret_cast<const wchar_t*>(text + i), 1, &size)) {
+        for (int j = 0; j < waiting; ++j) *slotOf(pending[j]) = kUnknown;
+        return false;
+      }
+      *slot = size.cx - overhang;
     } else {
       *slot = kPending;
-      pending_.push_back(text[i]);
+      pending[waiting++] = static_cast<wchar_t>(text[i]);
+      if (waiting == kBatch && !measure()) return false;
     }
   }
-  if (ok && !pending_.empty()) {
-    const auto* chars = reinterpret_cast<const wchar_t*>(pending_.data());
-    extents_.resize(pending_.size());
-    SIZE size{};
-    ok = GetTextExtentExPointW(dc_, chars, static_cast<int>(pending_.size()), 0, nullptr, extents_.data(), &size) != 0;
-    int alone = 0;  // what a character alone measures beyond its step
-    if (ok && overhang != 0) {
-      ok = GetTextExtentPoint32W(dc_, chars, 1, &size) != 0;
-      alone = size.cx - extents_[0];
-    }
-    for (std::size_t i = 0; ok && i < pending_.size(); ++i)
-      *slotOf(pending_[i]) = extents_[i] - (i > 0 ? extents_[i - 1] : 0) + alone - overhang;
-  }
-  if (!ok) {
-    for (const char16_t c : pending_) *slotOf(c) = kUnknown;
-    return false;
-  }
+  if (waiting > 0 && !measure()) return false;
   for (int i = 0; i < count; ++i) advances[i] = *slotOf(text[i]);
   return true;
 }
@@ -155,7 +159,8 @@ int KWODrawTextW(HDC dc, const wchar_t* text, int count, TRect& rect, std::uint3
 }
 
 int KWODrawText(HDC dc, const UnicodeString& text, int count, TRect& rect, std::uint32_t flags) {
-  return KWODrawTextW(dc, text.c_bstr(), wholeCount(text, count), rect, flags & ~static_cast<std::uint32_t>(DT_MODIFYSTRING));
+  return KWODrawTextW(dc, text.c_bstr(), wholeCount(text, count), rect,
+                      flags & ~static_cast<std::uint32_t>(DT_MODIFYSTRING));
 }
 
 bool KWOExtTextOut(TCanvas* canvas, int x, int y, unsigned options, const TRect* rect, const UnicodeString& text,

@@ -64,6 +64,4 @@ private:
   int height_ = -1;  // the font's height, once a measure has given it
   std::array<int, 128> ascii_;
   std::vector<std::unique_ptr<int[]>> pages_;  // the other characters, 256 a page
-  std::u16string pending_;
-  std::vector<int> extents_;
 };

@@ -51,8 +51,9 @@ public:
   }
   bool DrawLine(int x, int y, const TRect* clip, bool rtlReading, const char16_t* text, int count) override {
     ++DrawCount;
-    if (Record) Lines.push_back({x, y, std::u16string(text, static_cast<std::size_t>(count)), clip != nullptr,
-                                 clip ? *clip : TRect(), rtlReading});
+    if (Record)
+      Lines.push_back({x, y, std::u16string(text, static_cast<std::size_t>(count)), clip != nullptr,
+                       clip ? *clip : TRect(), rtlReading});
     return Fail != TFail::DrawLine;
   }
   void Underline(int x1, int x2, int y) override {

@@ -9,7 +9,9 @@
 
 namespace {
 
-TColor Hls(int h, int l, int s) { return KWOGetColor(static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(l), static_cast<std::uint8_t>(s)); }
+TColor Hls(int h, int l, int s) {
+  return KWOGetColor(static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(l), static_cast<std::uint8_t>(s));
+}
 
 TEST(KWOColorUtilsTest, RGBtoHLSAndBack) {
   // colour, its HLS, the colour HLS gives back (hand-computed with exact fractions).
@@ -23,10 +25,10 @@ TEST(KWOColorUtilsTest, RGBtoHLSAndBack) {
       {KWOGetColor(255, 0, 0), Hls(0, 126, 252), KWOGetColor(255, 0, 0)},          // L 126.5, S 252.5
       {KWOGetColor(0, 255, 0), Hls(84, 126, 252), KWOGetColor(0, 255, 0)},
       {KWOGetColor(0, 0, 255), Hls(168, 126, 252), KWOGetColor(0, 0, 255)},
-      {KWOGetColor(100, 17, 16), Hls(0, 58, 183), KWOGetColor(101, 16, 16)},   // H 0.5 -> 0
-      {KWOGetColor(100, 19, 16), Hls(2, 58, 183), KWOGetColor(101, 20, 16)},   // H 1.5 -> 2
-      {KWOGetColor(64, 63, 62), Hls(21, 63, 4), KWOGetColor(65, 64, 63)},      // S 4.5 -> 4
-      {KWOGetColor(85, 0, 0), Hls(0, 42, 252), KWOGetColor(85, 0, 0)},         // L 42.5 -> 42
+      {KWOGetColor(100, 17, 16), Hls(0, 58, 183), KWOGetColor(101, 16, 16)},  // H 0.5 -> 0
+      {KWOGetColor(100, 19, 16), Hls(2, 58, 183), KWOGetColor(101, 20, 16)},  // H 1.5 -> 2
+      {KWOGetColor(64, 63, 62), Hls(21, 63, 4), KWOGetColor(65, 64, 63)},     // S 4.5 -> 4
+      {KWOGetColor(85, 0, 0), Hls(0, 42, 252), KWOGetColor(85, 0, 0)},        // L 42.5 -> 42
       {KWOGetColor(212, 208, 200), Hls(28, 204, 31), KWOGetColor(213, 208, 200)},
       {KWOGetColor(10, 36, 106), Hls(157, 58, 209), KWOGetColor(10, 35, 107)},
       {KWOGetColor(128, 64, 200), Hls(188, 131, 140), KWOGetColor(130, 65, 200)},
@@ -81,7 +83,8 @@ TEST(KWOColorUtilsTest, LighterAndDarker) {
   // System colours are resolved first (the classic scheme: button face 212, 208, 200).
   EXPECT_EQ(KWOColorLighter(clBtnFace, 50), KWOGetColor(234, 232, 228));
 
-  for (int percent : {0, 10, 50, 100, 255}) EXPECT_EQ(KWOColorDarker(clWhite, static_cast<std::uint8_t>(percent)), clWhite);
+  for (int percent : {0, 10, 50, 100, 255})
+    EXPECT_EQ(KWOColorDarker(clWhite, static_cast<std::uint8_t>(percent)), clWhite);
   EXPECT_EQ(KWOColorDarker(KWOGetColor(100, 100, 100), 50), KWOGetColor(22, 22, 22));  // 77.5 -> 78
   EXPECT_EQ(KWOColorDarker(KWOGetColor(0, 0, 0), 50), clBlack);
   // Each channel loses its distance from 255 times the factor: at 100 percent 200 keeps 145.
@@ -109,22 +112,22 @@ TEST(KWOColorUtilsTest, ChannelsAndPacking) {
 
 TEST(KWOColorUtilsTest, MulDiv) {
   EXPECT_EQ(KWOMulDiv(5, 3, 0), -1);
-  EXPECT_EQ(KWOMulDiv(7, 1, 2), 4);    // half away from zero
+  EXPECT_EQ(KWOMulDiv(7, 1, 2), 4);  // half away from zero
   EXPECT_EQ(KWOMulDiv(-7, 1, 2), -4);
   EXPECT_EQ(KWOMulDiv(7, 1, -2), -4);
   EXPECT_EQ(KWOMulDiv(INT_MAX, INT_MAX, INT_MAX), INT_MAX);  // the 64-bit product
-  EXPECT_EQ(KWOMulDiv(INT_MAX, 2, 1), -1);                    // overflow
+  EXPECT_EQ(KWOMulDiv(INT_MAX, 2, 1), -1);                   // overflow
   EXPECT_EQ(KWOMulDiv(INT_MIN, -1, 1), -1);
 }
 
 TEST(KWOColorUtilsTest, CalcProportion) {
   EXPECT_EQ(KWOCalcProportion(10, 200, 4, 4), 200);  // position = total: the end
   EXPECT_EQ(KWOCalcProportion(10, 200, 4, 9), 200);
-  EXPECT_EQ(KWOCalcProportion(10, 200, 0, 2), 10);   // total 0: the start
+  EXPECT_EQ(KWOCalcProportion(10, 200, 0, 2), 10);  // total 0: the start
   EXPECT_EQ(KWOCalcProportion(10, 200, 4, -1), 10);
   EXPECT_EQ(KWOCalcProportion(10, 200, 4, 0), 10);
   EXPECT_EQ(KWOCalcProportion(0, 255, 3, 1), 85);
-  EXPECT_EQ(KWOCalcProportion(255, 0, 2, 1), 127);   // MulDiv(-255, 1, 2) = -128
+  EXPECT_EQ(KWOCalcProportion(255, 0, 2, 1), 127);    // MulDiv(-255, 1, 2) = -128
   EXPECT_EQ(KWOCalcProportion(10, 200, -5, 0), 200);  // a negative total: the position is past it
   EXPECT_EQ(KWOCalcProportionColor(KWOGetColor(0, 255, 100), KWOGetColor(255, 0, 100), 2, 1),
             KWOGetColor(128, 127, 100));
@@ -133,12 +136,12 @@ TEST(KWOColorUtilsTest, CalcProportion) {
 }
 
 TEST(KWOColorUtilsTest, AlphaPixel) {
-  EXPECT_EQ(KWOAlphaPixel(clBlack, clWhite, 0.5), KWOGetColor(128, 128, 128));  // 127.5 -> 128
+  EXPECT_EQ(KWOAlphaPixel(clBlack, clWhite, 0.5), KWOGetColor(128, 128, 128));                      // 127.5 -> 128
   EXPECT_EQ(KWOAlphaPixel(KWOGetColor(0, 1, 2), KWOGetColor(1, 2, 3), 0.5), KWOGetColor(0, 2, 2));  // .5, 1.5, 2.5
   EXPECT_EQ(KWOAlphaPixel(KWOGetColor(10, 20, 30), KWOGetColor(110, 120, 130), 0.25), KWOGetColor(35, 45, 55));
   EXPECT_EQ(KWOAlphaPixel(KWOGetColor(10, 20, 30), KWOGetColor(110, 120, 130), 0), KWOGetColor(10, 20, 30));
   EXPECT_EQ(KWOAlphaPixel(static_cast<TColor>(0x80FFFFFF), clBlack, 0), clWhite);  // the top byte is 0
-  EXPECT_EQ(KWOAlphaPixel(clBlack, clWhite, 2.0), clWhite);  // clamped
+  EXPECT_EQ(KWOAlphaPixel(clBlack, clWhite, 2.0), clWhite);                        // clamped
 }
 
 TEST(KWOColorUtilsTest, FastIntDistance) {

@@ -54,7 +54,7 @@ TEST(KWOWideTextLayoutTest, CalcRectMeasuresAgainst32767WithoutAWidthOrHeight) {
     EXPECT_EQ(out.Result, 16);
     EXPECT_EQ(out.Rect.Right, rect.Left + 88);  // one line
     EXPECT_EQ(out.Rect.Bottom, rect.Top + 16);
-    EXPECT_TRUE(out.Device.Lines.empty());      // nothing drawn
+    EXPECT_TRUE(out.Device.Lines.empty());  // nothing drawn
   }
   // With a width, the lines break in it; the widest is kept.
   const TLaidOut out = Lay(u"aaa bbb ccc", TRect(0, 0, 50, 0), kDTCalcRect | kDTWordBreak);
@@ -69,14 +69,14 @@ TEST(KWOWideTextLayoutTest, HorizontalAndVerticalPlacement) {
     int x, y;
   } cases[] = {
       {TRect(0, 0, 100, 51), 0, 0, 0},
-      {TRect(0, 0, 100, 51), kDTCenter, 38, 0},          // (0 + 100 - 24) / 2
+      {TRect(0, 0, 100, 51), kDTCenter, 38, 0},  // (0 + 100 - 24) / 2
       {TRect(0, 0, 100, 51), kDTRight, 76, 0},
-      {TRect(-101, 0, 0, 51), kDTCenter, -62, 0},        // -125 / 2 truncates toward zero
-      {TRect(0, 0, 10, 51), kDTCenter, 0, 0},            // never left of the rectangle
+      {TRect(-101, 0, 0, 51), kDTCenter, -62, 0},  // -125 / 2 truncates toward zero
+      {TRect(0, 0, 10, 51), kDTCenter, 0, 0},      // never left of the rectangle
       {TRect(0, 0, 10, 51), kDTRight, 0, 0},
       {TRect(0, 0, 100, 51), kDTSingleLine | kDTVCenter, 0, 17},  // 25 - ceil(16 / 2)
       {TRect(0, 0, 100, 51), kDTSingleLine | kDTBottom, 0, 35},
-      {TRect(0, 0, 100, 51), kDTVCenter, 0, 0},          // only for a single line
+      {TRect(0, 0, 100, 51), kDTVCenter, 0, 0},  // only for a single line
       {TRect(0, 10, 100, 10), kDTSingleLine | kDTVCenter | kDTNoClip, 0, 2},
   };
   for (const auto& c : cases) {
@@ -115,7 +115,7 @@ TEST(KWOWideTextLayoutTest, WordBreak) {
       {u"aaa bbb ccc", 50, {u"aaa ", u"bbb ", u"ccc"}},  // after the last space, the space kept
       {u"abcdefgh", 50, {u"abcdef", u"gh"}},             // no space: before the last character
       {u"ab", 5, {u"a", u"b"}},                          // at least one character a line
-      {u"aaa  bb", 34, {u"aaa  ", u"bb"}},                // the overflowing space stays
+      {u"aaa  bb", 34, {u"aaa  ", u"bb"}},               // the overflowing space stays
       {u"a&bcdefgh", 50, {u"abcdef", u"gh"}},            // "&" takes no place
       {u"ab\r\ncdefghij", 50, {u"ab", u"cdefgh", u"ij"}},
   };
@@ -252,8 +252,8 @@ TEST(KWOWideTextLayoutTest, ModifyStringWritesNoFurtherThanTheText) {
   EXPECT_EQ(buffer, u"abcdefghij#");
   // Tabs make the shown line longer than the text: it is cut at the text's count.
   buffer = u"\t\t\t#";
-  KWODrawTextLayout(device, buffer.data(), 3, rect,
-                    kDTSingleLine | kDTExpandTabs | kDTEndEllipsis | kDTModifyString, buffer.data());
+  KWODrawTextLayout(device, buffer.data(), 3, rect, kDTSingleLine | kDTExpandTabs | kDTEndEllipsis | kDTModifyString,
+                    buffer.data());
   EXPECT_EQ(buffer, u"   #");
   // On the last of several lines: at that line's place.
   buffer = u"ab\r\nabcdefghij#";

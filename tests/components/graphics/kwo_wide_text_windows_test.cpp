@@ -115,9 +115,11 @@ TOutcome Draw(TSurface& surface, const std::wstring& text, TRect rect, std::uint
   surface.Clear();
   TOutcome out{0, rect, {}};
   if (workAlike)
-    out.Result = KWODrawTextW(surface.Dc(), text.c_str(), static_cast<int>(text.size()), out.Rect, flags | kKWODTWorkAlike);
+    out.Result =
+        KWODrawTextW(surface.Dc(), text.c_str(), static_cast<int>(text.size()), out.Rect, flags | kKWODTWorkAlike);
   else
-    out.Result = DrawTextW(surface.Dc(), text.c_str(), static_cast<int>(text.size()), reinterpret_cast<RECT*>(&out.Rect), flags);
+    out.Result =
+        DrawTextW(surface.Dc(), text.c_str(), static_cast<int>(text.size()), reinterpret_cast<RECT*>(&out.Rect), flags);
   out.Pixels = surface.Pixels();
   return out;
 }
@@ -133,7 +135,9 @@ std::string Describe(const std::wstring& text, std::uint32_t flags) {
 // DrawTextW's, over the box that holds all ink.
 std::string Art(const std::vector<std::uint32_t>& ours, const std::vector<std::uint32_t>& platform, int width) {
   const int height = static_cast<int>(ours.size()) / width;
-  const auto ink = [&](const std::vector<std::uint32_t>& pixels, int x, int y) { return pixels[y * width + x] != 0xFFFFFF; };
+  const auto ink = [&](const std::vector<std::uint32_t>& pixels, int x, int y) {
+    return pixels[y * width + x] != 0xFFFFFF;
+  };
   int left = width, right = -1, top = height, bottom = -1;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
@@ -161,7 +165,8 @@ std::wstring Shown(HDC dc, const std::wstring& text, TRect rect, std::uint32_t f
   if (workAlike)
     KWODrawTextW(dc, buffer.data(), static_cast<int>(text.size()), rect, flags | DT_MODIFYSTRING | kKWODTWorkAlike);
   else
-    DrawTextW(dc, buffer.data(), static_cast<int>(text.size()), reinterpret_cast<RECT*>(&rect), flags | DT_MODIFYSTRING);
+    DrawTextW(dc, buffer.data(), static_cast<int>(text.size()), reinterpret_cast<RECT*>(&rect),
+              flags | DT_MODIFYSTRING);
   return std::wstring(buffer.data());
 }
 
@@ -195,7 +200,7 @@ TEST_F(KWOWideTextTest, WorkAlikeMeasuresAndDrawsAsDrawTextW) {
       {caption, DT_SINGLELINE | DT_BOTTOM | DT_RIGHT, box},
       {caption, DT_SINGLELINE | DT_NOCLIP, TRect(10, 4, 40, 80)},
       {caption, DT_SINGLELINE | DT_END_ELLIPSIS, box},  // fits: no ellipsis
-      {caption, DT_EXPANDTABS | DT_WORDBREAK, box},  // no tab, no break
+      {caption, DT_EXPANDTABS | DT_WORDBREAK, box},     // no tab, no break
       {lines, 0, box},
       {lines, DT_CENTER, box},
       {lines, DT_RIGHT | DT_EXTERNALLEADING, box},
@@ -211,7 +216,8 @@ TEST_F(KWOWideTextTest, WorkAlikeMeasuresAndDrawsAsDrawTextW) {
     const TOutcome platform = Draw(surface, c.text, c.rect, c.flags, false);
     const TOutcome ours = Draw(surface, c.text, c.rect, c.flags, true);
     EXPECT_EQ(ours.Result, platform.Result) << Describe(c.text, c.flags);
-    EXPECT_TRUE(ours.Pixels == platform.Pixels) << Describe(c.text, c.flags) << Art(ours.Pixels, platform.Pixels, surface.Width());
+    EXPECT_TRUE(ours.Pixels == platform.Pixels)
+        << Describe(c.text, c.flags) << Art(ours.Pixels, platform.Pixels, surface.Width());
     const TOutcome platformCalc = Draw(surface, c.text, c.rect, c.flags | DT_CALCRECT, false);
     const TOutcome oursCalc = Draw(surface, c.text, c.rect, c.flags | DT_CALCRECT, true);
     EXPECT_EQ(oursCalc.Result, platformCalc.Result) << Describe(c.text, c.flags | DT_CALCRECT);
@@ -280,7 +286,8 @@ TEST_F(KWOWideTextTest, AShortLineTakesOnlyAsManyDotsAsItHasPlaces) {
   // Through KWODrawTextW, DT_MODIFYSTRING writes no further than the count, however far tabs expand.
   wchar_t buffer[] = L"\t\t\t#";
   TRect rect(0, 0, 50, 20);
-  KWODrawTextW(surface.Dc(), buffer, 3, rect, DT_SINGLELINE | DT_EXPANDTABS | DT_END_ELLIPSIS | DT_MODIFYSTRING | kKWODTWorkAlike);
+  KWODrawTextW(surface.Dc(), buffer, 3, rect,
+               DT_SINGLELINE | DT_EXPANDTABS | DT_END_ELLIPSIS | DT_MODIFYSTRING | kKWODTWorkAlike);
   EXPECT_STREQ(buffer, L"   #");
 }
 
@@ -376,7 +383,7 @@ TEST_F(KWOWideTextTest, TextWiderThanTheRectangleStartsAtItsLeft) {
 
 TEST_F(KWOWideTextTest, DrawTextWTakesThePlatformOnTheNTFamily) {
   TSurface surface;
-  ASSERT_TRUE(KWOSIWindowsNT);  // Wine reports the NT family
+  ASSERT_TRUE(KWOSIWindowsNT);        // Wine reports the NT family
   const std::wstring text = L"a\tb";  // where the two differ
   const TRect platform = Calc(surface.Dc(), text, TRect(0, 0, 300, 0), DT_EXPANDTABS, false);
   const TRect workAlike = Calc(surface.Dc(), text, TRect(0, 0, 300, 0), DT_EXPANDTABS, true);
