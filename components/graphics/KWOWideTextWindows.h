@@ -12,7 +12,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 // DrawTextW on the NT family (KWOSIWindowsNT) without kKWODTWorkAlike (0x10000000); otherwise the
