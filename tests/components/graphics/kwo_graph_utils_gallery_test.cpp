@@ -1,7 +1,7 @@
 // The reviewed gallery: a window with the text work-alike (left) and DrawTextW (right) side by side over
 // a table of flags, Russian captions included, and ramps of KWOColorLighter, KWOColorDarker and
 // KWOHLStoRGB. Its pixels must match tests/components/graphics/kwo_graph_utils_gallery.png within the
-// class library's screenshot tolerance; the image taken is written beside the test program for review.
+// reviewed-image tolerance (ScreenshotPng.h); the image taken is written beside the test program.
 #include "classlib/visual/Forms.h"
 #include "components/graphics/KWOColorUtils.h"
 #include "components/graphics/KWOWideTextWindows.h"
@@ -121,24 +121,7 @@ RgbImage CaptureClient(HWND window) {
   GetClientRect(window, &client);
   POINT origin{0, 0};
   ClientToScreen(window, &origin);
-  RgbImage image;
-  image.width = client.right;
-  image.height = client.bottom;
-  TBitmap bitmap;
-  bitmap.SetPixelFormat(pf32bit);
-  bitmap.SetSize(image.width, image.height);
-  const HDC screen = GetDC(nullptr);
-  BitBlt(bitmap.Canvas()->Handle(), 0, 0, image.width, image.height, screen, origin.x, origin.y, SRCCOPY);
-  ReleaseDC(nullptr, screen);
-  for (int y = 0; y < image.height; ++y) {
-    const auto* row = static_cast<const std::uint32_t*>(bitmap.ScanLine(y));
-    for (int x = 0; x < image.width; ++x) {
-      image.rgb.push_back(static_cast<std::uint8_t>(row[x] >> 16));
-      image.rgb.push_back(static_cast<std::uint8_t>(row[x] >> 8));
-      image.rgb.push_back(static_cast<std::uint8_t>(row[x]));
-    }
-  }
-  return image;
+  return CaptureScreen(origin.x, origin.y, client.right, client.bottom);
 }
 
 TEST(KWOGraphUtilsGalleryTest, MatchesTheReviewedImage) {
@@ -160,27 +143,10 @@ TEST(KWOGraphUtilsGalleryTest, MatchesTheReviewedImage) {
   const RgbImage actual = CaptureClient(form->Handle());
   delete form;
 
-  const std::string reviewed = std::string(KESTRUM_TOP) + "/tests/components/graphics/kwo_graph_utils_gallery.png";
-  wchar_t exe[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, exe, MAX_PATH);
-  const std::string written =
-      AnsiString(ExtractFilePath(AnsiString(UnicodeString(reinterpret_cast<const char16_t*>(exe))))).ToUtf8() +
-      "kwo_graph_utils_gallery.actual.png";
-  ASSERT_TRUE(WritePng(written, actual));
-  RgbImage expected;
-  ASSERT_TRUE(ReadPng(reviewed, expected)) << "no reviewed image; look at " << written << " and copy it to " << reviewed;
-  ASSERT_EQ(actual.width, expected.width);
-  ASSERT_EQ(actual.height, expected.height);
-  // The class library's tolerance: a pixel differs when a channel moves by more than 48, and at most
-  // one pixel in 200 may.
-  int differing = 0;
-  for (std::size_t i = 0; i < actual.rgb.size(); i += 3) {
-    int d = 0;
-    for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(actual.rgb[i + c] - expected.rgb[i + c]));
-    differing += d > 48;
-  }
-  const int pixels = actual.width * actual.height;
-  EXPECT_LE(differing, pixels / 200) << differing << " of " << pixels << " pixels differ; see " << written;
+  EXPECT_EQ(CompareWithReviewedImage(actual,
+                                     std::string(KESTRUM_TOP) + "/tests/components/graphics/kwo_graph_utils_gallery.png",
+                                     BesideTheProgram("kwo_graph_utils_gallery.actual.png")),
+            "");
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // Timed report (not a test): the drawing toolbox's text work-alike and colour routines against the
-// platform's. Each case is the best of 25 runs, the two measured in turn so that a busy machine slows
-// both alike; the ratio ours / platform is printed.
+// platform's, each the best of 25 runs with the ratio ours / platform (TimedReport.h).
 //   BM_DrawTextCalc_<impl>/single   1,000 captions measured (DT_CALCRECT | DT_SINGLELINE)
 //   BM_DrawTextCalc_<impl>/wrapped  1,000 paragraphs measured in 150 pixels (DT_CALCRECT | DT_WORDBREAK)
 //   BM_DrawText_<impl>/single       1,000 captions drawn centred in their cells
@@ -10,6 +9,7 @@
 //   wine build/windows/tests/components/graphics/kwo_graph_utils_report.exe
 #include "components/graphics/KWOColorUtils.h"
 #include "components/graphics/KWOWideTextWindows.h"
+#include "tests/classlib/visual/TimedReport.h"
 
 #include <shlwapi.h>
 
@@ -22,54 +22,29 @@
 
 namespace {
 
-constexpr int kRuns = 25;
-
-double Once(const std::function<void()>& body) {
-  LARGE_INTEGER frequency, start, end;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&start);
-  body();
-  GdiFlush();
-  QueryPerformanceCounter(&end);
-  return double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart);
-}
-
-void Compare(const char* name, const char* other, const char* args, const std::function<void()>& ours,
-             const std::function<void()>& platform) {
-  double bestOurs = 1e9, bestPlatform = 1e9;
-  for (int run = 0; run < kRuns; ++run) {
-    bestOurs = std::min(bestOurs, Once(ours));
-    bestPlatform = std::min(bestPlatform, Once(platform));
-  }
-  const std::string oursName = std::string("BM_") + name + "_ours" + args;
-  const std::string otherName = std::string("BM_") + name + "_" + other + args;
-  std::printf("%-32s %9.3f ms\n%-32s %9.3f ms\n  ratio ours/%s %.3f\n", oursName.c_str(), bestOurs * 1e3,
-              otherName.c_str(), bestPlatform * 1e3, other, bestOurs / bestPlatform);
-}
-
-// A 32-bit surface with Tahoma 11 selected.
+// A 32-bit bitmap with Tahoma 11 selected into its (locked) canvas's context.
 struct TSurface {
   TSurface() {
-    dc = CreateCompatibleDC(nullptr);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = 640;
-    info.bmiHeader.biHeight = -480;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    SelectObject(dc, bitmap);
+    bitmap.SetPixelFormat(pf32bit);
+    bitmap.SetSize(640, 480);
+    bitmap.Canvas()->Lock();
+    dc = bitmap.Canvas()->Handle();
     LOGFONTW logFont{};
     logFont.lfHeight = -11;
     wcscpy(logFont.lfFaceName, L"Tahoma");
     font = CreateFontIndirectW(&logFont);
-    SelectObject(dc, font);
+    oldFont = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
   }
+  ~TSurface() {
+    SelectObject(dc, oldFont);
+    DeleteObject(font);
+    bitmap.Canvas()->Unlock();
+  }
+  TBitmap bitmap;
   HDC dc;
-  HBITMAP bitmap;
   HFONT font;
+  HGDIOBJ oldFont;
 };
 
 std::vector<std::wstring> Captions() {
@@ -116,9 +91,9 @@ int main() {
       }
     };
   };
-  Compare("DrawTextCalc", "gdi", "/single", measure(captions, DT_CALCRECT | DT_SINGLELINE, 0, true),
+  CompareTimes("DrawTextCalc", "gdi", "/single", measure(captions, DT_CALCRECT | DT_SINGLELINE, 0, true),
           measure(captions, DT_CALCRECT | DT_SINGLELINE, 0, false));
-  Compare("DrawTextCalc", "gdi", "/wrapped", measure(paragraphs, DT_CALCRECT | DT_WORDBREAK, 150, true),
+  CompareTimes("DrawTextCalc", "gdi", "/wrapped", measure(paragraphs, DT_CALCRECT | DT_WORDBREAK, 150, true),
           measure(paragraphs, DT_CALCRECT | DT_WORDBREAK, 150, false));
 
   const auto draw = [dc, &captions](bool ours) {
@@ -135,15 +110,14 @@ int main() {
       }
     };
   };
-  Compare("DrawText", "gdi", "/single", draw(true), draw(false));
+  CompareTimes("DrawText", "gdi", "/single", draw(true), draw(false));
 
   std::vector<TColor> colours;
   for (int i = 0; i < 1 << 20; ++i)
     colours.push_back(KWOGetColor(static_cast<std::uint8_t>((i & 0x3F) << 2),
                                   static_cast<std::uint8_t>((i >> 6 & 0x3F) << 2), static_cast<std::uint8_t>(i >> 12)));
   volatile std::uint32_t sink = 0;
-  Compare(
-      "RgbHls", "shlwapi", "",
+  CompareTimes("RgbHls", "shlwapi", "",
       [&] {
         std::uint32_t sum = 0;
         for (const TColor c : colours) sum += static_cast<std::uint32_t>(KWOHLStoRGB(KWORGBtoHLS(c)));
@@ -158,8 +132,5 @@ int main() {
         }
         sink = sink + sum;
       });
-  DeleteDC(dc);
-  DeleteObject(surface.bitmap);
-  DeleteObject(surface.font);
   return 0;
 }

@@ -18,20 +18,17 @@
 
 namespace {
 
-// A 32-bit surface with Tahoma selected, black text on white, transparent background.
+// A 32-bit surface with Tahoma selected, black text on white, transparent background. The bitmap's
+// canvas is locked, so that its context stays while the tests draw on it directly.
 class TSurface {
 public:
   TSurface(int width = 220, int height = 90, const wchar_t* face = L"Tahoma", int fontHeight = -11, int weight = 400)
       : width_(width), height_(height) {
-    dc_ = CreateCompatibleDC(nullptr);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
-    oldBitmap_ = SelectObject(dc_, bitmap_);
+    bitmap_.SetPixelFormat(pf32bit);
+    bitmap_.SetSize(width, height);
+    bitmap_.Canvas()->Lock();
+    dc_ = bitmap_.Canvas()->Handle();
+    for (int y = 0; y < height; ++y) rows_.push_back(static_cast<std::uint32_t*>(bitmap_.ScanLine(y)));
     LOGFONTW font{};
     font.lfHeight = fontHeight;
     font.lfWeight = weight;
@@ -45,35 +42,33 @@ public:
   }
   ~TSurface() {
     SelectObject(dc_, oldFont_);
-    SelectObject(dc_, oldBitmap_);
     DeleteObject(font_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
+    bitmap_.Canvas()->Unlock();
   }
   HDC Dc() const { return dc_; }
   void Clear() {
     GdiFlush();
-    std::fill_n(bits_, width_ * height_, 0xFFFFFFu);
+    for (int y = 0; y < height_; ++y) std::fill_n(row(y), width_, 0xFFFFFFu);
   }
-  std::vector<std::uint32_t> Pixels() const {
+  std::vector<std::uint32_t> Pixels() {
     GdiFlush();
-    std::vector<std::uint32_t> pixels(bits_, bits_ + width_ * height_);
-    for (auto& p : pixels) p &= 0xFFFFFF;
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < height_; ++y)
+      for (int x = 0; x < width_; ++x) pixels.push_back(row(y)[x] & 0xFFFFFF);
     return pixels;
   }
-  bool Ink(int x, int y) const {
-    GdiFlush();
-    return (bits_[y * width_ + x] & 0xFFFFFF) != 0xFFFFFF;
-  }
   // The first and last columns with ink in rows top..bottom-1 (-1 when none).
-  std::pair<int, int> InkColumns(int top, int bottom) const {
+  std::pair<int, int> InkColumns(int top, int bottom) {
+    GdiFlush();
     int first = -1, last = -1;
-    for (int x = 0; x < width_; ++x)
-      for (int y = top; y < bottom; ++y)
-        if (Ink(x, y)) {
-          if (first < 0) first = x;
-          last = x;
+    for (int y = top; y < bottom; ++y) {
+      const std::uint32_t* pixels = row(y);
+      for (int x = 0; x < width_; ++x)
+        if ((pixels[x] & 0xFFFFFF) != 0xFFFFFF) {
+          first = first < 0 ? x : std::min(first, x);
+          last = std::max(last, x);
         }
+    }
     return {first, last};
   }
   int Width() const { return width_; }
@@ -90,13 +85,14 @@ public:
   }
 
 private:
+  std::uint32_t* row(int y) { return rows_[static_cast<std::size_t>(y)]; }
+
   int width_, height_;
+  TBitmap bitmap_;
+  std::vector<std::uint32_t*> rows_;  // the pixels, asked once (ScanLine is slow)
   HDC dc_;
-  HBITMAP bitmap_;
-  HGDIOBJ oldBitmap_;
   HFONT font_;
   HGDIOBJ oldFont_;
-  std::uint32_t* bits_ = nullptr;
 };
 
 class KWOWideTextTest : public ::testing::Test {
