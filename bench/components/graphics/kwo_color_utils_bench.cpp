@@ -26,40 +26,28 @@ const std::vector<TColor>& colours() {
   return all;
 }
 
-// Seconds per colour: the colours done, as a rate, inverted (shown with its SI prefix: 3.2n is 3.2 ns).
-void perColour(benchmark::State& state) {
+// Runs convert over every colour, reporting seconds per colour: the colours done, as a rate, inverted
+// (shown with its SI prefix: 3.2n is 3.2 ns).
+template <class F>
+void perColour(benchmark::State& state, F convert) {
+  const auto& all = colours();
+  for (auto _ : state) {
+    std::uint32_t sum = 0;
+    for (const TColor c : all) sum += static_cast<std::uint32_t>(convert(c));
+    benchmark::DoNotOptimize(sum);
+  }
   state.counters["s/colour"] = benchmark::Counter(static_cast<double>(state.iterations()) * kColours,
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_RgbHls_ours(benchmark::State& state) {
-  const auto& all = colours();
-  for (auto _ : state) {
-    std::uint32_t sum = 0;
-    for (const TColor c : all) sum += static_cast<std::uint32_t>(KWOHLStoRGB(KWORGBtoHLS(c)));
-    benchmark::DoNotOptimize(sum);
-  }
-  perColour(state);
+  perColour(state, [](TColor c) { return KWOHLStoRGB(KWORGBtoHLS(c)); });
 }
-
 void BM_ColorLighter_ours(benchmark::State& state) {
-  const auto& all = colours();
-  for (auto _ : state) {
-    std::uint32_t sum = 0;
-    for (const TColor c : all) sum += static_cast<std::uint32_t>(KWOColorLighter(c, 30));
-    benchmark::DoNotOptimize(sum);
-  }
-  perColour(state);
+  perColour(state, [](TColor c) { return KWOColorLighter(c, 30); });
 }
-
 void BM_ColorDarker_ours(benchmark::State& state) {
-  const auto& all = colours();
-  for (auto _ : state) {
-    std::uint32_t sum = 0;
-    for (const TColor c : all) sum += static_cast<std::uint32_t>(KWOColorDarker(c, 30));
-    benchmark::DoNotOptimize(sum);
-  }
-  perColour(state);
+  perColour(state, [](TColor c) { return KWOColorDarker(c, 30); });
 }
 
 }  // namespace
