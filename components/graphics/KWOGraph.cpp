@@ -1,6 +1,10 @@
 // The conversions of the drawing vocabulary (KWOGraph.h).
 #include "components/graphics/KWOGraph.h"
 
+#include "components/graphics/KWOColorUtils.h"
+
+#include <algorithm>
+
 TKWODrawTextStyles KWOConvertFocusStyle(TKWOGlyphTextFocusStyle style) {
   switch (style) {
     case fcText: return {dtRectText};
@@ -53,4 +57,18 @@ void KWOGetLightColors(TKWOLightColor kind, TColor& light, TColor& dark) {
   if (index >= sizeof kPairs / sizeof kPairs[0]) return;
   light = kPairs[index][0];
   dark = kPairs[index][1];
+}
+
+void KWOCalcCutValues(int& x, int& y, int xValue, int yValue, TKWOValueType xType, TKWOValueType yType,
+                      TKWOCutValueUsage usage, const TRect& rect) {
+  x = xType == vtPercent ? KWOMulDiv(rect.Width(), xValue, 100) : xValue;
+  y = yType == vtPercent ? KWOMulDiv(rect.Height(), yValue, 100) : yValue;
+  switch (usage) {
+    case cvuXOnly: y = x; break;
+    case cvuYOnly: x = y; break;
+    case cvuMin: x = y = std::min(x, y); break;
+    case cvuMax: x = y = std::max(x, y); break;
+    case cvuAverage: x = y = static_cast<int>((std::int64_t{x} + y) / 2); break;
+    default: break;
+  }
 }

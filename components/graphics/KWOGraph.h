@@ -72,6 +72,11 @@ std::uint8_t KWOFrameSidesToByte(TKWOFrameSides sides);
 
 KESTRUM_ENUM(TKWOValueType, vtAbsolute, vtPercent)
 KESTRUM_ENUM(TKWOCutValueUsage, cvuBoth, cvuXOnly, cvuYOnly, cvuMin, cvuMax, cvuAverage)
+// x := xValue, or with vtPercent KWOMulDiv(rect's width, xValue, 100); y likewise with the height. Then
+// cvuXOnly sets y := x, cvuYOnly x := y, cvuMin and cvuMax both to the smaller or larger, cvuAverage both
+// to (x + y) div 2 (toward zero); cvuBoth leaves them.
+void KWOCalcCutValues(int& x, int& y, int xValue, int yValue, TKWOValueType xType, TKWOValueType yType,
+                      TKWOCutValueUsage usage, const TRect& rect);
 
 // ---- Light colours ----
 

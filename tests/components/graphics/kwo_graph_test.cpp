@@ -49,4 +49,26 @@ TEST(KWOGraphTest, FocusStylesAndLightColours) {
   EXPECT_EQ(dark, clBtnFace) << "a value beyond the enumeration leaves both";
 }
 
+TEST(KWOGraphTest, CutValues) {
+  const TRect rect(10, 10, 210, 60);  // 200 x 50
+  const struct {
+    int xValue, yValue;
+    TKWOValueType xType, yType;
+    TKWOCutValueUsage usage;
+    int x, y;
+  } cases[] = {
+      {10, 20, vtAbsolute, vtAbsolute, cvuBoth, 10, 20}, {5, 20, vtPercent, vtAbsolute, cvuBoth, 10, 20},
+      {5, 20, vtPercent, vtPercent, cvuXOnly, 10, 10},   {5, 20, vtPercent, vtPercent, cvuYOnly, 10, 10},
+      {3, 9, vtAbsolute, vtAbsolute, cvuMin, 3, 3},      {3, 9, vtAbsolute, vtAbsolute, cvuMax, 9, 9},
+      {-3, -6, vtAbsolute, vtAbsolute, cvuAverage, -4, -4}, {3, 0, vtAbsolute, vtPercent, cvuAverage, 1, 1},
+      {1, 1, vtPercent, vtPercent, cvuBoth, 2, 1},  // 0.5 rounds away from zero, as MulDiv does
+  };
+  for (const auto& c : cases) {
+    int x = 0, y = 0;
+    KWOCalcCutValues(x, y, c.xValue, c.yValue, c.xType, c.yType, c.usage, rect);
+    EXPECT_EQ(x, c.x) << c.usage;
+    EXPECT_EQ(y, c.y) << c.usage;
+  }
+}
+
 }  // namespace
