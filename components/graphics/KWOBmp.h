@@ -16,11 +16,18 @@
 #pragma once
 
 #include "classlib/core/BmpFormat.h"
+#include "classlib/core/SysUtils.h"
 #include "classlib/core/Types.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+// KWOBmpAlphaBlend of bitmaps that are not 24- or 32-bit: "Wrong PixelFormat in Source 1 bitmap!"
+// (or "Source 2", "Target").
+KESTRUM_EXCEPTION_CLASS(EKWOWrongPixelFormat, Exception);
+// Declared for the library's callers; no routine here raises it.
+KESTRUM_EXCEPTION_CLASS(EKWOWrongBmpSize, Exception);
 
 // A view of a bitmap's pixels: Row(0) is the top row, rows Stride bytes apart (negative when the
 // memory holds them bottom-up).
