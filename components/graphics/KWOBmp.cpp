@@ -2,11 +2,15 @@
 // row operation over it (forRows), which takes care of a target that shares memory with a source.
 #include "components/graphics/KWOBmp.h"
 
+#include "components/graphics/KWOBmpKernels.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
+
+using namespace kwo_bmp_detail;
 
 TKWOBmpRows KWOBmpRowsOf(TDibImage& image) {
   TKWOBmpRows rows;
@@ -108,44 +112,6 @@ void forRows(const TKWOBmpRows& source, TPoint from, const TKWOBmpRows& target, 
 
 bool sameDirect(const TKWOBmpRows& a, const TKWOBmpRows& b) { return a.Direct() && b.Direct() && a.BitCount == b.BitCount; }
 
-// A per-byte table applied to the three colour bytes of each pixel.
-void applyTable(const TKWOBmpRows& source, const TRect& rect, const TKWOBmpRows& target, TPoint targetPoint,
-                const std::array<std::uint8_t, 256>& table) {
-  if (!sameDirect(source, target)) return;
-  TBlock b;
-  if (!cutBlock(source, rect, {{&target, targetPoint}}, b)) return;
-  const int bytes = source.BytesPerPixel();
-  forRows(source, b.Source, target, b.Other[0], b.Width, b.Height,
-          [&](const std::uint8_t* s, std::uint8_t* t, int width) {
-            if (bytes == 3) {
-              for (int i = 0; i < width * 3; ++i) t[i] = table[s[i]];
-            } else {
-              for (int i = 0; i < width; ++i, s += 4, t += 4) {
-                t[0] = table[s[0]];
-                t[1] = table[s[1]];
-                t[2] = table[s[2]];
-              }
-            }
-          });
-}
-
-// ---- Gray ----
-
-// 30 red + 59 green + 11 blue (at most 25500) divided by 100, rounded with ties to even.
-const std::array<std::uint8_t, 25501>& grayTable() {
-  static const auto table = [] {
-    std::array<std::uint8_t, 25501> t{};
-    for (int n = 0; n <= 25500; ++n) {
-      int q = n / 100;
-      const int r = n % 100;
-      if (r > 50 || (r == 50 && (q & 1))) ++q;
-      t[n] = static_cast<std::uint8_t>(q);
-    }
-    return t;
-  }();
-  return table;
-}
-
 }  // namespace
 
 // ---- Blending and colour ----
@@ -155,12 +121,7 @@ void KWOBmpAlphaBlend(const TKWOBmpRows& source1, const TKWOBmpRows& source2, co
   if (!source1.Direct() || !source2.Direct() || !target.Direct()) return;
   TBlock b;
   if (!cutBlock(source1, rect, {{&target, targetPoint}, {&source2, source2Point}}, b)) return;
-  const double a = std::isnan(alpha) ? 0.0 : std::clamp(static_cast<double>(alpha), 0.0, 1.0);
-  // Round(d x alpha) for d = -255 .. 255; the product of a 9-bit integer and a single is exact in a
-  // double, so the rounding is that of the exact value.
-  std::array<std::int16_t, 511> table;
-  for (int d = -255; d <= 255; ++d) table[d + 255] = static_cast<std::int16_t>(std::nearbyint(d * a));
-  const std::int16_t* T = table.data() + 255;
+  const TBlend blend = MakeBlend(alpha);
   const int b1 = source1.BytesPerPixel(), b2 = source2.BytesPerPixel(), bt = target.BytesPerPixel();
   // Source 2 is copied aside by forRows when it overlaps the target; source 1 here.
   TKWOBmpRows s1 = source1;
@@ -174,36 +135,24 @@ void KWOBmpAlphaBlend(const TKWOBmpRows& source1, const TKWOBmpRows& source2, co
   forRows(source2, b.Other[1], target, b.Other[0], b.Width, b.Height,
           [&](const std::uint8_t* p2, std::uint8_t* t, int width) {
             const std::uint8_t* p1 = s1.Row(s1From.y + row++) + static_cast<std::ptrdiff_t>(s1From.x) * b1;
-            if (b1 == 4 && b2 == 4 && bt == 4) {
-              for (int i = 0; i < width; ++i, p1 += 4, p2 += 4, t += 4) {
-                t[0] = static_cast<std::uint8_t>(p2[0] + T[p1[0] - p2[0]]);
-                t[1] = static_cast<std::uint8_t>(p2[1] + T[p1[1] - p2[1]]);
-                t[2] = static_cast<std::uint8_t>(p2[2] + T[p1[2] - p2[2]]);
-              }
+            if (b1 == b2 && b2 == bt) {
+              BlendRow(p1, p2, t, width, bt, blend);
             } else {
               for (int i = 0; i < width; ++i, p1 += b1, p2 += b2, t += bt)
-                for (int c = 0; c < 3; ++c) t[c] = static_cast<std::uint8_t>(p2[c] + T[p1[c] - p2[c]]);
+                for (int c = 0; c < 3; ++c) t[c] = static_cast<std::uint8_t>(p2[c] + blend.At(p1[c] - p2[c]));
             }
           });
 }
 
-std::uint8_t KWOBmpGrayOf(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-  return grayTable()[30 * red + 59 * green + 11 * blue];
-}
+std::uint8_t KWOBmpGrayOf(std::uint8_t red, std::uint8_t green, std::uint8_t blue) { return GrayOf(blue, green, red); }
 
 void KWOBmpGrayScale(const TKWOBmpRows& source, const TRect& rect, const TKWOBmpRows& target, TPoint targetPoint) {
   if (!sameDirect(source, target)) return;
   TBlock b;
   if (!cutBlock(source, rect, {{&target, targetPoint}}, b)) return;
-  const std::uint8_t* G = grayTable().data();
   const int bytes = source.BytesPerPixel();
   forRows(source, b.Source, target, b.Other[0], b.Width, b.Height,
-          [&](const std::uint8_t* s, std::uint8_t* t, int width) {
-            for (int i = 0; i < width; ++i, s += bytes, t += bytes) {
-              const std::uint8_t g = G[11 * s[0] + 59 * s[1] + 30 * s[2]];
-              t[0] = t[1] = t[2] = g;
-            }
-          });
+          [&](const std::uint8_t* s, std::uint8_t* t, int width) { GrayRow(s, t, width, bytes); });
 }
 
 void KWOBmpInvert(const TKWOBmpRows& source, const TRect& rect, const TKWOBmpRows& target, TPoint targetPoint) {
@@ -227,20 +176,14 @@ void KWOBmpInvert(const TKWOBmpRows& source, const TRect& rect, const TKWOBmpRow
           });
 }
 
-namespace {
-
-std::array<std::uint8_t, 256> brightnessTable(int brightness) {
-  const int d = std::clamp(brightness, -255, 255);
-  std::array<std::uint8_t, 256> table;
-  for (int v = 0; v < 256; ++v) table[v] = static_cast<std::uint8_t>(std::clamp(v + d, 0, 255));
-  return table;
-}
-
-}  // namespace
-
 void KWOBMPBrightness(const TKWOBmpRows& source, const TRect& rect, const TKWOBmpRows& target, TPoint targetPoint,
                       int brightness) {
-  applyTable(source, rect, target, targetPoint, brightnessTable(brightness));
+  if (!sameDirect(source, target)) return;
+  TBlock b;
+  if (!cutBlock(source, rect, {{&target, targetPoint}}, b)) return;
+  const int bytes = source.BytesPerPixel();
+  forRows(source, b.Source, target, b.Other[0], b.Width, b.Height,
+          [&](const std::uint8_t* s, std::uint8_t* t, int width) { BrightnessRow(s, t, width, bytes, brightness); });
 }
 
 void KWOBmpBrightnessEC(const TKWOBmpRows& source, const TRect& rect, const TKWOBmpRows& target,
@@ -253,7 +196,8 @@ void KWOBmpBrightnessEC(const TKWOBmpRows& source, const TRect& rect, const TKWO
   if (!cutBlock(source, TRect(rect.Left, rect.Top, static_cast<int>(right), static_cast<int>(bottom)),
                 {{&target, targetPoint}}, b))
     return;
-  const auto table = brightnessTable(brightness);
+  const int d = std::clamp(brightness, -255, 255);
+  const auto bright = [d](std::uint8_t v) { return static_cast<std::uint8_t>(std::clamp(v + d, 0, 255)); };
   const std::uint8_t blue = static_cast<std::uint8_t>(exceptColor >> 16), green = static_cast<std::uint8_t>(exceptColor >> 8),
                      red = static_cast<std::uint8_t>(exceptColor);
   const int bytes = source.BytesPerPixel();
@@ -265,9 +209,9 @@ void KWOBmpBrightnessEC(const TKWOBmpRows& source, const TRect& rect, const TKWO
                 t[1] = s[1];
                 t[2] = s[2];
               } else {
-                t[0] = table[s[0]];
-                t[1] = table[s[1]];
-                t[2] = table[s[2]];
+                t[0] = bright(s[0]);
+                t[1] = bright(s[1]);
+                t[2] = bright(s[2]);
               }
             }
           });
@@ -354,11 +298,7 @@ void KWOBmpFlipHorizontal(const TKWOBmpRows& source, const TRect& rect, const TK
               std::memcpy(row.data(), s, row.size());
               s = row.data();
             }
-            if (bytes == 4) {
-              for (int i = 0; i < n; ++i) std::memcpy(t + 4 * (n - 1 - i), s + 4 * i, 4);
-            } else {
-              for (int i = 0; i < n; ++i) std::memcpy(t + 3 * (n - 1 - i), s + 3 * i, 3);
-            }
+            MirrorRow(s, t, n, bytes);
           });
 }
 
@@ -370,7 +310,7 @@ bool KWOBmpRotates(int width, int height, double angle) {
 
 namespace {
 
-std::int64_t roundToInt(double v) { return static_cast<std::int64_t>(std::nearbyint(v)); }
+std::int64_t roundToInt(double v) { return RoundEven(v); }
 
 }  // namespace
 
@@ -397,18 +337,26 @@ void rotatePixels(const TKWOBmpRows& source, const TKWOBmpRows& target, double s
     xc[x] = dx * c;
     xs[x] = dx * s;
   }
-  for (int y = 0; y < nh; ++y) {
-    const double dy = 2.0 * y - nh + 1;
-    const double ys = dy * s, yc = dy * c;
-    std::uint8_t* t = target.Row(y);
-    for (int x = 0; x < nw; ++x, t += Bytes) {
-      // Divisions truncate toward zero, as the formula says (a -1 becomes 0).
-      const std::int64_t sx = (roundToInt(xc[x] - ys) - 1 + w) / 2;
-      const std::int64_t sy = (roundToInt(xs[x] + yc) - 1 + h) / 2;
-      if (sx >= 0 && sx < w && sy >= 0 && sy < h)
-        std::memcpy(t, source.Row(static_cast<int>(sy)) + sx * Bytes, Bytes);
-      else
-        std::memcpy(t, background, Bytes);
+  // Square tiles of the target, so that the source pixels one tile reads lie close together.
+  constexpr int kTile = 32;
+  for (int y0 = 0; y0 < nh; y0 += kTile) {
+    const int y1 = std::min(y0 + kTile, nh);
+    for (int x0 = 0; x0 < nw; x0 += kTile) {
+      const int x1 = std::min(x0 + kTile, nw);
+      for (int y = y0; y < y1; ++y) {
+        const double dy = 2.0 * y - nh + 1;
+        const double ys = dy * s, yc = dy * c;
+        std::uint8_t* t = target.Row(y) + static_cast<std::ptrdiff_t>(x0) * Bytes;
+        for (int x = x0; x < x1; ++x, t += Bytes) {
+          // Divisions truncate toward zero, as the formula says (a -1 becomes 0).
+          const std::int64_t sx = (RoundEven(xc[x] - ys) - 1 + w) / 2;
+          const std::int64_t sy = (RoundEven(xs[x] + yc) - 1 + h) / 2;
+          if (sx >= 0 && sx < w && sy >= 0 && sy < h)
+            std::memcpy(t, source.Row(static_cast<int>(sy)) + sx * Bytes, Bytes);
+          else
+            std::memcpy(t, background, Bytes);
+        }
+      }
     }
   }
 }

@@ -8,6 +8,7 @@
 // (2 x 2), second point (2 x 2), a parameter (4), a colour (4), then pixel bytes (repeated).
 #include "components/graphics/KWOBmp.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -87,11 +88,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     }
     case 1:
-      KWOBmpGrayScale(a.rows, rect, target.rows, point);
+    case 2: {  // gray and brightness against the reference
+      if (op == 1)
+        KWOBmpGrayScale(a.rows, rect, target.rows, point);
+      else
+        KWOBMPBrightness(a.rows, rect, target.rows, point, parameter);
+      if (!direct || sameImage) break;
+      const int d = parameter < -255 ? -255 : parameter > 255 ? 255 : parameter;
+      for (std::int64_t y = rect.Top; y < rect.Bottom && y < rect.Top + 64; ++y)
+        for (std::int64_t x = rect.Left; x < rect.Right && x < rect.Left + 64; ++x) {
+          const std::int64_t tx = point.x + x - rect.Left, ty = point.y + y - rect.Top;
+          if (!inside(a.rows, x, y) || !inside(target.rows, tx, ty)) continue;
+          const std::uint8_t* s = a.At(static_cast<int>(x), static_cast<int>(y));
+          const std::uint8_t* t = target.At(static_cast<int>(tx), static_cast<int>(ty));
+          for (int c = 0; c < 3; ++c) {
+            const int expected = op == 1 ? KWOBmpGrayOf(s[2], s[1], s[0]) : std::clamp(s[c] + d, 0, 255);
+            check(t[c] == expected);
+          }
+        }
       break;
-    case 2:
-      KWOBMPBrightness(a.rows, rect, target.rows, point, parameter);
-      break;
+    }
     case 3:
       KWOBmpBrightnessEC(a.rows, rect, target.rows, point, parameter, color);
       break;

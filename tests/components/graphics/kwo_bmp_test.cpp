@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -275,6 +276,50 @@ TEST(KWOBmpTest, DitherPatternsStayInsideTheBitmap) {
     for (int x = 0; x < 3; ++x) set += Rgb(image, x, y) == 0x00FF00u;
   EXPECT_EQ(set, 8);
   EXPECT_EQ(Rgb(image, 1, 1), 0x010101u);
+}
+
+// Rows long enough for the wide paths (and their tails), against the one-pixel formulas.
+TEST(KWOBmpTest, WideRowsAgreeWithTheFormulas) {
+  for (int bits : {24, 32}) {
+    for (int w : {1, 7, 8, 9, 37, 64}) {
+      TDibImage a = Image(w, 3, bits), b = Image(w, 3, bits), t = Image(w, 3, bits, 1, 2, 3, 0x99);
+      for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < w; ++x) {
+          SetPixel(a, x, y, static_cast<std::uint8_t>(x * 37 + y), static_cast<std::uint8_t>(x * 91 + 7 * y),
+                   static_cast<std::uint8_t>(255 - x * 13));
+          SetPixel(b, x, y, static_cast<std::uint8_t>(x * 53), static_cast<std::uint8_t>(200 - x),
+                   static_cast<std::uint8_t>(x * 29 + y * 3));
+        }
+      const TRect whole = Whole(a);
+      KWOBmpGrayScale(KWOBmpRowsOf(a), whole, KWOBmpRowsOf(t), TPoint(0, 0));
+      for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < w; ++x) {
+          const std::uint8_t* p = Pixel(a, x, y);
+          ASSERT_EQ(Rgb(t, x, y), KWOBmpGrayOf(p[2], p[1], p[0]) * 0x010101u) << bits << " " << w << " " << x;
+          if (bits == 32) {
+            ASSERT_EQ(Pixel(t, x, y)[3], 0x99);
+          }
+        }
+      for (int brightness : {-300, -17, 0, 90, 255}) {
+        KWOBMPBrightness(KWOBmpRowsOf(a), whole, KWOBmpRowsOf(t), TPoint(0, 0), brightness);
+        const int d = std::clamp(brightness, -255, 255);
+        for (int x = 0; x < w; ++x)
+          for (int c = 0; c < 3; ++c)
+            ASSERT_EQ(Pixel(t, x, 2)[c], std::clamp(Pixel(a, x, 2)[c] + d, 0, 255)) << brightness << " " << x;
+      }
+      // Alphas whose single-precision products agree with the exact ones, and 0.7, whose do not.
+      for (float alpha : {0.5f, 0.25f, 1.0f / 3.0f, 0.7f, 0.999f, 0.0f}) {
+        KWOBmpAlphaBlend(KWOBmpRowsOf(a), KWOBmpRowsOf(b), whole, TPoint(0, 0), KWOBmpRowsOf(t), alpha, TPoint(0, 0));
+        for (int x = 0; x < w; ++x)
+          for (int c = 0; c < 3; ++c) {
+            const int s1 = Pixel(a, x, 1)[c], s2 = Pixel(b, x, 1)[c];
+            ASSERT_EQ(Pixel(t, x, 1)[c], s2 + std::nearbyint((s1 - s2) * static_cast<double>(alpha))) << alpha;
+          }
+      }
+      KWOBmpFlipHorizontal(KWOBmpRowsOf(a), whole, KWOBmpRowsOf(t), TPoint(0, 0));
+      for (int x = 0; x < w; ++x) ASSERT_EQ(Rgb(t, x, 0), Rgb(a, w - 1 - x, 0)) << bits << " " << w;
+    }
+  }
 }
 
 TEST(KWOBmpTest, RoutinesLeaveOtherFormatsAlone) {
