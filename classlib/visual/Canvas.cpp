@@ -3,8 +3,6 @@
 
 #include <vector>
 
-#undef TextOut  // our TCanvas::TextOut below, not the Windows macro
-
 using namespace graphics_detail;
 
 namespace {

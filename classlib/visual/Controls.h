@@ -68,12 +68,6 @@
 #include <cstdint>
 #include <vector>
 
-// <windows.h> makes MessageBox a macro (MessageBoxW); see TextOut in Graphics.h. The class
-// library's MessageBox names (TApplication::MessageBox, TModalKind::MessageBox) stay as they are.
-#ifdef MessageBox
-#undef MessageBox
-#endif
-
 class TControl;
 class TWinControl;
 class TCustomForm;

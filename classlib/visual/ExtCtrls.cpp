@@ -1,7 +1,7 @@
 // TPanel and TImage.
 #include "classlib/visual/ExtCtrls.h"
 
-#include <windows.h>
+#include "classlib/core/WinApi.h"
 
 #include <algorithm>
 

@@ -22,11 +22,6 @@
 
 #include <vector>
 
-// <windows.h> makes MessageBox a macro (MessageBoxW): see Controls.h.
-#ifdef MessageBox
-#undef MessageBox
-#endif
-
 class TCustomForm;
 class TMainMenu;
 class TScrollingWinControl;
@@ -507,9 +502,6 @@ public:
   // A message box (MessageBoxW) owned by the active form; the texts are 1251; flags are MB_.
   // Through the modal hook when one is set (Dialogs.h).
   int MessageBox(const AnsiString& text, const AnsiString& caption = AnsiString(), int flags = 0);
-  int MessageBoxW(const AnsiString& text, const AnsiString& caption = AnsiString(), int flags = 0) {
-    return MessageBox(text, caption, flags);
-  }
 
   // The application's hidden window: the owner of the forms and dialogs.
   HWND Handle();

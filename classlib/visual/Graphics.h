@@ -47,13 +47,6 @@
 #include <mutex>
 #include <string>
 
-// <windows.h> makes TextOut a macro (TextOutW). Included before this header, the macro is
-// dropped here (call the Windows function as TextOutW then); included after it, the macro
-// turns canvas->TextOut(...) into canvas->TextOutW(...), which TCanvas also answers.
-#ifdef TextOut
-#undef TextOut
-#endif
-
 class TBitmap;
 class TCanvas;
 class TGraphic;
@@ -305,8 +298,6 @@ public:
   // TextFlags; the pen moves to the end of the text.
   void TextOut(int x, int y, const AnsiString& text);
   void TextOut(int x, int y, const UnicodeString& text);
-  void TextOutW(int x, int y, const AnsiString& text) { TextOut(x, y, text); }
-  void TextOutW(int x, int y, const UnicodeString& text) { TextOut(x, y, text); }
   // Text clipped to rect (ETO_CLIPPED, and ETO_OPAQUE unless the brush is bsClear).
   void TextRect(const TRect& rect, int x, int y, const AnsiString& text);
   void TextRect(const TRect& rect, int x, int y, const UnicodeString& text);

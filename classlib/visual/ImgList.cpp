@@ -1,11 +1,10 @@
 // Image lists over the common controls' HIMAGELIST.
 #include "classlib/visual/ImgList.h"
 
+#include "classlib/core/WinApi.h"
 #include "classlib/visual/GraphicsInternal.h"
 
 #include "classlib/core/Streaming.h"
-
-#include <commctrl.h>
 
 #include <algorithm>
 #include <memory>

@@ -1,10 +1,8 @@
 // The standard controls over the system's window classes.
 #include "classlib/visual/StdCtrls.h"
 
+#include "classlib/core/WinApi.h"
 #include "classlib/visual/Forms.h"
-
-#include <windows.h>
-#undef GetObject  // TStrings::GetObject, not the GDI function
 
 #include <algorithm>
 #include <functional>

@@ -21,11 +21,6 @@
 #include <memory>
 #include <vector>
 
-// <windows.h> makes GetObject a macro (GetObjectW); see TextOut in Graphics.h.
-#ifdef GetObject
-#undef GetObject
-#endif
-
 KESTRUM_ENUM(TAlignment, taLeftJustify, taRightJustify, taCenter)
 KESTRUM_ENUM(TTextLayout, tlTop, tlCenter, tlBottom)
 KESTRUM_ENUM(TEditCharCase, ecNormal, ecUpperCase, ecLowerCase)

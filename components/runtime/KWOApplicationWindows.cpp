@@ -2,12 +2,11 @@
 // broadcast, the bitmaps, the check-box size and the shutdown.
 #include "components/runtime/KWOApplicationWindows.h"
 
+#include "classlib/core/WinApi.h"
 #include "classlib/visual/Timers.h"
 #include "components/runtime/KWOSysInfo.h"
 #include "components/runtime/KWOUnicode.h"
 #include "components/runtime/KWOUtilsWindows.h"
-
-#include <windows.h>
 
 #include <cstring>
 

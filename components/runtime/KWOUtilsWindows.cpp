@@ -1,11 +1,10 @@
 // Platform utilities over Windows.
 #include "components/runtime/KWOUtilsWindows.h"
 
+#include "classlib/core/WinApi.h"
 #include "classlib/visual/Clipbrd.h"
 #include "components/runtime/KWOSysInfo.h"
 #include "components/runtime/KWOUnicode.h"
-
-#include <windows.h>
 
 #include <algorithm>
 #include <chrono>

@@ -2,17 +2,14 @@
 // GDI objects, and small controls that record what happens to them.
 #pragma once
 
+#include "classlib/core/WinApi.h"
 #include "classlib/visual/Controls.h"
 #include "classlib/visual/Forms.h"
-
-#include <windows.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#undef TextOut
 
 // Handles the waiting messages, for at least ms milliseconds.
 inline void Pump(int ms = 0) {

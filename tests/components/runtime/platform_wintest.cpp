@@ -1,5 +1,6 @@
 // The runtime's platform services under Windows (Wine): real windows, timers, the registry, the
 // clipboard, GDI and a second process.
+#include "classlib/core/WinApi.h"
 #include "classlib/visual/ExtCtrls.h"
 #include "classlib/visual/Forms.h"
 #include "classlib/visual/StdCtrls.h"
@@ -13,7 +14,6 @@
 #include "components/runtime/KWOUnits.h"
 #include "components/runtime/KWOUtilsWindows.h"
 
-#include <windows.h>
 #include <shlobj.h>
 
 #include <gtest/gtest.h>
