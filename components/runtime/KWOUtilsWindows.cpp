@@ -558,10 +558,10 @@ void KWOCopyTextToClipboard(const UnicodeString& text) {
 
 // ---- hints ----
 
-void KWOConvertVCLHintShow(const AnsiString& ansiHint, const UnicodeString& wideHint, THintInfo& info) {
+void KWOConvertPlatformHintShow(const AnsiString& ansiHint, const UnicodeString& wideHint, THintInfo& info) {
   if (wideHint.IsEmpty()) return;
   if (info.HintStr == shortHint(ansiHint))
     info.HintStr = hintLayout(shortHint(ansiHint), KWOWideGetShortHint(wideHint));
   else
-    info.HintStr = KWOConvertVCLHint(wideHint);
+    info.HintStr = KWOConvertPlatformHint(wideHint);
 }

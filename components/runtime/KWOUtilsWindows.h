@@ -96,4 +96,4 @@ void KWOCopyTextToClipboard(const UnicodeString& text);
 
 // ---- hints ----
 // The hint text of a hint-show's info in the 8-bit layout of a Unicode hint.
-void KWOConvertVCLHintShow(const AnsiString& ansiHint, const UnicodeString& wideHint, THintInfo& info);
+void KWOConvertPlatformHintShow(const AnsiString& ansiHint, const UnicodeString& wideHint, THintInfo& info);

@@ -501,7 +501,7 @@ TEST(Hints, AHintShowCarriesTheWideHintInTheEightBitLayout) {
   for (const Row& r : rows) {
     THintInfo info;
     info.HintStr = r.shown;
-    KWOConvertVCLHintShow("Short|Long", wide, info);
+    KWOConvertPlatformHintShow("Short|Long", wide, info);
     // Read back, it is the short part of the wide hint; before it stands the 8-bit text.
     EXPECT_EQ(KWOConvertUnicodeHint(info.HintStr), UnicodeString(u"Кратко")) << r.shown;
     const std::string bytes = info.HintStr.Bytes();
@@ -509,7 +509,7 @@ TEST(Hints, AHintShowCarriesTheWideHintInTheEightBitLayout) {
   }
   THintInfo untouched;
   untouched.HintStr = "Short";
-  KWOConvertVCLHintShow("Short|Long", UnicodeString(), untouched);
+  KWOConvertPlatformHintShow("Short|Long", UnicodeString(), untouched);
   EXPECT_EQ(untouched.HintStr, "Short");
 }
 
