@@ -132,8 +132,6 @@ void TCustomPanel::Publish(TPublisher<TCustomPanel>& p) {
   p.Property("BorderStyle", &TCustomPanel::BorderStyle, &TCustomPanel::SetBorderStyle).Default(bsNone);
 }
 
-void TPanel::Publish(TPublisher<TPanel>&) {}
-
 // ---------------------------------------------------------------------------------------------
 // TImage
 // ---------------------------------------------------------------------------------------------

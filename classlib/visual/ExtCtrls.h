@@ -50,12 +50,7 @@ private:
   TBorderStyle borderStyle_ = bsNone;
 };
 
-class TPanel : public TCustomPanel {
-  KESTRUM_CLASS(TPanel, TCustomPanel)
-
-public:
-  explicit TPanel(TComponent* owner) : TCustomPanel(owner) {}
-};
+KESTRUM_PUBLISHED_CLASS(TPanel, TCustomPanel)
 
 // A picture on its parent. With AutoSize the image takes the picture's size; Stretch fits the
 // picture to the image (keeping its proportions with Proportional, which also only shrinks);

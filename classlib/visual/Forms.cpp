@@ -291,8 +291,6 @@ void TCustomFrame::GetChildren(const TGetChildProc& proc, TComponent* root) {
   TScrollingWinControl::GetChildren(proc, root);
 }
 
-void TFrame::Publish(TPublisher<TFrame>&) {}
-
 // ---------------------------------------------------------------------------------------------
 // TCustomForm
 // ---------------------------------------------------------------------------------------------

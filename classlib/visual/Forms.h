@@ -156,12 +156,7 @@ public:
   void GetChildren(const TGetChildProc& proc, TComponent* root) override;
 };
 
-class TFrame : public TCustomFrame {
-  KESTRUM_CLASS(TFrame, TCustomFrame)
-
-public:
-  explicit TFrame(TComponent* owner) : TCustomFrame(owner) {}
-};
+KESTRUM_PUBLISHED_CLASS(TFrame, TCustomFrame)
 
 // ---------------------------------------------------------------------------------------------
 // Forms

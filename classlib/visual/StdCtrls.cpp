@@ -198,8 +198,6 @@ void TCustomLabel::Publish(TPublisher<TCustomLabel>& p) {
   p.Property("WordWrap", &TCustomLabel::WordWrap, &TCustomLabel::SetWordWrap).Default(false);
 }
 
-void TLabel::Publish(TPublisher<TLabel>&) {}
-
 // ---------------------------------------------------------------------------------------------
 // TCustomEdit
 // ---------------------------------------------------------------------------------------------
@@ -436,8 +434,6 @@ void TCustomEdit::Publish(TPublisher<TCustomEdit>& p) {
   p.Property("Text", &TCustomEdit::Text, &TCustomEdit::SetText);
   p.Property("OnChange", &TCustomEdit::OnChange);
 }
-
-void TEdit::Publish(TPublisher<TEdit>&) {}
 
 // ---------------------------------------------------------------------------------------------
 // TControlItems
@@ -999,8 +995,6 @@ void TCustomComboBox::Publish(TPublisher<TCustomComboBox>& p) {
   p.Property("OnCloseUp", &TCustomComboBox::OnCloseUp);
 }
 
-void TComboBox::Publish(TPublisher<TComboBox>&) {}
-
 // ---------------------------------------------------------------------------------------------
 // TCustomListBox
 // ---------------------------------------------------------------------------------------------
@@ -1218,8 +1212,6 @@ void TCustomListBox::Publish(TPublisher<TCustomListBox>& p) {
   p.Property("Style", &TCustomListBox::Style, &TCustomListBox::SetStyle).Default(lbStandard);
 }
 
-void TListBox::Publish(TPublisher<TListBox>&) {}
-
 // ---------------------------------------------------------------------------------------------
 // TButtonControl and TButton
 // ---------------------------------------------------------------------------------------------
@@ -1403,8 +1395,6 @@ void TCustomCheckBox::Publish(TPublisher<TCustomCheckBox>& p) {
   p.Property("State", &TCustomCheckBox::State, &TCustomCheckBox::SetState).Default(cbUnchecked);
   p.Property("Checked", &TCustomCheckBox::Checked, &TCustomCheckBox::SetChecked).Stored(false);
 }
-
-void TCheckBox::Publish(TPublisher<TCheckBox>&) {}
 
 TRadioButton::TRadioButton(TComponent* owner) : TButtonControl(owner) {
   SetBounds(0, 0, 113, 17);

@@ -92,12 +92,7 @@ private:
   TWinControl* focusControl_ = nullptr;
 };
 
-class TLabel : public TCustomLabel {
-  KESTRUM_CLASS(TLabel, TCustomLabel)
-
-public:
-  explicit TLabel(TComponent* owner) : TCustomLabel(owner) {}
-};
+KESTRUM_PUBLISHED_CLASS(TLabel, TCustomLabel)
 
 // ---------------------------------------------------------------------------------------------
 // Edits
@@ -178,12 +173,7 @@ private:
   int selLength_ = 0;
 };
 
-class TEdit : public TCustomEdit {
-  KESTRUM_CLASS(TEdit, TCustomEdit)
-
-public:
-  explicit TEdit(TComponent* owner) : TCustomEdit(owner) {}
-};
+KESTRUM_PUBLISHED_CLASS(TEdit, TCustomEdit)
 
 // ---------------------------------------------------------------------------------------------
 // Item lists of combo boxes and list boxes
@@ -375,12 +365,7 @@ private:
   bool selecting_ = false;  // the edit part takes a chosen item's text
 };
 
-class TComboBox : public TCustomComboBox {
-  KESTRUM_CLASS(TComboBox, TCustomComboBox)
-
-public:
-  explicit TComboBox(TComponent* owner) : TCustomComboBox(owner) {}
-};
+KESTRUM_PUBLISHED_CLASS(TComboBox, TCustomComboBox)
 
 // ---------------------------------------------------------------------------------------------
 // List boxes
@@ -437,12 +422,7 @@ private:
   int topIndexKept_ = 0;
 };
 
-class TListBox : public TCustomListBox {
-  KESTRUM_CLASS(TListBox, TCustomListBox)
-
-public:
-  explicit TListBox(TComponent* owner) : TCustomListBox(owner) {}
-};
+KESTRUM_PUBLISHED_CLASS(TListBox, TCustomListBox)
 
 // ---------------------------------------------------------------------------------------------
 // Buttons, check boxes and radio buttons
@@ -535,12 +515,7 @@ private:
   TCheckBoxState state_ = cbUnchecked;
 };
 
-class TCheckBox : public TCustomCheckBox {
-  KESTRUM_CLASS(TCheckBox, TCustomCheckBox)
-
-public:
-  explicit TCheckBox(TComponent* owner) : TCustomCheckBox(owner) {}
-};
+KESTRUM_PUBLISHED_CLASS(TCheckBox, TCustomCheckBox)
 
 // A radio button: checking it unchecks the other radio buttons of its parent. Becoming checked
 // fires OnClick.
