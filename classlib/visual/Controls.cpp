@@ -1,6 +1,7 @@
 // TControl, its size constraints, its canvas, and the routines of Controls.h.
 #include "classlib/visual/Controls.h"
 
+#include "classlib/core/ScopeExit.h"
 #include "classlib/visual/ControlsInternal.h"
 #include "classlib/visual/Forms.h"
 #include "classlib/visual/Menus.h"
@@ -324,7 +325,7 @@ void TControl::Publish(TPublisher<TControl>& p) {
 }
 
 TControl::TControl(TComponent* owner)
-    : TComponent(owner), constraints_(new TSizeConstraints(this)), font_(new TFont) {
+    : TComponent(owner), constraints_(std::make_unique<TSizeConstraints>(this)), font_(std::make_unique<TFont>()) {
   WindowProc = TWndMethod(this, &TControl::WndProc);
   font_->OnChange = TNotifyEvent(this, &TControl::fontChanged);
   constraints_->OnChange = TNotifyEvent(this, &TControl::constraintsChanged);
@@ -343,8 +344,6 @@ TControl::~TControl() {
       if (Application) Application->HandleException(this);
     }
   }
-  delete constraints_;
-  delete font_;
 }
 
 // ---- the tree ----
@@ -523,13 +522,8 @@ void TControl::applyAnchorRules(int parentWidth, int parentHeight) {
 
 void TControl::setBoundsFromAlign(int left, int top, int width, int height) {
   boundsFromAlign_ = true;
-  try {
-    SetBounds(left, top, std::max(width, 0), std::max(height, 0));
-  } catch (...) {
-    boundsFromAlign_ = false;
-    throw;
-  }
-  boundsFromAlign_ = false;
+  const TScopeExit restore([&] { boundsFromAlign_ = false; });
+  SetBounds(left, top, std::max(width, 0), std::max(height, 0));
 }
 
 void TControl::RequestAlign() {
@@ -593,13 +587,8 @@ void TControl::fontChanged(TObject*) {
 void TControl::AssignParentFont() {
   if (!parent_) return;
   settingFont_ = true;
-  try {
-    font_->Assign(parent_->Font());
-  } catch (...) {
-    settingFont_ = false;
-    throw;
-  }
-  settingFont_ = false;
+  const TScopeExit restore([&] { settingFont_ = false; });
+  font_->Assign(parent_->Font());
 }
 
 void TControl::SetParentFont(bool value) {
@@ -915,13 +904,8 @@ void TControl::WMMouseWheel(TWMMouseWheel& message) {
   auto* window = dynamic_cast<TWinControl*>(this);
   if (!window || window->DefWndProc() == reinterpret_cast<void*>(&DefWindowProcW)) return;
   ++wheelDeclinedDepth;
-  try {
-    DefaultHandler(&message);
-  } catch (...) {
-    --wheelDeclinedDepth;
-    throw;
-  }
-  --wheelDeclinedDepth;
+  const TScopeExit restore([&] { --wheelDeclinedDepth; });
+  DefaultHandler(&message);
 }
 
 void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
@@ -1051,13 +1035,8 @@ void TControl::Loaded() { TComponent::Loaded(); }
 
 void TControl::ReadState(TReader* reader) {
   controlState_ << csReadingState;
-  try {
-    TComponent::ReadState(reader);
-  } catch (...) {
-    controlState_ >> csReadingState;
-    throw;
-  }
-  controlState_ >> csReadingState;
+  const TScopeExit restore([&] { controlState_ >> csReadingState; });
+  TComponent::ReadState(reader);
 }
 
 void TControl::Notification(TComponent* component, TOperation operation) {
@@ -1111,11 +1090,9 @@ HDC TControl::GetDeviceContext(HWND& window) {
 
 void TGraphicControl::Publish(TPublisher<TGraphicControl>&) {}
 
-TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner), canvas_(new TControlCanvas) {
+TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner), canvas_(std::make_unique<TControlCanvas>()) {
   canvas_->SetControl(this);
 }
-
-TGraphicControl::~TGraphicControl() { delete canvas_; }
 
 void TGraphicControl::Dispatch(void* message) {
   TMessage& m = *static_cast<TMessage*>(message);
@@ -1125,6 +1102,6 @@ void TGraphicControl::Dispatch(void* message) {
   }
   HDC dc = reinterpret_cast<TWMPaint&>(m).DC;
   if (!dc) return;
-  TControlCanvas::PaintScope painting(canvas_, dc);
+  TControlCanvas::PaintScope painting(canvas_.get(), dc);
   Paint();
 }

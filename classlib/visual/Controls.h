@@ -66,6 +66,7 @@
 #include "classlib/visual/WinTypes.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class TControl;
@@ -668,7 +669,7 @@ public:
   void SetAlign(TAlign value);
   TAnchors Anchors() const { return anchors_; }
   void SetAnchors(TAnchors value);
-  TSizeConstraints* Constraints() const { return constraints_; }
+  TSizeConstraints* Constraints() const { return constraints_.get(); }
   void SetConstraints(TSizeConstraints* value);
 
   // ---- appearance and behaviour inherited from the parent ----
@@ -684,7 +685,7 @@ public:
   void SetColor(TColor value);
   bool ParentColor() const { return parentColor_; }
   void SetParentColor(bool value);
-  TFont* Font() const { return font_; }
+  TFont* Font() const { return font_.get(); }
   void SetFont(TFont* value);
   bool ParentFont() const { return parentFont_; }
   void SetParentFont(bool value);
@@ -875,12 +876,12 @@ private:
   // Anchoring: the bounds and the parent's client size when the control was last placed.
   TRect anchorBounds_;
   TSize anchorParentSize_{-1, -1};
-  TSizeConstraints* constraints_;
+  std::unique_ptr<TSizeConstraints> constraints_;
   bool visible_ = true;
   bool enabled_ = true;
   TColor color_ = clWindow;
   bool parentColor_ = false;
-  TFont* font_;
+  std::unique_ptr<TFont> font_;
   bool parentFont_ = true;
   bool ctl3D_ = true;
   bool parentCtl3D_ = true;
@@ -1017,7 +1018,7 @@ public:
   bool DoubleBuffered() const { return doubleBuffered_; }
   void SetDoubleBuffered(bool value) { doubleBuffered_ = value; }
   // The background: Color, erased with WM_ERASEBKGND and given for WM_CTLCOLOR*.
-  TBrush* Brush() const { return brush_; }
+  TBrush* Brush() const { return brush_.get(); }
   void Invalidate() override;
   void Update() override;
   void Repaint() override;
@@ -1191,7 +1192,7 @@ private:
   bool showing_ = false;
   bool doubleBuffered_ = false;
   bool realigning_ = false;
-  TBrush* brush_;
+  std::unique_ptr<TBrush> brush_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1204,16 +1205,15 @@ class TGraphicControl : public TControl {
 
 public:
   explicit TGraphicControl(TComponent* owner);
-  ~TGraphicControl() override;
 
-  TControlCanvas* Canvas() const { return canvas_; }
+  TControlCanvas* Canvas() const { return canvas_.get(); }
   void Dispatch(void* message) override;
 
 protected:
   virtual void Paint() {}
 
 private:
-  TControlCanvas* canvas_;
+  std::unique_ptr<TControlCanvas> canvas_;
 };
 
 // A window that paints itself: Paint draws on Canvas, which during WM_PAINT draws on the paint
@@ -1225,7 +1225,7 @@ public:
   explicit TCustomControl(TComponent* owner);
   ~TCustomControl() override;
 
-  TControlCanvas* Canvas() const { return canvas_; }
+  TControlCanvas* Canvas() const { return canvas_.get(); }
 
 protected:
   virtual void Paint() {}
@@ -1235,7 +1235,7 @@ protected:
   void WMPaint(TWMPaint& message) override;
 
 private:
-  TControlCanvas* canvas_;
+  std::unique_ptr<TControlCanvas> canvas_;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // Scrolling windows, the scroll box, frames, forms and the hint window.
 #include "classlib/visual/Forms.h"
 
+#include "classlib/core/ScopeExit.h"
 #include "classlib/visual/ControlsInternal.h"
 #include "classlib/visual/Dialogs.h"
 #include "classlib/visual/Menus.h"
@@ -127,13 +128,11 @@ void TScrollingWinControl::Publish(TPublisher<TScrollingWinControl>& p) {
 }
 
 TScrollingWinControl::TScrollingWinControl(TComponent* owner)
-    : TWinControl(owner), horz_(new TControlScrollBar(this, sbHorizontal)),
-      vert_(new TControlScrollBar(this, sbVertical)) {}
+    : TWinControl(owner),
+      horz_(std::make_unique<TControlScrollBar>(this, sbHorizontal)),
+      vert_(std::make_unique<TControlScrollBar>(this, sbVertical)) {}
 
-TScrollingWinControl::~TScrollingWinControl() {
-  delete horz_;
-  delete vert_;
-}
+TScrollingWinControl::~TScrollingWinControl() = default;
 
 void TScrollingWinControl::SetAutoScroll(bool value) {
   if (autoScroll_ == value) return;
@@ -167,18 +166,13 @@ void TScrollingWinControl::calcAutoRange() {
 void TScrollingWinControl::UpdateScrollBars() {
   if (updatingBars_ || ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying)) return;
   updatingBars_ = true;
-  try {
-    calcAutoRange();
-    // Twice: one bar showing narrows the client area the other one depends on.
-    for (int pass = 0; pass < 2; ++pass) {
-      horz_->update();
-      vert_->update();
-    }
-  } catch (...) {
-    updatingBars_ = false;
-    throw;
+  const TScopeExit restore([&] { updatingBars_ = false; });
+  calcAutoRange();
+  // Twice: one bar showing narrows the client area the other one depends on.
+  for (int pass = 0; pass < 2; ++pass) {
+    horz_->update();
+    vert_->update();
   }
-  updatingBars_ = false;
 }
 
 void TScrollingWinControl::ScrollInView(TControl* control) {
@@ -205,9 +199,9 @@ void TScrollingWinControl::CreateWnd() {
   UpdateScrollBars();
 }
 
-void TScrollingWinControl::WMHScroll(TWMScroll& message) { scrollBarMessage(message, horz_); }
+void TScrollingWinControl::WMHScroll(TWMScroll& message) { scrollBarMessage(message, horz_.get()); }
 
-void TScrollingWinControl::WMVScroll(TWMScroll& message) { scrollBarMessage(message, vert_); }
+void TScrollingWinControl::WMVScroll(TWMScroll& message) { scrollBarMessage(message, vert_.get()); }
 
 void TScrollingWinControl::scrollBarMessage(TWMScroll& message, TControlScrollBar* bar) {
   if (message.ScrollBar) {  // a scroll bar control's: it is the child's
@@ -329,7 +323,9 @@ void TForm::Publish(TPublisher<TForm>& p) {
 }
 
 TCustomForm::TCustomForm(TComponent* owner)
-    : TScrollingWinControl(owner), icon_(new TIcon), canvas_(new TControlCanvas),
+    : TScrollingWinControl(owner),
+      icon_(std::make_unique<TIcon>()),
+      canvas_(std::make_unique<TControlCanvas>()),
       pixelsPerInch_(ScreenPixelsPerInch()) {
   SetControlStyle(TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks});
   SetVisible(false);
@@ -362,8 +358,6 @@ TCustomForm::~TCustomForm() {
   DestroyComponents();
   if (Screen) Screen->removeForm(this);
   if (Application && Application->mainForm_ == this) Application->mainForm_ = nullptr;
-  delete canvas_;
-  delete icon_;
 }
 
 void TCustomForm::AfterConstruction() {
@@ -431,7 +425,7 @@ void TCustomForm::Paint() {
 
 void TCustomForm::PaintWindow(HDC dc) {
   if (!OnPaint) return;
-  TControlCanvas::PaintScope painting(canvas_, dc);
+  TControlCanvas::PaintScope painting(canvas_.get(), dc);
   Paint();
 }
 

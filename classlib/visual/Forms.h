@@ -20,6 +20,7 @@
 
 #include "classlib/visual/Controls.h"
 
+#include <memory>
 #include <vector>
 
 class TCustomForm;
@@ -90,8 +91,8 @@ public:
 
   bool AutoScroll() const { return autoScroll_; }
   void SetAutoScroll(bool value);
-  TControlScrollBar* HorzScrollBar() const { return horz_; }
-  TControlScrollBar* VertScrollBar() const { return vert_; }
+  TControlScrollBar* HorzScrollBar() const { return horz_.get(); }
+  TControlScrollBar* VertScrollBar() const { return vert_.get(); }
   void SetHorzScrollBar(TControlScrollBar* value) { horz_->Assign(value); }
   void SetVertScrollBar(TControlScrollBar* value) { vert_->Assign(value); }
   // Scrolls so that control is wholly visible.
@@ -117,8 +118,8 @@ private:
   // WM_HSCROLL or WM_VSCROLL for bar.
   void scrollBarMessage(TWMScroll& message, TControlScrollBar* bar);
 
-  TControlScrollBar* horz_;
-  TControlScrollBar* vert_;
+  std::unique_ptr<TControlScrollBar> horz_;
+  std::unique_ptr<TControlScrollBar> vert_;
   bool autoScroll_ = true;
   int autoRangeLevel_ = 0;
   bool updatingBars_ = false;
@@ -242,10 +243,10 @@ public:
   void SetKeyPreview(bool value) { keyPreview_ = value; }
   TMainMenu* Menu() const { return menu_; }
   void SetMenu(TMainMenu* value);
-  TIcon* Icon() const { return icon_; }
+  TIcon* Icon() const { return icon_.get(); }
   void SetIcon(TIcon* value);
   // Draws and measures in the form's Font (it follows the font's changes).
-  TControlCanvas* Canvas() const { return canvas_; }
+  TControlCanvas* Canvas() const { return canvas_.get(); }
   // The form's size in form files: the client area (ClientWidth, ClientHeight) and the screen's
   // pixels per inch it was laid out at (kept).
   int PixelsPerInch() const { return pixelsPerInch_; }
@@ -325,8 +326,8 @@ private:
   TWindowState windowState_ = wsNormal;
   bool keyPreview_ = false;
   TMainMenu* menu_ = nullptr;
-  TIcon* icon_;
-  TControlCanvas* canvas_;
+  std::unique_ptr<TIcon> icon_;
+  std::unique_ptr<TControlCanvas> canvas_;
   int pixelsPerInch_;
   int textHeight_ = 13;
   TModalResult modalResult_ = mrNone;
@@ -421,10 +422,10 @@ public:
   TCustomForm* ActiveCustomForm() const { return activeForm_; }
   TWinControl* ActiveControl() const { return activeControl_; }
 
-  TFont* HintFont() const { return hintFont_; }
+  TFont* HintFont() const { return hintFont_.get(); }
   void SetHintFont(TFont* value) { hintFont_->Assign(value); }
-  TFont* MenuFont() const { return menuFont_; }
-  TFont* IconFont() const { return iconFont_; }
+  TFont* MenuFont() const { return menuFont_.get(); }
+  TFont* IconFont() const { return iconFont_.get(); }
   // The names of the installed font families, sorted.
   TStrings* Fonts();
 
@@ -446,10 +447,10 @@ private:
   std::vector<TCustomForm*> forms_;
   TCustomForm* activeForm_ = nullptr;
   TWinControl* activeControl_ = nullptr;
-  TFont* hintFont_;
-  TFont* menuFont_;
-  TFont* iconFont_;
-  TStringList* fonts_ = nullptr;
+  std::unique_ptr<TFont> hintFont_;
+  std::unique_ptr<TFont> menuFont_;
+  std::unique_ptr<TFont> iconFont_;
+  std::unique_ptr<TStringList> fonts_;  // made when first asked for
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -505,7 +506,7 @@ public:
   bool Active() const { return active_; }
   const AnsiString& Title() const { return title_; }
   void SetTitle(const AnsiString& value);
-  TIcon* Icon() const { return icon_; }
+  TIcon* Icon() const { return icon_.get(); }
   void SetIcon(TIcon* value);
   AnsiString ExeName() const;
   bool ShowMainForm() const { return showMainForm_; }
@@ -588,7 +589,7 @@ private:
   bool showMainForm_ = true;
   int modalLevel_ = 0;
   AnsiString title_;
-  TIcon* icon_;
+  std::unique_ptr<TIcon> icon_;
   AnsiString hint_;
   bool showHint_ = false;
   TColor hintColor_ = clInfoBk;

@@ -2,6 +2,7 @@
 // focus, keys, painting and the notifications reflected from a parent to its children.
 #include "classlib/visual/Controls.h"
 
+#include "classlib/core/ScopeExit.h"
 #include "classlib/visual/ControlsInternal.h"
 #include "classlib/visual/Forms.h"
 #include "classlib/visual/Menus.h"
@@ -171,7 +172,7 @@ void TWinControl::Publish(TPublisher<TWinControl>& p) {
 }
 
 TWinControl::TWinControl(TComponent* owner)
-    : TControl(owner), defWndProc_(defaultWindowProc()), brush_(new TBrush) {
+    : TControl(owner), defWndProc_(defaultWindowProc()), brush_(std::make_unique<TBrush>()) {
   brush_->SetColor(Color());
 }
 
@@ -198,7 +199,6 @@ TWinControl::~TWinControl() {
     removeControl(child);
     delete child;
   }
-  delete brush_;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -259,14 +259,11 @@ void TWinControl::CreateWnd() {
   defWndProc_ = params.WindowClass.lpfnWndProc;
   params.WinClassName = UnicodeString(RegisterWindowClass(params));
   controlState_ << csCreating;
-  try {
+  {
+    const TScopeExit created([&] { controlState_ >> csCreating; });
     CreatingScope scope(this);
     CreateWindowHandle(params);
-  } catch (...) {
-    controlState_ >> csCreating;
-    throw;
   }
-  controlState_ >> csCreating;
   if (!handle_)
     throw EOutOfResources("Error creating window '" + Name() + "': " + SysErrorMessage(static_cast<int>(GetLastError())));
   if (defWndProc_ != defaultWindowProc()) Perform(WM_SETFONT, reinterpret_cast<WPARAM>(Font()->Handle()), 0);
@@ -779,21 +776,18 @@ void TWinControl::alignAll(TControl* control) {
     controlState_ << csAlignmentNeeded;
     return;
   }
-  realigning_ = true;
-  ++alignLevel_;
-  try {
+  {
+    realigning_ = true;
+    ++alignLevel_;
+    const TScopeExit done([&] {
+      --alignLevel_;
+      realigning_ = false;
+      controlState_ >> csAlignmentNeeded;
+    });
     TRect rect = ClientRect();
     AdjustClientRect(rect);
     AlignControls(control, rect);
-  } catch (...) {
-    --alignLevel_;
-    realigning_ = false;
-    controlState_ >> csAlignmentNeeded;
-    throw;
   }
-  --alignLevel_;
-  realigning_ = false;
-  controlState_ >> csAlignmentNeeded;
   ControlsAligned();
 }
 
@@ -913,14 +907,11 @@ TRect TWinControl::GetClientRect() {
   // No window yet: the bounds less the frame the window will have.
   if (!frameKnown_) {
     TCreateParams params;
-    paramsForMetrics_ = true;
-    try {
+    {
+      paramsForMetrics_ = true;
+      const TScopeExit done([&] { paramsForMetrics_ = false; });
       CreateParams(params);
-    } catch (...) {
-      paramsForMetrics_ = false;
-      throw;
     }
-    paramsForMetrics_ = false;
     RECT frame{0, 0, 0, 0};
     const bool hasMenu = isForm(this) && static_cast<TCustomForm*>(this)->Menu() != nullptr;
     AdjustWindowRectEx(&frame, params.Style & ~static_cast<DWORD>(WS_VSCROLL | WS_HSCROLL), hasMenu, params.ExStyle);
@@ -994,13 +985,8 @@ void TWinControl::PaintControls(HDC dc, TControl* first) {
     GetViewportOrgEx(dc, &origin);
     SetViewportOrgEx(dc, origin.x + c->Left(), origin.y + c->Top(), nullptr);
     IntersectClipRect(dc, 0, 0, c->Width(), c->Height());
-    try {
-      c->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
-    } catch (...) {
-      RestoreDC(dc, saved);
-      throw;
-    }
-    RestoreDC(dc, saved);
+    const TScopeExit restore([&] { RestoreDC(dc, saved); });
+    c->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
   }
 }
 
@@ -1015,40 +1001,30 @@ void TWinControl::PaintHandler(TWMPaint& message) {
   HDC dc = message.DC;
   const bool begun = dc == nullptr;
   if (begun) dc = BeginPaint(handle_, &ps);
-  try {
-    if (doubleBuffered_ && begun) {
-      const RECT& box = ps.rcPaint;
-      const int w = box.right - box.left, h = box.bottom - box.top;
-      if (w > 0 && h > 0) {
-        HDC memory = CreateCompatibleDC(dc);
-        HBITMAP bitmap = CreateCompatibleBitmap(dc, w, h);
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        SetWindowOrgEx(memory, box.left, box.top, nullptr);
-        try {
-          // WParam == LParam: the erase into the buffer (WM_ERASEBKGND skips the others).
-          Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(memory), reinterpret_cast<LPARAM>(memory));
-          PaintWindow(memory);
-          PaintControls(memory, nullptr);
-        } catch (...) {
-          SelectObject(memory, old);
-          DeleteObject(bitmap);
-          DeleteDC(memory);
-          throw;
-        }
-        BitBlt(dc, box.left, box.top, w, h, memory, box.left, box.top, SRCCOPY);
+  const TScopeExit restore([&] { if (begun) EndPaint(handle_, &ps); });
+  if (doubleBuffered_ && begun) {
+    const RECT& box = ps.rcPaint;
+    const int w = box.right - box.left, h = box.bottom - box.top;
+    if (w > 0 && h > 0) {
+      HDC memory = CreateCompatibleDC(dc);
+      HBITMAP bitmap = CreateCompatibleBitmap(dc, w, h);
+      HGDIOBJ old = SelectObject(memory, bitmap);
+      const TScopeExit release([&] {
         SelectObject(memory, old);
         DeleteObject(bitmap);
         DeleteDC(memory);
-      }
-    } else {
-      PaintWindow(dc);
-      PaintControls(dc, nullptr);
+      });
+      SetWindowOrgEx(memory, box.left, box.top, nullptr);
+      // WParam == LParam: the erase into the buffer (WM_ERASEBKGND skips the others).
+      Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(memory), reinterpret_cast<LPARAM>(memory));
+      PaintWindow(memory);
+      PaintControls(memory, nullptr);
+      BitBlt(dc, box.left, box.top, w, h, memory, box.left, box.top, SRCCOPY);
     }
-  } catch (...) {
-    if (begun) EndPaint(handle_, &ps);
-    throw;
+  } else {
+    PaintWindow(dc);
+    PaintControls(dc, nullptr);
   }
-  if (begun) EndPaint(handle_, &ps);
 }
 
 void TWinControl::WMPaint(TWMPaint& message) {
@@ -1120,13 +1096,8 @@ void TWinControl::PaintTo(HDC dc, int x, int y) {
 
 void TWinControl::PaintTo(TCanvas* canvas, int x, int y) {
   canvas->Lock();
-  try {
-    PaintTo(canvas->Handle(), x, y);
-  } catch (...) {
-    canvas->Unlock();
-    throw;
-  }
-  canvas->Unlock();
+  const TScopeExit restore([&] { canvas->Unlock(); });
+  PaintTo(canvas->Handle(), x, y);
 }
 
 void TWinControl::ScrollBy(int dx, int dy) {
@@ -1514,18 +1485,16 @@ void TWinControl::Notification(TComponent* component, TOperation operation) { TC
 
 void TCustomControl::Publish(TPublisher<TCustomControl>&) {}
 
-TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner), canvas_(new TControlCanvas) {
+TCustomControl::TCustomControl(TComponent* owner)
+    : TWinControl(owner), canvas_(std::make_unique<TControlCanvas>()) {
   canvas_->SetControl(this);
 }
 
-TCustomControl::~TCustomControl() {
-  canvas_->FreeHandle();
-  delete canvas_;
-}
+TCustomControl::~TCustomControl() { canvas_->FreeHandle(); }
 
 void TCustomControl::WMPaint(TWMPaint& message) { PaintHandler(message); }
 
 void TCustomControl::PaintWindow(HDC dc) {
-  TControlCanvas::PaintScope painting(canvas_, dc);
+  TControlCanvas::PaintScope painting(canvas_.get(), dc);
   Paint();
 }

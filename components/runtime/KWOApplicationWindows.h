@@ -4,6 +4,8 @@
 #include "classlib/visual/Forms.h"
 #include "components/runtime/KWOApplication.h"
 
+#include <memory>
+
 // Sent to every form, and broadcast to the children of the visible ones, when the theme changes.
 inline constexpr UINT CMKWOThemeChanged = 0xB0D6;
 
@@ -48,8 +50,9 @@ protected:
 private:
   static bool (*exitWindows_)(unsigned flags);
   void* instanceMapping_ = nullptr;  // the previous-instance mapping
-  TBitmap* bitmap_ = nullptr;
-  TBitmap* brushBitmap_ = nullptr;
+  // Made when first asked for.
+  std::unique_ptr<TBitmap> bitmap_;
+  std::unique_ptr<TBitmap> brushBitmap_;
   TColor brushColor_ = clNone;
-  TBitmap* checkBitmap_ = nullptr;
+  std::unique_ptr<TBitmap> checkBitmap_;
 };
