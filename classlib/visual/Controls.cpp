@@ -772,6 +772,7 @@ TPoint TControl::ClientToScreenSafe(const TMessage& message) {
 void TControl::Dispatch(void* message) {
   TMessage& m = *static_cast<TMessage*>(message);
   switch (m.Msg) {
+    case WM_PAINT: WMPaint(reinterpret_cast<TWMPaint&>(m)); break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
@@ -787,24 +788,33 @@ void TControl::Dispatch(void* message) {
     case WM_MOUSEWHEEL: WMMouseWheel(reinterpret_cast<TWMMouseWheel&>(m)); break;
     case WM_CONTEXTMENU: WMContextMenu(reinterpret_cast<TWMContextMenu&>(m)); break;
     case WM_CANCELMODE: WMCancelMode(m); break;
+    case WM_SETTEXT: WMSetText(m); break;
+    case WM_GETTEXT: WMGetText(m); break;
+    case WM_GETTEXTLENGTH: WMGetTextLength(m); break;
+    case WM_THEMECHANGED: WMThemeChanged(m); break;
+    case CM_DIALOGCHAR: CMDialogChar(reinterpret_cast<TWMKey&>(m)); break;
+    case CM_DIALOGKEY: CMDialogKey(reinterpret_cast<TWMKey&>(m)); break;
     case CM_ENABLEDCHANGED: CMEnabledChanged(m); break;
     case CM_VISIBLECHANGED: CMVisibleChanged(m); break;
     case CM_FONTCHANGED: CMFontChanged(m); break;
     case CM_COLORCHANGED: CMColorChanged(m); break;
+    case CM_CTL3DCHANGED: CMCtl3DChanged(m); break;
+    case CM_BIDIMODECHANGED: CMBiDiModeChanged(m); break;
+    case CM_SHOWHINTCHANGED: CMShowHintChanged(m); break;
+    case CM_CURSORCHANGED: CMCursorChanged(m); break;
     case CM_PARENTFONTCHANGED: CMParentFontChanged(m); break;
     case CM_PARENTCOLORCHANGED: CMParentColorChanged(m); break;
     case CM_PARENTCTL3DCHANGED: CMParentCtl3DChanged(m); break;
     case CM_PARENTSHOWHINTCHANGED: CMParentShowHintChanged(m); break;
     case CM_PARENTBIDIMODECHANGED: CMParentBiDiModeChanged(m); break;
+    case CM_SYSCOLORCHANGE: CMSysColorChange(m); break;
     case CM_TEXTCHANGED: CMTextChanged(m); break;
-    case CM_HINTSHOW: CMHintShow(m); break;
+    case CM_HINTSHOW: CMHintShow(reinterpret_cast<TCMHintShow&>(m)); break;
     case CM_MOUSEENTER: CMMouseEnter(m); break;
     case CM_MOUSELEAVE: CMMouseLeave(m); break;
-    case CM_BIDIMODECHANGED:
-    case CM_CTL3DCHANGED:
-    case CM_SHOWHINTCHANGED:
-    case CM_CURSORCHANGED:
-      break;
+    case CM_BUTTONPRESSED: CMButtonPressed(m); break;
+    case CM_CHANGED: CMChanged(m); break;
+    case CM_CANCELMODE: CMCancelMode(m); break;
     default: DefaultHandler(message);
   }
 }
@@ -1025,9 +1035,25 @@ void TControl::CMParentBiDiModeChanged(TMessage&) {
 }
 
 void TControl::CMTextChanged(TMessage&) { Invalidate(); }
-void TControl::CMHintShow(TMessage&) {}
+void TControl::CMHintShow(TCMHintShow&) {}
 void TControl::CMMouseEnter(TMessage&) {}
 void TControl::CMMouseLeave(TMessage&) {}
+
+void TControl::WMPaint(TWMPaint& message) { DefaultHandler(&message); }
+void TControl::WMSetText(TMessage& message) { DefaultHandler(&message); }
+void TControl::WMGetText(TMessage& message) { DefaultHandler(&message); }
+void TControl::WMGetTextLength(TMessage& message) { DefaultHandler(&message); }
+void TControl::WMThemeChanged(TMessage& message) { DefaultHandler(&message); }
+void TControl::CMDialogChar(TWMKey& message) { DefaultHandler(&message); }
+void TControl::CMDialogKey(TWMKey& message) { DefaultHandler(&message); }
+void TControl::CMSysColorChange(TMessage& message) { DefaultHandler(&message); }
+void TControl::CMButtonPressed(TMessage& message) { DefaultHandler(&message); }
+void TControl::CMChanged(TMessage& message) { DefaultHandler(&message); }
+void TControl::CMCancelMode(TMessage& message) { DefaultHandler(&message); }
+
+bool TControl::IsCaptionAccel(const TWMKey& message, TWinControl* target) const {
+  return target && IsAccel(message.CharCode, Caption()) && target->CanFocus();
+}
 
 // ---- streaming ----
 
@@ -1094,14 +1120,8 @@ TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner), canvas_(s
   canvas_->SetControl(this);
 }
 
-void TGraphicControl::Dispatch(void* message) {
-  TMessage& m = *static_cast<TMessage*>(message);
-  if (m.Msg != WM_PAINT) {
-    TControl::Dispatch(message);
-    return;
-  }
-  HDC dc = reinterpret_cast<TWMPaint&>(m).DC;
-  if (!dc) return;
-  TControlCanvas::PaintScope painting(canvas_.get(), dc);
+void TGraphicControl::WMPaint(TWMPaint& message) {
+  if (!message.DC) return;
+  TControlCanvas::PaintScope painting(canvas_.get(), message.DC);
   Paint();
 }

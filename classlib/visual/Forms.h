@@ -102,15 +102,13 @@ public:
   void DisableAutoRange() { ++autoRangeLevel_; }
   void EnableAutoRange();
 
-  void Dispatch(void* message) override;
-
 protected:
   friend class TControlScrollBar;
   void AlignControls(TControl* control, TRect& rect) override;
   void CreateWnd() override;
   virtual void AutoScrollInView(TControl*) {}
-  virtual void WMHScroll(TWMScroll& message);
-  virtual void WMVScroll(TWMScroll& message);
+  void WMHScroll(TWMScroll& message) override;
+  void WMVScroll(TWMScroll& message) override;
   void WMSize(TWMSize& message) override;
 
 private:
@@ -258,7 +256,6 @@ public:
   // first.
   virtual bool IsShortCut(TWMKey& message);
 
-  void Dispatch(void* message) override;
   void GetChildren(const TGetChildProc& proc, TComponent* root) override;
   bool Showing() const override;
 
@@ -295,16 +292,21 @@ protected:
   virtual void Deactivate();
   virtual void Paint();
 
-  virtual void WMActivate(TMessage& message);
-  virtual void WMClose(TMessage& message);
-  virtual void WMGetMinMaxInfo(TMessage& message);
-  virtual void WMSysCommand(TMessage& message);
+  void WMActivate(TMessage& message) override;
+  void WMActivateApp(TMessage& message) override;
+  void WMClose(TMessage& message) override;
+  void WMQueryEndSession(TMessage& message) override;
+  void WMGetMinMaxInfo(TMessage& message) override;
+  void WMCommand(TWMCommand& message) override;  // the main menu's commands first
   void WMSetFocus(TWMSetFocus& message) override;
   void WMNextDlgCtl(TMessage& message) override;
   void WMSize(TWMSize& message) override;
   void CMDialogKey(TWMKey& message) override;
   void CMShowingChanged(TMessage& message) override;
-  virtual void CMRelease(TMessage& message);
+  void CMFontChanged(TMessage& message) override;
+  void CMActivate(TMessage& message) override;
+  void CMDeactivate(TMessage& message) override;
+  void CMRelease(TMessage& message) override;
 
 private:
   friend class TControl;
@@ -377,7 +379,7 @@ public:
 protected:
   void CreateParams(TCreateParams& params) override;
   void Paint() override;
-  void Dispatch(void* message) override;
+  void WMNCHitTest(TWMNCHitTest& message) override;
 };
 
 // ---------------------------------------------------------------------------------------------

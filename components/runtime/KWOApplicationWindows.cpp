@@ -4,6 +4,7 @@
 
 #include "classlib/core/WinApi.h"
 #include "classlib/visual/Timers.h"
+#include "components/runtime/KWOControlMessages.h"
 #include "components/runtime/KWOSysInfo.h"
 #include "components/runtime/KWOUnicode.h"
 #include "components/runtime/KWOUtilsWindows.h"

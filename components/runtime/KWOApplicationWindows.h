@@ -6,9 +6,6 @@
 
 #include <memory>
 
-// Sent to every form, and broadcast to the children of the visible ones, when the theme changes.
-inline constexpr UINT CMKWOThemeChanged = 0xB0D6;
-
 // Installs the hidden-window base timer of the pools and the TTimer of local TKWOTimers.
 void KWOInstallApplicationTimers();
 
