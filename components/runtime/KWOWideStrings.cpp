@@ -3,6 +3,7 @@
 
 #include "classlib/core/ScopeExit.h"
 #include "classlib/core/Streaming.h"
+#include "components/runtime/KWOFileStream.h"
 #include "components/runtime/KWOStreamInts.h"
 #include "components/runtime/KWOStrings.h"
 
@@ -413,12 +414,12 @@ void TKWOWideStrings::StrSwapByteOrder(char16_t* text) {
   for (; *text; ++text) *text = static_cast<char16_t>((*text << 8) | (*text >> 8));
 }
 
-void TKWOWideStrings::LoadFromFile(const AnsiString& fileName) {
-  TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
+void TKWOWideStrings::LoadFromFile(const UnicodeString& fileName) {
+  TKWOFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
   LoadFromStream(&stream);
 }
 
-void TKWOWideStrings::SaveToFile(const AnsiString& fileName) {
+void TKWOWideStrings::SaveToFile(const UnicodeString& fileName) {
   const bool saved = SaveBOM;
   TMemoryStream stream;
   {
@@ -426,8 +427,8 @@ void TKWOWideStrings::SaveToFile(const AnsiString& fileName) {
     const TScopeExit restore([&] { SaveBOM = saved; });
     SaveToStream(&stream);
   }
-  WriteFileAtomically(fileName, std::string_view(static_cast<const char*>(stream.Memory()),
-                                                 static_cast<std::size_t>(stream.Size())));
+  KWOWriteFileAtomically(fileName, std::string_view(static_cast<const char*>(stream.Memory()),
+                                                    static_cast<std::size_t>(stream.Size())));
 }
 
 void TKWOWideStrings::LoadFromStream(TStream* stream) {
