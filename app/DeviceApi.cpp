@@ -25,22 +25,8 @@ struct Missing<Result(Q717_CALL*)(Args...)> {
   static constexpr Result(Q717_CALL* value)(Args...) = &missing<Result, Args...>;
 };
 
-#define KESTRUM_MISSING(name) .name = Missing<decltype(TDeviceApi::name)>::value
-constexpr TDeviceApi kMissingApi = {
-    KESTRUM_MISSING(Q717_Create),           KESTRUM_MISSING(Q717_Free),
-    KESTRUM_MISSING(Q717_Close),            KESTRUM_MISSING(Z83_UsbGetSerialList),
-    KESTRUM_MISSING(Z83_OpenUsb),           KESTRUM_MISSING(Q717_GetDevInfo),
-    KESTRUM_MISSING(Q717_SetRefFreq),       KESTRUM_MISSING(Q717_GetRefFreqValue),
-    KESTRUM_MISSING(Q717_SetSyncMode),      KESTRUM_MISSING(Q717_SetSyncStartMode),
-    KESTRUM_MISSING(Q717_SetAdcFreqDivider), KESTRUM_MISSING(Q717_SetAdcInterframeDelay),
-    KESTRUM_MISSING(Q717_SetAdcFreq),       KESTRUM_MISSING(Q717_GetAdcFreq),
-    KESTRUM_MISSING(Q717_SetLChannelCount), KESTRUM_MISSING(Q717_GetLChannelCount),
-    KESTRUM_MISSING(Q717_SetLChannel),      KESTRUM_MISSING(Q717_SetAdcCoef),
-    KESTRUM_MISSING(Q717_Configure),        KESTRUM_MISSING(Q717_StreamsEnable),
-    KESTRUM_MISSING(Q717_StreamsDisable),   KESTRUM_MISSING(Q717_StreamsStart),
-    KESTRUM_MISSING(Q717_StreamsStop),      KESTRUM_MISSING(Q717_Recv),
-    KESTRUM_MISSING(Q717_ProcessAdcData),   KESTRUM_MISSING(Q717_AsyncOutDac),
-};
+#define KESTRUM_MISSING(name) .name = Missing<decltype(TDeviceApi::name)>::value,
+constexpr TDeviceApi kMissingApi = {KESTRUM_DEVICE_CALLS(KESTRUM_MISSING)};
 #undef KESTRUM_MISSING
 
 std::atomic<const TDeviceApi*> installedApi{&kMissingApi};

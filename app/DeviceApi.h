@@ -20,38 +20,24 @@
 #include "devices/q717api/q717api.h"
 #include "devices/r717api/r717api.h"
 
+// The calls, each an entry of TDeviceApi of the call's own name and type.
+#define KESTRUM_DEVICE_CALLS(X)                                                                   \
+  /* Descriptors and modules. */                                                                  \
+  X(Q717_Create) X(Q717_Free) X(Q717_Close) X(Z83_UsbGetSerialList) X(Z83_OpenUsb) X(Q717_GetDevInfo) \
+  /* Reference, synchronisation and rates. */                                                     \
+  X(Q717_SetRefFreq) X(Q717_GetRefFreqValue) X(Q717_SetSyncMode) X(Q717_SetSyncStartMode)         \
+  X(Q717_SetAdcFreqDivider) X(Q717_SetAdcInterframeDelay) X(Q717_SetAdcFreq) X(Q717_GetAdcFreq)   \
+  /* The logical-channel table and calibration. */                                                \
+  X(Q717_SetLChannelCount) X(Q717_GetLChannelCount) X(Q717_SetLChannel) X(Q717_SetAdcCoef)        \
+  X(Q717_Configure)                                                                               \
+  /* Streaming, conversion and the DAC outputs. */                                                \
+  X(Q717_StreamsEnable) X(Q717_StreamsDisable) X(Q717_StreamsStart) X(Q717_StreamsStop) X(Q717_Recv) \
+  X(Q717_ProcessAdcData) X(Q717_AsyncOutDac)
+
 struct TDeviceApi {
-  // Descriptors and modules.
-  decltype(&::Q717_Create) Q717_Create;
-  decltype(&::Q717_Free) Q717_Free;
-  decltype(&::Q717_Close) Q717_Close;
-  decltype(&::Z83_UsbGetSerialList) Z83_UsbGetSerialList;
-  decltype(&::Z83_OpenUsb) Z83_OpenUsb;
-  decltype(&::Q717_GetDevInfo) Q717_GetDevInfo;
-  // Reference, synchronisation and rates.
-  decltype(&::Q717_SetRefFreq) Q717_SetRefFreq;
-  decltype(&::Q717_GetRefFreqValue) Q717_GetRefFreqValue;
-  decltype(&::Q717_SetSyncMode) Q717_SetSyncMode;
-  decltype(&::Q717_SetSyncStartMode) Q717_SetSyncStartMode;
-  decltype(&::Q717_SetAdcFreqDivider) Q717_SetAdcFreqDivider;
-  decltype(&::Q717_SetAdcInterframeDelay) Q717_SetAdcInterframeDelay;
-  decltype(&::Q717_SetAdcFreq) Q717_SetAdcFreq;
-  decltype(&::Q717_GetAdcFreq) Q717_GetAdcFreq;
-  // The logical-channel table and calibration.
-  decltype(&::Q717_SetLChannelCount) Q717_SetLChannelCount;
-  decltype(&::Q717_GetLChannelCount) Q717_GetLChannelCount;
-  decltype(&::Q717_SetLChannel) Q717_SetLChannel;
-  decltype(&::Q717_SetAdcCoef) Q717_SetAdcCoef;
-  decltype(&::Q717_Configure) Q717_Configure;
-  // Streaming and conversion.
-  decltype(&::Q717_StreamsEnable) Q717_StreamsEnable;
-  decltype(&::Q717_StreamsDisable) Q717_StreamsDisable;
-  decltype(&::Q717_StreamsStart) Q717_StreamsStart;
-  decltype(&::Q717_StreamsStop) Q717_StreamsStop;
-  decltype(&::Q717_Recv) Q717_Recv;
-  decltype(&::Q717_ProcessAdcData) Q717_ProcessAdcData;
-  // DAC outputs.
-  decltype(&::Q717_AsyncOutDac) Q717_AsyncOutDac;
+#define KESTRUM_DEVICE_ENTRY(name) decltype(&::name) name;
+  KESTRUM_DEVICE_CALLS(KESTRUM_DEVICE_ENTRY)
+#undef KESTRUM_DEVICE_ENTRY
 };
 
 // The code of every call of the table in use before one is installed.

@@ -13,11 +13,6 @@ namespace {
 
 sim::Library& lib() { return *KestrumSim_Library(); }
 
-void copyField(char* field, std::size_t size, const std::string& text) {
-  std::memset(field, 0, size);
-  std::memcpy(field, text.data(), std::min(text.size(), size - 1));
-}
-
 }  // namespace
 
 extern "C" {
@@ -39,19 +34,7 @@ int32_t Q717_CALL Q717_ReleaseDeviceList(TDeviceRecord* records, uint32_t count)
   return records == nullptr && count > 0 ? sim::kInvalidArgument : sim::kOk;
 }
 
-int32_t Q717_CALL Q717_GetDevInfo(Q717HANDLE h, TDeviceInfo* info) {
-  sim::DevInfo d;
-  if (const int32_t c = lib().getDevInfo(h, d)) return c;
-  if (info == nullptr) return sim::kInvalidArgument;
-  std::memset(info, 0, sizeof *info);
-  copyField(info->DeviceName, sizeof info->DeviceName, d.module.name);
-  copyField(info->Serial, sizeof info->Serial, d.module.serial);
-  info->DevFlags = d.module.flags;
-  info->FirmwareVersion = d.module.firmware;
-  for (int r = 0; r < 4; ++r) info->AdcCoefs[r] = {d.adcCoefs[r].first, d.adcCoefs[r].second};
-  for (int c = 0; c < 2; ++c) info->DacCoefs[c] = {d.dacCoefs[c].first, d.dacCoefs[c].second};
-  return sim::kOk;
-}
+int32_t Q717_CALL Q717_GetDevInfo(Q717HANDLE h, TDeviceInfo* info) { return sim::getDevInfo(lib(), h, info); }
 
 const char* Q717_CALL Q717_GetErrorText(int32_t code) {
   // The texts in the Windows code page of the programs, built once; codes run from 0 down to

@@ -34,7 +34,8 @@ public:
   kestrum::sim::VirtualClock& Clock() { return *clock_; }
 
   // A new descriptor connected to the module with that serial (the first listed when empty),
-  // made outside the log.
+  // made outside the log. The simulation counts it as a Q717_Create, a Z83_GetDeviceList and a
+  // Q717_OpenDevice (faults of the other calls are left to the code under test).
   Q717HANDLE Open(std::string_view serial = {});
 
   // The calls since the last ClearCalls, as "Q717_SetLChannel(0, 4, 1, 0, 0)": the name and the
