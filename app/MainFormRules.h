@@ -110,7 +110,9 @@ TRect ChannelRowBounds(int index, TSize rowSize);
 
 // Closing the gap of the hidden status LEDs in the top row: the selected-module panel shrinks by
 // this much, the START panel and the save group move left by it.
-constexpr int TopRowShift(int selectedModulePanelWidth, int bevel3Left) { return selectedModulePanelWidth - bevel3Left; }
+constexpr int TopRowShift(int selectedModulePanelWidth, int bevel3Left) {
+  return selectedModulePanelWidth - bevel3Left;
+}
 // The window's minimum height and height: caption + design minimum height + both frames, at most
 // the work area's height.
 int WindowHeight(int captionHeight, int designMinHeight, int frameHeight, int workAreaHeight);

@@ -16,7 +16,8 @@ TChannelTable BuildChannelTable(int ConnectionMode, bool AllChannels, const std:
     const auto row = static_cast<std::size_t>(i);
     if (!AllChannels && !Checked[row]) continue;
     const int range = IsInputRange(Ranges[row]) ? Ranges[row] : 0;
-    table.Entries[table.Count++] = {static_cast<std::uint32_t>(i), modeCode, Codes.Range[static_cast<std::size_t>(range)]};
+    const std::uint32_t rangeCode = Codes.Range[static_cast<std::size_t>(range)];
+    table.Entries[table.Count++] = {static_cast<std::uint32_t>(i), modeCode, rangeCode};
   }
   return table;
 }
@@ -114,7 +115,8 @@ bool SetDacOutputs(Q717HANDLE Handle, const std::array<double, 2>& Volts, const 
   for (std::uint32_t c = 0; c < 2; ++c) {
     const double volts = std::clamp(Volts[c], -MaxDacVolts, MaxDacVolts);
     if (api.Q717_AsyncOutDac(Handle, c, volts, DacOutputFlags) != 0) {
-      Report("Не могу установить канал "_a + IntToStr(static_cast<int>(c)) + " ЦАП!"_a, AnsiString(CommonEditKeyPressCaption));
+      Report("Не могу установить канал "_a + IntToStr(static_cast<int>(c)) + " ЦАП!"_a,
+             AnsiString(CommonEditKeyPressCaption));
       return false;
     }
   }

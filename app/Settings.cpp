@@ -148,7 +148,8 @@ TModuleSettings LoadModuleSettings(TCustomIniFile& Ini) {
     const auto row = static_cast<std::size_t>(i);
     const int n = i + 1;
     m.ChannelEnabled[row] = m.AllChannels && i < taking ? true : keys.Bool(ChannelEnableKey(n), false);
-    m.ChannelRange[row] = m.CommonRange == -1 ? keys.Index(ChannelRangeKey(n), 0, InputRangeCount, false) : m.CommonRange;
+    m.ChannelRange[row] =
+        m.CommonRange == -1 ? keys.Index(ChannelRangeKey(n), 0, InputRangeCount, false) : m.CommonRange;
     m.ChannelMethod[row] =
         m.CommonMethod == -1 ? keys.Index(ChannelMethodKey(n), 2, ComputationMethodCount, false) : m.CommonMethod;
   }

@@ -89,24 +89,26 @@ inline constexpr double ReadDefaultAcquisitionTime = 0.75;  // a fresh file hold
 inline constexpr double MinAdcRateKHz = 1.0;
 inline constexpr double MaxAdcRateKHz = 500.0;
 
-// Section "Модуль Z83". The initial values are those of a fresh file.
+// Section "Модуль Z83", as the window's fields and controls hold it. The initial values are those
+// of a fresh file.
 struct TModuleSettings {
-  AnsiString ComputationMode{"sum"};  // "sum" or "fft"
-  AnsiString AmplitudeType{"rms"};    // "rms" or "amp"
-  AnsiString AmplitudeKind{"volt"};   // "volt" or "code"
+  AnsiString ComputationMode{"sum"};  // "sum" or "fft": the field and its information label
+  AnsiString AmplitudeType{"rms"};    // "rms" or "amp": likewise
+  AnsiString AmplitudeKind{"volt"};   // "volt" or "code": likewise
   double MaxAcquisitionTime = 1.0;    // seconds
-  double AdcRateKHz = 500.0;
-  int ConnectionMode = cnDifferential;
-  bool AllChannels = true;              // the group check box
-  int CommonRange = 0;                  // -1: the rows differ
-  int CommonMethod = 2;                 // -1: the rows differ
-  std::array<bool, ChannelRows> ChannelEnabled = FreshChannelEnables();
-  std::array<int, ChannelRows> ChannelRange{};             // TInputRange per row
-  std::array<int, ChannelRows> ChannelMethod = Filled(2);  // TComputationMethod per row
+  double AdcRateKHz = 500.0;          // AdcRate = x 1000 Hz
+  int ConnectionMode = cnDifferential;  // the connection-mode combo's item index
+  bool AllChannels = true;              // the group check box (its state: AllChannelsState)
+  int CommonRange = 0;                  // the common range combo; -1: the rows differ
+  int CommonMethod = 2;                 // the common measurement combo; -1: the rows differ
+  std::array<bool, ChannelRows> ChannelEnabled = FreshChannelEnables();  // the rows' check boxes
+  std::array<int, ChannelRows> ChannelRange{};             // the rows' range combos (TInputRange)
+  std::array<int, ChannelRows> ChannelMethod = Filled(2);  // the rows' measurement combos
+  // Per input range; the display patterns are DisplayFormat of each.
   std::array<std::uint16_t, InputRangeCount> DcPrecision = {2, 2, 2, 2};
   std::array<std::uint16_t, InputRangeCount> AcPrecision = {2, 2, 2, 2};
   std::array<std::uint16_t, InputRangeCount> FrPrecision = {5, 5, 5, 5};
-  std::array<double, 2> DacMillivolts = {1000.0, 1000.0};
+  std::array<double, 2> DacMillivolts = {1000.0, 1000.0};  // the DAC fields (NumericEntry.h)
 
   // Channels 1 to 16 on, 17 to 32 off.
   static constexpr std::array<bool, ChannelRows> FreshChannelEnables() {

@@ -32,7 +32,9 @@ std::string argText(T v) {
   return std::to_string(v);
 }
 std::string argText(std::string_view marker) { return std::string(marker); }
-std::string argText(const char* text) { return text != nullptr ? "\"" + std::string(text, strnlen(text, 32)) + "\"" : "null"; }
+std::string argText(const char* text) {
+  return text != nullptr ? "\"" + std::string(text, strnlen(text, 32)) + "\"" : "null";
+}
 template <class T>
 std::string argText(T*) {
   return {};

@@ -40,9 +40,10 @@ TEST(DeviceApiTest, TheSimulatedModuleAnswersThroughTheTableAndEveryCallIsLogged
     EXPECT_EQ(device.DacOutput(h, 1), -2.5);
     Pause(100);
     Pause(50);
-    EXPECT_EQ(device.Calls(), (std::vector<std::string>{"Q717_Create()", "Z83_UsbGetSerialList(null, 0, 0)",
-                                                       "Z83_UsbGetSerialList(list, 1, 0)", "Z83_OpenUsb(\"Z83-000117\")",
-                                                       "Q717_GetDevInfo()", "Q717_AsyncOutDac(1, -2.5, 3)"}));
+    EXPECT_EQ(device.Calls(),
+              (std::vector<std::string>{"Q717_Create()", "Z83_UsbGetSerialList(null, 0, 0)",
+                                        "Z83_UsbGetSerialList(list, 1, 0)", "Z83_OpenUsb(\"Z83-000117\")",
+                                        "Q717_GetDevInfo()", "Q717_AsyncOutDac(1, -2.5, 3)"}));
     EXPECT_EQ(device.Pauses(), (std::vector<std::uint32_t>{100, 50}));
   }
   EXPECT_EQ(DeviceApi().Q717_Create(), nullptr);  // the failing table again

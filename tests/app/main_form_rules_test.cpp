@@ -45,7 +45,8 @@ TEST(MainFormRulesTest, EscapeActsByTheGuardThePageAndTheMeasurement) {
   const Case cases[] = {
       {"another key", 'A', {.UpdatingControls = true}, {}},
       {"the guard set", EscapeKey, {.UpdatingControls = true}, {true, true, false, false}},
-      {"the start-up thread runs", EscapeKey, {.InitThreadRunning = true, .MeasurementIdle = false}, {true, true, false, false}},
+      {"the start-up thread runs", EscapeKey, {.InitThreadRunning = true, .MeasurementIdle = false},
+       {true, true, false, false}},
       {"a handler waits: its guard stays", EscapeKey, {.UpdatingControls = true, .WaitActive = true},
        {true, false, false, false}},
       {"another page closes", EscapeKey, {.ActivePageIndex = 2}, {true, false, true, false}},
@@ -125,7 +126,8 @@ TEST(MainFormRulesTest, ChoosingTheModuleAlreadyOpenChangesNothing) {
   EXPECT_EQ(CaptionSerial(caption), AnsiString("Z83-000117"));
   EXPECT_FALSE(ModuleChoiceChanged(caption, "Z83-000117"));
   EXPECT_TRUE(ModuleChoiceChanged(caption, "Z83-000118"));
-  EXPECT_TRUE(ModuleChoiceChanged("Z83_Tolv (версия 1.0) | Преобразователь: Z83 (S/N ?\?\?\?\?\?\?)"_a, "?\?\?\?\?\?\?"));
+  const AnsiString unknown = "Z83_Tolv (версия 1.0) | Преобразователь: Z83 (S/N ?\?\?\?\?\?\?)"_a;
+  EXPECT_TRUE(ModuleChoiceChanged(unknown, "?\?\?\?\?\?\?"));
   EXPECT_TRUE(ModuleChoiceChanged("Z83_Tolv (версия ?.?) | Преобразователь: ?\?\? ..."_a, ""));
 }
 

@@ -119,8 +119,8 @@ TEST(ChannelTableTest, AFailedStepNamesItsOneBasedChannelAndEndsTheTable) {
   const Case cases[] = {
       {"fail Q717_SetLChannelCount 1 -3\n", true,
        "Ошибка SetControlTable()!: Не могу установить кол-во логических каналов!", 1},
-      {"fail Q717_SetLChannel 5 -3\n", true, "Ошибка SetControlTable()!: Не могу установить параметры 5 логического канала!",
-       6},
+      {"fail Q717_SetLChannel 5 -3\n", true,
+       "Ошибка SetControlTable()!: Не могу установить параметры 5 логического канала!", 6},
       {"fail Q717_SetLChannel 2 -3\n", false,
        "Ошибка SetControlTable()!: Не могу установить параметры 10 логического канала!", 3},
   };
@@ -213,7 +213,8 @@ TEST(AdcRateTest, WithoutADescriptorTheFirstStepFails) {
   Reports reports;
   double rate = 100000.0, kadr = 0.0;
   EXPECT_FALSE(SetAdcRate(nullptr, rate, kadr, reports.proc()));
-  EXPECT_EQ(reports.texts, std::vector<std::string>{"Ошибка SetAdcRate()!: Не могу получить значения опорной частоты!"});
+  EXPECT_EQ(reports.texts,
+            std::vector<std::string>{"Ошибка SetAdcRate()!: Не могу получить значения опорной частоты!"});
   EXPECT_EQ(rate, 100000.0);
 }
 

@@ -31,7 +31,9 @@ int main() {
   std::filesystem::create_directories(dir);
   const std::u8string path = (dir / "Z83_Tolv.ini").u8string();
   const AnsiString name = AnsiString::FromUtf8(std::string(path.begin(), path.end()));
-  const TReportProc report = [](const AnsiString& text, const AnsiString&) { std::printf("%s\n", text.ToUtf8().c_str()); };
+  const TReportProc report = [](const AnsiString& text, const AnsiString&) {
+    std::printf("%s\n", text.ToUtf8().c_str());
+  };
   std::unique_ptr<TIniFile> ini;
 
   const double fresh = bestMilliseconds([&] {

@@ -200,9 +200,10 @@ TEST_F(SettingsTest, ValuesAreCheckedAsTheyAreRead) {
          EXPECT_EQ(m.ChannelRange[1], 0);
          EXPECT_EQ(m.ChannelRange[2], 0);
        }},
-      {"rows that differ keep their measurements, checked", "АЦП. Групповое управление типом измеряемого параметра=-1\n"
-                                                            "АЦП. Управление типом измеряемого параметра для канала 1=0\n"
-                                                            "АЦП. Управление типом измеряемого параметра для канала 2=3\n",
+      {"rows that differ keep their measurements, checked",
+       "АЦП. Групповое управление типом измеряемого параметра=-1\n"
+       "АЦП. Управление типом измеряемого параметра для канала 1=0\n"
+       "АЦП. Управление типом измеряемого параметра для канала 2=3\n",
        [](const TModuleSettings& m) {
          EXPECT_EQ(m.CommonMethod, -1);
          EXPECT_EQ(m.ChannelMethod[0], 0);
