@@ -3,7 +3,7 @@
 
 namespace {
 
-constexpr int kDc = 0, kAc = 1, kAcDc = 2;
+constexpr int kAc = 1, kAcDc = 2;  // cmAc, cmAcDc
 
 }  // namespace
 
