@@ -161,15 +161,21 @@ function(kestrum_benchmark name)
   set_property(GLOBAL APPEND PROPERTY KESTRUM_BENCHMARKS ${name})
 endfunction()
 
-# Adds every subfolder of <dir> that has a CMakeLists.txt (bench/ and fuzz/ hold one
-# folder per subject).
-function(kestrum_add_subfolders dir)
-  file(GLOB children LIST_DIRECTORIES true "${dir}/*")
-  list(SORT children)
-  foreach(child ${children})
-    if(IS_DIRECTORY "${child}" AND EXISTS "${child}/CMakeLists.txt")
-      add_subdirectory("${child}")
-    endif()
+# kestrum_check_mirrors(<top-folder>... FOLDERS <folder>...)
+# Fails unless every CMakeLists.txt under the top folders (tests, fuzz, bench) sits in a folder of
+# the tree's folder list (tests/classlib/core, fuzz/components/graphics): one the root would not add
+# is a misplaced folder, whose tests would silently never build.
+function(kestrum_check_mirrors)
+  cmake_parse_arguments(A "" "" "FOLDERS" ${ARGN})
+  foreach(top ${A_UNPARSED_ARGUMENTS})
+    file(GLOB_RECURSE lists RELATIVE "${KESTRUM_TOP}/${top}" "${KESTRUM_TOP}/${top}/*/CMakeLists.txt")
+    foreach(cmakelists ${lists})
+      get_filename_component(folder "${cmakelists}" DIRECTORY)
+      if(NOT folder IN_LIST A_FOLDERS)
+        message(FATAL_ERROR "${top}/${cmakelists}: ${top}/ mirrors the tree, and ${folder} is no folder of it "
+                            "(the root CMakeLists.txt lists them)")
+      endif()
+    endforeach()
   endforeach()
 endfunction()
 
