@@ -51,19 +51,30 @@ function(_kestrum_common target)
   endif()
 endfunction()
 
-# kestrum_library(<name> [SOURCES portable...] [WINDOWS_SOURCES ...] [DEPS ...] [WINDOWS_DEPS ...]
-#                 [PCH header...])
+# kestrum_library(<name> [SOURCES portable...] [WINDOWS_SOURCES ...] [POSIX_SOURCES ...] [DEPS ...]
+#                 [WINDOWS_DEPS ...] [PCH header...])
 # A static library of one folder. SOURCES are portable and built everywhere; WINDOWS_SOURCES
-# only in the windows build. A library with no source in the current build becomes an
-# interface library, so that dependants need no condition.
+# only in the windows build, POSIX_SOURCES (the native stand-ins of Windows services) in every
+# other build. A library with no source in the current build becomes an interface library, so
+# that dependants need no condition.
+# WINDOWS_SOURCES may list headers too: the files listed there (and a header named as one of
+# them) are the Windows files of a portable folder, which tools/check-layers.cmake lets include
+# the Windows SDK and classlib/visual, as it does every file named *Windows.cpp/.h.
 function(kestrum_library name)
-  cmake_parse_arguments(A "" "" "SOURCES;WINDOWS_SOURCES;DEPS;WINDOWS_DEPS;PCH" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;WINDOWS_SOURCES;POSIX_SOURCES;DEPS;WINDOWS_DEPS;PCH" ${ARGN})
   set(srcs ${A_SOURCES})
   set(deps ${A_DEPS})
   if(KESTRUM_WINDOWS)
     list(APPEND srcs ${A_WINDOWS_SOURCES})
     list(APPEND deps ${A_WINDOWS_DEPS})
+  else()
+    list(APPEND srcs ${A_POSIX_SOURCES})
   endif()
+  foreach(file ${A_WINDOWS_SOURCES})
+    get_filename_component(file "${file}" ABSOLUTE)
+    file(RELATIVE_PATH file "${KESTRUM_TOP}" "${file}")
+    set_property(GLOBAL APPEND PROPERTY KESTRUM_WINDOWS_FILES "${file}")
+  endforeach()
   if(srcs)
     add_library(${name} STATIC ${srcs})
     _kestrum_common(${name})
@@ -119,6 +130,19 @@ function(kestrum_test name)
     # Windows on the one virtual desktop compete for focus and the mouse: one at a time.
     set_tests_properties(${test_name} PROPERTIES RESOURCE_LOCK desktop)
   endif()
+endfunction()
+
+# kestrum_script_test(<name> SCRIPT <file.cmake>)
+# A test of the build's own tools written as a CMake script (run as cmake -DTOP=<tree> -P <file>);
+# it needs no compiler, so only the native build runs it.
+function(kestrum_script_test name)
+  cmake_parse_arguments(A "" "SCRIPT" "" ${ARGN})
+  if(NOT KESTRUM_CONFIG STREQUAL "native")
+    return()
+  endif()
+  get_filename_component(script "${A_SCRIPT}" ABSOLUTE)
+  add_test(NAME native.${name} COMMAND "${CMAKE_COMMAND}" "-DTOP=${KESTRUM_TOP}" -P "${script}")
+  set_tests_properties(native.${name} PROPERTIES LABELS unit TIMEOUT 60)
 endfunction()
 
 # kestrum_fuzzer(<name> SOURCES ... [DEPS ...])

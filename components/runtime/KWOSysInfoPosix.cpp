@@ -1,6 +1,4 @@
 // System information natively: the user's name only.
-#if !defined(_WIN32)
-
 #include "components/runtime/KWOSysInfo.h"
 
 #include <pwd.h>
@@ -10,5 +8,3 @@ AnsiString KWOSIUserName() {
   const passwd* entry = ::getpwuid(::geteuid());
   return entry && entry->pw_name ? AnsiString(Utf8ToCp1251(entry->pw_name)) : AnsiString("(Unknown)");
 }
-
-#endif

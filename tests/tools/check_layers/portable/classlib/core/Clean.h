@@ -1,0 +1,3 @@
+// Portable.
+#pragma once
+#include <cstdint>

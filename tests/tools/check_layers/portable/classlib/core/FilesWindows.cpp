@@ -1,0 +1,3 @@
+// Named *Windows.cpp: a Windows file.
+#include "classlib/core/WinApi.h"
+#include <shellapi.h>

@@ -1,0 +1,2 @@
+// The core reaching up into the runtime: refused.
+#include "components/runtime/KWOObject.h"
