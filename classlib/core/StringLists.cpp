@@ -1,6 +1,8 @@
 // TStrings and TStringList.
 #include "classlib/core/Classes.h"
 
+#include "classlib/core/Streaming.h"
+
 #include <algorithm>
 
 // ---- TStrings ----------------------------------------------------------------------------------
@@ -272,6 +274,30 @@ void TStrings::Assign(TPersistent* source) {
     return;
   }
   TPersistent::Assign(source);
+}
+
+// A list in a form file: Items.Strings = ('a' 'b').
+void TStrings::DefineProperties(TFiler* filer) {
+  filer->DefineProperty(
+      "Strings", TReaderProc::FromFunction([this](TReader* reader) {
+        reader->ReadListBegin();
+        BeginUpdate();
+        try {
+          Clear();
+          while (!reader->EndOfList()) Add(reader->ReadString());
+        } catch (...) {
+          EndUpdate();
+          throw;
+        }
+        EndUpdate();
+        reader->ReadListEnd();
+      }),
+      TWriterProc::FromFunction([this](TWriter* writer) {
+        writer->WriteListBegin();
+        for (int i = 0; i < Count(); ++i) writer->WriteString(Get(i));
+        writer->WriteListEnd();
+      }),
+      Count() > 0);
 }
 
 // ---- TStringList -------------------------------------------------------------------------------
