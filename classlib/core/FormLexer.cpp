@@ -68,13 +68,14 @@ void TFormLexer::lex() {
   const std::size_t start = pos_;
   if (isIdentStart(c)) {
     ++pos_;
-    while (pos_ < text_.size() && (isIdentChar(text_[pos_]) || (text_[pos_] == '.' && pos_ + 1 < text_.size() &&
-                                                                 isIdentStart(text_[pos_ + 1]))))
+    while (pos_ < text_.size() && (isIdentChar(text_[pos_]) ||
+                                   (text_[pos_] == '.' && pos_ + 1 < text_.size() && isIdentStart(text_[pos_ + 1]))))
       ++pos_;
     token_.kind = TTokenKind::Ident;
     token_.text = text_.substr(start, pos_ - start);
   } else if (isDigit(c) || c == '$' ||
-             ((c == '-' || c == '+') && pos_ + 1 < text_.size() && (isDigit(text_[pos_ + 1]) || text_[pos_ + 1] == '$'))) {
+             ((c == '-' || c == '+') && pos_ + 1 < text_.size() &&
+              (isDigit(text_[pos_ + 1]) || text_[pos_ + 1] == '$'))) {
     lexNumber();
   } else if (c == '\'' || c == '#') {
     lexString();

@@ -55,8 +55,9 @@ public:
     if (operation != opRemove) return;
     std::lock_guard lock(mutex);  // a component may go on another thread than a reader's
     roots.erase(std::remove(roots.begin(), roots.end(), component), roots.end());
-    pending.erase(std::remove_if(pending.begin(), pending.end(), [&](const Pending& p) { return p.holder == component; }),
-                  pending.end());
+    pending.erase(
+        std::remove_if(pending.begin(), pending.end(), [&](const Pending& p) { return p.holder == component; }),
+        pending.end());
   }
   void watch(TComponent* c) { FreeNotification(c); }
 };
@@ -222,7 +223,8 @@ void TReader::Impl::fail(const AnsiString& what, int atLine) const {
   const AnsiString p = path();
   if (!p.IsEmpty()) failAt(p, atLine, what);
   throw EReadError("Error reading (" +
-                   (source.IsEmpty() ? Format("line %d", atLine) : Format("%s, line %d", source, atLine)) + "): " + what);
+                   (source.IsEmpty() ? Format("line %d", atLine) : Format("%s, line %d", source, atLine)) +
+                   "): " + what);
 }
 
 bool TReader::Impl::atSymbol(char c) {
@@ -279,8 +281,7 @@ TValueType TReader::Impl::nextValue() {
       if (t.integer >= -32768 && t.integer <= 32767) return vaInt16;
       if (t.integer >= INT32_MIN && t.integer <= INT32_MAX) return vaInt32;
       return vaInt64;
-    case TTokenKind::Float:
-      return vaExtended;
+    case TTokenKind::Float: return vaExtended;
     case TTokenKind::String:
       if (!fitsCp1251(t.string)) return vaWString;
       return t.string.size() <= 255 ? vaString : vaLString;
@@ -289,8 +290,7 @@ TValueType TReader::Impl::nextValue() {
       if (sameIdent(t.text, "False")) return vaFalse;
       if (sameIdent(t.text, "nil")) return vaNil;
       return vaIdent;
-    case TTokenKind::Binary:
-      return vaBinary;
+    case TTokenKind::Binary: return vaBinary;
     case TTokenKind::Symbol:
       switch (t.symbol) {
         case '(': return vaList;
@@ -300,8 +300,7 @@ TValueType TReader::Impl::nextValue() {
         default: break;
       }
       break;
-    case TTokenKind::End:
-      break;
+    case TTokenKind::End: break;
   }
   fail("Invalid property value");
 }
@@ -338,14 +337,9 @@ void TReader::Impl::skipValue() {
       break;
     case vaString:
     case vaLString:
-    case vaWString:
-      readStringValue();
-      break;
-    case vaNull:
-      fail("Invalid property value");
-    default:
-      next();
-      break;
+    case vaWString: readStringValue(); break;
+    case vaNull: fail("Invalid property value");
+    default: next(); break;
   }
   leave();
 }
@@ -438,7 +432,8 @@ void TReader::Impl::readDefined(TPersistent* obj, std::string_view name) {
 void TReader::Impl::readValue(TPersistent* obj, const TPropInfo* prop) {
   const TPropAccess& a = *prop->Access;
   const TTypeKind kind = prop->Kind();
-  if (!a.CanWrite() && kind != tkCollection && kind != tkClass) fail("Property " + prop->Name + " is read-only", propertyLine);
+  if (!a.CanWrite() && kind != tkCollection && kind != tkClass)
+    fail("Property " + prop->Name + " is read-only", propertyLine);
   switch (kind) {
     case tkInteger:
     case tkInt64: {
@@ -530,8 +525,7 @@ void TReader::Impl::readValue(TPersistent* obj, const TPropInfo* prop) {
       break;
     }
     case tkClass:
-    case tkUnknown:
-      fail("Invalid property value", propertyLine);
+    case tkUnknown: fail("Invalid property value", propertyLine);
   }
 }
 
@@ -736,13 +730,15 @@ TComponent* TReader::Impl::findReference(TComponent* lookupRoot, const AnsiStrin
 
 void TReader::Impl::failAt(const AnsiString& where, int atLine, const AnsiString& what) const {
   throw EReadError("Error reading " + where + " (" +
-                   (source.IsEmpty() ? Format("line %d", atLine) : Format("%s, line %d", source, atLine)) + "): " + what);
+                   (source.IsEmpty() ? Format("line %d", atLine) : Format("%s, line %d", source, atLine)) +
+                   "): " + what);
 }
 
 void TReader::Impl::setReference(const Fixup& f, TComponent* target) {
   TClass declared = f.prop->TypeInfo->ClassType ? f.prop->TypeInfo->ClassType() : nullptr;
   if (declared && !declared->IsInstance(target))
-    failAt(f.path, f.line, "Invalid property value " + target->Name() + ": a " + declared->ClassName() + " is expected");
+    failAt(f.path, f.line,
+           "Invalid property value " + target->Name() + ": a " + declared->ClassName() + " is expected");
   try {
     f.prop->Access->SetObject(f.instance, target);
   } catch (const Exception& e) {
@@ -849,9 +845,11 @@ TComponent* TReader::ReadRootComponent(TComponent* root, TComponent* owner) {
       d.created.push_back(root);
     } else {
       bool matches = false;
-      for (TClass c = ClassOf(root); c && !matches; c = c->ClassParent()) matches = SameText(c->ClassName(), str(className));
+      for (TClass c = ClassOf(root); c && !matches; c = c->ClassParent())
+        matches = SameText(c->ClassName(), str(className));
       if (!matches)
-        d.fail("Form class " + str(className) + " does not match " + (ClassOf(root) ? ClassOf(root)->ClassName() : root->ClassName()),
+        d.fail("Form class " + str(className) + " does not match " +
+                   (ClassOf(root) ? ClassOf(root)->ClassName() : root->ClassName()),
                keyword.line);
     }
     root_ = lookupRoot_ = root;
@@ -862,9 +860,8 @@ TComponent* TReader::ReadRootComponent(TComponent* root, TComponent* owner) {
       // Another component of the same owner may have the name (a frame created twice): the
       // second gets Name_1, Name_2, ...
       AnsiString unique = str(name);
-      for (int n = 1; root->Owner() && root->Owner()->FindComponent(unique) &&
-                      root->Owner()->FindComponent(unique) != root;
-           ++n)
+      for (int n = 1;
+           root->Owner() && root->Owner()->FindComponent(unique) && root->Owner()->FindComponent(unique) != root; ++n)
         unique = str(name) + Format("_%d", n);
       d.propertyLine = keyword.line;
       d.guarded([&] { root->SetName(unique); });
@@ -908,12 +905,8 @@ TValueType TReader::ReadValue() {
     case vaList:
     case vaNull:
     case vaSet:
-    case vaCollection:
-      impl_->next();
-      break;
-    default:
-      impl_->skipValue();
-      break;
+    case vaCollection: impl_->next(); break;
+    default: impl_->skipValue(); break;
   }
   return t;
 }
@@ -989,7 +982,8 @@ TComponent* ReadComponentText(std::string_view text, TComponent* root, TComponen
 
 TComponent* ReadComponentRes(const AnsiString& resName, TComponent* instance) {
   std::string_view text;
-  if (!FindResourceBytes(TResourceType::RCData, resName, text)) throw EResNotFound("Resource " + resName + " not found");
+  if (!FindResourceBytes(TResourceType::RCData, resName, text))
+    throw EResNotFound("Resource " + resName + " not found");
   return ReadComponentText(text, instance, nullptr, resName);
 }
 
@@ -1016,7 +1010,8 @@ bool InitInheritedComponent(TComponent* instance, TClass rootAncestor, bool requ
   if (found)
     for (int i = 0; i < instance->ComponentCount(); ++i) instance->Components(i)->SetAncestor(true);
   if (!found && required)
-    throw EResNotFound("Resource " + UpperCase(ClassOf(instance) ? ClassOf(instance)->ClassName() : instance->ClassName()) +
+    throw EResNotFound("Resource " +
+                       UpperCase(ClassOf(instance) ? ClassOf(instance)->ClassName() : instance->ClassName()) +
                        " not found");
   return found;
 }

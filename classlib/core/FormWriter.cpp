@@ -145,8 +145,7 @@ void TWriter::writeProperty(TPersistent* instance, const TPropInfo* prop, const 
       WriteIdent(m->Name);
       return;
     }
-    default:
-      break;
+    default: break;
   }
   if (!a.CanWrite() || prop->IsDefaultValue(instance)) return;
   beginProperty(name);
@@ -158,29 +157,14 @@ void TWriter::writeProperty(TPersistent* instance, const TPropInfo* prop, const 
       else WriteInteger(v);
       break;
     }
-    case tkChar:
-      WriteChar(static_cast<char>(a.GetOrd(instance)));
-      break;
-    case tkWChar:
-      WriteWideString(UnicodeString(std::u16string(1, static_cast<char16_t>(a.GetOrd(instance)))));
-      break;
-    case tkEnumeration:
-      WriteIdent(GetEnumName(prop->TypeInfo, a.GetOrd(instance)));
-      break;
-    case tkSet:
-      WriteSet(prop->TypeInfo, static_cast<std::uint64_t>(a.GetOrd(instance)));
-      break;
-    case tkFloat:
-      WriteFloat(a.GetFloat(instance));
-      break;
-    case tkString:
-      WriteString(a.GetStr(instance));
-      break;
-    case tkWString:
-      WriteWideString(a.GetWideStr(instance));
-      break;
-    default:
-      break;
+    case tkChar: WriteChar(static_cast<char>(a.GetOrd(instance))); break;
+    case tkWChar: WriteWideString(UnicodeString(std::u16string(1, static_cast<char16_t>(a.GetOrd(instance))))); break;
+    case tkEnumeration: WriteIdent(GetEnumName(prop->TypeInfo, a.GetOrd(instance))); break;
+    case tkSet: WriteSet(prop->TypeInfo, static_cast<std::uint64_t>(a.GetOrd(instance))); break;
+    case tkFloat: WriteFloat(a.GetFloat(instance)); break;
+    case tkString: WriteString(a.GetStr(instance)); break;
+    case tkWString: WriteWideString(a.GetWideStr(instance)); break;
+    default: break;
   }
 }
 

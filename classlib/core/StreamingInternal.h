@@ -29,11 +29,11 @@ struct TFormToken {
   // An identifier (dotted names are one: Font.Height), the text of a number, or the hexadecimal
   // digits of binary data between { and } (blanks and line ends left in).
   std::string_view text;
-  std::u16string string;   // a string's characters, its pieces joined
+  std::u16string string;  // a string's characters, its pieces joined
   std::int64_t integer = 0;
   double number = 0;
-  char symbol = 0;         // any other character: ( ) [ ] < > = , : + ...
-  int line = 1;            // where the token starts
+  char symbol = 0;  // any other character: ( ) [ ] < > = , : + ...
+  int line = 1;     // where the token starts
 };
 
 // A fault in the tokens of a form text, found on a line; the reader reports it as EReadError with

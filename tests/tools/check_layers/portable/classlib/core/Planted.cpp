@@ -1,4 +1,5 @@
 // Portable, with planted Windows includes: every one of them is reported.
+// clang-format off
 #include "classlib/core/Clean.h"
 #include "classlib/core/WinApi.h"
 #include <CommCtrl.h>
