@@ -3,6 +3,7 @@
 #include "classlib/core/Streaming.h"
 
 #include "classlib/core/Resources.h"
+#include "classlib/core/ScopeExit.h"
 #include "classlib/core/StreamingInternal.h"
 
 #include <algorithm>
@@ -555,7 +556,8 @@ void TReader::Impl::readCollection(TCollection* collection) {
   expectSymbol('<');
   const AnsiString saved = property;
   collection->BeginUpdate();
-  try {
+  {
+    const TScopeExit endUpdate([&] { collection->EndUpdate(); });
     forgetReferencesOf(collection);
     collection->Clear();
     int index = 0;
@@ -573,11 +575,7 @@ void TReader::Impl::readCollection(TCollection* collection) {
     }
     property = saved;
     expectSymbol('>');
-  } catch (...) {
-    collection->EndUpdate();
-    throw;
   }
-  collection->EndUpdate();
   leave();
 }
 

@@ -8,3 +8,5 @@ AnsiString KWOSIUserName() {
   const passwd* entry = ::getpwuid(::geteuid());
   return entry && entry->pw_name ? AnsiString(Utf8ToCp1251(entry->pw_name)) : AnsiString("(Unknown)");
 }
+
+bool KWOGetOSVersionInfoEx(TKWOOSVersion&) { return false; }

@@ -1,3 +1,0 @@
-// Portable.
-#pragma once
-#include <cstdint>

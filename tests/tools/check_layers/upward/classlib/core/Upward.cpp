@@ -1,2 +1,0 @@
-// The core reaching up into the runtime: refused.
-#include "components/runtime/KWOObject.h"
