@@ -720,8 +720,9 @@ TKWOCurrency KWOPrettyStrToCurr(const UnicodeString& text) {
       continue;
     }
     if (c == u'(' || c == u'-') {
-      if (digits) break;
+      // A sign after the digits ("12-") still makes the value negative, and ends the text.
       negative = true;
+      if (digits) break;
     } else if (c >= u'0' && c <= u'9') {
       digits = true;
       const int d = c - u'0';

@@ -76,6 +76,11 @@ private:
   bool gone_ = false;
 };
 
+void TKWOTimerPool::Publish(TPublisher<TKWOTimerPool>& p) {
+  p.Property("MinInterval", &TKWOTimerPool::MinInterval, &TKWOTimerPool::SetInterval).Default(1000);
+  p.Property("OnTimer", &TKWOTimerPool::OnTimer);
+}
+
 TKWOTimerPool::TKWOTimerPool(TComponent* owner, TKWOTimerInterval minInterval)
     : TKWOCustomComponent(owner), minInterval_(minInterval == 0 ? 1 : minInterval) {}
 

@@ -9,7 +9,11 @@
 
 namespace {
 
-void startSysInfo() { KWOSIApplyClassification(KWOClassifySystem(KWOReadOSVersion())); }
+void startSysInfo() {
+  TKWOOSVersion version;
+  KWOGetOSVersionInfoEx(version);
+  KWOSIApplyClassification(KWOClassifySystem(version));
+}
 void endSysInfo() {}
 
 void startUtils() { KWOBindMsimg32(); }

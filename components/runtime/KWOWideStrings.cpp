@@ -2,6 +2,7 @@
 #include "components/runtime/KWOWideStrings.h"
 
 #include "classlib/core/Streaming.h"
+#include "components/runtime/KWOFileStream.h"
 #include "components/runtime/KWOStreamInts.h"
 #include "components/runtime/KWOStrings.h"
 
@@ -452,12 +453,12 @@ void TKWOWideStrings::StrSwapByteOrder(char16_t* text) {
   for (; *text; ++text) *text = static_cast<char16_t>((*text << 8) | (*text >> 8));
 }
 
-void TKWOWideStrings::LoadFromFile(const AnsiString& fileName) {
-  TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
+void TKWOWideStrings::LoadFromFile(const UnicodeString& fileName) {
+  TKWOFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
   LoadFromStream(&stream);
 }
 
-void TKWOWideStrings::SaveToFile(const AnsiString& fileName) {
+void TKWOWideStrings::SaveToFile(const UnicodeString& fileName) {
   const bool saved = SaveBOM;
   SaveBOM = true;
   TMemoryStream stream;
@@ -468,7 +469,7 @@ void TKWOWideStrings::SaveToFile(const AnsiString& fileName) {
     throw;
   }
   SaveBOM = saved;
-  WriteFileAtomically(fileName, std::string_view(static_cast<const char*>(stream.Memory()),
+  KWOWriteFileAtomically(fileName, std::string_view(static_cast<const char*>(stream.Memory()),
                                                  static_cast<std::size_t>(stream.Size())));
 }
 
