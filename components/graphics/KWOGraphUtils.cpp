@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <limits>
 
-#if defined(__SSE2__)
+#if defined(__SSSE3__)
+#include <tmmintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -46,6 +48,71 @@ inline std::uint32_t grayOf(std::uint32_t q) {
   const std::uint32_t g = ((q + 50) * 5243) >> 19;
   const std::uint32_t tie = (q + 50 == g * 100) ? 1u : 0u;
   return g - (tie & g);
+}
+
+// Gray of the pixels in groups of eight; the number done (the rest is left to the caller).
+int grayRow8(std::uint32_t* row, int count) {
+  int x = 0;
+#if defined(__SSSE3__)
+  // q of eight pixels in 16-bit lanes: maddubs gives 11 b + 59 g and 30 r per pixel, hadd adds them.
+  const __m128i weights = _mm_setr_epi8(11, 59, 30, 0, 11, 59, 30, 0, 11, 59, 30, 0, 11, 59, 30, 0);
+  const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i fifty = _mm_set1_epi16(50), hundred = _mm_set1_epi16(100), one = _mm_set1_epi16(1);
+  const __m128i reciprocal = _mm_set1_epi16(static_cast<short>(41944));  // (x x 41944) >> 22 = x div 100
+  // Each gray byte into blue, green and red of its pixel.
+  const __m128i spreadLo = _mm_setr_epi8(0, 0, 0, -1, 1, 1, 1, -1, 2, 2, 2, -1, 3, 3, 3, -1);
+  const __m128i spreadHi = _mm_setr_epi8(4, 4, 4, -1, 5, 5, 5, -1, 6, 6, 6, -1, 7, 7, 7, -1);
+  for (; x + 8 <= count; x += 8) {
+    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + 4));
+    const __m128i q = _mm_hadd_epi16(_mm_maddubs_epi16(v0, weights), _mm_maddubs_epi16(v1, weights));
+    const __m128i up = _mm_add_epi16(q, fifty);
+    __m128i g = _mm_srli_epi16(_mm_mulhi_epu16(up, reciprocal), 6);
+    // A tie (q ending in 50) whose rounding up gave an odd level goes down to the even one.
+    const __m128i tie = _mm_cmpeq_epi16(up, _mm_mullo_epi16(g, hundred));
+    g = _mm_sub_epi16(g, _mm_and_si128(tie, _mm_and_si128(g, one)));
+    const __m128i bytes = _mm_packus_epi16(g, g);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x),
+                     _mm_or_si128(_mm_shuffle_epi8(bytes, spreadLo), _mm_and_si128(v0, alphaMask)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x + 4),
+                     _mm_or_si128(_mm_shuffle_epi8(bytes, spreadHi), _mm_and_si128(v1, alphaMask)));
+  }
+#elif defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i weights = _mm_setr_epi16(11, 59, 30, 0, 11, 59, 30, 0);
+  const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  // q for four pixels in 32-bit lanes: madd gives 11 b + 59 g and 30 r per pixel; the pairs are
+  // added and gathered.
+  auto weighted = [&](__m128i v) {
+    const __m128i lo = _mm_madd_epi16(_mm_unpacklo_epi8(v, zero), weights);
+    const __m128i hi = _mm_madd_epi16(_mm_unpackhi_epi8(v, zero), weights);
+    const __m128i sumLo = _mm_shuffle_epi32(_mm_add_epi32(lo, _mm_srli_epi64(lo, 32)), _MM_SHUFFLE(3, 3, 2, 0));
+    const __m128i sumHi = _mm_shuffle_epi32(_mm_add_epi32(hi, _mm_srli_epi64(hi, 32)), _MM_SHUFFLE(3, 3, 2, 0));
+    return _mm_unpacklo_epi64(sumLo, sumHi);
+  };
+  const __m128i fifty = _mm_set1_epi16(50), hundred = _mm_set1_epi16(100), one = _mm_set1_epi16(1);
+  const __m128i reciprocal = _mm_set1_epi16(static_cast<short>(41944));  // (x x 41944) >> 22 = x div 100
+  for (; x + 8 <= count; x += 8) {
+    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + 4));
+    const __m128i q = _mm_packs_epi32(weighted(v0), weighted(v1));  // at most 25500
+    const __m128i up = _mm_add_epi16(q, fifty);
+    __m128i g = _mm_srli_epi16(_mm_mulhi_epu16(up, reciprocal), 6);
+    // A tie (q ending in 50) whose rounding up gave an odd level goes down to the even one.
+    const __m128i tie = _mm_cmpeq_epi16(up, _mm_mullo_epi16(g, hundred));
+    g = _mm_sub_epi16(g, _mm_and_si128(tie, _mm_and_si128(g, one)));
+    for (int half = 0; half < 2; ++half) {
+      const __m128i g32 = half ? _mm_unpackhi_epi16(g, zero) : _mm_unpacklo_epi16(g, zero);
+      const __m128i gray = _mm_or_si128(_mm_or_si128(g32, _mm_slli_epi32(g32, 8)), _mm_slli_epi32(g32, 16));
+      const __m128i alpha = _mm_and_si128(half ? v1 : v0, alphaMask);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x + 4 * half), _mm_or_si128(gray, alpha));
+    }
+  }
+#else
+  (void)row;
+  (void)count;
+#endif
+  return x;
 }
 
 std::uint32_t rgbToPixel(TColor color) {
@@ -211,7 +278,8 @@ void KWOGrayscalePixels(const TKWOPixels& pixels) {
   if (!pixels.Bits) return;
   for (int y = 0; y < pixels.Height; ++y) {
     std::uint32_t* row = pixels.Row(y);
-    for (int x = 0; x < pixels.Width; ++x) {
+    int x = grayRow8(row, pixels.Width);
+    for (; x < pixels.Width; ++x) {
       const std::uint32_t p = row[x];
       const std::uint32_t q = 30 * ((p >> 16) & 0xFF) + 59 * ((p >> 8) & 0xFF) + 11 * (p & 0xFF);
       row[x] = packGray(p, grayOf(q));

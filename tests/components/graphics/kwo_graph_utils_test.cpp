@@ -193,6 +193,20 @@ TEST(KWOGraphUtilsTest, GrayIsTheRoundedWeightedSumWithTiesToEven) {
       }
     }
   }
+  // The image pass (eight pixels at a time, then the rest) gives each pixel that level and keeps
+  // its alpha: every red and green, with varied blue, in rows of an odd width.
+  std::vector<std::uint32_t> image(256 * 256);
+  for (std::size_t i = 0; i < image.size(); ++i)
+    image[i] = px(static_cast<int>(i >> 8), static_cast<int>(i & 0xFF), static_cast<int>((i * 7) & 0xFF),
+                  static_cast<int>((i * 13) & 0xFF));
+  const std::vector<std::uint32_t> before = image;
+  KWOGrayscalePixels({reinterpret_cast<std::uint8_t*>(image.data()), 257 * 4, 257, 255});
+  for (std::size_t i = 0; i < 257 * 255; ++i) {
+    const std::uint32_t p = before[i];
+    const std::uint32_t g = KWOGrayLevel(static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                                         static_cast<std::uint8_t>(p));
+    ASSERT_EQ(image[i], (p & 0xFF000000u) | g | g << 8 | g << 16) << i;
+  }
   EXPECT_EQ(KWOGrayLevel(5, 0, 0), 2);  // 1.5 -> 2
   EXPECT_EQ(KWOGrayLevel(15, 0, 0), 4);  // 4.5 -> 4
   // White, greys and the alpha byte stay.
