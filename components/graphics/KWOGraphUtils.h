@@ -14,6 +14,7 @@
 #include "classlib/core/Types.h"
 #include "classlib/core/TypInfo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -59,12 +60,13 @@ bool KWODrawBtnIsFlat(TKWOUserButtonStyle style);
 // Down states of a face: bsOptionSet, bsDown, bsDropDownOpen, bsDisabledDown.
 bool KWOBtnStateIsDown(TKWOButtonState state);
 
-// The pixels of an anti-aliased line (Xiaolin Wu's algorithm on integer end points): plot(x, y,
-// weight) for each, weight in 0..1; nothing for a line of zero length. The end points get weight
-// 0.5 split between the two pixels that cover them; every pixel between gets (1 - frac) and frac of
-// the line's position across it.
+// The pixels of an anti-aliased line (Xiaolin Wu's algorithm on integer end points) that lie in
+// bounds: plot(x, y, weight) for each, weight in 0..1; nothing for a line of zero length. The end
+// points get weight 0.5 split between the two pixels that cover them; every pixel between gets
+// (1 - frac) and frac of the line's position across it. Only the part of the line that can reach
+// bounds is walked, however long the line.
 template <class Plot>
-void KWOSmoothLinePixels(int x1, int y1, int x2, int y2, Plot&& plot);
+void KWOSmoothLinePixels(int x1, int y1, int x2, int y2, const TRect& bounds, Plot&& plot);
 
 // ---------------------------------------------------------------------------------------------
 // Bitmaps: placement, tiles and pixel formulas
@@ -197,7 +199,7 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b);
 }  // namespace kwo_graph_detail
 
 template <class Plot>
-void KWOSmoothLinePixels(int x1, int y1, int x2, int y2, Plot&& plot) {
+void KWOSmoothLinePixels(int x1, int y1, int x2, int y2, const TRect& bounds, Plot&& plot) {
   if (x1 == x2 && y1 == y2) return;
   std::int64_t ax = x1, ay = y1, bx = x2, by = y2;
   const std::int64_t adx = ax < bx ? bx - ax : ax - bx;
@@ -213,7 +215,7 @@ void KWOSmoothLinePixels(int x1, int y1, int x2, int y2, Plot&& plot) {
   }
   auto put = [&](std::int64_t x, std::int64_t y, double weight) {
     if (steep) std::swap(x, y);
-    if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX) return;
+    if (x < bounds.Left || x >= bounds.Right || y < bounds.Top || y >= bounds.Bottom) return;
     plot(static_cast<int>(x), static_cast<int>(y), weight);
   };
   const double gradient = static_cast<double>(by - ay) / static_cast<double>(bx - ax);
@@ -222,13 +224,15 @@ void KWOSmoothLinePixels(int x1, int y1, int x2, int y2, Plot&& plot) {
   put(ax, ay + 1, 0.0);
   put(bx, by, 0.5);
   put(bx, by + 1, 0.0);
-  double y = static_cast<double>(ay) + gradient;
-  for (std::int64_t x = ax + 1; x < bx; ++x) {
+  // The pixels between, along the major axis, where it meets bounds.
+  const std::int64_t low = steep ? bounds.Top : bounds.Left, high = steep ? bounds.Bottom : bounds.Right;
+  const std::int64_t first = std::max(ax + 1, low), last = std::min(bx - 1, high - 1);
+  for (std::int64_t x = first; x <= last; ++x) {
+    const double y = static_cast<double>(ay) + gradient * static_cast<double>(x - ax);
     const double base = std::floor(y);
     const double frac = y - base;
     put(x, static_cast<std::int64_t>(base), 1.0 - frac);
     put(x, static_cast<std::int64_t>(base) + 1, frac);
-    y += gradient;
   }
 }
 

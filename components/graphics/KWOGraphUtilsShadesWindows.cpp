@@ -41,8 +41,8 @@ void KWODrawSmoothLine(TBitmap* bitmap, int x1, int y1, int x2, int y2, TColor c
   const TColor line = ColorToRGB(color);
   const int w = bitmap->Width(), h = bitmap->Height();
   HDC dc = bitmap->Canvas()->Handle();
-  KWOSmoothLinePixels(x1, y1, x2, y2, [&](int x, int y, double weight) {
-    if (x < 0 || y < 0 || x >= w || y >= h) return;  // outside the bitmap: nothing to mix with
+  // Pixels outside the bitmap have nothing to mix with: they are left out.
+  KWOSmoothLinePixels(x1, y1, x2, y2, TRect(0, 0, w, h), [&](int x, int y, double weight) {
     const COLORREF current = GetPixel(dc, x, y);
     SetPixel(dc, x, y, static_cast<COLORREF>(KWOAlphaPixel(static_cast<TColor>(current), line, weight)) & 0xFFFFFF);
   });

@@ -249,7 +249,7 @@ double W(const TLine& line, int x, int y) {
 
 std::map<std::pair<int, int>, double> linePixels(int x1, int y1, int x2, int y2) {
   std::map<std::pair<int, int>, double> out;
-  KWOSmoothLinePixels(x1, y1, x2, y2, [&](int x, int y, double w) { out[{x, y}] += w; });
+  KWOSmoothLinePixels(x1, y1, x2, y2, TRect(-100, -100, 100, 100), [&](int x, int y, double w) { out[{x, y}] += w; });
   return out;
 }
 
@@ -278,6 +278,14 @@ TEST(KWOGraphUtilsTest, SmoothLineWeights) {
   EXPECT_DOUBLE_EQ(W(s, 2, 1), 1.0);
   EXPECT_DOUBLE_EQ(W(s, 3, 1), 0.5);
   EXPECT_DOUBLE_EQ(W(s, 3, 2), 0.5);
+  // Only what lies in the bounds, however far the ends are: a line across the whole coordinate
+  // range gives the few pixels of a small area.
+  int count = 0;
+  KWOSmoothLinePixels(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, TRect(0, 0, 4, 4), [&](int x, int y, double) {
+    EXPECT_TRUE(x >= 0 && x < 4 && y >= 0 && y < 4);
+    ++count;
+  });
+  EXPECT_EQ(count, 7);  // (x, x) and (x, x + 1) for x = 0..3, less (3, 4)
 }
 
 }  // namespace
