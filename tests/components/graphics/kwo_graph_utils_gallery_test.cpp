@@ -125,7 +125,9 @@ RgbImage CaptureClient(HWND window) {
 }
 
 TEST(KWOGraphUtilsGalleryTest, MatchesTheReviewedImage) {
-  KWOSIApplyClassification(KWOClassifySystem(KWOReadOSVersion()));
+  TKWOOSVersion version;
+  KWOGetOSVersionInfoEx(version);
+  KWOSIApplyClassification(KWOClassifySystem(version));
   auto* form = new TForm(nullptr);
   form->SetBorderStyle(bsDialog);
   form->SetCaption(u8"Текст и цвета");

@@ -97,7 +97,11 @@ private:
 
 class KWOWideTextTest : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() { KWOSIApplyClassification(KWOClassifySystem(KWOReadOSVersion())); }
+  static void SetUpTestSuite() {
+    TKWOOSVersion version;
+    KWOGetOSVersionInfoEx(version);
+    KWOSIApplyClassification(KWOClassifySystem(version));
+  }
 };
 
 struct TOutcome {
