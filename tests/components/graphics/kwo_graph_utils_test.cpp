@@ -1,5 +1,6 @@
 // The drawing toolbox's portable cores: frame widths, placement, tiles, the alpha and gray pixel
 // formulas and the anti-aliased line's pixels.
+#include "components/graphics/KWOColorUtils.h"
 #include "components/graphics/KWOGraphUtils.h"
 
 #include <gtest/gtest.h>
@@ -286,6 +287,75 @@ TEST(KWOGraphUtilsTest, SmoothLineWeights) {
     ++count;
   });
   EXPECT_EQ(count, 7);  // (x, x) and (x, x + 1) for x = 0..3, less (3, 4)
+}
+
+}  // namespace
+
+namespace {
+
+constexpr TColor Rgb3(int r, int g, int b) { return static_cast<TColor>(r | g << 8 | b << 16); }
+
+TEST(KWOGradientCoreTest, ColorListsInterpolateByMulDiv) {
+  TKWOColorList list;
+  KWOGradientCreateColorList(clBlack, clWhite, 3, true, &list);
+  EXPECT_EQ(list, (TKWOColorList{clBlack, Rgb3(128, 128, 128), clWhite}));  // 127.5 rounds away from zero
+  KWOGradientCreateColorList(clBlack, clWhite, 3, false, &list);               // appended without its start
+  EXPECT_EQ(list, (TKWOColorList{clBlack, Rgb3(128, 128, 128), clWhite, Rgb3(128, 128, 128), clWhite}));
+  // One colour: the start colour; none: an empty segment; a null list: nothing.
+  KWOGradientCreateColorList(Rgb3(0, 10, 200), clWhite, 1, true, &list);
+  EXPECT_EQ(list, TKWOColorList{Rgb3(0, 10, 200)});
+  KWOGradientCreateColorList(clRed, clWhite, 1, false, &list);
+  EXPECT_EQ(list.size(), 1u);
+  KWOGradientCreateColorList(clRed, clWhite, 0, true, &list);
+  EXPECT_TRUE(list.empty());
+  KWOGradientCreateColorList(clRed, clWhite, 5, true, nullptr);
+  // System colours are resolved; falling channels too.
+  KWOGradientCreateColorList(clBtnFace, clBlack, 2, true, &list);
+  EXPECT_EQ(list, (TKWOColorList{ColorToRGB(clBtnFace), clBlack}));
+  KWOGradientCreateColorList(Rgb3(255, 0, 9), Rgb3(0, 255, 0), 4, true, &list);
+  EXPECT_EQ(list, (TKWOColorList{Rgb3(255, 0, 9), Rgb3(170, 85, 6), Rgb3(85, 170, 3), Rgb3(0, 255, 0)}));
+  // The colour at a position truncates.
+  EXPECT_EQ(KWOGradientGetColor(clBlack, clWhite, 1, 3), Rgb3(85, 85, 85));
+  EXPECT_EQ(KWOGradientGetColor(clWhite, clBlack, 1, 3), Rgb3(170, 170, 170));
+  EXPECT_EQ(KWOGradientGetColor(clRed, clBlue, 5, 0), clRed);
+  EXPECT_TRUE(KWOBackgroundIsGradient(bgtHorzGradient));
+  EXPECT_FALSE(KWOBackgroundIsGradient(bgtCenterBitmap));
+  EXPECT_FALSE(KWOBackgroundIsGradient(bgtColorFill));
+}
+
+TEST(KWOGradientCoreTest, BandsOfTheStyles) {
+  // 4 colours over 10 pixels: MulDiv rounds halves away from zero.
+  const TRect horizontal[] = {{0, 0, 3, 7}, {3, 0, 5, 7}, {5, 0, 8, 7}, {8, 0, 10, 7}};
+  const TRect vertical[] = {{0, 0, 7, 3}, {0, 3, 7, 5}, {0, 5, 7, 8}, {0, 8, 7, 10}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(KWOGradientBand(gstHorizontal, 10, 7, 4, i).Rect, horizontal[i]) << i;
+    EXPECT_EQ(KWOGradientBand(gstVertical, 7, 10, 4, i).Rect, vertical[i]) << i;
+  }
+  // The corners: colour 0 in its corner, the last band over the whole rectangle; the two that start
+  // inverted are normalised like the others.
+  struct Corner {
+    TKWOGradientStyle style;
+    TRect first, last;
+  };
+  for (const Corner& c : {Corner{gstTopLeft, {0, 0, 4, 4}, {0, 0, 21, 21}}, Corner{gstTopRight, {17, 0, 21, 4}, {0, 0, 21, 21}},
+                          Corner{gstBottomLeft, {0, 17, 4, 21}, {0, 0, 21, 21}},
+                          Corner{gstBottomRight, {17, 17, 21, 21}, {0, 0, 21, 21}}}) {
+    EXPECT_EQ(KWOGradientBand(c.style, 20, 20, 8, 0).Rect, c.first) << c.style;
+    EXPECT_EQ(KWOGradientBand(c.style, 20, 20, 8, 7).Rect, c.last) << c.style;
+  }
+  // Square and ellipse around the centre; a = Round(dx / 1.4).
+  EXPECT_EQ(KWOGradientBand(gstSquare, 20, 10, 4, 0).Rect, TRect(8, 4, 14, 8));
+  const TKWOGradientBand e = KWOGradientBand(gstElliptic, 20, 10, 2, 1);
+  EXPECT_EQ(e.Shape, TKWOBandShape::Ellipse);
+  EXPECT_EQ(e.Rect, TRect(10 - 14, 5 - 7, 10 + 14, 5 + 7));
+  const TKWOGradientBand d = KWOGradientBand(gstTopLeftDiagonal, 20, 10, 2, 0);
+  EXPECT_EQ(d.Shape, TKWOBandShape::Polygon);
+  EXPECT_EQ(d.Points[1], TPoint(20, 0));
+  EXPECT_EQ(d.Points[2], TPoint(0, 11));
+  // No count, or a huge one over a huge rectangle: no division by zero, no overflow.
+  EXPECT_TRUE(KWOGradientBand(gstSquare, 20, 20, 0, 0).Rect.IsEmpty());
+  const TKWOGradientBand big = KWOGradientBand(gstTopRightDiagonal, INT32_MAX, INT32_MAX, 65535, 65534);
+  EXPECT_EQ(big.Points[3].x, INT32_MAX);
 }
 
 }  // namespace
