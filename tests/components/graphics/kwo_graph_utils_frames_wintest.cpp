@@ -1,5 +1,6 @@
 // Frames, borders, button faces and arrows, in pixels of memory bitmaps; expected colours from
 // GetSysColor.
+#include "classlib/visual/ExtCtrls.h"  // its scoped TBevelCut beside the library's TKWOBevelStyle
 #include "components/graphics/KWOGraphUtilsWindows.h"
 #include "tests/classlib/visual/GraphicsTestUtil.h"
 #include "tests/components/graphics/ThemesTestSupport.h"
