@@ -6,6 +6,37 @@
 
 using namespace kwo_graph_detail;
 
+namespace kwo_graph_detail {
+
+bool DirectPixels(HDC dc, TDirectPixels& out) {
+  if (!dc || GetMapMode(dc) != MM_TEXT || GetGraphicsMode(dc) != GM_COMPATIBLE) return false;
+  HGDIOBJ bitmap = GetCurrentObject(dc, OBJ_BITMAP);
+  DIBSECTION dib;
+  if (!bitmap || GetObjectW(bitmap, sizeof dib, &dib) != sizeof dib) return false;
+  if (dib.dsBm.bmBitsPixel != 32 || !dib.dsBm.bmBits || dib.dsBmih.biCompression != BI_RGB) return false;
+  const int w = dib.dsBm.bmWidth, h = dib.dsBm.bmHeight;
+  const std::ptrdiff_t stride = dib.dsBm.bmWidthBytes;
+  auto* base = static_cast<std::uint8_t*>(dib.dsBm.bmBits);
+  const bool bottomUp = dib.dsBmih.biHeight > 0;
+  POINT viewport, window;
+  GetViewportOrgEx(dc, &viewport);
+  GetWindowOrgEx(dc, &window);
+  const TPoint origin(viewport.x - window.x, viewport.y - window.y);
+  // What may be drawn: the clip region within the bitmap (in logical units), one rectangle or none.
+  RECT box;
+  const int kind = GetClipBox(dc, &box);
+  if (kind != SIMPLEREGION && kind != NULLREGION) return false;
+  TRect clip = FromWinRect(box);
+  clip.Offset(origin.x, origin.y);
+  GdiFlush();
+  out.Pixels = TKWOPixels{bottomUp ? base + stride * (h - 1) : base, bottomUp ? -stride : stride, w, h};
+  out.Origin = origin;
+  out.Clip = kind == NULLREGION ? TRect() : TRect::Intersect(clip, TRect(0, 0, w, h));
+  return true;
+}
+
+}  // namespace kwo_graph_detail
+
 namespace {
 
 // A 32-bit top-down DIB section in a memory device context, its pixels in memory.
@@ -84,6 +115,20 @@ void maskedCopy(HDC dest, const TRect& to, HDC imageDC, HDC maskDC, const TRect&
              SRCAND);
   StretchBlt(dest, to.Left, to.Top, to.Width(), to.Height(), imageDC, from.Left, from.Top, from.Width(), from.Height(),
              SRCPAINT);
+  SetTextColor(dest, oldText);
+  SetBkColor(dest, oldBk);
+}
+
+// The masked copy from the source itself: dest XOR source, AND the mask (1 keeps: background white,
+// text black), XOR source again. Transparent pixels come back as they were, opaque ones become the
+// source's.
+void invertedCopy(HDC dest, const TRect& to, HDC source, const TRect& from, HDC maskDC) {
+  const COLORREF oldBk = SetBkColor(dest, RGB(255, 255, 255));
+  const COLORREF oldText = SetTextColor(dest, RGB(0, 0, 0));
+  const int w = to.Width(), h = to.Height(), sw = from.Width(), sh = from.Height();
+  StretchBlt(dest, to.Left, to.Top, w, h, source, from.Left, from.Top, sw, sh, SRCINVERT);
+  StretchBlt(dest, to.Left, to.Top, w, h, maskDC, 0, 0, sw, sh, SRCAND);
+  StretchBlt(dest, to.Left, to.Top, w, h, source, from.Left, from.Top, sw, sh, SRCINVERT);
   SetTextColor(dest, oldText);
   SetBkColor(dest, oldBk);
 }
@@ -173,6 +218,25 @@ void KWOAlphaCopyRect(HDC dest, const TRect& destRect, HDC source, const TRect& 
                       bool constantAlpha) {
   const int w = destRect.Width(), h = destRect.Height();
   if (w <= 0 || h <= 0 || sourceRect.IsEmpty()) return;
+  // Both in memory, unstretched: blended where they lie.
+  TDirectPixels to, from;
+  if (sourceRect.Width() == w && sourceRect.Height() == h && DirectPixels(dest, to) && DirectPixels(source, from)) {
+    TRect s = sourceRect;
+    s.Offset(from.Origin.x, from.Origin.y);
+    if (s == TRect::Intersect(s, TRect(0, 0, from.Pixels.Width, from.Pixels.Height))) {
+      TRect d = destRect;
+      d.Offset(to.Origin.x, to.Origin.y);
+      const TRect cut = TRect::Intersect(d, to.Clip);
+      if (cut.IsEmpty()) return;
+      const TKWOPixels target{reinterpret_cast<std::uint8_t*>(to.Pixels.Row(cut.Top) + cut.Left), to.Pixels.Stride,
+                              cut.Width(), cut.Height()};
+      const TKWOPixels top{reinterpret_cast<std::uint8_t*>(from.Pixels.Row(s.Top + cut.Top - d.Top) + s.Left + cut.Left -
+                                                           d.Left),
+                           from.Pixels.Stride, cut.Width(), cut.Height()};
+      KWOAlphaBlendPixels(target, top, alpha, constantAlpha);
+      return;
+    }
+  }
   TDibDC top(w, h), result(w, h);
   if (!top || !result) return;
   copyPart(top.dc(), w, h, source, sourceRect);
@@ -328,19 +392,18 @@ void KWOBmpDrawExt(TCanvas* dest, const TRect& destRect, TCanvas* source, const 
   HDC dc = dest->Handle();
   const int oldStretchMode = SetStretchBltMode(dc, COLORONCOLOR);
 
-  // Transparent by a colour: the image and its mask made once for every tile.
-  std::unique_ptr<TMemoryDC> image, mask;
-  TRect from = sourceRect;
+  // Transparent by a colour: the mask made once for every tile. The masked copy needs no image with
+  // black holes: source XOR, mask AND, source XOR gives the same pixels from the source itself. (The
+  // palette would have gone to that image; at the depths this program runs at it changes nothing.)
+  (void)palette;
+  std::unique_ptr<TMemoryDC> mask;
   if (!brushBitmap && !maskCanvas && (mode & kKWOBmpTransparent)) {
-    image = std::make_unique<TMemoryDC>(dc, w, h);
     mask = std::make_unique<TMemoryDC>(dc, w, h, true);
-    if (!*image || !*mask) {
+    if (!*mask) {
       SetStretchBltMode(dc, oldStretchMode);
       return;
     }
-    if (palette) SelectPalette(image->dc(), palette, FALSE);
-    makeMasks(image->dc(), mask->dc(), source->Handle(), sourceRect, ColorRef(color));
-    from = TRect(0, 0, w, h);
+    makeMask(mask->dc(), source->Handle(), sourceRect, ColorRef(color));
   }
   const TColor oldBrush = dest->Brush()->Color();
   auto drawOne = [&](const TRect& to) {
@@ -348,8 +411,8 @@ void KWOBmpDrawExt(TCanvas* dest, const TRect& destRect, TCanvas* source, const 
       dest->BrushCopy(to, brushBitmap, sourceRect, brushBitmap->TransparentColor());
     } else if (maskCanvas) {
       maskedCopy(dc, to, source->Handle(), maskCanvas->Handle(), sourceRect);
-    } else if (image) {
-      maskedCopy(dc, to, image->dc(), mask->dc(), from);
+    } else if (mask) {
+      invertedCopy(dc, to, source->Handle(), sourceRect, mask->dc());
     } else {
       StretchBlt(dc, to.Left, to.Top, to.Width(), to.Height(), source->Handle(), sourceRect.Left, sourceRect.Top, w, h,
                  static_cast<DWORD>(dest->CopyMode()));

@@ -4,6 +4,7 @@
 
 #include "classlib/core/WinApi.h"
 #include "classlib/visual/Graphics.h"
+#include "components/graphics/KWOGraphUtils.h"
 #include "components/runtime/KWOApplication.h"
 
 #include <cstdint>
@@ -112,5 +113,17 @@ inline TRect ClipBox(HDC dc) {
 inline bool UsePalette(HDC dc) {
   return !(KWOApplication && KWOApplication->Options.Contains(aoAutoRealizePalette) && GetDeviceCaps(dc, BITSPIXEL) <= 8);
 }
+
+// The pixels of a 32-bit DIB section selected into a device context, when drawing there is plain
+// memory access: logical coordinates plus Origin are device coordinates, and Clip is the device
+// rectangle drawing may touch (the bitmap, cut to the clip region, which must be one rectangle).
+struct TDirectPixels {
+  TKWOPixels Pixels;  // row 0 is the top row of the bitmap, whichever way up it is stored
+  TPoint Origin;
+  TRect Clip;
+};
+// False when dc holds another kind of bitmap, maps coordinates otherwise than by an offset, or
+// clips to more than one rectangle. Pending GDI drawing is flushed first.
+bool DirectPixels(HDC dc, TDirectPixels& out);
 
 }  // namespace kwo_graph_detail

@@ -3,8 +3,13 @@
 #include "components/graphics/KWOGraphUtilsWindows.h"
 #include "components/runtime/KWOProcs.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using namespace kwo_graph_detail;
 
@@ -21,8 +26,120 @@ void solid(HDC dc, const TRect& r, COLORREF color) {
   ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &wr, L"", 0, nullptr);
 }
 
+void paintBandsByGdi(HDC dc, TPoint origin, int width, int height, TKWOGradientStyle style, const TKWOColorList& colors,
+                     bool paletteRelative);
+
+bool rectangularBands(TKWOGradientStyle style) {
+  return style != gstElliptic && style != gstTopLeftDiagonal && style != gstTopRightDiagonal;
+}
+
+std::uint32_t pixelOf(TColor color) {
+  const auto c = static_cast<std::uint32_t>(color);
+  return (c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+
+void fillPixels(std::uint32_t* p, int count, std::uint32_t pixel) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i v = _mm_set1_epi32(static_cast<int>(pixel));
+  for (; x + 16 <= count; x += 16) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + x), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + x + 4), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + x + 8), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + x + 12), v);
+  }
+#endif
+  for (; x < count; ++x) p[x] = pixel;
+}
+
+// One row copied to another (the C library's copy may be a plain loop where this runs).
+void copyPixels(std::uint32_t* to, const std::uint32_t* from, int count) {
+  int x = 0;
+#if defined(__SSE2__)
+  for (; x + 16 <= count; x += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x + 4));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x + 8));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x + 12));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), a);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x + 4), b);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x + 8), c);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x + 12), d);
+  }
+#endif
+  for (; x < count; ++x) to[x] = from[x];
+}
+
+// The rectangular bands written straight into the pixels of a DIB section: what the opaque fills
+// would write (the colour, alpha 0). Horizontal bands make one row, copied to every row.
+void paintBandsInMemory(const TDirectPixels& target, TPoint origin, int width, int height, TKWOGradientStyle style,
+                        const TKWOColorList& colors) {
+  const int n = static_cast<int>(colors.size());
+  auto bandRect = [&](int i) {
+    TRect r = KWOGradientBand(style, width, height, n, i).Rect;
+    r.Offset(origin.x + target.Origin.x, origin.y + target.Origin.y);
+    return TRect::Intersect(r, target.Clip);
+  };
+  if (style == gstHorizontal || style == gstVertical) {
+    const bool horizontal = style == gstHorizontal;
+    TRect all(origin.x + target.Origin.x, origin.y + target.Origin.y, 0, 0);
+    all.Right = all.Left + width;
+    all.Bottom = all.Top + height;
+    const TRect cut = TRect::Intersect(all, target.Clip);
+    if (cut.IsEmpty()) return;
+    // Band i spans MulDiv(i, size, n) .. MulDiv(i + 1, size, n): floor((2 i size + n) / 2n) for these
+    // positive values, stepped without a division per band.
+    const std::int64_t size = horizontal ? width : height, twoN = 2 * std::int64_t{n};
+    std::int64_t quotient = 0, remainder = n;  // for i = 0
+    const std::int64_t stepQuotient = 2 * size / twoN, stepRemainder = 2 * size % twoN;
+    auto next = [&] {
+      quotient += stepQuotient;
+      remainder += stepRemainder;
+      if (remainder >= twoN) {
+        ++quotient;
+        remainder -= twoN;
+      }
+    };
+    const int base = horizontal ? all.Left : all.Top;
+    const int low = horizontal ? cut.Left : cut.Top, high = horizontal ? cut.Right : cut.Bottom;
+    std::uint32_t* first = target.Pixels.Row(cut.Top);
+    for (int i = 0; i < n; ++i) {
+      const int from = std::max(base + static_cast<int>(quotient), low);
+      next();
+      const int to = std::min(base + static_cast<int>(quotient), high);
+      if (from >= to) continue;
+      const std::uint32_t pixel = pixelOf(colors[static_cast<std::size_t>(i)]);
+      if (horizontal) {
+        fillPixels(first + from, to - from, pixel);
+      } else {
+        for (int y = from; y < to; ++y) fillPixels(target.Pixels.Row(y) + cut.Left, cut.Width(), pixel);
+      }
+    }
+    if (horizontal) {
+      for (int y = cut.Top + 1; y < cut.Bottom; ++y) copyPixels(target.Pixels.Row(y) + cut.Left, first + cut.Left, cut.Width());
+    }
+    return;
+  }
+  for (int i = n - 1; i >= 0; --i) {
+    const TRect r = bandRect(i);
+    if (r.IsEmpty()) continue;
+    const std::uint32_t pixel = pixelOf(colors[static_cast<std::size_t>(i)]);
+    for (int y = r.Top; y < r.Bottom; ++y) fillPixels(target.Pixels.Row(y) + r.Left, r.Width(), pixel);
+  }
+}
+
 void paintBands(HDC dc, TPoint origin, int width, int height, TKWOGradientStyle style, const TKWOColorList& colors,
                 bool paletteRelative) {
+  TDirectPixels direct;
+  if (rectangularBands(style) && DirectPixels(dc, direct)) {
+    paintBandsInMemory(direct, origin, width, height, style, colors);
+    return;
+  }
+  paintBandsByGdi(dc, origin, width, height, style, colors, paletteRelative);
+}
+
+void paintBandsByGdi(HDC dc, TPoint origin, int width, int height, TKWOGradientStyle style, const TKWOColorList& colors,
+                     bool paletteRelative) {
   const int n = static_cast<int>(colors.size());
   TSavedDC saved(dc);
   SelectObject(dc, GetStockObject(NULL_PEN));
@@ -93,7 +210,10 @@ void KWOGradientPaintExt(HDC dc, const TRect& rect, TKWOGradientStyle style, con
   };
   const COLORREF oldBk = GetBkColor(dc);
   const HPALETTE oldPalette = selectPalette(dc);
-  if (options & kKWOGradientOffscreen) {
+  // A bitmap in memory needs no second one: painting there is already out of sight.
+  TDirectPixels direct;
+  const bool inMemory = rectangularBands(style) && DirectPixels(dc, direct);
+  if ((options & kKWOGradientOffscreen) && !inMemory) {
     TMemoryDC buffer(dc, w, h);
     if (buffer) {
       const HPALETTE bufferPalette = selectPalette(buffer.dc());
@@ -101,6 +221,14 @@ void KWOGradientPaintExt(HDC dc, const TRect& rect, TKWOGradientStyle style, con
       BitBlt(dc, rect.Left, rect.Top, w, h, buffer.dc(), 0, 0, SRCCOPY);
       restorePalette(buffer.dc(), bufferPalette);
     }
+  } else if (inMemory && ((options & kKWOGradientOffscreen) || !(options & kKWOGradientClip))) {
+    // In place, cut to the rectangle when a bitmap would have cut it.
+    if (options & kKWOGradientOffscreen) {
+      TRect device = rect;
+      device.Offset(direct.Origin.x, direct.Origin.y);
+      direct.Clip = TRect::Intersect(direct.Clip, device);
+    }
+    paintBandsInMemory(direct, rect.TopLeft(), w, h, style, *colors);
   } else if (options & kKWOGradientClip) {
     TNarrowedClip narrowed(dc, OffsetByPacked(rect, clipOffset));
     paintBands(dc, rect.TopLeft(), w, h, style, *colors, withPalette);
@@ -197,12 +325,22 @@ void KWOExtDrawBkgnd(HDC dc, const TRect& offset, const TRect& target, const TRe
   }
   const DWORD rop = invert ? SRCINVERT : SRCCOPY;
   if (type == bgtTileBitmap) {
+    // The tiles as one pattern brush aligned to the tiling's start: the same pixels as a copy per
+    // tile (PATCOPY for SRCCOPY, PATINVERT for SRCINVERT), in one call.
     HDC source = bitmap->Canvas()->Handle();
-    const TRect area = TRect::Intersect(TRect::Intersect(target, clip), ClipBox(dc));
-    const TPoint anchor(target.Left + offset.Left, target.Top + offset.Top);
-    KWOForEachTile(area, anchor, bitmap->Width(), bitmap->Height(), [&](const TKWOTile& t) {
-      BitBlt(dc, t.Dest.Left, t.Dest.Top, t.Dest.Width(), t.Dest.Height(), source, t.SourceX, t.SourceY, rop);
-    });
+    const TRect area = TRect::Intersect(target, clip);
+    if (area.IsEmpty()) return;
+    TGdiObject<HBRUSH> pattern(CreatePatternBrush(static_cast<HBITMAP>(GetCurrentObject(source, OBJ_BITMAP))));
+    if (!pattern) return;
+    POINT anchor{target.Left + offset.Left, target.Top + offset.Top};
+    LPtoDP(dc, &anchor, 1);
+    const int w = bitmap->Width(), h = bitmap->Height();
+    POINT oldOrigin;
+    SetBrushOrgEx(dc, static_cast<int>(((anchor.x % w) + w) % w), static_cast<int>(((anchor.y % h) + h) % h), &oldOrigin);
+    const HGDIOBJ oldBrush = SelectObject(dc, pattern.get());
+    PatBlt(dc, area.Left, area.Top, area.Width(), area.Height(), invert ? PATINVERT : PATCOPY);
+    SelectObject(dc, oldBrush);
+    SetBrushOrgEx(dc, oldOrigin.x, oldOrigin.y, nullptr);
     return;
   }
   placedBackground(dc, target, clip, rop, color, bitmap, type);

@@ -29,20 +29,23 @@ void frame(HDC dc, const TRect& r, COLORREF color) {
 // A one-pixel outline in the pen colour (Rectangle with a hollow brush).
 void outline(HDC dc, const TRect& r, COLORREF color) {
   TGdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, color));
-  TSavedDC saved(dc);  // restored before the pen is deleted
-  SelectObject(dc, pen.get());
-  SelectObject(dc, GetStockObject(HOLLOW_BRUSH));
+  const HGDIOBJ oldPen = SelectObject(dc, pen.get());
+  const HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(HOLLOW_BRUSH));
   Rectangle(dc, r.Left, r.Top, r.Right, r.Bottom);
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
 }
 
 // Lines through the points with a solid one-pixel pen (the last point not painted).
 void polyline(HDC dc, COLORREF color, std::initializer_list<POINT> points) {
   TGdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, color));
-  TSavedDC saved(dc);
-  SelectObject(dc, pen.get());
+  const HGDIOBJ oldPen = SelectObject(dc, pen.get());
   auto p = points.begin();
-  MoveToEx(dc, p->x, p->y, nullptr);
+  POINT position;
+  MoveToEx(dc, p->x, p->y, &position);
   for (++p; p != points.end(); ++p) LineTo(dc, p->x, p->y);
+  MoveToEx(dc, position.x, position.y, nullptr);
+  SelectObject(dc, oldPen);
 }
 
 void cornerPixels(HDC dc, const TRect& r, COLORREF color) {
@@ -92,7 +95,7 @@ void fillFace(HDC dc, const TRect& r, bool hot, TKWOUserButtonStyle style, TKWOB
   if (state == bsOptionSet && !(KWODrawBtnIsFlat(style) && hot) && KWOApplication)
     checker = KWOApplication->GetBrushBitmap(static_cast<TColor>(face));
   if (!checker) {
-    fill(dc, r, face);
+    KWOFillSolidRect(dc, r, static_cast<TColor>(face));
     return;
   }
   const RECT wr = WinRect(r);
@@ -273,7 +276,6 @@ std::uint8_t KWOGetCtrlBorderWidth(bool ctl3D, TFormBorderStyle style, bool flat
 bool KWODrawBtnFace(TCanvas* canvas, bool hot, TRect& rect, TKWOUserButtonStyle style, TKWOButtonState state,
                     std::uint16_t options, TColor faceColor) {
   HDC dc = canvas->Handle();
-  TSavedDC saved(dc);
   const COLORREF face = ColorRef(faceColor);
   const COLORREF btnFace = ColorRef(clBtnFace);
   const int kind = faceKind(style, options);

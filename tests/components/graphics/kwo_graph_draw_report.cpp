@@ -1,9 +1,9 @@
 // Timed report (not a test): the drawing toolbox's gradients, alpha copies, transparent glyphs,
 // button faces, frames and tiled backgrounds against the platform's own calls, each the best of 25
 // runs with the ratio ours / platform (TimedReport.h), on 32-bit bitmaps.
-//   BM_GradientRect_<impl>/<v|h><16|256>   KWOGradientPaintExt over 400 x 300; msimg32: GradientFill
+//   BM_GradientRect_<impl>/<v|h><16|256>   100 KWOGradientPaintExt over 400 x 300; msimg32: GradientFill
 //   BM_GradientOffscreen_<impl>/v256        option 4 against painting in place (impl inplace)
-//   BM_AlphaCopyRect_<impl>/<const|pixel>   KWOAlphaCopyRect 400 x 300; msimg32: AlphaBlend
+//   BM_AlphaCopyRect_<impl>/<const|pixel>   10 KWOAlphaCopyRect of 400 x 300; msimg32: AlphaBlend
 //   BM_GlyphTransparent_<impl>/<64|256>     10,000 glyphs of 16 x 16 by KWOBmpDrawExt mode 64 (masks made
 //                                           each time) or 256 (masks ready); msimg32: TransparentBlt
 //   BM_BtnFace_<impl>/<up|down>             1,000 ubsWin40 faces of 75 x 25; gdi: DrawFrameControl
@@ -51,16 +51,26 @@ int main() {
       KWOGradientCreateColorList(clNavy, clAqua, static_cast<std::uint16_t>(count), true, &colors);
       const std::string args = std::string("/") + (vertical ? "v" : "h") + std::to_string(count);
       CompareTimes("GradientRect", "msimg32", args.c_str(),
-                   [&] { KWOGradientPaintExt(dc, area, vertical ? gstVertical : gstHorizontal, &colors, nullptr, 0, 0); },
-                   [&] { GradientFill2(dc, area, clNavy, clAqua, vertical); });
+                   [&] {
+                     for (int i = 0; i < 100; ++i)
+                       KWOGradientPaintExt(dc, area, vertical ? gstVertical : gstHorizontal, &colors, nullptr, 0, 0);
+                   },
+                   [&] {
+                     for (int i = 0; i < 100; ++i) GradientFill2(dc, area, clNavy, clAqua, vertical);
+                   });
     }
   }
   {
     TKWOColorList colors;
     KWOGradientCreateColorList(clNavy, clAqua, 256, true, &colors);
     CompareTimes("GradientOffscreen", "inplace", "/v256",
-                 [&] { KWOGradientPaintExt(dc, area, gstVertical, &colors, nullptr, kKWOGradientOffscreen, 0); },
-                 [&] { KWOGradientPaintExt(dc, area, gstVertical, &colors, nullptr, 0, 0); });
+                 [&] {
+                   for (int i = 0; i < 100; ++i)
+                     KWOGradientPaintExt(dc, area, gstVertical, &colors, nullptr, kKWOGradientOffscreen, 0);
+                 },
+                 [&] {
+                   for (int i = 0; i < 100; ++i) KWOGradientPaintExt(dc, area, gstVertical, &colors, nullptr, 0, 0);
+                 });
   }
 
   // ---- alpha copies ----
@@ -78,8 +88,12 @@ int main() {
       blend.SourceConstantAlpha = constant ? 128 : 255;
       blend.AlphaFormat = constant ? 0 : AC_SRC_ALPHA;
       CompareTimes("AlphaCopyRect", "msimg32", constant ? "/const" : "/pixel",
-                   [&] { KWOAlphaCopyRect(dc, area, src, area, 128, constant); },
-                   [&] { KWOAlphaBlend(dc, 0, 0, 400, 300, src, 0, 0, 400, 300, blend); });
+                   [&] {
+                     for (int i = 0; i < 10; ++i) KWOAlphaCopyRect(dc, area, src, area, 128, constant);
+                   },
+                   [&] {
+                     for (int i = 0; i < 10; ++i) KWOAlphaBlend(dc, 0, 0, 400, 300, src, 0, 0, 400, 300, blend);
+                   });
     }
     source.Canvas()->Unlock();
   }

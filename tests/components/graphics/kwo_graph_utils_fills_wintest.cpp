@@ -98,6 +98,27 @@ TEST(KWOGradientPaintTest, OffscreenPaintsWhatInPlacePaints) {
   }
 }
 
+TEST(KWOGradientPaintTest, BitmapsInMemoryTakeThePixelsGdiPaints) {
+  // A 32-bit DIB section is written directly; a device bitmap goes through GDI: the same pixels.
+  for (int s = gstHorizontal; s <= gstTopRightDiagonal; ++s) {
+    SCOPED_TRACE(s);
+    for (std::uint16_t options : {std::uint16_t{0}, kKWOGradientClip, kKWOGradientOffscreen}) {
+      TBitmap dib, device;
+      MakeSurface(dib, 40, 30, kGreen);
+      device.SetSize(40, 30);
+      KWOFillSolidRect(device.Canvas()->Handle(), TRect(0, 0, 40, 30), kGreen);
+      for (TBitmap* b : {&dib, &device})
+        KWOGradientPaint(b->Canvas(), TRect(3, 4, 37, 26), clRed, clBlue, 7, static_cast<TKWOGradientStyle>(s), options,
+                         0);
+      int differing = 0;
+      for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+          differing += (dib.Canvas()->Pixels(x, y) & 0xFFFFFF) != (device.Canvas()->Pixels(x, y) & 0xFFFFFF);
+      EXPECT_EQ(differing, 0) << options;
+    }
+  }
+}
+
 TEST(KWOGradientPaintTest, TheClipOptionSparesOutsidePixelsAndKeepsTheCallersClip) {
   TBitmap b;
   MakeSurface(b, 50, 50, kGreen);
