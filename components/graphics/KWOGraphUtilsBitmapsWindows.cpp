@@ -154,6 +154,21 @@ void drawTransparent(HDC dest, int x, int y, HDC source, const TRect& rect, COLO
 }
 
 
+// The embossed look from a monochrome copy: the highlight brush at highlightAt, then the shadow brush
+// at shadowAt, each painted (DSPDxax) where the copy expands to white under the given text and
+// background colours, and left alone where it expands to black.
+void emboss(HDC dc, HDC mono, const TRect& highlightAt, const TRect& shadowAt, COLORREF text, COLORREF background) {
+  TGdiObject<HBRUSH> highlight(CreateSolidBrush(ColorRef(clBtnHighlight)));
+  TGdiObject<HBRUSH> shadow(CreateSolidBrush(ColorRef(clBtnShadow)));
+  TSavedDC saved(dc);
+  SetTextColor(dc, text);
+  SetBkColor(dc, background);
+  SelectObject(dc, highlight.get());
+  BitBlt(dc, highlightAt.Left, highlightAt.Top, highlightAt.Width(), highlightAt.Height(), mono, 0, 0, 0x00E20746);
+  SelectObject(dc, shadow.get());
+  BitBlt(dc, shadowAt.Left, shadowAt.Top, shadowAt.Width(), shadowAt.Height(), mono, 0, 0, 0x00E20746);
+}
+
 // Selects a palette for the scope (when there is one and it is to be used), realised.
 class TSelectedPalette {
 public:
@@ -293,18 +308,8 @@ void KWOSetDisabled(TBitmap* bitmap) {
     SetBkColor(dc, oldBk);
   }
   KWOFillSolidRect(dc, TRect(0, 0, w, h), cl3DDkShadow);
-  TGdiObject<HBRUSH> highlight(CreateSolidBrush(ColorRef(clBtnHighlight)));
-  TGdiObject<HBRUSH> shadow(CreateSolidBrush(ColorRef(clBtnShadow)));
-  {
-    TSavedDC saved(dc);
-    SetTextColor(dc, RGB(255, 255, 255));
-    SetBkColor(dc, RGB(0, 0, 0));
-    // The brush where the copy is dark (0 expands to the white text colour): DSPDxax.
-    SelectObject(dc, highlight.get());
-    BitBlt(dc, 1, 1, w - 1, h - 1, mono.dc(), 0, 0, 0x00E20746);
-    SelectObject(dc, shadow.get());
-    BitBlt(dc, 0, 0, w, h, mono.dc(), 0, 0, 0x00E20746);
-  }
+  // Where the copy is dark (0 expands to the white text colour).
+  emboss(dc, mono.dc(), TRect(1, 1, w, h), TRect(0, 0, w, h), RGB(255, 255, 255), RGB(0, 0, 0));
   bitmap->SetModified(true);
 }
 
@@ -340,18 +345,9 @@ void KWOBmpDrawDisabledState(TBitmap* source, TBitmap* dest, int x, int y) {
     BitBlt(mono.dc(), 0, 0, w, h, src, 0, 0, SRCCOPY);
     SetBkColor(src, oldBk);
   }
-  TGdiObject<HBRUSH> highlight(CreateSolidBrush(ColorRef(clBtnHighlight)));
-  TGdiObject<HBRUSH> shadow(CreateSolidBrush(ColorRef(clBtnShadow)));
-  {
-    TSavedDC saved(dc);
-    SetTextColor(dc, RGB(0, 0, 0));
-    SetBkColor(dc, RGB(255, 255, 255));
-    // The brush where the copy is light (1 expands to the white background colour): DSPDxax.
-    SelectObject(dc, highlight.get());
-    BitBlt(dc, x + 1, y + 1, w, h, mono.dc(), 0, 0, 0x00E20746);
-    SelectObject(dc, shadow.get());
-    BitBlt(dc, x, y, w, h, mono.dc(), 0, 0, 0x00E20746);
-  }
+  // Where the copy is light (1 expands to the white background colour).
+  emboss(dc, mono.dc(), TRect(x + 1, y + 1, x + 1 + w, y + 1 + h), TRect(x, y, x + w, y + h), RGB(0, 0, 0),
+         RGB(255, 255, 255));
   dest->SetModified(true);
 }
 

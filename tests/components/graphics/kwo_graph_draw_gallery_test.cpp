@@ -125,13 +125,6 @@ void PaintGallery(TCanvas* canvas) {
   KWOAlphaFillRect(canvas, TRect(432, 316, 480, 348), clNavy, 96);
 }
 
-RgbImage CaptureClient(HWND window) {
-  RECT client;
-  GetClientRect(window, &client);
-  POINT origin{0, 0};
-  ClientToScreen(window, &origin);
-  return CaptureScreen(origin.x, origin.y, client.right, client.bottom);
-}
 
 TEST(KWOGraphDrawGalleryTest, MatchesTheReviewedImage) {
   KWOStartRuntime();
