@@ -14,7 +14,8 @@
 namespace kwo_graph_detail {
 
 int ClampToInt(std::int64_t v) {
-  return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
@@ -287,11 +288,13 @@ void KWOGrayscalePixels(const TKWOPixels& pixels) {
   }
 }
 
-void KWOFourLevelGrayPixels(const TKWOPixels& pixels, TColor background, TColor white, TColor highlight,
-                            TColor shadow, TColor black) {
+void KWOFourLevelGrayPixels(const TKWOPixels& pixels, TColor background, TColor white, TColor highlight, TColor shadow,
+                            TColor black) {
   if (!pixels.Bits) return;
   const std::uint32_t bg = rgbToPixel(background);
-  auto sum = [](std::uint32_t p) { return static_cast<std::int64_t>(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)); };
+  auto sum = [](std::uint32_t p) {
+    return static_cast<std::int64_t>(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF));
+  };
   std::int64_t total = 0, count = 0;
   for (int y = 0; y < pixels.Height; ++y) {
     const std::uint32_t* row = pixels.Row(y);
@@ -319,4 +322,6 @@ void KWOFourLevelGrayPixels(const TKWOPixels& pixels, TColor background, TColor 
 
 TPoint KWOPoint(int x, int y) { return TPoint(x, y); }
 
-bool KWOBackgroundIsGradient(TKWOBackgroundType type) { return type >= bgtHorzGradient && type <= bgtTopRightDiagonalGradient; }
+bool KWOBackgroundIsGradient(TKWOBackgroundType type) {
+  return type >= bgtHorzGradient && type <= bgtTopRightDiagonalGradient;
+}

@@ -11,8 +11,8 @@
 
 #include "classlib/core/Colors.h"
 #include "classlib/core/Sets.h"
-#include "classlib/core/Types.h"
 #include "classlib/core/TypInfo.h"
+#include "classlib/core/Types.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,23 +34,22 @@ KESTRUM_ENUM(TKWOBevelStyle, bvNone, bvLowered, bvRaised, bvFrameLowered, bvFram
 KESTRUM_ENUM(TKWOBorderSide, ebsLeft, ebsRight, ebsTop, ebsBottom)
 using TKWOBorderSides = TSet<TKWOBorderSide>;
 inline constexpr TKWOBorderSides kKWOAllBorderSides{ebsLeft, ebsRight, ebsTop, ebsBottom};
-KESTRUM_ENUM(TKWOUserButtonStyle, ubsWin31, ubsWin40, ubsStudio, ubsStudioFlat, ubsFlat, ubsFlatUnColored,
-             ubsNavigator, ubsExplorer, ubsExplorerColored, ubsIntegrated, ubsCombo, ubsOffice, ubsOfficeTransp,
-             ubsWin40Ext)
+KESTRUM_ENUM(TKWOUserButtonStyle, ubsWin31, ubsWin40, ubsStudio, ubsStudioFlat, ubsFlat, ubsFlatUnColored, ubsNavigator,
+             ubsExplorer, ubsExplorerColored, ubsIntegrated, ubsCombo, ubsOffice, ubsOfficeTransp, ubsWin40Ext)
 KESTRUM_ENUM(TKWOButtonState, bsUp, bsDisabledUp, bsMouseOver, bsOptionSet, bsDown, bsDragOver, bsDropDownOpen,
              bsDisabledDown, bsDefaultEd)
 KESTRUM_ENUM(TKWOArrowDir, eadLeft, eadUp, eadRight, eadDown)
 
 // Option bits of the button faces (16 bits).
-inline constexpr std::uint16_t kKWOFaceCornerMarks = 1;    // ubsWin31: the four corner pixels in the face colour
-inline constexpr std::uint16_t kKWOFaceFocused = 2;        // a focus rectangle
-inline constexpr std::uint16_t kKWOFace3D = 4;             // ubsWin40: the three-dimensional face
-inline constexpr std::uint16_t kKWOFaceSunken = 8;         // ubsWin40: a sunken edge when pressed
-inline constexpr std::uint16_t kKWOFaceDefault = 32;       // the default frame; themed: the defaulted state
-inline constexpr std::uint16_t kKWOFaceHot = 64;           // the mouse is above
-inline constexpr std::uint16_t kKWOFaceSplit = 128;        // the main part of a split button
-inline constexpr std::uint16_t kKWOFaceSplitDropDown = 256; // with 128: the drop-down part
-inline constexpr std::uint16_t kKWOFaceThemed = 512;       // drawn through the visual styles
+inline constexpr std::uint16_t kKWOFaceCornerMarks = 1;      // ubsWin31: the four corner pixels in the face colour
+inline constexpr std::uint16_t kKWOFaceFocused = 2;          // a focus rectangle
+inline constexpr std::uint16_t kKWOFace3D = 4;               // ubsWin40: the three-dimensional face
+inline constexpr std::uint16_t kKWOFaceSunken = 8;           // ubsWin40: a sunken edge when pressed
+inline constexpr std::uint16_t kKWOFaceDefault = 32;         // the default frame; themed: the defaulted state
+inline constexpr std::uint16_t kKWOFaceHot = 64;             // the mouse is above
+inline constexpr std::uint16_t kKWOFaceSplit = 128;          // the main part of a split button
+inline constexpr std::uint16_t kKWOFaceSplitDropDown = 256;  // with 128: the drop-down part
+inline constexpr std::uint16_t kKWOFaceThemed = 512;         // drawn through the visual styles
 
 // The border width of a standard frame: 0 for lsNone (and values beyond the enumeration), 1 for
 // lsSingle, lsSingleRaised and lsSingleLowered, 2 for the others.
@@ -73,15 +72,15 @@ void KWOSmoothLinePixels(int x1, int y1, int x2, int y2, const TRect& bounds, Pl
 // ---------------------------------------------------------------------------------------------
 
 // Draw mode bits (16 bits) of KWOBmpDrawExt and its callers.
-inline constexpr std::uint16_t kKWOBmpClip = 1;             // KWOBmpClipDrawExt: clip to the rectangle
+inline constexpr std::uint16_t kKWOBmpClip = 1;  // KWOBmpClipDrawExt: clip to the rectangle
 inline constexpr std::uint16_t kKWOBmpCenter = 8;
 inline constexpr std::uint16_t kKWOBmpStretch = 16;
 inline constexpr std::uint16_t kKWOBmpTile = 32;
-inline constexpr std::uint16_t kKWOBmpTransparent = 64;     // transparent by a colour
-inline constexpr std::uint16_t kKWOBmpBrushCopy = 128;      // transparent colour replaced by the brush
-inline constexpr std::uint16_t kKWOBmpMasked = 256;         // through a given mask
-inline constexpr std::uint16_t kKWOBmpFitWidth = 512;       // with 16: the width, the height scaled
-inline constexpr std::uint16_t kKWOBmpFitHeight = 1024;     // with 16: the height, the width scaled
+inline constexpr std::uint16_t kKWOBmpTransparent = 64;  // transparent by a colour
+inline constexpr std::uint16_t kKWOBmpBrushCopy = 128;   // transparent colour replaced by the brush
+inline constexpr std::uint16_t kKWOBmpMasked = 256;      // through a given mask
+inline constexpr std::uint16_t kKWOBmpFitWidth = 512;    // with 16: the width, the height scaled
+inline constexpr std::uint16_t kKWOBmpFitHeight = 1024;  // with 16: the height, the width scaled
 inline constexpr std::uint16_t kKWOBmpProportional = kKWOBmpStretch | kKWOBmpFitWidth | kKWOBmpFitHeight;
 inline constexpr std::uint16_t kKWOBmpRealizePalette = 4096;
 
@@ -141,8 +140,8 @@ std::uint8_t KWOGrayLevel(std::uint8_t red, std::uint8_t green, std::uint8_t blu
 // with s = red + green + blue and offset = -Round(200 - mean s of the non-background pixels) (0
 // when there are none), s > offset + 550 gives white, s > offset + 250 highlight, s > offset + 50
 // shadow, otherwise black. The four colours are RGB TColors; alpha bytes become 0.
-void KWOFourLevelGrayPixels(const TKWOPixels& pixels, TColor background, TColor white, TColor highlight,
-                            TColor shadow, TColor black);
+void KWOFourLevelGrayPixels(const TKWOPixels& pixels, TColor background, TColor white, TColor highlight, TColor shadow,
+                            TColor black);
 
 // ---------------------------------------------------------------------------------------------
 // Fills, backgrounds and gradients
@@ -156,9 +155,9 @@ KESTRUM_ENUM(TKWOBackgroundType, bgtTileBitmap, bgtStretchBitmap, bgtColorFill, 
              bgtTopRightDiagonalGradient)
 
 // Gradient option bits (16 bits).
-inline constexpr std::uint16_t kKWOGradientClip = 1;       // clipped to the rectangle
-inline constexpr std::uint16_t kKWOGradientOffscreen = 4;  // painted in a bitmap first, then copied
-inline constexpr std::uint16_t kKWOGradientPalette = 4096; // with a palette
+inline constexpr std::uint16_t kKWOGradientClip = 1;        // clipped to the rectangle
+inline constexpr std::uint16_t kKWOGradientOffscreen = 4;   // painted in a bitmap first, then copied
+inline constexpr std::uint16_t kKWOGradientPalette = 4096;  // with a palette
 
 // The colours of a gradient, start first (RGB values).
 using TKWOColorList = std::vector<TColor>;

@@ -153,7 +153,6 @@ void drawTransparent(HDC dest, int x, int y, HDC source, const TRect& rect, COLO
   BitBlt(dest, x, y, w, h, back.dc(), 0, 0, SRCCOPY);
 }
 
-
 // The embossed look from a monochrome copy: the highlight brush at highlightAt, then the shadow brush
 // at shadowAt, each painted (DSPDxax) where the copy expands to white under the given text and
 // background colours, and left alone where it expands to black.
@@ -196,9 +195,6 @@ TKWOPixels bitmapPixels(TBitmap* bitmap) {
   const std::ptrdiff_t stride = h > 1 ? static_cast<std::uint8_t*>(bitmap->ScanLine(1)) - first : 0;
   return TKWOPixels{first, stride, bitmap->Width(), h};
 }
-
-
-
 
 }  // namespace
 
@@ -245,9 +241,9 @@ void KWOAlphaCopyRect(HDC dest, const TRect& destRect, HDC source, const TRect& 
       if (cut.IsEmpty()) return;
       const TKWOPixels target{reinterpret_cast<std::uint8_t*>(to.Pixels.Row(cut.Top) + cut.Left), to.Pixels.Stride,
                               cut.Width(), cut.Height()};
-      const TKWOPixels top{reinterpret_cast<std::uint8_t*>(from.Pixels.Row(s.Top + cut.Top - d.Top) + s.Left + cut.Left -
-                                                           d.Left),
-                           from.Pixels.Stride, cut.Width(), cut.Height()};
+      const TKWOPixels top{
+          reinterpret_cast<std::uint8_t*>(from.Pixels.Row(s.Top + cut.Top - d.Top) + s.Left + cut.Left - d.Left),
+          from.Pixels.Stride, cut.Width(), cut.Height()};
       KWOAlphaBlendPixels(target, top, alpha, constantAlpha);
       return;
     }
@@ -438,10 +434,8 @@ void KWOBmpDrawExt(TCanvas* dest, const TRect& destRect, TBitmap* source, const 
                    TColor color) {
   if (!source) return;
   TRect drawn;
-  if (mode & kKWOBmpBrushCopy)
-    KWOBmpDrawExt(dest, destRect, nullptr, sourceRect, mode, color, nullptr, source, drawn);
-  else
-    KWOBmpDrawExt(dest, destRect, source->Canvas(), sourceRect, mode, color, source->Palette(), nullptr, drawn);
+  if (mode & kKWOBmpBrushCopy) KWOBmpDrawExt(dest, destRect, nullptr, sourceRect, mode, color, nullptr, source, drawn);
+  else KWOBmpDrawExt(dest, destRect, source->Canvas(), sourceRect, mode, color, source->Palette(), nullptr, drawn);
 }
 
 void KWOBmpDraw(TCanvas* canvas, const TRect& rect, TBitmap* bitmap, unsigned mode, TColor color, TRect& drawn) {
@@ -449,10 +443,8 @@ void KWOBmpDraw(TCanvas* canvas, const TRect& rect, TBitmap* bitmap, unsigned mo
   if (!canvas || !bitmap || bitmap->Empty()) return;
   TSelectedPalette palette(canvas->Handle(), (mode & kKWOBmpRealizePalette) ? bitmap->Palette() : nullptr);
   const TRect all(0, 0, bitmap->Width(), bitmap->Height());
-  if (mode & kKWOBmpBrushCopy)
-    KWOBmpDrawExt(canvas, rect, nullptr, all, mode, color, nullptr, bitmap, drawn);
-  else
-    KWOBmpDrawExt(canvas, rect, bitmap->Canvas(), all, mode, color, bitmap->Palette(), nullptr, drawn);
+  if (mode & kKWOBmpBrushCopy) KWOBmpDrawExt(canvas, rect, nullptr, all, mode, color, nullptr, bitmap, drawn);
+  else KWOBmpDrawExt(canvas, rect, bitmap->Canvas(), all, mode, color, bitmap->Palette(), nullptr, drawn);
 }
 
 void KWOBmpDraw(TCanvas* canvas, const TRect& rect, TBitmap* bitmap, unsigned mode, TColor color) {
@@ -481,10 +473,8 @@ void KWOBmpClipDraw(TCanvas* canvas, const TRect& rect, TBitmap* bitmap, unsigne
   if (!canvas || !bitmap || bitmap->Empty()) return;
   TSelectedPalette palette(canvas->Handle(), (mode & kKWOBmpRealizePalette) ? bitmap->Palette() : nullptr);
   const TRect all(0, 0, bitmap->Width(), bitmap->Height());
-  if (mode & kKWOBmpBrushCopy)
-    KWOBmpClipDrawExt(canvas, rect, nullptr, all, mode, offset, transparent, bitmap);
-  else
-    KWOBmpClipDrawExt(canvas, rect, bitmap->Canvas(), all, mode, offset, transparent, nullptr);
+  if (mode & kKWOBmpBrushCopy) KWOBmpClipDrawExt(canvas, rect, nullptr, all, mode, offset, transparent, bitmap);
+  else KWOBmpClipDrawExt(canvas, rect, bitmap->Canvas(), all, mode, offset, transparent, nullptr);
 }
 
 void KWOBmpDrawTransparent(TCanvas* canvas, int x, int y, TBitmap* bitmap, TColor transparent) {

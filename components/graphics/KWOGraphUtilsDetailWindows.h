@@ -111,7 +111,8 @@ inline TRect ClipBox(HDC dc) {
 
 // Palettes are used unless the application realises them itself on a display of 8 bits or fewer.
 inline bool UsePalette(HDC dc) {
-  return !(KWOApplication && KWOApplication->Options.Contains(aoAutoRealizePalette) && GetDeviceCaps(dc, BITSPIXEL) <= 8);
+  return !(KWOApplication && KWOApplication->Options.Contains(aoAutoRealizePalette) &&
+           GetDeviceCaps(dc, BITSPIXEL) <= 8);
 }
 
 // The pixels of a 32-bit DIB section selected into a device context, when drawing there is plain

@@ -15,9 +15,6 @@ using namespace kwo_graph_detail;
 
 namespace {
 
-
-
-
 // Solid rectangles by an opaque empty text: the same pixels as a solid brush, without making one.
 void solid(HDC dc, const TRect& r, COLORREF color) {
   if (r.IsEmpty()) return;
@@ -116,7 +113,8 @@ void paintBandsInMemory(const TDirectPixels& target, TPoint origin, int width, i
       }
     }
     if (horizontal) {
-      for (int y = cut.Top + 1; y < cut.Bottom; ++y) copyPixels(target.Pixels.Row(y) + cut.Left, first + cut.Left, cut.Width());
+      for (int y = cut.Top + 1; y < cut.Bottom; ++y)
+        copyPixels(target.Pixels.Row(y) + cut.Left, first + cut.Left, cut.Width());
     }
     return;
   }
@@ -144,8 +142,8 @@ void paintBandsByGdi(HDC dc, TPoint origin, int width, int height, TKWOGradientS
   TSavedDC saved(dc);
   SelectObject(dc, GetStockObject(NULL_PEN));
   auto paint = [&](int i) {
-    const COLORREF color = (static_cast<COLORREF>(colors[static_cast<std::size_t>(i)]) & 0xFFFFFF) |
-                           (paletteRelative ? 0x02000000 : 0);
+    const COLORREF color =
+        (static_cast<COLORREF>(colors[static_cast<std::size_t>(i)]) & 0xFFFFFF) | (paletteRelative ? 0x02000000 : 0);
     TKWOGradientBand band = KWOGradientBand(style, width, height, n, i);
     if (band.Shape == TKWOBandShape::Rect) {
       band.Rect.Offset(origin.x, origin.y);
@@ -186,8 +184,8 @@ HPALETTE KWOGradientCreatePalette(const TKWOColorList* list) {
   palette->palNumEntries = static_cast<WORD>(n);
   for (std::size_t i = 0; i < n; ++i) {
     const auto c = static_cast<std::uint32_t>((*list)[i]);
-    palette->palPalEntry[i] = PALETTEENTRY{static_cast<BYTE>(c), static_cast<BYTE>(c >> 8), static_cast<BYTE>(c >> 16),
-                                           PC_NOCOLLAPSE};
+    palette->palPalEntry[i] =
+        PALETTEENTRY{static_cast<BYTE>(c), static_cast<BYTE>(c >> 8), static_cast<BYTE>(c >> 16), PC_NOCOLLAPSE};
   }
   return CreatePalette(palette);
 }
@@ -244,8 +242,8 @@ void KWOGradientPaintExt(TCanvas* canvas, const TRect& rect, TKWOGradientStyle s
   if (canvas) KWOGradientPaintExt(canvas->Handle(), rect, style, colors, palette, options, clipOffset);
 }
 
-void KWOGradientPaint(HDC dc, const TRect& rect, TColor start, TColor end, std::uint16_t count,
-                      TKWOGradientStyle style, std::uint16_t options, std::uint32_t clipOffset) {
+void KWOGradientPaint(HDC dc, const TRect& rect, TColor start, TColor end, std::uint16_t count, TKWOGradientStyle style,
+                      std::uint16_t options, std::uint32_t clipOffset) {
   TKWOColorList colors;
   KWOGradientCreateColorList(start, end, count, true, &colors);
   HPALETTE palette = (options & kKWOGradientPalette) ? KWOGradientCreatePalette(&colors) : nullptr;
@@ -271,7 +269,8 @@ void KWOSuperGradientPaint(HDC dc, const TRect& rect, const TColor* colors, int 
 void KWOSuperGradientPaint(TCanvas* canvas, const TRect& rect, const TColor* colors, int colorCount,
                            std::uint16_t countPerSegment, TKWOGradientStyle style, std::uint16_t options,
                            std::uint32_t clipOffset) {
-  if (canvas) KWOSuperGradientPaint(canvas->Handle(), rect, colors, colorCount, countPerSegment, style, options, clipOffset);
+  if (canvas)
+    KWOSuperGradientPaint(canvas->Handle(), rect, colors, colorCount, countPerSegment, style, options, clipOffset);
 }
 
 // ---- backgrounds ----
@@ -336,7 +335,8 @@ void KWOExtDrawBkgnd(HDC dc, const TRect& offset, const TRect& target, const TRe
     LPtoDP(dc, &anchor, 1);
     const int w = bitmap->Width(), h = bitmap->Height();
     POINT oldOrigin;
-    SetBrushOrgEx(dc, static_cast<int>(((anchor.x % w) + w) % w), static_cast<int>(((anchor.y % h) + h) % h), &oldOrigin);
+    SetBrushOrgEx(dc, static_cast<int>(((anchor.x % w) + w) % w), static_cast<int>(((anchor.y % h) + h) % h),
+                  &oldOrigin);
     const HGDIOBJ oldBrush = SelectObject(dc, pattern.get());
     PatBlt(dc, area.Left, area.Top, area.Width(), area.Height(), invert ? PATINVERT : PATCOPY);
     SelectObject(dc, oldBrush);

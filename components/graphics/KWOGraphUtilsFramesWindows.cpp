@@ -197,9 +197,9 @@ bool KWODrawFrame3D(TCanvas* canvas, TRect& rect, TKWOBevelStyle style, TColor f
     polyline(dc, outer, {{r.Right - 1, r.Top}, {r.Right - 1, r.Bottom - 1}, {r.Left, r.Bottom - 1}});
   } else {
     const int w = width;
-    const POINT bottomRight[6] = {{r.Right, r.Top},         {r.Right, r.Bottom},         {r.Left, r.Bottom},
+    const POINT bottomRight[6] = {{r.Right, r.Top},           {r.Right, r.Bottom},         {r.Left, r.Bottom},
                                   {r.Left + w, r.Bottom - w}, {r.Right - w, r.Bottom - w}, {r.Right - w, r.Top + w}};
-    const POINT topLeft[6] = {{r.Left, r.Bottom},       {r.Left, r.Top},          {r.Right, r.Top},
+    const POINT topLeft[6] = {{r.Left, r.Bottom},       {r.Left, r.Top},         {r.Right, r.Top},
                               {r.Right - w, r.Top + w}, {r.Left + w, r.Top + w}, {r.Left + w, r.Bottom - w}};
     TSavedDC saved(dc);
     SelectObject(dc, GetStockObject(NULL_PEN));
@@ -250,8 +250,12 @@ void KWODrawBorder(TCanvas* canvas, const TRect& r, TColor topLeft, TColor botto
 void KWODrawButtonFrame(HDC dc, const TRect& rect, bool raised, bool pressed, TColor, bool single, TColor highlight,
                         TColor darkShadow, TColor face, TColor shadow, TKWOBorderSides sides) {
   // [ring][top-left, bottom-right]
-  const TColor rings[2][2] = {{pressed ? shadow : highlight, pressed ? highlight : raised ? darkShadow : shadow},
-                              {pressed ? darkShadow : face, pressed ? face : raised ? shadow : face}};
+  const TColor rings[2][2] = {{pressed ? shadow : highlight, pressed  ? highlight
+                                                             : raised ? darkShadow
+                                                                      : shadow},
+                              {pressed ? darkShadow : face, pressed  ? face
+                                                            : raised ? shadow
+                                                                     : face}};
   const bool left = sides.Contains(ebsLeft), top = sides.Contains(ebsTop);
   const bool right = sides.Contains(ebsRight), bottom = sides.Contains(ebsBottom);
   TRect r = rect;
@@ -343,7 +347,8 @@ bool KWODrawBtnFace(TCanvas* canvas, bool hot, TRect& rect, TKWOUserButtonStyle 
     case 5:
       outline(dc, rect, black);
       if (down) {
-        polyline(dc, grey, {{rect.Left + 1, rect.Bottom - 1}, {rect.Left + 1, rect.Top + 1}, {rect.Right - 1, rect.Top + 1}});
+        polyline(dc, grey,
+                 {{rect.Left + 1, rect.Bottom - 1}, {rect.Left + 1, rect.Top + 1}, {rect.Right - 1, rect.Top + 1}});
       } else {
         r = WinRect(shrunk(rect, 1));
         edge(dc, r, BDR_RAISEDINNER, kRect | BF_ADJUST);
@@ -356,7 +361,8 @@ bool KWODrawBtnFace(TCanvas* canvas, bool hot, TRect& rect, TKWOUserButtonStyle 
         outline(dc, rect, black);
         polyline(dc, btnFace, {{rect.Right - 2, rect.Top}, {rect.Left, rect.Top}, {rect.Left, rect.Bottom - 1}});
         outline(dc, shrunk(rect, 1), white);
-        polyline(dc, grey, {{rect.Right - 2, rect.Top + 1}, {rect.Right - 2, rect.Bottom - 2}, {rect.Left, rect.Bottom - 2}});
+        polyline(dc, grey,
+                 {{rect.Right - 2, rect.Top + 1}, {rect.Right - 2, rect.Bottom - 2}, {rect.Left, rect.Bottom - 2}});
       }
       break;
     case 14:

@@ -62,25 +62,47 @@ TKWOGradientBand KWOGradientBand(TKWOGradientStyle style, int width, int height,
     case gstHorizontal:
     case gstVertical: break;
     case gstSquare:
-    case gstElliptic: l = r = W / 2; t = b = H / 2; break;
+    case gstElliptic:
+      l = r = W / 2;
+      t = b = H / 2;
+      break;
     case gstTopLeft:
-    case gstTopLeftDiagonal: l = 0; t = 0; r = 1; b = 1; break;
-    case gstTopRight: l = W; t = 1; r = W + 1; b = 0; break;
-    case gstBottomLeft: l = 1; t = H; r = 0; b = H + 1; break;
-    case gstBottomRight: l = W; t = H; r = W + 1; b = H + 1; break;
-    case gstTopRightDiagonal: l = W; t = 0; r = W + 1; b = 0; break;
+    case gstTopLeftDiagonal:
+      l = 0;
+      t = 0;
+      r = 1;
+      b = 1;
+      break;
+    case gstTopRight:
+      l = W;
+      t = 1;
+      r = W + 1;
+      b = 0;
+      break;
+    case gstBottomLeft:
+      l = 1;
+      t = H;
+      r = 0;
+      b = H + 1;
+      break;
+    case gstBottomRight:
+      l = W;
+      t = H;
+      r = W + 1;
+      b = H + 1;
+      break;
+    case gstTopRightDiagonal:
+      l = W;
+      t = 0;
+      r = W + 1;
+      b = 0;
+      break;
   }
   const std::int64_t dx = KWOMulDiv(i + 1, width, n), dy = KWOMulDiv(i + 1, height, n);
   switch (style) {
-    case gstHorizontal:
-      band.Rect = clampedRect(l + KWOMulDiv(i, width, n), t, l + dx, b);
-      break;
-    case gstVertical:
-      band.Rect = clampedRect(l, t + KWOMulDiv(i, height, n), r, t + dy);
-      break;
-    case gstSquare:
-      band.Rect = clampedRect(l - dx / 2, t - dy / 2, l + dx / 2 + 2, t + dy / 2 + 2);
-      break;
+    case gstHorizontal: band.Rect = clampedRect(l + KWOMulDiv(i, width, n), t, l + dx, b); break;
+    case gstVertical: band.Rect = clampedRect(l, t + KWOMulDiv(i, height, n), r, t + dy); break;
+    case gstSquare: band.Rect = clampedRect(l - dx / 2, t - dy / 2, l + dx / 2 + 2, t + dy / 2 + 2); break;
     case gstElliptic: {
       const std::int64_t a = std::llround(std::nearbyint(static_cast<double>(dx) / 1.4));
       const std::int64_t e = std::llround(std::nearbyint(static_cast<double>(dy) / 1.4));

@@ -158,8 +158,8 @@ void KWOGradientPaintExt(HDC dc, const TRect& rect, TKWOGradientStyle style, con
 void KWOGradientPaintExt(TCanvas* canvas, const TRect& rect, TKWOGradientStyle style, const TKWOColorList* colors,
                          HPALETTE palette, std::uint16_t options, std::uint32_t clipOffset);
 // A list of count colours from start to end (and with option 4096 its palette), painted.
-void KWOGradientPaint(HDC dc, const TRect& rect, TColor start, TColor end, std::uint16_t count,
-                      TKWOGradientStyle style, std::uint16_t options, std::uint32_t clipOffset);
+void KWOGradientPaint(HDC dc, const TRect& rect, TColor start, TColor end, std::uint16_t count, TKWOGradientStyle style,
+                      std::uint16_t options, std::uint32_t clipOffset);
 void KWOGradientPaint(TCanvas* canvas, const TRect& rect, TColor start, TColor end, std::uint16_t count,
                       TKWOGradientStyle style, std::uint16_t options, std::uint32_t clipOffset);
 // Segments of countPerSegment colours between neighbouring colours, painted without a palette.

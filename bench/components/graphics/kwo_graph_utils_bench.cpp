@@ -53,8 +53,8 @@ void BM_AlphaBlend_pixman(benchmark::State& state) {
   const bool perPixel = state.range(0) != 0;
   auto dest = randomPixels(1, false), source = randomPixels(2, perPixel);
   pixman_image_t* d = pixman_image_create_bits(PIXMAN_x8r8g8b8, kSize, kSize, dest.data(), kSize * 4);
-  pixman_image_t* s = pixman_image_create_bits(perPixel ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, kSize, kSize,
-                                               source.data(), kSize * 4);
+  pixman_image_t* s =
+      pixman_image_create_bits(perPixel ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, kSize, kSize, source.data(), kSize * 4);
   const pixman_color_t half{0, 0, 0, 0x8080};
   pixman_image_t* mask = perPixel ? nullptr : pixman_image_create_solid_fill(&half);
   for (auto _ : state) {
@@ -82,8 +82,8 @@ void BM_Grayscale_memcpy(benchmark::State& state) {
   auto pixels = original;
   for (auto _ : state) {
     for (int y = 0; y < kSize; ++y)
-      std::memcpy(pixels.data() + static_cast<std::size_t>(y) * kSize, original.data() + static_cast<std::size_t>(y) * kSize,
-                  kSize * 4);
+      std::memcpy(pixels.data() + static_cast<std::size_t>(y) * kSize,
+                  original.data() + static_cast<std::size_t>(y) * kSize, kSize * 4);
     benchmark::DoNotOptimize(pixels.data());
   }
   state.SetBytesProcessed(state.iterations() * kSize * kSize * 4);

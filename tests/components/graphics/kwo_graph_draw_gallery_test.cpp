@@ -42,7 +42,8 @@ void PaintGallery(TCanvas* canvas) {
     KWODrawFrame3D(canvas, r, bevels[i % 6], clBtnHighlight, clBtnShadow, 1 + i / 6);
   }
   KWODrawButtonFrame(dc, TRect(548, 40, 588, 64), true, false, clBtnFace, false, kKWOAllBorderSides);
-  KWODrawButtonFrame(dc, TRect(593, 40, 633, 64), false, true, static_cast<TColor>(RGB(90, 140, 200)), false, kKWOAllBorderSides);
+  KWODrawButtonFrame(dc, TRect(593, 40, 633, 64), false, true, static_cast<TColor>(RGB(90, 140, 200)), false,
+                     kKWOAllBorderSides);
   TRect shadow(638, 40, 684, 68);
   KWODrawFrameShadow(canvas, shadow, clBlack, clGray, clBtnFace, 3, 1, false, 0);
 
@@ -124,7 +125,6 @@ void PaintGallery(TCanvas* canvas) {
   KWOAlphaCopyRect(dc, TRect(376, 316, 424, 348), glyph.Canvas()->Handle(), TRect(0, 0, 16, 16), 192, true);
   KWOAlphaFillRect(canvas, TRect(432, 316, 480, 348), clNavy, 96);
 }
-
 
 TEST(KWOGraphDrawGalleryTest, MatchesTheReviewedImage) {
   KWOStartRuntime();

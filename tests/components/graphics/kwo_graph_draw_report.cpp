@@ -50,27 +50,29 @@ int main() {
       TKWOColorList colors;
       KWOGradientCreateColorList(clNavy, clAqua, static_cast<std::uint16_t>(count), true, &colors);
       const std::string args = std::string("/") + (vertical ? "v" : "h") + std::to_string(count);
-      CompareTimes("GradientRect", "msimg32", args.c_str(),
-                   [&] {
-                     for (int i = 0; i < 100; ++i)
-                       KWOGradientPaintExt(dc, area, vertical ? gstVertical : gstHorizontal, &colors, nullptr, 0, 0);
-                   },
-                   [&] {
-                     for (int i = 0; i < 100; ++i) GradientFill2(dc, area, clNavy, clAqua, vertical);
-                   });
+      CompareTimes(
+          "GradientRect", "msimg32", args.c_str(),
+          [&] {
+            for (int i = 0; i < 100; ++i)
+              KWOGradientPaintExt(dc, area, vertical ? gstVertical : gstHorizontal, &colors, nullptr, 0, 0);
+          },
+          [&] {
+            for (int i = 0; i < 100; ++i) GradientFill2(dc, area, clNavy, clAqua, vertical);
+          });
     }
   }
   {
     TKWOColorList colors;
     KWOGradientCreateColorList(clNavy, clAqua, 256, true, &colors);
-    CompareTimes("GradientOffscreen", "inplace", "/v256",
-                 [&] {
-                   for (int i = 0; i < 100; ++i)
-                     KWOGradientPaintExt(dc, area, gstVertical, &colors, nullptr, kKWOGradientOffscreen, 0);
-                 },
-                 [&] {
-                   for (int i = 0; i < 100; ++i) KWOGradientPaintExt(dc, area, gstVertical, &colors, nullptr, 0, 0);
-                 });
+    CompareTimes(
+        "GradientOffscreen", "inplace", "/v256",
+        [&] {
+          for (int i = 0; i < 100; ++i)
+            KWOGradientPaintExt(dc, area, gstVertical, &colors, nullptr, kKWOGradientOffscreen, 0);
+        },
+        [&] {
+          for (int i = 0; i < 100; ++i) KWOGradientPaintExt(dc, area, gstVertical, &colors, nullptr, 0, 0);
+        });
   }
 
   // ---- alpha copies ----
@@ -87,13 +89,14 @@ int main() {
       TKWOBlendFunction blend;
       blend.SourceConstantAlpha = constant ? 128 : 255;
       blend.AlphaFormat = constant ? 0 : AC_SRC_ALPHA;
-      CompareTimes("AlphaCopyRect", "msimg32", constant ? "/const" : "/pixel",
-                   [&] {
-                     for (int i = 0; i < 10; ++i) KWOAlphaCopyRect(dc, area, src, area, 128, constant);
-                   },
-                   [&] {
-                     for (int i = 0; i < 10; ++i) KWOAlphaBlend(dc, 0, 0, 400, 300, src, 0, 0, 400, 300, blend);
-                   });
+      CompareTimes(
+          "AlphaCopyRect", "msimg32", constant ? "/const" : "/pixel",
+          [&] {
+            for (int i = 0; i < 10; ++i) KWOAlphaCopyRect(dc, area, src, area, 128, constant);
+          },
+          [&] {
+            for (int i = 0; i < 10; ++i) KWOAlphaBlend(dc, 0, 0, 400, 300, src, 0, 0, 400, 300, blend);
+          });
     }
     source.Canvas()->Unlock();
   }
@@ -116,16 +119,22 @@ int main() {
       }
     };
     TRect drawn;
-    CompareTimes("GlyphTransparent", "msimg32", "/64", [&] {
-      for (int i = 0; i < 10000; ++i)
-        KWOBmpDrawExt(canvas, at(i), glyph.Canvas(), TRect(0, 0, 16, 16), kKWOBmpTransparent, clFuchsia, nullptr, nullptr,
-                      drawn);
-    }, transparentBlt);
-    CompareTimes("GlyphTransparent", "msimg32", "/256", [&] {
-      for (int i = 0; i < 10000; ++i)
-        KWOBmpDrawExt(canvas, at(i), image.Canvas(), TRect(0, 0, 16, 16), kKWOBmpMasked, clNone, nullptr, mask.Canvas(),
-                      drawn);
-    }, transparentBlt);
+    CompareTimes(
+        "GlyphTransparent", "msimg32", "/64",
+        [&] {
+          for (int i = 0; i < 10000; ++i)
+            KWOBmpDrawExt(canvas, at(i), glyph.Canvas(), TRect(0, 0, 16, 16), kKWOBmpTransparent, clFuchsia, nullptr,
+                          nullptr, drawn);
+        },
+        transparentBlt);
+    CompareTimes(
+        "GlyphTransparent", "msimg32", "/256",
+        [&] {
+          for (int i = 0; i < 10000; ++i)
+            KWOBmpDrawExt(canvas, at(i), image.Canvas(), TRect(0, 0, 16, 16), kKWOBmpMasked, clNone, nullptr,
+                          mask.Canvas(), drawn);
+        },
+        transparentBlt);
     mask.Canvas()->Unlock();
     image.Canvas()->Unlock();
     glyph.Canvas()->Unlock();
@@ -136,30 +145,36 @@ int main() {
     TCanvas* canvas = target.Canvas();
     auto at = [](int i) { return TRect((i * 37) % 700, (i * 13) % 560, (i * 37) % 700 + 75, (i * 13) % 560 + 25); };
     for (bool down : {false, true}) {
-      CompareTimes("BtnFace", "gdi", down ? "/down" : "/up", [&] {
-        for (int i = 0; i < 1000; ++i) {
-          TRect r = at(i);
-          KWODrawBtnFace(canvas, false, r, ubsWin40, down ? bsDown : bsUp, kKWOFace3D, clBtnFace);
-        }
-      }, [&] {
-        for (int i = 0; i < 1000; ++i) {
-          RECT r = {at(i).Left, at(i).Top, at(i).Right, at(i).Bottom};
-          DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (down ? DFCS_PUSHED : 0));
-        }
-      });
+      CompareTimes(
+          "BtnFace", "gdi", down ? "/down" : "/up",
+          [&] {
+            for (int i = 0; i < 1000; ++i) {
+              TRect r = at(i);
+              KWODrawBtnFace(canvas, false, r, ubsWin40, down ? bsDown : bsUp, kKWOFace3D, clBtnFace);
+            }
+          },
+          [&] {
+            for (int i = 0; i < 1000; ++i) {
+              RECT r = {at(i).Left, at(i).Top, at(i).Right, at(i).Bottom};
+              DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (down ? DFCS_PUSHED : 0));
+            }
+          });
     }
-    CompareTimes("StdFrame", "gdi", "", [&] {
-      for (int i = 0; i < 1000; ++i) {
-        TRect r = at(i);
-        KWODrawStdFrame(dc, r, lsRaisedspb, 0);
-      }
-    }, [&] {
-      for (int i = 0; i < 1000; ++i) {
-        RECT r = {at(i).Left, at(i).Top, at(i).Right, at(i).Bottom};
-        DrawEdge(dc, &r, BDR_RAISEDOUTER, BF_RECT | BF_SOFT | BF_ADJUST);
-        DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RIGHT | BF_BOTTOM | BF_ADJUST);
-      }
-    });
+    CompareTimes(
+        "StdFrame", "gdi", "",
+        [&] {
+          for (int i = 0; i < 1000; ++i) {
+            TRect r = at(i);
+            KWODrawStdFrame(dc, r, lsRaisedspb, 0);
+          }
+        },
+        [&] {
+          for (int i = 0; i < 1000; ++i) {
+            RECT r = {at(i).Left, at(i).Top, at(i).Right, at(i).Bottom};
+            DrawEdge(dc, &r, BDR_RAISEDOUTER, BF_RECT | BF_SOFT | BF_ADJUST);
+            DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RIGHT | BF_BOTTOM | BF_ADJUST);
+          }
+        });
   }
 
   // ---- tiled background ----
@@ -172,13 +187,14 @@ int main() {
     HBRUSH pattern = CreatePatternBrush(tileForBrush.Handle());
     tile.Canvas()->Lock();
     const TRect full(0, 0, 800, 600), clip(5, 7, 795, 593);
-    CompareTimes("BkgndTile", "gdi", "", [&] {
-      KWOExtDrawBkgnd(dc, TRect(), full, full, clip, false, clWhite, clNone, &tile, bgtTileBitmap);
-    }, [&] {
-      HGDIOBJ old = SelectObject(dc, pattern);
-      PatBlt(dc, clip.Left, clip.Top, clip.Width(), clip.Height(), PATCOPY);
-      SelectObject(dc, old);
-    });
+    CompareTimes(
+        "BkgndTile", "gdi", "",
+        [&] { KWOExtDrawBkgnd(dc, TRect(), full, full, clip, false, clWhite, clNone, &tile, bgtTileBitmap); },
+        [&] {
+          HGDIOBJ old = SelectObject(dc, pattern);
+          PatBlt(dc, clip.Left, clip.Top, clip.Width(), clip.Height(), PATCOPY);
+          SelectObject(dc, old);
+        });
     tile.Canvas()->Unlock();
     DeleteObject(pattern);
   }

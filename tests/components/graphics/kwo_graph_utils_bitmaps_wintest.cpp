@@ -78,7 +78,8 @@ TEST(KWOBitmapsTest, TransparentMaskedAndBrushCopyModes) {
     glyph.SetTransparentColor(kMagenta);
     TRect drawn;
     const TColor color = c.mode == kKWOBmpBrushCopy ? clYellow : kMagenta;
-    KWOBmpDrawExt(dest.Canvas(), TRect(2, 2, 8, 8), c.source, TRect(0, 0, 4, 4), c.mode, color, nullptr, c.object, drawn);
+    KWOBmpDrawExt(dest.Canvas(), TRect(2, 2, 8, 8), c.source, TRect(0, 0, 4, 4), c.mode, color, nullptr, c.object,
+                  drawn);
     EXPECT_EQ(drawn, TRect(2, 2, 8, 8));
     // Every opaque pixel as it is, the transparent ones showing what was under them; nothing
     // outside the glyph's place.
@@ -211,7 +212,7 @@ TEST(KWOBitmapsTest, TiledPaintCutsTheLastTiles) {
   MakeSurface(dest, 20, 20, kGreen);
   KWOTiledPaint(dest.Canvas(), &glyph, TRect(1, 2, 15, 11));
   EXPECT_EQ(PixelAt(dest, 6, 2), clBlue);
-  EXPECT_EQ(PixelAt(dest, 12, 10), clBlue);  // the third row starts the bitmap again
+  EXPECT_EQ(PixelAt(dest, 12, 10), clBlue);    // the third row starts the bitmap again
   EXPECT_EQ(PixelAt(dest, 13, 10), kMagenta);  // the third column, cut to 2 wide
   EXPECT_EQ(PixelAt(dest, 14, 10), kMagenta);
   EXPECT_EQ(PixelAt(dest, 15, 10), kGreen);
@@ -270,7 +271,8 @@ TEST(KWOBitmapsTest, AlphaCopiesAndFills) {
   FillRaw(mask, 2, 1, 0x000000FF);
   static_cast<std::uint32_t*>(mask.ScanLine(0))[1] = 0;
   MakeSurface(dest, 2, 1, clBlue);
-  KWOAlphaCopyRect2(dest.Canvas()->Handle(), TRect(0, 0, 2, 1), source.Canvas()->Handle(), TRect(0, 0, 2, 1), &mask, 255);
+  KWOAlphaCopyRect2(dest.Canvas()->Handle(), TRect(0, 0, 2, 1), source.Canvas()->Handle(), TRect(0, 0, 2, 1), &mask,
+                    255);
   EXPECT_EQ(PixelAt(dest, 0, 0), clRed);
   EXPECT_EQ(PixelAt(dest, 1, 0), clBlue);
 

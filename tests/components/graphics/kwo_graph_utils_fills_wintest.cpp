@@ -200,8 +200,8 @@ TEST(KWOBackgroundTest, TilesStretchCentreAndInvert) {
   EXPECT_EQ(PixelAt(b, 5, 8), kGreen);
   // Stretched to the target, the part inside the clip.
   MakeSurface(b, 20, 10, kGreen);
-  KWOExtDrawBkgnd(b.Canvas()->Handle(), TRect(), TRect(0, 0, 8, 4), TRect(), TRect(0, 0, 6, 4), false, clNavy,
-                  clNone, &tile, bgtStretchBitmap);
+  KWOExtDrawBkgnd(b.Canvas()->Handle(), TRect(), TRect(0, 0, 8, 4), TRect(), TRect(0, 0, 6, 4), false, clNavy, clNone,
+                  &tile, bgtStretchBitmap);
   EXPECT_EQ(PixelAt(b, 1, 1), clRed);
   EXPECT_EQ(PixelAt(b, 5, 3), clGray);
   EXPECT_EQ(PixelAt(b, 6, 0), kGreen);
@@ -242,7 +242,7 @@ TEST(KWOBackgroundTest, GridFormTilesContentScrolledByTheOrigin) {
   EXPECT_EQ(PixelAt(b, 2, 2), clWhite);  // column (2 + 1) mod 4 = 3, row (2 + 3) mod 2 = 1
   EXPECT_EQ(PixelAt(b, 3, 3), clRed);    // column 0, row 0
   EXPECT_EQ(PixelAt(b, 1, 2), kGreen);
-  EXPECT_EQ(PixelAt(b, 9, 7), clBlue);   // column 2, row 0
+  EXPECT_EQ(PixelAt(b, 9, 7), clBlue);  // column 2, row 0
   EXPECT_EQ(PixelAt(b, 10, 7), kGreen);
   // No bitmap: the colour.
   MakeSurface(b, 20, 10, kGreen);

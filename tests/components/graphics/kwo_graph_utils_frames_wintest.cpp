@@ -41,13 +41,13 @@ TEST_F(KWOFramesTest, StandardFramesLeaveTheirInsideAndPaintTheirRings) {
     const char* rings;  // along row 5 (and, the same, column 5) of (0, 0, 10, 10)
   };
   const Case cases[] = {
-      {lsNone, {0, 0, 10, 10}, ".........."},         {lsSingle, {1, 1, 10, 10}, "#........#"},
-      {lsLowered, {2, 2, 8, 8}, "##......##"},         {lsRaised, {2, 2, 8, 8}, "##......##"},
-      {lsRaisedspb, {1, 1, 8, 8}, "#.......##"},       {lsLoweredspb, {2, 2, 9, 9}, "##.......#"},
-      {lsRaisedExt, {2, 2, 8, 8}, "#.......##"},       {lsLoweredExt, {2, 2, 8, 8}, "##.......#"},
-      {lsFrameInset, {2, 2, 8, 8}, "##......##"},      {lsFrameOffset, {2, 2, 8, 8}, "##......##"},
-      {lsWindowBorder, {2, 2, 8, 8}, ".#......##"},    {lsSingleRaised, {1, 1, 9, 9}, "#........#"},
-      {lsSingleLowered, {1, 1, 9, 9}, "#........#"},   {lsDoubleRaised, {2, 2, 8, 8}, "##......##"},
+      {lsNone, {0, 0, 10, 10}, ".........."},        {lsSingle, {1, 1, 10, 10}, "#........#"},
+      {lsLowered, {2, 2, 8, 8}, "##......##"},       {lsRaised, {2, 2, 8, 8}, "##......##"},
+      {lsRaisedspb, {1, 1, 8, 8}, "#.......##"},     {lsLoweredspb, {2, 2, 9, 9}, "##.......#"},
+      {lsRaisedExt, {2, 2, 8, 8}, "#.......##"},     {lsLoweredExt, {2, 2, 8, 8}, "##.......#"},
+      {lsFrameInset, {2, 2, 8, 8}, "##......##"},    {lsFrameOffset, {2, 2, 8, 8}, "##......##"},
+      {lsWindowBorder, {2, 2, 8, 8}, ".#......##"},  {lsSingleRaised, {1, 1, 9, 9}, "#........#"},
+      {lsSingleLowered, {1, 1, 9, 9}, "#........#"}, {lsDoubleRaised, {2, 2, 8, 8}, "##......##"},
       {lsDoubleLowered, {2, 2, 8, 8}, "##......##"},
   };
   for (const Case& c : cases) {
@@ -404,8 +404,8 @@ TEST_F(KWOThemedFaceTest, TheElementFollowsStyleStateAndOptions) {
     SCOPED_TRACE(testing::Message() << c.style << " " << c.state << " " << c.options);
     Fake().Calls.clear();
     TRect r(1, 1, 74, 24);
-    EXPECT_TRUE(KWODrawBtnFaceExt(nullptr, bitmap.Canvas(), c.hot, r, c.style, c.state, c.options, clBtnFace,
-                                  ttmPlatform));
+    EXPECT_TRUE(
+        KWODrawBtnFaceExt(nullptr, bitmap.Canvas(), c.hot, r, c.style, c.state, c.options, clBtnFace, ttmPlatform));
     EXPECT_EQ(r, TRect(1, 1, 74, 24));
     const auto calls = Fake().CallsOf("DrawThemeBackground");
     ASSERT_EQ(calls.size(), 1u);

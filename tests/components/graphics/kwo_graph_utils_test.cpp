@@ -35,18 +35,18 @@ TEST(KWOGraphUtilsTest, PlacementByMode) {
   };
   const TRect d(10, 20, 110, 70);  // 100 x 50
   const Case cases[] = {
-      {d, 30, 20, 0, {10, 20, 40, 40}, d, 1, 1},                          // plain: at the top-left
-      {d, 30, 20, 8, {45, 35, 75, 55}, {45, 35, 75, 55}, 1, 1},           // centred
-      {d, 31, 21, 8, {44, 34, 75, 55}, {44, 34, 75, 55}, 1, 1},           // odd remainders: div
-      {d, 200, 80, 8, {-40, 5, 160, 85}, {-40, 5, 160, 85}, 1, 1},        // larger: negative offsets
-      {d, 30, 20, 16, d, d, 1, 1},                                        // stretched
-      {d, 30, 20, 16 + 512 + 1024, {10, 20, 85, 70}, {10, 20, 85, 70}, 1, 1},  // height limits: 75 x 50
+      {d, 30, 20, 0, {10, 20, 40, 40}, d, 1, 1},                                 // plain: at the top-left
+      {d, 30, 20, 8, {45, 35, 75, 55}, {45, 35, 75, 55}, 1, 1},                  // centred
+      {d, 31, 21, 8, {44, 34, 75, 55}, {44, 34, 75, 55}, 1, 1},                  // odd remainders: div
+      {d, 200, 80, 8, {-40, 5, 160, 85}, {-40, 5, 160, 85}, 1, 1},               // larger: negative offsets
+      {d, 30, 20, 16, d, d, 1, 1},                                               // stretched
+      {d, 30, 20, 16 + 512 + 1024, {10, 20, 85, 70}, {10, 20, 85, 70}, 1, 1},    // height limits: 75 x 50
       {d, 40, 10, 16 + 512 + 1024, {10, 20, 110, 45}, {10, 20, 110, 45}, 1, 1},  // width limits: 100 x 25
-      {d, 30, 20, 16 + 1024, {10, 20, 85, 70}, {10, 20, 85, 70}, 1, 1},   // the height, width Round(30 x 50 / 20)
-      {d, 30, 20, 16 + 512, {10, 20, 110, 87}, {10, 20, 110, 87}, 1, 1},  // the width, height Round(66.67)
-      {d, 8, 20, 16 + 1024, {10, 20, 30, 70}, {10, 20, 30, 70}, 1, 1},    // 8 x 50 / 20 = 20
-      {d, 40, 10, 16 + 1024, {10, 20, 210, 70}, {10, 20, 210, 70}, 1, 1}, // wider than dest: as computed
-      {d, 30, 20, 32, {10, 20, 40, 40}, d, 4, 3},                         // tiles: 100 div 30 + 1, 50 div 20 + 1
+      {d, 30, 20, 16 + 1024, {10, 20, 85, 70}, {10, 20, 85, 70}, 1, 1},    // the height, width Round(30 x 50 / 20)
+      {d, 30, 20, 16 + 512, {10, 20, 110, 87}, {10, 20, 110, 87}, 1, 1},   // the width, height Round(66.67)
+      {d, 8, 20, 16 + 1024, {10, 20, 30, 70}, {10, 20, 30, 70}, 1, 1},     // 8 x 50 / 20 = 20
+      {d, 40, 10, 16 + 1024, {10, 20, 210, 70}, {10, 20, 210, 70}, 1, 1},  // wider than dest: as computed
+      {d, 30, 20, 32, {10, 20, 40, 40}, d, 4, 3},                          // tiles: 100 div 30 + 1, 50 div 20 + 1
       {d, 25, 25, 32, {10, 20, 35, 45}, d, 5, 3},
   };
   for (const Case& c : cases) {
@@ -86,12 +86,16 @@ std::vector<std::tuple<TRect, int, int>> tiles(const TRect& area, TPoint anchor,
 TEST(KWOGraphUtilsTest, TilesAreCutToTheAreaWithTheirSourceOffsets) {
   // From the area's top-left: the last column and row cut.
   using T = std::tuple<TRect, int, int>;
-  EXPECT_EQ(tiles(TRect(0, 0, 25, 15), TPoint(0, 0), 10, 10),
-            (std::vector<T>{{{0, 0, 10, 10}, 0, 0}, {{10, 0, 20, 10}, 0, 0}, {{20, 0, 25, 10}, 0, 0},
-                            {{0, 10, 10, 15}, 0, 0}, {{10, 10, 20, 15}, 0, 0}, {{20, 10, 25, 15}, 0, 0}}));
+  EXPECT_EQ(tiles(TRect(0, 0, 25, 15), TPoint(0, 0), 10, 10), (std::vector<T>{{{0, 0, 10, 10}, 0, 0},
+                                                                              {{10, 0, 20, 10}, 0, 0},
+                                                                              {{20, 0, 25, 10}, 0, 0},
+                                                                              {{0, 10, 10, 15}, 0, 0},
+                                                                              {{10, 10, 20, 15}, 0, 0},
+                                                                              {{20, 10, 25, 15}, 0, 0}}));
   // An anchor left of and above the area (also negative): the first tiles start inside their bitmap.
-  EXPECT_EQ(tiles(TRect(5, 5, 15, 12), TPoint(-13, 1), 8, 8),
-            (std::vector<T>{{{5, 5, 11, 9}, 2, 4}, {{11, 5, 15, 9}, 0, 4}, {{5, 9, 11, 12}, 2, 0}, {{11, 9, 15, 12}, 0, 0}}));
+  EXPECT_EQ(
+      tiles(TRect(5, 5, 15, 12), TPoint(-13, 1), 8, 8),
+      (std::vector<T>{{{5, 5, 11, 9}, 2, 4}, {{11, 5, 15, 9}, 0, 4}, {{5, 9, 11, 12}, 2, 0}, {{11, 9, 15, 12}, 0, 0}}));
   // An anchor inside the area: the grid runs both ways from it.
   EXPECT_EQ(tiles(TRect(0, 0, 6, 3), TPoint(4, 0), 3, 3),
             (std::vector<T>{{{0, 0, 1, 3}, 2, 0}, {{1, 0, 4, 3}, 0, 0}, {{4, 0, 6, 3}, 0, 0}}));
@@ -101,9 +105,7 @@ TEST(KWOGraphUtilsTest, TilesAreCutToTheAreaWithTheirSourceOffsets) {
 }
 
 // Pixels as memory order B, G, R, A.
-std::uint32_t px(int r, int g, int b, int a = 0) {
-  return static_cast<std::uint32_t>(b | g << 8 | r << 16 | a << 24);
-}
+std::uint32_t px(int r, int g, int b, int a = 0) { return static_cast<std::uint32_t>(b | g << 8 | r << 16 | a << 24); }
 
 TEST(KWOGraphUtilsTest, AlphaBlendFollowsTheShiftFormula) {
   // Odd widths reach both the four-pixel path and the rest, at a stride larger than the row.
@@ -140,12 +142,12 @@ TEST(KWOGraphUtilsTest, AlphaBlendFollowsTheShiftFormula) {
   }
   // The worked cases: alpha 0 keeps the destination's colours; 255 of white over black is 254.
   std::uint32_t dest = px(0, 0, 0, 77), white = px(255, 255, 255, 255);
-  KWOAlphaBlendPixels({reinterpret_cast<std::uint8_t*>(&dest), 4, 1, 1}, {reinterpret_cast<std::uint8_t*>(&white), 4, 1, 1},
-                      255, true);
+  KWOAlphaBlendPixels({reinterpret_cast<std::uint8_t*>(&dest), 4, 1, 1},
+                      {reinterpret_cast<std::uint8_t*>(&white), 4, 1, 1}, 255, true);
   EXPECT_EQ(dest, px(254, 254, 254));
   dest = px(10, 20, 30, 40);
-  KWOAlphaBlendPixels({reinterpret_cast<std::uint8_t*>(&dest), 4, 1, 1}, {reinterpret_cast<std::uint8_t*>(&white), 4, 1, 1},
-                      0, true);
+  KWOAlphaBlendPixels({reinterpret_cast<std::uint8_t*>(&dest), 4, 1, 1},
+                      {reinterpret_cast<std::uint8_t*>(&white), 4, 1, 1}, 0, true);
   EXPECT_EQ(dest, px(10, 20, 30));
 }
 
@@ -153,7 +155,8 @@ TEST(KWOGraphUtilsTest, MaskAlphaScalesByAlphaPlusOne) {
   // Mask blue 255 and alpha 255: k = 256, the source replaces the destination, alpha 255.
   std::uint32_t d = px(0, 0, 255, 0), s = px(200, 100, 50), m = px(0, 0, 255);
   auto run = [&](std::uint8_t alpha) {
-    KWOAlphaBlendMaskPixels({reinterpret_cast<std::uint8_t*>(&d), 4, 1, 1}, {reinterpret_cast<std::uint8_t*>(&s), 4, 1, 1},
+    KWOAlphaBlendMaskPixels({reinterpret_cast<std::uint8_t*>(&d), 4, 1, 1},
+                            {reinterpret_cast<std::uint8_t*>(&s), 4, 1, 1},
                             {reinterpret_cast<std::uint8_t*>(&m), 4, 1, 1}, alpha);
   };
   run(255);
@@ -188,8 +191,9 @@ TEST(KWOGraphUtilsTest, GrayIsTheRoundedWeightedSumWithTiesToEven) {
       for (int b : {0, 1, 7, 50, 128, 255}) {
         const int q = 30 * r + 59 * g + 11 * b, floor = q / 100, rest = q % 100;
         const int expected = rest > 50 || (rest == 50 && floor % 2 == 1) ? floor + 1 : floor;
-        ASSERT_EQ(KWOGrayLevel(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b)),
-                  expected)
+        ASSERT_EQ(
+            KWOGrayLevel(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b)),
+            expected)
             << r << "," << g << "," << b;
       }
     }
@@ -208,7 +212,7 @@ TEST(KWOGraphUtilsTest, GrayIsTheRoundedWeightedSumWithTiesToEven) {
                                          static_cast<std::uint8_t>(p));
     ASSERT_EQ(image[i], (p & 0xFF000000u) | g | g << 8 | g << 16) << i;
   }
-  EXPECT_EQ(KWOGrayLevel(5, 0, 0), 2);  // 1.5 -> 2
+  EXPECT_EQ(KWOGrayLevel(5, 0, 0), 2);   // 1.5 -> 2
   EXPECT_EQ(KWOGrayLevel(15, 0, 0), 4);  // 4.5 -> 4
   // White, greys and the alpha byte stay.
   std::vector<std::uint32_t> p = {px(255, 255, 255, 9), px(77, 77, 77, 200), px(255, 0, 0, 1), px(0, 0, 255)};
@@ -230,9 +234,9 @@ TEST(KWOGraphUtilsTest, FourLevelGrayThresholdsFollowTheMean) {
                          shadow, black);
   EXPECT_EQ(p[0], px(255, 0, 255));
   EXPECT_EQ(p[1], px(0, 0, 0));
-  EXPECT_EQ(p[2], px(128, 128, 128));  // 450 > 300
-  EXPECT_EQ(p[3], px(0xEE, 0xEE, 0));  // 750 > 500 (highlight 0x00EEEE is R 0xEE, G 0xEE)
-  EXPECT_EQ(p[4], px(255, 0, 255, 7)); // background, alpha and all
+  EXPECT_EQ(p[2], px(128, 128, 128));   // 450 > 300
+  EXPECT_EQ(p[3], px(0xEE, 0xEE, 0));   // 750 > 500 (highlight 0x00EEEE is R 0xEE, G 0xEE)
+  EXPECT_EQ(p[4], px(255, 0, 255, 7));  // background, alpha and all
   // No other colour: offset 0, nothing changes.
   std::vector<std::uint32_t> q = {px(1, 2, 3), px(1, 2, 3)};
   KWOFourLevelGrayPixels({reinterpret_cast<std::uint8_t*>(q.data()), 8, 2, 1}, rgb(1, 2, 3), white, highlight, shadow,
@@ -299,7 +303,7 @@ TEST(KWOGradientCoreTest, ColorListsInterpolateByMulDiv) {
   TKWOColorList list;
   KWOGradientCreateColorList(clBlack, clWhite, 3, true, &list);
   EXPECT_EQ(list, (TKWOColorList{clBlack, Rgb3(128, 128, 128), clWhite}));  // 127.5 rounds away from zero
-  KWOGradientCreateColorList(clBlack, clWhite, 3, false, &list);               // appended without its start
+  KWOGradientCreateColorList(clBlack, clWhite, 3, false, &list);            // appended without its start
   EXPECT_EQ(list, (TKWOColorList{clBlack, Rgb3(128, 128, 128), clWhite, Rgb3(128, 128, 128), clWhite}));
   // One colour: the start colour; none: an empty segment; a null list: nothing.
   KWOGradientCreateColorList(Rgb3(0, 10, 200), clWhite, 1, true, &list);
@@ -337,9 +341,10 @@ TEST(KWOGradientCoreTest, BandsOfTheStyles) {
     TKWOGradientStyle style;
     TRect first, last;
   };
-  for (const Corner& c : {Corner{gstTopLeft, {0, 0, 4, 4}, {0, 0, 21, 21}}, Corner{gstTopRight, {17, 0, 21, 4}, {0, 0, 21, 21}},
-                          Corner{gstBottomLeft, {0, 17, 4, 21}, {0, 0, 21, 21}},
-                          Corner{gstBottomRight, {17, 17, 21, 21}, {0, 0, 21, 21}}}) {
+  for (const Corner& c :
+       {Corner{gstTopLeft, {0, 0, 4, 4}, {0, 0, 21, 21}}, Corner{gstTopRight, {17, 0, 21, 4}, {0, 0, 21, 21}},
+        Corner{gstBottomLeft, {0, 17, 4, 21}, {0, 0, 21, 21}},
+        Corner{gstBottomRight, {17, 17, 21, 21}, {0, 0, 21, 21}}}) {
     EXPECT_EQ(KWOGradientBand(c.style, 20, 20, 8, 0).Rect, c.first) << c.style;
     EXPECT_EQ(KWOGradientBand(c.style, 20, 20, 8, 7).Rect, c.last) << c.style;
   }
