@@ -195,9 +195,11 @@ TKWOImageList::TKWOImageList(TComponent* owner) : TKWOCustomImageList(owner) {
   // Items made by Add(null) take the list's default compression and pixel format.
   setItemClass(
       [this](TComponent* itemOwner) -> TKWOListItem* {
-        auto* item = new TKWOImageListItem(itemOwner);
+        // Set up before it joins the list, so that its settings are no changes of the list.
+        auto* item = new TKWOImageListItem(nullptr);
         item->SetCompressed(DefaultCompressed());
         item->SetPixelFormat(defaultPixelFormat_);
+        itemOwner->InsertComponent(item);
         return item;
       },
       icImageList);
@@ -301,9 +303,10 @@ void TKWOBitmapList::Publish(TPublisher<TKWOBitmapList>& p) {
 TKWOBitmapList::TKWOBitmapList(TComponent* owner) : TKWOCustomImageList(owner) {
   setItemClass(
       [this](TComponent* itemOwner) -> TKWOListItem* {
-        auto* item = new TKWOBitmapListItem(itemOwner);
+        auto* item = new TKWOBitmapListItem(nullptr);
         item->SetCompressed(DefaultCompressed());
         item->SetPixelFormat(defaultPixelFormat_);
+        itemOwner->InsertComponent(item);
         return item;
       },
       icBitmap);

@@ -341,8 +341,14 @@ void TKWOImageListItem::Draw(TCanvas* canvas, int x, int y, int index) {
   if (!canvas || !strip_.Valid(index)) return;
   const TRect from = cell(index);
   if (!masked_ || imageType_ == itMask) {
+    const HDC dc = canvas->Handle();
+    // The mask as it is, white where transparent, whatever colours the canvas has set.
+    const COLORREF oldBk = ::SetBkColor(dc, RGB(255, 255, 255));
+    const COLORREF oldText = ::SetTextColor(dc, RGB(0, 0, 0));
     TBitmap* source = masked_ ? mask_.get() : image_.get();
-    BitBlt(canvas->Handle(), x, y, Width(), Height(), source->Canvas()->Handle(), from.Left, 0, SRCCOPY);
+    BitBlt(dc, x, y, Width(), Height(), source->Canvas()->Handle(), from.Left, 0, SRCCOPY);
+    ::SetTextColor(dc, oldText);
+    ::SetBkColor(dc, oldBk);
     return;
   }
   const bool patterned = drawingStyle_ == dsFocus || drawingStyle_ == dsSelected;

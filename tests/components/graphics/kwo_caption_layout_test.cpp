@@ -2,11 +2,9 @@
 // style, the room styles add, rotated reference points, and glyph-and-text placement.
 #include "components/graphics/KWOCaptionLayout.h"
 
+#include "tests/components/graphics/RectPrinting.h"
+
 #include <gtest/gtest.h>
-
-#include <ostream>
-
-void PrintTo(const TRect& r, std::ostream* os) { *os << "(" << r.Left << ", " << r.Top << ", " << r.Right << ", " << r.Bottom << ")"; }
 
 namespace {
 
