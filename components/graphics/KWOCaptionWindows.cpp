@@ -289,7 +289,8 @@ void KWODrawTypedText(TCanvas* canvas, const TRect& rect, const AnsiString& text
 void KWODrawTextExt(TCanvas* canvas, const UnicodeString& text, TKWO3DCaption* caption, const TRect& rect,
                     std::uint32_t flags, TKWODrawTextStyles styles, const TRect* clip) {
   if (!canvas || text.IsEmpty() || rect.IsEmpty()) return;
-  canvas->RequiredState(TCanvasState{csHandleValid, csFontValid});
+  // The canvas's brush too: a plain caption takes its background from it, as the canvas's own text does.
+  canvas->RequiredState(TCanvasState{csHandleValid, csFontValid, csBrushValid});
   const HDC dc = canvas->Handle();
   const TCallText callText(text, wideCalls());
   if (!caption) {

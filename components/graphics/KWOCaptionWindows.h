@@ -33,7 +33,8 @@ void KWODrawTypedTextW(TCanvas* canvas, const TRect& rect, const UnicodeString& 
 void KWODrawTypedText(TCanvas* canvas, const TRect& rect, const AnsiString& text, std::uint32_t flags,
                       TKWOTextDrawType type);
 
-// Draws a caption in rect with the canvas's font. Without a caption: DrawTextEx with flags. With one:
+// Draws a caption in rect with the canvas's font. Without a caption: DrawTextEx with flags, on the
+// canvas's brush (a clear brush leaves the background). With one, always on a clear background:
 // - dtClip: clipped to *clip (or rect), within the clip the context already has, which is restored;
 // - disabled (no dtEnabled) unless dsNone: in the grey-text colour, and sunken with dsAuto and
 //   dt3DDisabled, or with ds3d; tdPColorSunken and tdPColorRaised take the brush's colour;
