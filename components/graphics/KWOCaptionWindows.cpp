@@ -26,23 +26,17 @@ struct TCallText {
     if (!wide) Ansi = AnsiString(text);
   }
   bool Wide;
-  UnicodeString Unicode;
+  const UnicodeString& Unicode;
   AnsiString Ansi;
 };
 
-// DrawTextEx of the text in r (DT_MODIFYSTRING dropped: the text is the caller's).
+// DrawTextEx of the text in r. DT_MODIFYSTRING is dropped, so the call never writes into the text.
 int drawTextEx(HDC dc, const TCallText& text, TRect& r, std::uint32_t flags) {
   flags &= ~static_cast<std::uint32_t>(DT_MODIFYSTRING);
   RECT rc{r.Left, r.Top, r.Right, r.Bottom};
-  int height;
-  if (text.Wide) {
-    std::u16string buffer = text.Unicode.Units();
-    height = DrawTextExW(dc, reinterpret_cast<wchar_t*>(buffer.data()), static_cast<int>(buffer.size()), &rc, flags,
-                         nullptr);
-  } else {
-    std::string buffer = text.Ansi.Bytes();
-    height = DrawTextExA(dc, buffer.data(), static_cast<int>(buffer.size()), &rc, flags, nullptr);
-  }
+  const int height =
+      text.Wide ? DrawTextExW(dc, const_cast<wchar_t*>(text.Unicode.c_bstr()), text.Unicode.Length(), &rc, flags, nullptr)
+                : DrawTextExA(dc, const_cast<char*>(text.Ansi.c_str()), text.Ansi.Length(), &rc, flags, nullptr);
   r = TRect(rc.left, rc.top, rc.right, rc.bottom);
   return height;
 }
@@ -183,26 +177,36 @@ struct TPassDrawer {
   }
 };
 
-// A screen context with a font, as a canvas, for measuring.
+// A context compatible with the screen, as a canvas with a font, for measuring: one for the process,
+// made on first use (the fonts measure there as on the screen; asking the screen for a context at
+// every measure would cost more than the measuring).
 class TMeasureCanvas {
 public:
-  explicit TMeasureCanvas(TFont* font) : dc_(GetDC(nullptr)) {
-    canvas_.SetHandle(dc_);
-    if (font) canvas_.Font()->Assign(font);
+  explicit TMeasureCanvas(TFont* font) : canvas_(shared()) {
+    static TFont standard;
+    canvas_.Font()->Assign(font ? font : &standard);
     canvas_.RequiredState(TCanvasState{csHandleValid, csFontValid});
-  }
-  ~TMeasureCanvas() {
-    canvas_.SetHandle(nullptr);
-    ReleaseDC(nullptr, dc_);
   }
   TMeasureCanvas(const TMeasureCanvas&) = delete;
   TMeasureCanvas& operator=(const TMeasureCanvas&) = delete;
   TCanvas* Canvas() { return &canvas_; }
-  HDC Dc() const { return dc_; }
+  HDC Dc() { return canvas_.Handle(); }
 
 private:
-  HDC dc_;
-  TCanvas canvas_;
+  struct TShared {
+    TShared() : dc(CreateCompatibleDC(nullptr)) { canvas.SetHandle(dc); }
+    ~TShared() {
+      canvas.SetHandle(nullptr);
+      DeleteDC(dc);
+    }
+    HDC dc;
+    TCanvas canvas;
+  };
+  static TCanvas& shared() {
+    static TShared measure;
+    return measure.canvas;
+  }
+  TCanvas& canvas_;
 };
 
 // Sets the context's extra spacing between characters for the scope (nothing for 0).
@@ -326,9 +330,13 @@ void KWODrawTextExt(TCanvas* canvas, const UnicodeString& text, TKWO3DCaption* c
 
   const COLORREF oldColor = GetTextColor(dc);
   const int oldMode = SetBkMode(dc, TRANSPARENT);
+  COLORREF current = oldColor;
+  const auto setColor = [&](COLORREF color) {
+    if (color != current) SetTextColor(dc, current = color);
+  };
   const TScopeExit restore([&] {
-    SetTextColor(dc, oldColor);
-    SetBkMode(dc, oldMode);
+    if (current != oldColor) SetTextColor(dc, oldColor);
+    if (oldMode != TRANSPARENT) SetBkMode(dc, oldMode);
   });
   const TPassDrawer drawPass{dc, callText, flags, kind <= 1 && caption->Tracing() == 0, kind == 2 ? angle : 0,
                              caption->Tracing() != 0};
@@ -339,7 +347,7 @@ void KWODrawTextExt(TCanvas* canvas, const UnicodeString& text, TKWO3DCaption* c
     r.Offset(passes.OutlineOffset, passes.OutlineOffset);
     const HPEN pen = CreatePen(PS_SOLID, passes.OutlineWidth, textColor);
     const HGDIOBJ oldPen = SelectObject(dc, pen);
-    SetTextColor(dc, textColor);
+    setColor(textColor);
     BeginPath(dc);
     drawPass(r);
     EndPath(dc);
@@ -360,7 +368,7 @@ void KWODrawTextExt(TCanvas* canvas, const UnicodeString& text, TKWO3DCaption* c
         break;
       default: break;
     }
-    SetTextColor(dc, color & 0xFFFFFFu);
+    setColor(color & 0xFFFFFFu);
     drawPass(r);
   }
 }

@@ -357,14 +357,16 @@ void TKWOImageListItem::Draw(TCanvas* canvas, int x, int y, int index) {
     return;
   }
   // On the background colour in a cell of its own, the dither over it, then copied.
-  TBitmap back;
-  back.SetPixelFormat(pf32bit);
-  KWOBmpCreateFromRect(&back, TRect(0, 0, Width(), Height()), bkColor_);
-  maskedTransfer(back.Canvas(), 0, 0, index);
+  if (!back_) {
+    back_ = std::make_unique<TBitmap>();
+    back_->SetPixelFormat(pf32bit);
+  }
+  KWOBmpCreateFromRect(back_.get(), TRect(0, 0, Width(), Height()), bkColor_ == clNone ? clWhite : bkColor_);
+  maskedTransfer(back_->Canvas(), 0, 0, index);
   if (patterned && blendColor_ != clNone)
-    KWOBmpDither(KWOBmpRowsOf(&back), drawingStyle_ == dsSelected ? TKWODither::Checker : TKWODither::ThreeOfFour,
+    KWOBmpDither(KWOBmpRowsOf(back_.get()), drawingStyle_ == dsSelected ? TKWODither::Checker : TKWODither::ThreeOfFour,
                  static_cast<std::uint32_t>(ColorToRGB(blendColor_)) & 0xFFFFFFu);
-  BitBlt(canvas->Handle(), x, y, Width(), Height(), back.Canvas()->Handle(), 0, 0, SRCCOPY);
+  BitBlt(canvas->Handle(), x, y, Width(), Height(), back_->Canvas()->Handle(), 0, 0, SRCCOPY);
 }
 
 TRect TKWOImageListItem::DrawExt(TCanvas* canvas, const TRect& rect, unsigned mode, int index) {

@@ -125,4 +125,5 @@ private:
   std::unique_ptr<TBitmap> image_;
   std::unique_ptr<TBitmap> mask_;
   std::unique_ptr<TPixels> pixels_;
+  std::unique_ptr<TBitmap> back_;  // the cell drawn on the background colour, kept between draws
 };
