@@ -2,6 +2,7 @@
 // the drawing toolbox's frames, DrawEdge or the canvas.
 #include "classlib/core/WinApi.h"
 #include "components/graphics/KWOBevel.h"
+#include "components/graphics/KWOGraphUtilsDetailWindows.h"
 #include "components/graphics/KWOGraphUtilsWindows.h"
 
 TRect TKWOBevel::PaintBevel(TCanvas* canvas, const TRect& rect, bool transparent) {
@@ -20,9 +21,25 @@ TRect TKWOBevel::PaintBevel(TCanvas* canvas, const TRect& rect, bool transparent
         KWODrawStdFrame(canvas, r, step.StandardStyle, 0);
         break;
       case TKWOBevelStep::Edge: {
+        const HDC dc = canvas->Handle();
         RECT edge{r.Left, r.Top, r.Right, r.Bottom};
-        DrawEdge(canvas->Handle(), &edge, step.EdgeFlags, step.SideFlags);
-        for (const TRect& strip : step.Strips) canvas->FillRect(strip);
+        DrawEdge(dc, &edge, step.EdgeFlags, step.SideFlags);
+        if (step.Strips.empty()) break;
+        // The strips of the sides without an edge, through a clip region of them within the caller's
+        // clip, which comes back afterwards.
+        using kwo_graph_detail::TGdiObject;
+        TGdiObject<HRGN> strips(CreateRectRgn(0, 0, 0, 0));
+        for (const TRect& strip : step.Strips) {
+          POINT corners[2] = {{strip.Left, strip.Top}, {strip.Right, strip.Bottom}};
+          LPtoDP(dc, corners, 2);
+          TGdiObject<HRGN> part(CreateRectRgn(corners[0].x, corners[0].y, corners[1].x, corners[1].y));
+          CombineRgn(strips.get(), strips.get(), part.get(), RGN_OR);
+        }
+        TGdiObject<HRGN> old(CreateRectRgn(0, 0, 0, 0));
+        const bool hadClip = GetClipRgn(dc, old.get()) == 1;
+        ExtSelectClipRgn(dc, strips.get(), RGN_AND);
+        canvas->FillRect(r);
+        SelectClipRgn(dc, hadClip ? old.get() : nullptr);
         break;
       }
       case TKWOBevelStep::Rings: {

@@ -2,6 +2,7 @@
 #include "components/graphics/KWOCaptionWindows.h"
 
 #include "classlib/core/ScopeExit.h"
+#include "components/graphics/KWOGraphUtilsDetailWindows.h"
 #include "components/graphics/KWOGraphUtilsWindows.h"
 #include "components/graphics/KWOWideTextWindows.h"
 #include "components/runtime/KWOApplication.h"
@@ -103,34 +104,6 @@ private:
   HDC dc_;
   HFONT font_ = nullptr;
   HGDIOBJ old_ = nullptr;
-};
-
-// The caller's clip narrowed to a rectangle (in logical units) for the scope: the intersection with the
-// clip the context has, which is selected again afterwards.
-class TClipScope {
-public:
-  TClipScope(HDC dc, const TRect& r) : dc_(dc) {
-    POINT corners[2] = {{r.Left, r.Top}, {r.Right, r.Bottom}};
-    LPtoDP(dc, corners, 2);  // clip regions are in device units
-    region_ = CreateRectRgn(corners[0].x, corners[0].y, corners[1].x, corners[1].y);
-    old_ = CreateRectRgn(0, 0, 0, 0);
-    hadClip_ = GetClipRgn(dc, old_) == 1;
-    if (hadClip_) CombineRgn(region_, region_, old_, RGN_AND);
-    SelectClipRgn(dc, region_);
-  }
-  ~TClipScope() {
-    SelectClipRgn(dc_, hadClip_ ? old_ : nullptr);
-    DeleteObject(region_);
-    DeleteObject(old_);
-  }
-  TClipScope(const TClipScope&) = delete;
-  TClipScope& operator=(const TClipScope&) = delete;
-
-private:
-  HDC dc_;
-  HRGN region_;
-  HRGN old_;
-  bool hadClip_ = false;
 };
 
 // One pass of KWODrawTextExt: the text once at r in the current text colour.
@@ -306,8 +279,14 @@ void KWODrawTextExt(TCanvas* canvas, const UnicodeString& text, TKWO3DCaption* c
   auto* fx = dynamic_cast<TKWOFxCaption*>(caption);
   const int angle = fx ? fx->Angle() : 0;
 
-  std::optional<TClipScope> clipScope;
-  if (styles.Contains(dtClip)) clipScope.emplace(dc, clip ? *clip : rect);
+  // dtClip: within the clip the caller has (the intersection, not the union), which comes back after.
+  std::optional<kwo_graph_detail::TNarrowedClip> clipScope;
+  if (styles.Contains(dtClip)) {
+    const TRect area = clip ? *clip : rect;
+    POINT corners[2] = {{area.Left, area.Top}, {area.Right, area.Bottom}};
+    LPtoDP(dc, corners, 2);  // clip regions are in device units
+    clipScope.emplace(dc, TRect(corners[0].x, corners[0].y, corners[1].x, corners[1].y));
+  }
 
   // The text colour and the style in effect.
   TKWOThreeDStyle style = caption->Style();

@@ -76,6 +76,25 @@ TEST(KWOBevelWindowsTest, EdgeOnTopAndBottomFillsTheSideStrips) {
     EXPECT_NE(PixelAt(bitmap, 20, 0), kBack) << "the top edge";
     EXPECT_NE(PixelAt(bitmap, 20, 19), kBack) << "the bottom edge";
   }
+  // The strips stay within the caller's clip, which is there again afterwards.
+  TBitmap bitmap;
+  MakeSurface(bitmap, 40, 20, kBack);
+  bitmap.Canvas()->Brush()->SetColor(clAqua);
+  const HDC dc = bitmap.Canvas()->Handle();
+  HRGN callers = CreateRectRgn(20, 0, 40, 20);
+  SelectClipRgn(dc, callers);
+  TKWOBevel bevel(nullptr);
+  bevel.SetMode(bmEdge);
+  bevel.SetBorderSides({fsTop, fsBottom});
+  bevel.PaintBevel(bitmap.Canvas(), TRect(0, 0, 40, 20), false);
+  HRGN after = CreateRectRgn(0, 0, 0, 0);
+  ASSERT_EQ(GetClipRgn(dc, after), 1);
+  EXPECT_TRUE(EqualRgn(after, callers));
+  SelectClipRgn(dc, nullptr);
+  DeleteObject(after);
+  DeleteObject(callers);
+  EXPECT_EQ(CountColor(bitmap, TRect(0, 2, 2, 18), clAqua), 0);
+  EXPECT_EQ(CountColor(bitmap, TRect(38, 2, 40, 18), clAqua), 32);
 }
 
 }  // namespace

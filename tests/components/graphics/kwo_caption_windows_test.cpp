@@ -4,6 +4,7 @@
 // Text is checked by the extents of its ink, not by glyph shapes.
 #include "components/graphics/KWOCaptionWindows.h"
 #include "components/graphics/KWOGraphicsUnits.h"
+#include "components/runtime/KWOApplication.h"
 #include "tests/classlib/visual/GraphicsTestUtil.h"
 #include "tests/components/graphics/RectPrinting.h"
 
@@ -101,6 +102,22 @@ TEST(KWOCaptionWindowsTest, RaisedMovesTheTextInARectangleNarrowerByTheDepth) {
   EXPECT_EQ(text, reference.Offset(0, 2)) << "as far right as without the style, two pixels lower";
   EXPECT_EQ(light.Left, text.Left - 2);
   EXPECT_EQ(light.Top, text.Top - 2);
+}
+
+// AnsiDrawing takes the 8-bit calls with the text in Windows-1251: the same Cyrillic caption.
+TEST(KWOCaptionWindowsTest, EightBitCallsDrawTheSameCaption) {
+  ASSERT_NE(KWOApplication, nullptr);
+  TSurface wide, narrow;
+  TKWOFxCaption caption(nullptr);
+  caption.SetTracing(1);
+  KWODrawTextExt(wide.Canvas(), u"Канал", &caption, TRect(10, 10, 150, 40), DT_SINGLELINE,
+                 TKWODrawTextStyles{dtEnabled}, nullptr);
+  KWOApplication->AnsiDrawing = true;
+  KWODrawTextExt(narrow.Canvas(), u"Канал", &caption, TRect(10, 10, 150, 40), DT_SINGLELINE,
+                 TKWODrawTextStyles{dtEnabled}, nullptr);
+  KWOApplication->AnsiDrawing = false;
+  EXPECT_FALSE(wide.Ink(kText).IsEmpty());
+  EXPECT_EQ(narrow.Ink(kText), wide.Ink(kText));
 }
 
 TEST(KWOCaptionWindowsTest, DisabledCaptions) {
