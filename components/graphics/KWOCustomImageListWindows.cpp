@@ -15,6 +15,32 @@ namespace {
 
 TColor pixelOf(TBitmap* bitmap, int x, int y) { return bitmap->Canvas()->Pixels(x, y) & 0xFFFFFF; }
 
+// The items an image or bitmap list makes for Add(null): with the list's default compression and
+// pixel format, set before the item joins the list, so that they are no changes of the list.
+template <class Item, class List>
+TKWOCustomImageList::TItemClass itemsWithDefaults(List* list) {
+  return [list](TComponent* owner) -> TKWOListItem* {
+    auto* item = new Item(nullptr);
+    item->SetCompressed(list->DefaultCompressed());
+    item->SetPixelFormat(list->DefaultPixelFormat());
+    owner->InsertComponent(item);
+    return item;
+  };
+}
+
+// Assign of an image or bitmap list from another of its class: the items, DefaultCompressed and
+// DefaultPixelFormat in one update.
+template <class List>
+bool assignList(List* list, TPersistent* source) {
+  auto* other = dynamic_cast<List*>(source);
+  if (!other) return false;
+  list->BeginUpdate();
+  const TScopeExit done([&] { list->EndUpdate(true); });
+  list->TKWOCustomImageList::Assign(source);
+  list->SetDefaultPixelFormat(other->DefaultPixelFormat());
+  return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -192,29 +218,14 @@ void TKWOImageList::Publish(TPublisher<TKWOImageList>& p) {
 }
 
 TKWOImageList::TKWOImageList(TComponent* owner) : TKWOCustomImageList(owner) {
-  // Items made by Add(null) take the list's default compression and pixel format.
-  setItemClass(
-      [this](TComponent* itemOwner) -> TKWOListItem* {
-        // Set up before it joins the list, so that its settings are no changes of the list.
-        auto* item = new TKWOImageListItem(nullptr);
-        item->SetCompressed(DefaultCompressed());
-        item->SetPixelFormat(defaultPixelFormat_);
-        itemOwner->InsertComponent(item);
-        return item;
-      },
-      icImageList);
+  setItemClass(itemsWithDefaults<TKWOImageListItem>(this), icImageList);
 }
 
 void TKWOImageList::Assign(TPersistent* source) {
-  auto* other = dynamic_cast<TKWOImageList*>(source);
-  if (!other) {
+  if (!assignList(this, source)) {
     TKWOCustomImageList::Assign(source);
     return;
   }
-  BeginUpdate();
-  const TScopeExit done([&] { EndUpdate(true); });
-  TKWOCustomImageList::Assign(source);
-  defaultPixelFormat_ = other->defaultPixelFormat_;
   if (Index() != 0 && GetCount() > 0) SetIndex(0);
 }
 
@@ -301,27 +312,11 @@ void TKWOBitmapList::Publish(TPublisher<TKWOBitmapList>& p) {
 }
 
 TKWOBitmapList::TKWOBitmapList(TComponent* owner) : TKWOCustomImageList(owner) {
-  setItemClass(
-      [this](TComponent* itemOwner) -> TKWOListItem* {
-        auto* item = new TKWOBitmapListItem(nullptr);
-        item->SetCompressed(DefaultCompressed());
-        item->SetPixelFormat(defaultPixelFormat_);
-        itemOwner->InsertComponent(item);
-        return item;
-      },
-      icBitmap);
+  setItemClass(itemsWithDefaults<TKWOBitmapListItem>(this), icBitmap);
 }
 
 void TKWOBitmapList::Assign(TPersistent* source) {
-  auto* other = dynamic_cast<TKWOBitmapList*>(source);
-  if (!other) {
-    TKWOCustomImageList::Assign(source);
-    return;
-  }
-  BeginUpdate();
-  const TScopeExit done([&] { EndUpdate(true); });
-  TKWOCustomImageList::Assign(source);
-  defaultPixelFormat_ = other->defaultPixelFormat_;
+  if (!assignList(this, source)) TKWOCustomImageList::Assign(source);
 }
 
 TKWOBitmapListItem* TKWOBitmapList::GetArrayItem(int index) { return dynamic_cast<TKWOBitmapListItem*>(GetItem(index)); }

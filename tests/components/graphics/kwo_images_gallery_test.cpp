@@ -245,14 +245,6 @@ void PaintGallery(TCanvas* canvas, TKWOImageListItem& item, TKWOGlyph& glyph, TB
   PaintEffects(canvas, top);
 }
 
-RgbImage CaptureClient(HWND window) {
-  RECT client;
-  GetClientRect(window, &client);
-  POINT origin{0, 0};
-  ClientToScreen(window, &origin);
-  return CaptureScreen(origin.x, origin.y, client.right, client.bottom);
-}
-
 TEST(KWOImagesGalleryTest, MatchesTheReviewedImage) {
   TBitmap picture;
   Picture(picture, clLime);
