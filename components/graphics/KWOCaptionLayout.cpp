@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 void KWOAlignRect(TKWOAlignment alignment, const TRect& inner, const TRect& outer, TRect& result) {
   const int w = inner.Width(), h = inner.Height();
@@ -123,6 +124,18 @@ TPoint KWORotatedOffset(int angle, int d) {
 
 TPoint KWORotatedLineStep(int angle, int height) {
   return TPoint(roundToInt(std::sin(radians(angle)) * height), roundToInt(std::cos(radians(angle)) * height));
+}
+
+TPoint KWORotatedTextOrigin(int angle, TSize text) {
+  const double c = std::cos(radians(angle)), s = std::sin(radians(angle));
+  double minX = 0, minY = 0;
+  // The corners of the text from its reference point, turned (y grows downward on the screen).
+  for (const auto& [x, y] : {std::pair<double, double>{text.cx, 0}, {0.0, static_cast<double>(text.cy)},
+                              {static_cast<double>(text.cx), static_cast<double>(text.cy)}}) {
+    minX = std::min(minX, x * c + y * s);
+    minY = std::min(minY, y * c - x * s);
+  }
+  return TPoint(roundToInt(-minX), roundToInt(-minY));
 }
 
 // ---- Glyph, text and arrow ----

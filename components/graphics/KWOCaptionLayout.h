@@ -62,6 +62,11 @@ TPoint KWORotatedOffset(int angle, int d);
 // (Round(sin a x h), Round(cos a x h)).
 TPoint KWORotatedLineStep(int angle, int height);
 
+// Where the reference point (the top-left of the unturned text) of a text of size text turned by angle
+// degrees counter-clockwise lies, from the top-left of the turned text's bounds: 90 degrees gives
+// (0, width) (the text runs upward), 270 gives (height, 0).
+TPoint KWORotatedTextOrigin(int angle, TSize text);
+
 // ---- Glyph, text and arrow ----
 
 // What is to be placed (the caption already measured).

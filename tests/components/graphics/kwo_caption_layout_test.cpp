@@ -2,11 +2,9 @@
 // style, the room styles add, rotated reference points, and glyph-and-text placement.
 #include "components/graphics/KWOCaptionLayout.h"
 
+#include "tests/components/graphics/RectPrinting.h"
+
 #include <gtest/gtest.h>
-
-#include <ostream>
-
-void PrintTo(const TRect& r, std::ostream* os) { *os << "(" << r.Left << ", " << r.Top << ", " << r.Right << ", " << r.Bottom << ")"; }
 
 namespace {
 
@@ -113,6 +111,11 @@ TEST(KWOCaptionLayoutTest, RotatedReferencePoints) {
   EXPECT_EQ(KWORotatedLineStep(90, 16), TPoint(16, 0));
   EXPECT_EQ(KWORotatedLineStep(270, 16), TPoint(-16, 0));
   EXPECT_EQ(KWORotatedLineStep(0, 16), TPoint(0, 16));
+  EXPECT_EQ(KWORotatedTextOrigin(0, TSize(40, 13)), TPoint(0, 0));
+  EXPECT_EQ(KWORotatedTextOrigin(90, TSize(40, 13)), TPoint(0, 40));
+  EXPECT_EQ(KWORotatedTextOrigin(180, TSize(40, 13)), TPoint(40, 13));
+  EXPECT_EQ(KWORotatedTextOrigin(270, TSize(40, 13)), TPoint(13, 0));
+  EXPECT_EQ(KWORotatedTextOrigin(45, TSize(40, 10)), TPoint(0, 28));
 }
 
 // A 16 x 16 glyph and a 40 x 13 text in (0, 0, 100, 50), spacing 2.
