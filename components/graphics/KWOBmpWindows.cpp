@@ -5,19 +5,6 @@
 
 namespace {
 
-int bitCountOf(TPixelFormat format) {
-  switch (format) {
-    case pf1bit: return 1;
-    case pf4bit: return 4;
-    case pf8bit: return 8;
-    case pf15bit:
-    case pf16bit: return 16;
-    case pf24bit: return 24;
-    case pf32bit: return 32;
-    default: return 0;
-  }
-}
-
 bool isDirect(TBitmap* bitmap) {
   const TPixelFormat format = bitmap->PixelFormat();
   return format == pf24bit || format == pf32bit;
@@ -45,7 +32,7 @@ TKWOBmpRows KWOBmpRowsOf(TBitmap* bitmap) {
   rows.Width = bitmap->Width();
   rows.Height = bitmap->Height();
   rows.Bits = static_cast<std::uint8_t*>(bitmap->ScanLine(0));
-  rows.BitCount = bitCountOf(bitmap->PixelFormat());
+  rows.BitCount = PixelFormatBits(bitmap->PixelFormat());
   rows.Stride = rows.Height > 1 ? static_cast<std::uint8_t*>(bitmap->ScanLine(1)) - rows.Bits
                                 : TDibImage::StrideOf(rows.Width, rows.BitCount);
   return rows;

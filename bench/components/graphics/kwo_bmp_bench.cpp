@@ -10,6 +10,8 @@
 //   BM_Rotate_<impl>/<bits>       impl: ours, pixman
 #include "components/graphics/KWOBmp.h"
 
+#include "bench/components/graphics/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -155,21 +157,6 @@ BENCHMARK(BM_Rows_memcpy)->Arg(24)->Arg(32)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Rotate_ours)->Arg(24)->Arg(32)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Rotate_pixman)->Arg(24)->Arg(32)->Unit(benchmark::kMicrosecond);
 
-// Keeps each run's time per iteration, for the ratios (the fastest repetition).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      const std::string name = run.benchmark_name();
-      const auto it = times.find(name);
-      if (it == times.end() || run.GetAdjustedCPUTime() < it->second) times[name] = run.GetAdjustedCPUTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -177,10 +164,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto ratio = [&](const std::string& ours, const std::string& other) {
-    const auto a = reporter.times.find(ours), b = reporter.times.find(other);
-    return a == reporter.times.end() || b == reporter.times.end() ? 0.0 : a->second / b->second;
-  };
+  auto ratio = [&](const std::string& ours, const std::string& other) { return reporter.Ratio(ours, other); };
   std::printf("\nRatios of CPU time (ours / the other; below 1.00 means ours is faster):\n");
   for (const char* bits : {"24", "32"}) {
     const std::string b = std::string("/") + bits;
