@@ -84,3 +84,31 @@ TEST(SimThreads, StoppingTheStreamsEndsAWaitingReceive) {
   EXPECT_LT(got, 1000);
   EXPECT_EQ(lib.free(h), sim::kOk);
 }
+
+// A module unplugged by another thread's call ends a receive waiting on it with the not-connected
+// code.
+TEST(SimThreads, UnpluggingEndsAWaitingReceive) {
+  sim::SettingsResult settings;
+  settings.settings = sim::defaultSettings();
+  sim::Fault unplug;
+  unplug.kind = sim::Fault::Kind::Unplug;
+  unplug.call = sim::Call::AsyncOutDac;
+  settings.settings->faults.push_back(unplug);
+  sim::Library lib(std::move(settings), std::make_unique<sim::RealClock>());
+  void* h = slowStream(lib, 0);
+  ASSERT_FALSE(HasFailure());
+
+  std::atomic<bool> waiting{false};
+  std::int32_t got = 0;
+  std::thread worker([&] {
+    std::vector<std::uint32_t> buffer(1000);
+    waiting = true;
+    got = lib.recv(h, buffer.data(), 1000, 0xFFFFFFFFu);
+  });
+  while (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(lib.asyncOutDac(h, 0, 1.0, 3), sim::kNotOpen);
+  worker.join();
+  EXPECT_EQ(got, sim::kNotOpen);
+  EXPECT_EQ(lib.free(h), sim::kOk);
+}
