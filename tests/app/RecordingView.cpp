@@ -107,6 +107,11 @@ std::vector<std::string> TRecordingView::Log() const {
   return log_;
 }
 
+void TRecordingView::ClearLog() {
+  std::lock_guard lock(mutex_);
+  log_.clear();
+}
+
 int TRecordingView::Count(const std::string& prefix) const {
   std::lock_guard lock(mutex_);
   int n = 0;

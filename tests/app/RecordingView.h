@@ -81,6 +81,7 @@ public:
   // The operations so far, "Name(arguments)" in UTF-8, oldest first; Count: those beginning so.
   std::vector<std::string> Log() const;
   int Count(const std::string& prefix) const;
+  void ClearLog();
 
   // ---- The view ----
   void InitThreadStarted() override;

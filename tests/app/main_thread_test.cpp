@@ -283,6 +283,29 @@ TEST(MainThreadTest, AChangedAmplitudeKindSkipsOneBlock) {
   EXPECT_TRUE(view.Dialogs.empty());
 }
 
+// What the rows hold is checked before use: a range outside the table measures and shows as range
+// 0, a measurement outside it is not measured, a row whose panel is disabled is not measured even
+// when its check box is; a method other than "sum" and "fft" is "sum".
+TEST(MainThreadTest, RowsOutsideTheTablesAndAnUnknownMethod) {
+  TSimDevice device;
+  TRecordingView view;
+  useDefaultModule(view, device);
+  view.Start.ComputationMode = "median";
+  view.Settings.MaxAcquisitionTime = 0.1;
+  measureFirstEight(view, {cmAcDc, -1, cmAcDc, cmAcDc, cmAcDc, cmAcDc, cmAcDc, cmAcDc});
+  view.Settings.Rows[0].Range = 9;
+  view.Settings.Rows[2].PanelEnabled = false;
+  RunMeasurement(view, device);
+  EXPECT_TRUE(view.Dialogs.empty());
+  EXPECT_EQ(device.Count("Q717_SetLChannel(0, 0, 1, 0, 0)"), 1);  // range code 0
+  EXPECT_EQ(device.Count("Q717_SetLChannel(2, 2, 1, 0, 0)"), 1);  // in the table all the same
+  EXPECT_EQ(device.Count("Q717_ProcessAdcData(25000, 1)"), 1);    // 8 channels of "sum"
+  expectValue(view.Values[0][1], 1250.0, 2e-4, 0.01, "row 1 DC");
+  EXPECT_TRUE(view.Values[1][0].IsEmpty());
+  EXPECT_TRUE(view.Values[2][0].IsEmpty());
+  expectValue(view.Values[4][0], 707.1068, 2e-4, 0.01, "row 5 AC");
+}
+
 // Every fault: exactly one dialog, the streams disabled and stopped, START back, no value shown
 // from the failed block; the next START measures.
 TEST(MainThreadTest, EachFaultEndsTheRunInOneDialogAndTheNextStartMeasures) {
