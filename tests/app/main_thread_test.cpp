@@ -283,27 +283,37 @@ TEST(MainThreadTest, AChangedAmplitudeKindSkipsOneBlock) {
   EXPECT_TRUE(view.Dialogs.empty());
 }
 
-// What the rows hold is checked before use: a range outside the table measures and shows as range
-// 0, a measurement outside it is not measured, a row whose panel is disabled is not measured even
-// when its check box is; a method other than "sum" and "fft" is "sum".
-TEST(MainThreadTest, RowsOutsideTheTablesAndAnUnknownMethod) {
+// The texts by measurement and by the row's range's patterns; what the rows hold is checked before
+// use: a range outside the table measures and shows as range 0, a measurement outside it is not
+// measured, nor is a row whose panel is disabled though its check box is checked; a method other
+// than "sum" and "fft" is "sum".
+TEST(MainThreadTest, TextsByMeasurementAndRangeAndRowsOutsideTheTables) {
   TSimDevice device;
   TRecordingView view;
   useDefaultModule(view, device);
   view.Start.ComputationMode = "median";
   view.Settings.MaxAcquisitionTime = 0.1;
-  measureFirstEight(view, {cmAcDc, -1, cmAcDc, cmAcDc, cmAcDc, cmAcDc, cmAcDc, cmAcDc});
+  measureFirstEight(view, {cmAcDc, -1, cmAcDc, cmDc, cmAc, cmAcDc, cmAcDc, cmAcDc});
+  view.Settings.DcFormats = {DisplayFormat(3), DisplayFormat(1), DisplayFormat(2), DisplayFormat(2)};
+  view.Settings.AcFormats = {DisplayFormat(2), DisplayFormat(0), DisplayFormat(2), DisplayFormat(2)};
   view.Settings.Rows[0].Range = 9;
   view.Settings.Rows[2].PanelEnabled = false;
+  view.Settings.Rows[5].Range = 1;  // 2.5 V
   RunMeasurement(view, device);
   EXPECT_TRUE(view.Dialogs.empty());
   EXPECT_EQ(device.Count("Q717_SetLChannel(0, 0, 1, 0, 0)"), 1);  // range code 0
   EXPECT_EQ(device.Count("Q717_SetLChannel(2, 2, 1, 0, 0)"), 1);  // in the table all the same
+  EXPECT_EQ(device.Count("Q717_SetLChannel(5, 5, 1, 1, 0)"), 1);
   EXPECT_EQ(device.Count("Q717_ProcessAdcData(25000, 1)"), 1);    // 8 channels of "sum"
-  expectValue(view.Values[0][1], 1250.0, 2e-4, 0.01, "row 1 DC");
-  EXPECT_TRUE(view.Values[1][0].IsEmpty());
-  EXPECT_TRUE(view.Values[2][0].IsEmpty());
-  expectValue(view.Values[4][0], 707.1068, 2e-4, 0.01, "row 5 AC");
+  const auto& v = view.Values;
+  EXPECT_EQ(v[0][1], AnsiString("1250.000"));                     // AC+DC: AC, then DC
+  EXPECT_TRUE(v[1][0].IsEmpty() && v[2][0].IsEmpty());
+  expectValue(v[3][0], 0.0, 0, 2.5, "row 4 DC");                   // DC alone
+  EXPECT_TRUE(v[3][1].IsEmpty());
+  expectValue(v[4][0], 707.1068, 2e-4, 0.01, "row 5 AC");          // AC alone: no frequency with "sum"
+  EXPECT_TRUE(v[4][1].IsEmpty());
+  EXPECT_EQ(v[5][0], AnsiString("0"));                              // range 1's patterns
+  EXPECT_EQ(v[5][1], AnsiString("1000.0"));
 }
 
 // Every fault: exactly one dialog, the streams disabled and stopped, START back, no value shown
