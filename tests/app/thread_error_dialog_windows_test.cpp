@@ -17,14 +17,6 @@
 
 namespace {
 
-template <class T>
-std::vector<T*> controlsOf(TWinControl* parent) {
-  std::vector<T*> found;
-  for (int i = 0; i < parent->ControlCount(); ++i)
-    if (auto* control = dynamic_cast<T*>(parent->Controls(i))) found.push_back(control);
-  return found;
-}
-
 // A main window to centre over, shown.
 std::unique_ptr<TForm> MainWindow() {
   auto form = std::make_unique<TForm>(Application);
@@ -57,8 +49,12 @@ TEST(ThreadErrorDialogWindowsTest, TheDialogItsGeometryAndEsc) {
     EXPECT_EQ(dialog->Font()->Size(), 12);
     EXPECT_EQ(dialog->Font()->Color(), static_cast<TColor>(0xFFFFFF));
     EXPECT_EQ(dialog->Color(), static_cast<TColor>(0x2080FF));
-    const std::vector<TLabel*> labels = controlsOf<TLabel>(dialog);
-    const std::vector<TButton*> buttons = controlsOf<TButton>(dialog);
+    std::vector<TLabel*> labels;
+    std::vector<TButton*> buttons;
+    for (int i = 0; i < dialog->ControlCount(); ++i) {
+      if (auto* l = dynamic_cast<TLabel*>(dialog->Controls(i))) labels.push_back(l);
+      if (auto* b = dynamic_cast<TButton*>(dialog->Controls(i))) buttons.push_back(b);
+    }
     EXPECT_EQ(labels.size(), 1u);
     EXPECT_EQ(buttons.size(), 1u);
     if (labels.size() != 1 || buttons.size() != 1) return static_cast<int>(mrAbort);
