@@ -30,13 +30,8 @@ AnsiString firmwareText(std::uint32_t version) {
 
 }  // namespace
 
-TInitAndConfigThread::TInitAndConfigThread(bool CreateSuspended, int StartMode, bool FirstStart,
-                                           TMainWindowView& View)
-    : TThread(CreateSuspended),
-      FirstStart(FirstStart),
-      StartMode(StartMode),
-      view_(View),
-      module_(View.Module()) {
+TInitAndConfigThread::TInitAndConfigThread(bool CreateSuspended, int StartMode, bool FirstStart, TMainWindowView& View)
+    : TThread(CreateSuspended), FirstStart(FirstStart), StartMode(StartMode), view_(View), module_(View.Module()) {
   SetFreeOnTerminate(true);
   if (!CreateSuspended) Start();
 }
@@ -116,7 +111,8 @@ void TInitAndConfigThread::InitApplicationView() {
     return IniFile ? IniFile->ReadString(DetectionSection, SerialKey, AnsiString()) : AnsiString();
   };
   if (FirstStart) SavedSerial = savedInFile();
-  else if (choice_.ItemIndex >= 0 && choice_.ItemIndex < MaxModules) SavedSerial = serialOf(module_.SerialList[choice_.ItemIndex]);
+  else if (choice_.ItemIndex >= 0 && choice_.ItemIndex < MaxModules)
+    SavedSerial = serialOf(module_.SerialList[choice_.ItemIndex]);
   else SavedSerial = savedInFile();
 
   if (StartMode == 1) {
@@ -271,9 +267,9 @@ void TInitAndConfigThread::ShowVersionAndStatus(bool Full) {
     view_.SetCaption(view_.CaptionTemplate(), AnsiString());
   } else {
     const std::optional<TProgramVersion> version = view_.ProgramVersion();
-    const AnsiString title = version ? "Z83_Tolv (версия "_a + IntToStr(version->Major) + "." +
-                                           IntToStr(version->Minor) + ")"
-                                     : "Z83_Tolv (версия Unknown)"_a;
+    const AnsiString title =
+        version ? "Z83_Tolv (версия "_a + IntToStr(version->Major) + "." + IntToStr(version->Minor) + ")"
+                : "Z83_Tolv (версия Unknown)"_a;
     AnsiString caption = title;
     if (ModuleType.IsEmpty()) {
       caption += " | Преобразователь: Unknown"_a;

@@ -60,9 +60,9 @@ private:
 
   bool FirstStart;
   int StartMode;
-  AnsiString SavedSerial;   // the serial of the module to select
-  AnsiString ModuleType;    // "Z83" once a re-open succeeded, else empty
-  bool ErrorFlag = false;   // set by the first error
+  AnsiString SavedSerial;             // the serial of the module to select
+  AnsiString ModuleType;              // "Z83" once a re-open succeeded, else empty
+  bool ErrorFlag = false;             // set by the first error
   std::unique_ptr<TIniFile> IniFile;  // the thread's own handle on the settings file
   std::int16_t SavedCursor = 0;
   AnsiString ErrorText;

@@ -83,20 +83,17 @@ void TMainThread::Execute() {
     const TDeviceApi& api = DeviceApi();
     if ((LastResult = api.Q717_StreamsDisable(handle(), kAllStreams)) != 0)
       reportError("Не могу запретить синхронные потоки на ввод/вывод данных!"_a);
-    else if ((LastResult = api.Q717_StreamsStop(handle())) != 0)
-      reportError("Не могу остановить сбор данных!"_a);
+    else if ((LastResult = api.Q717_StreamsStop(handle())) != 0) reportError("Не могу остановить сбор данных!"_a);
     if (!ErrorFlag) {
       if (PageNumber >= ProcessingMethods.size() || ProcessingMethods[PageNumber] == nullptr)
         reportError("Опаньки!!!\nОтсутствует функция обработки для 'MainThread'!!!\nСрочно сообщите разработчику!"_a);
-      else
-        (this->*ProcessingMethods[PageNumber])();
+      else (this->*ProcessingMethods[PageNumber])();
     }
   } catch (...) {
     try {
       reportError(
           "Опаньки!!!\nПоймали неустранимое исключение в потоке 'MainThread'!!!\nСрочно сообщите разработчику!"_a);
-    } catch (...) {
-    }
+    } catch (...) {}
   }
   // Whichever way the run ended, START comes back and the window learns that it has.
   if (!exitStepsDone_) ExitSteps();
@@ -161,8 +158,7 @@ void TMainThread::MeasureLoop() {
         reportError("Не могу разрешить синхронный поток на ввод данных!"_a);
     }
   } catch (...) {
-    reportError(
-        "Опаньки!!!\nПоймали неустранимое исключение потока сбора данных!!!\nСрочно сообщите разработчику!"_a);
+    reportError("Опаньки!!!\nПоймали неустранимое исключение потока сбора данных!!!\nСрочно сообщите разработчику!"_a);
   }
   ExitSteps();
 }
@@ -172,8 +168,7 @@ void TMainThread::ExitSteps() {
   const TDeviceApi& api = DeviceApi();
   if ((LastResult = api.Q717_StreamsDisable(handle(), kAllStreams)) != 0)
     reportError("Не могу запретить синхронные потоки на ввод/вывод данных!"_a);
-  else if ((LastResult = api.Q717_StreamsStop(handle())) != 0)
-    reportError("Не могу остановить сбор данных!"_a);
+  else if ((LastResult = api.Q717_StreamsStop(handle())) != 0) reportError("Не могу остановить сбор данных!"_a);
   sync(&TMainThread::ShowStartButton);
 }
 
@@ -274,10 +269,9 @@ bool TMainThread::ComputeBlock() {
     for (std::uint32_t i = 0; i < SamplesPerChannel; ++i) x[i] = samples[static_cast<std::size_t>(i) * LChannelCount];
     const auto method = static_cast<TComputationMethod>(ChannelMethods[c]);
     TChannelValues values;
-    const TMeasureStatus status =
-        fft ? MeasureFft(*Analyzer, x, Window.get(), FftAdcDataPerChannel.get(), WindowPower, KadrFreq, method, rms,
-                         values)
-            : MeasureSum(x, Window.get(), SamplesPerChannel, WindowType, method, rms, values);
+    const TMeasureStatus status = fft ? MeasureFft(*Analyzer, x, Window.get(), FftAdcDataPerChannel.get(), WindowPower,
+                                                   KadrFreq, method, rms, values)
+                                      : MeasureSum(x, Window.get(), SamplesPerChannel, WindowType, method, rms, values);
     switch (status) {
       case TMeasureStatus::Ok: break;
       case TMeasureStatus::Cancelled: return false;
@@ -351,7 +345,8 @@ void TMainThread::SetupAdc() {
   for (std::uint32_t range = 0; range < InputRangeCount; ++range) {
     const TCoefPair pair = CalibrationBlock.AdcPairs[range];  // the block is packed: copied, not referred to
     if ((LastResult = api.Q717_SetAdcCoef(h, range, pair.Second, pair.First)) != 0)
-      return reportError("Не могу установить корр.коэф. АЦП для диапазона "_a + IntToStr(static_cast<int>(range)) + " !");
+      return reportError("Не могу установить корр.коэф. АЦП для диапазона "_a + IntToStr(static_cast<int>(range)) +
+                         " !");
   }
   AdcFreq = KadrFreq = 0.0;
   if ((LastResult = api.Q717_GetAdcFreq(h, &AdcFreq, &KadrFreq)) != 0)

@@ -99,7 +99,7 @@ struct TMeasurementSettings {
 
 // What the measurement thread copies from the window as it starts.
 struct TMeasurementStart {
-  bool FirstPageActive = false;            // page 0 was the active page when START was pressed
+  bool FirstPageActive = false;              // page 0 was the active page when START was pressed
   const Q717HANDLE* ModuleHandle = nullptr;  // the window's descriptor field
   AnsiString ComputationMode, AmplitudeType, AmplitudeKind;
   TCalibrationBlock MeasureCalibrationBlock{};

@@ -69,9 +69,9 @@ int BuildMessageDialog(const TThreadDialogRequest& Request, TCustomForm* MainWin
   const int buttonWidth = ThreadDialogButtonWidth(widest);
   const int top = ThreadDialogButtonTop(label->Top(), label->Height());
   for (std::size_t i = 0; i < buttons.size(); ++i)
-    buttons[i]->SetBounds(ThreadDialogButtonLeft(dialog->Width(), static_cast<int>(buttons.size()), buttonWidth,
-                                                 static_cast<int>(i)),
-                          top, buttonWidth, buttons[i]->Height());
+    buttons[i]->SetBounds(
+        ThreadDialogButtonLeft(dialog->Width(), static_cast<int>(buttons.size()), buttonWidth, static_cast<int>(i)),
+        top, buttonWidth, buttons[i]->Height());
   if (!buttons.empty()) {
     const TButton* last = buttons.back();
     dialog->SetHeight(ThreadDialogHeight(GetSystemMetrics(SM_CYCAPTION), last->Top() + last->Height(),

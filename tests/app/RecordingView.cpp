@@ -9,13 +9,20 @@
 namespace {
 
 constexpr TViewControl kAllControls[] = {
-    TViewControl::MainKWOPageControl,           TViewControl::MainKWOPageControlPage0,
-    TViewControl::MainKWOSimplePanel,           TViewControl::ModuleDetectionKWOGroupBox,
-    TViewControl::FindDeviceKWOButton,          TViewControl::SelectedModuleKWOSimplePanel,
-    TViewControl::SaveSettingsButton,           TViewControl::StartMultimeterKWOSimplePanel,
-    TViewControl::StartMultimeterKWOSpeedButton, TViewControl::MultimeterKWOSimplePanel,
-    TViewControl::AdcStreamKWOSimplePanel,      TViewControl::AdcGroupParsKWOGroupBox,
-    TViewControl::AdcIndividualParsKWOGroupBox, TViewControl::AdcIndividualParsKWOScrollBox,
+    TViewControl::MainKWOPageControl,
+    TViewControl::MainKWOPageControlPage0,
+    TViewControl::MainKWOSimplePanel,
+    TViewControl::ModuleDetectionKWOGroupBox,
+    TViewControl::FindDeviceKWOButton,
+    TViewControl::SelectedModuleKWOSimplePanel,
+    TViewControl::SaveSettingsButton,
+    TViewControl::StartMultimeterKWOSimplePanel,
+    TViewControl::StartMultimeterKWOSpeedButton,
+    TViewControl::MultimeterKWOSimplePanel,
+    TViewControl::AdcStreamKWOSimplePanel,
+    TViewControl::AdcGroupParsKWOGroupBox,
+    TViewControl::AdcIndividualParsKWOGroupBox,
+    TViewControl::AdcIndividualParsKWOScrollBox,
     TViewControl::AdcIndividualParsKWOSimplePanel,
 };
 

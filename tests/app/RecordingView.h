@@ -45,7 +45,7 @@ public:
   TMeasurementStart Start;        // "sum", page 0; its ModuleHandle points at ModuleFields
   AnsiString ProgramFile;         // the settings file goes beside it
   std::optional<TProgramVersion> Version = TProgramVersion{1, 0};
-  AnsiString Template;            // CaptionTemplate
+  AnsiString Template;  // CaptionTemplate
   bool AutoSave = false;
   // The window's settings routines; by default CreateDefaultIniFile writes the file (its reports
   // in Reports) and ApplySettings succeeds with a file.
@@ -66,7 +66,7 @@ public:
   std::vector<AnsiString> ModuleItems;
   int ModuleIndex = -1;
   std::map<TViewControl, bool> Enabled, Visible;  // every control starts enabled and visible
-  bool ModuleControls = false;                     // SetModuleControlsState
+  bool ModuleControls = false;                    // SetModuleControlsState
   std::int16_t Cursor = 0;
   int ActivePage = -1;
   bool AutoPopup = true;

@@ -88,7 +88,8 @@ TEST_F(InitAndConfigThreadTest, AFirstStartConfiguresTheDefaultModule) {
   EXPECT_TRUE(view.Reports.empty());
   EXPECT_EQ(view.Log().front(), "InitThreadStarted()");  // the window's wait ends first
 
-  EXPECT_EQ(view.Caption, "Z83_Tolv (версия 1.0) | Преобразователь: Z83 (S/N Z83-000117, версия микропрограммы: 2.5.1)"_a);
+  EXPECT_EQ(view.Caption,
+            "Z83_Tolv (версия 1.0) | Преобразователь: Z83 (S/N Z83-000117, версия микропрограммы: 2.5.1)"_a);
   EXPECT_EQ(view.Title, "Z83_Tolv (версия 1.0)"_a);
   EXPECT_EQ(view.LedColor, clLime);
   EXPECT_EQ(view.LedHint, "Статус модуля 'Z83' -> OK"_a);
@@ -161,8 +162,8 @@ TEST_F(InitAndConfigThreadTest, FailuresOfDiscoveryAndSetUp) {
        "Ошибка установления связи с модулем\nZ83 (S/N Z83-000117)", unknownBad},
       {"not closed for the set-up", one + "fail Q717_Close 1 -3\n", "Не могу закрыть соединение с модулем Z83!",
        unknownBad},
-      {"not opened again", one + "fail Z83_OpenUsb 2 -6\n",
-       "Ошибка установления связи с модулем\nZ83 (S/N Z83-000117)", bad},
+      {"not opened again", one + "fail Z83_OpenUsb 2 -6\n", "Ошибка установления связи с модулем\nZ83 (S/N Z83-000117)",
+       bad},
       {"streams not stopped", one + "fail Q717_StreamsStop 1 -3\n", "Не могу остановить сбор данных!", bad},
       {"no reference", one + "fail Q717_SetRefFreq 1 -3\n",
        "Не могу установить внутреннюю опорную частоту синхронизации!", bad},
@@ -302,9 +303,9 @@ TEST_F(InitAndConfigThreadTest, ASearchAndAReOpenAfterTheStart) {
   view.ModuleIndex = 0;
   device.ClearCalls();
   RunStartUp(view, 3, false);
-  EXPECT_EQ(device.Calls(), (Calls{"Q717_Close()", "Z83_OpenUsb(\"M-0\")", "Q717_StreamsStop()",
-                                   "Q717_SetRefFreq(48000000)", "Q717_SetSyncMode(0)", "Q717_SetSyncStartMode(0)",
-                                   "Q717_GetDevInfo()"}));
+  EXPECT_EQ(device.Calls(),
+            (Calls{"Q717_Close()", "Z83_OpenUsb(\"M-0\")", "Q717_StreamsStop()", "Q717_SetRefFreq(48000000)",
+                   "Q717_SetSyncMode(0)", "Q717_SetSyncStartMode(0)", "Q717_GetDevInfo()"}));
   EXPECT_EQ(view.ModuleFields.ModuleStatus, msConfigured);
   EXPECT_EQ(view.LedHint, "Статус модуля 'Z83' -> OK"_a);
   device.ClearCalls();

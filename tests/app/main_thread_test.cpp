@@ -66,8 +66,8 @@ double number(const AnsiString& text) {
 
 // A shown value against the truth: within relative x |truth| + absolute.
 void expectValue(const AnsiString& text, double truth, double relative, double absolute, const char* what) {
-  EXPECT_NEAR(number(text), truth, relative * std::fabs(truth) + absolute) << what << " shows \"" << text.ToUtf8()
-                                                                           << "\"";
+  EXPECT_NEAR(number(text), truth, relative * std::fabs(truth) + absolute)
+      << what << " shows \"" << text.ToUtf8() << "\"";
 }
 
 bool anyValueShown(const TRecordingView& view) {
@@ -172,15 +172,18 @@ TEST(MainThreadTest, ARunOfTheFreshSettingsShowsTheSimulatedTruth) {
   };
   RunMeasurement(view, device);
 
-  Calls expected = {"Q717_StreamsDisable(115)", "Q717_StreamsStop()", "Q717_StreamsStop()", "Q717_SetLChannelCount(16)"};
-  for (int ch = 0; ch < 16; ++ch) expected.push_back("Q717_SetLChannel(" + std::to_string(ch) + ", " + std::to_string(ch) + ", 1, 0, 0)");
+  Calls expected = {"Q717_StreamsDisable(115)", "Q717_StreamsStop()", "Q717_StreamsStop()",
+                    "Q717_SetLChannelCount(16)"};
+  for (int ch = 0; ch < 16; ++ch)
+    expected.push_back("Q717_SetLChannel(" + std::to_string(ch) + ", " + std::to_string(ch) + ", 1, 0, 0)");
   expected.insert(expected.end(), {"Q717_SetAdcFreq(500000, 31250)", "Q717_SetAdcCoef(0, -37.5, 1.0012)",
                                    "Q717_SetAdcCoef(1, 21.25, 0.9987)", "Q717_SetAdcCoef(2, -12, 1.0021)",
                                    "Q717_SetAdcCoef(3, 44.75, 0.9976)", "Q717_GetAdcFreq()", "Q717_Configure(0)",
                                    "Q717_StreamsEnable(1)", "Q717_StreamsStart()"});
   for (int chunk = 0; chunk < 10; ++chunk) expected.push_back("Q717_Recv(50000, 500)");
-  expected.insert(expected.end(), {"Q717_StreamsDisable(1)", "Q717_ProcessAdcData(500000, 1)", "Q717_GetLChannelCount()",
-                                   "Q717_Recv(500000, 0)", "Q717_StreamsDisable(115)", "Q717_StreamsStop()"});
+  expected.insert(expected.end(),
+                  {"Q717_StreamsDisable(1)", "Q717_ProcessAdcData(500000, 1)", "Q717_GetLChannelCount()",
+                   "Q717_Recv(500000, 0)", "Q717_StreamsDisable(115)", "Q717_StreamsStop()"});
   EXPECT_EQ(device.Calls(), expected);
   EXPECT_EQ(device.Pauses(), (std::vector<std::uint32_t>{100, 100, 100}));
   EXPECT_TRUE(view.Dialogs.empty());
@@ -194,8 +197,8 @@ TEST(MainThreadTest, ARunOfTheFreshSettingsShowsTheSimulatedTruth) {
   struct Truth {
     double ac, dc;
   };
-  const Truth truth[8] = {{0, 1250}, {1414.2136, 0}, {353.5534, 100}, {50, 0},
-                          {707.1068, 0}, {0, 1000}, {2121.3203, 0}, {0, 1000}};
+  const Truth truth[8] = {{0, 1250},     {1414.2136, 0}, {353.5534, 100}, {50, 0},
+                          {707.1068, 0}, {0, 1000},      {2121.3203, 0},  {0, 1000}};
   for (int ch = 0; ch < 16; ++ch) {
     SCOPED_TRACE("row " + std::to_string(ch + 1));
     const auto& values = view.Values[static_cast<std::size_t>(ch)];
@@ -227,8 +230,8 @@ TEST(MainThreadTest, TheSpectralMethodMeasuresAmplitudeFrequencyAndDc) {
     int ch;
     double ac, kHz;
   };
-  for (const Sine& s : {Sine{1, 1414.2136, 1.0}, Sine{2, 353.5534, 0.05}, Sine{4, 707.1068, 10.0},
-                        Sine{6, 2121.3203, 2.5}}) {
+  for (const Sine& s :
+       {Sine{1, 1414.2136, 1.0}, Sine{2, 353.5534, 0.05}, Sine{4, 707.1068, 10.0}, Sine{6, 2121.3203, 2.5}}) {
     SCOPED_TRACE("row " + std::to_string(s.ch + 1));
     const auto& values = view.Values[static_cast<std::size_t>(s.ch)];
     expectValue(values[0], s.ac, 5e-4, 0.01, "AC");
@@ -304,15 +307,15 @@ TEST(MainThreadTest, TextsByMeasurementAndRangeAndRowsOutsideTheTables) {
   EXPECT_EQ(device.Count("Q717_SetLChannel(0, 0, 1, 0, 0)"), 1);  // range code 0
   EXPECT_EQ(device.Count("Q717_SetLChannel(2, 2, 1, 0, 0)"), 1);  // in the table all the same
   EXPECT_EQ(device.Count("Q717_SetLChannel(5, 5, 1, 1, 0)"), 1);
-  EXPECT_EQ(device.Count("Q717_ProcessAdcData(25000, 1)"), 1);    // 8 channels of "sum"
+  EXPECT_EQ(device.Count("Q717_ProcessAdcData(25000, 1)"), 1);  // 8 channels of "sum"
   const auto& v = view.Values;
-  EXPECT_EQ(v[0][1], AnsiString("1250.000"));                     // AC+DC: AC, then DC
+  EXPECT_EQ(v[0][1], AnsiString("1250.000"));  // AC+DC: AC, then DC
   EXPECT_TRUE(v[1][0].IsEmpty() && v[2][0].IsEmpty());
-  expectValue(v[3][0], 0.0, 0, 2.5, "row 4 DC");                   // DC alone
+  expectValue(v[3][0], 0.0, 0, 2.5, "row 4 DC");  // DC alone
   EXPECT_TRUE(v[3][1].IsEmpty());
-  expectValue(v[4][0], 707.1068, 2e-4, 0.01, "row 5 AC");          // AC alone: no frequency with "sum"
+  expectValue(v[4][0], 707.1068, 2e-4, 0.01, "row 5 AC");  // AC alone: no frequency with "sum"
   EXPECT_TRUE(v[4][1].IsEmpty());
-  EXPECT_EQ(v[5][0], AnsiString("0"));                              // range 1's patterns
+  EXPECT_EQ(v[5][0], AnsiString("0"));  // range 1's patterns
   EXPECT_EQ(v[5][1], AnsiString("1000.0"));
 }
 
@@ -359,8 +362,12 @@ TEST(MainThreadTest, EachFaultEndsTheRunInOneDialogAndTheNextStartMeasures) {
          view.Settings.AllChannels = false;
          for (auto& row : view.Settings.Rows) row.Checked = false;
        }},
-      {"no processing for the page", "", "Опаньки!!!\nОтсутствует функция обработки для 'MainThread'!!!\nСрочно сообщите разработчику!",
-       false, {}, 1},
+      {"no processing for the page",
+       "",
+       "Опаньки!!!\nОтсутствует функция обработки для 'MainThread'!!!\nСрочно сообщите разработчику!",
+       false,
+       {},
+       1},
       // One idle channel ends the run, as the method says (a band without power).
       {"no signal", "", "Опаньки!!! Судя по всему на вход модуля не был подан сигнал!!!", false,
        [](TRecordingView& view) { view.Start.ComputationMode = "fft"; }},
@@ -386,7 +393,7 @@ TEST(MainThreadTest, EachFaultEndsTheRunInOneDialogAndTheNextStartMeasures) {
     SCOPED_TRACE(c.name);
     // A module without a signal or calibration error on its first channels when none is wanted.
     const std::string module = std::string(c.name) == "no signal" ? "module Z83 Z83-000117\nadc_coef 0 1 0\n"
-                                                                   : "module Z83 Z83-000117\nchannel 0 dc 1.25\n";
+                                                                  : "module Z83 Z83-000117\nchannel 0 dc 1.25\n";
     TSimDevice device(module + c.faults + "\n");
     TRecordingView view;
     view.UseModule(device.Open());

@@ -94,9 +94,10 @@ void blockProcessing(const char* method) {
   device.OnCall = nullptr;
   std::sort(ms.begin(), ms.end());
   const double blockMs = std::string(method) == "fft" ? 16384.0 / 15625.0 * 1000.0 : 1000.0;
-  std::printf("%-4s 32 channels, 500 kHz, block %.0f ms: last chunk to values shown %.1f ms median, %.1f ms max "
-              "(%.2f %% of the block)\n",
-              method, blockMs, ms[ms.size() / 2], ms.back(), 100.0 * ms[ms.size() / 2] / blockMs);
+  std::printf(
+      "%-4s 32 channels, 500 kHz, block %.0f ms: last chunk to values shown %.1f ms median, %.1f ms max "
+      "(%.2f %% of the block)\n",
+      method, blockMs, ms[ms.size() / 2], ms.back(), 100.0 * ms[ms.size() / 2] / blockMs);
 }
 
 // 2. Memory and handles over 1,000 blocks.
@@ -116,11 +117,12 @@ void thousandBlocks() {
     return block < 1000;
   });
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  std::printf("1,000 blocks (%.1f s): private %.2f MB at block 10, %.2f MB at block 1,000 (%+.3f MB); next handle "
-              "%#llx -> %#llx; GDI objects %d -> %d\n",
-              seconds, at10.privateMB, at1000.privateMB, at1000.privateMB - at10.privateMB,
-              static_cast<unsigned long long>(at10.nextHandle), static_cast<unsigned long long>(at1000.nextHandle),
-              at10.gdi, at1000.gdi);
+  std::printf(
+      "1,000 blocks (%.1f s): private %.2f MB at block 10, %.2f MB at block 1,000 (%+.3f MB); next handle "
+      "%#llx -> %#llx; GDI objects %d -> %d\n",
+      seconds, at10.privateMB, at1000.privateMB, at1000.privateMB - at10.privateMB,
+      static_cast<unsigned long long>(at10.nextHandle), static_cast<unsigned long long>(at1000.nextHandle), at10.gdi,
+      at1000.gdi);
 }
 
 }  // namespace
