@@ -16,6 +16,7 @@
 // Setting ItemIndex from code fires nothing.
 #pragma once
 
+#include "classlib/core/UITypes.h"
 #include "classlib/visual/Controls.h"
 
 #include <memory>
@@ -26,7 +27,7 @@
 #undef GetObject
 #endif
 
-KESTRUM_ENUM(TAlignment, taLeftJustify, taRightJustify, taCenter)
+// TAlignment: classlib/core/UITypes.h.
 KESTRUM_ENUM(TTextLayout, tlTop, tlCenter, tlBottom)
 KESTRUM_ENUM(TEditCharCase, ecNormal, ecUpperCase, ecLowerCase)
 KESTRUM_ENUM(TComboBoxStyle, csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable)
