@@ -165,8 +165,12 @@ void TKeywordList::prepare() {
   }
 }
 
+void TKeywordList::Publish(TPublisher<TKeywordList>&) {}
+void TStartStopKeyList::Publish(TPublisher<TStartStopKeyList>&) {}
+
+// "Strings" is this list's own layout: the plain string list's property of that name is not defined.
 void TKeywordList::DefineProperties(TFiler* filer) {
-  TStrings::DefineProperties(filer);
+  TPersistent::DefineProperties(filer);
   filer->DefineProperty("Strings", TReaderProc(this, &TKeywordList::readData),
                         TWriterProc(this, &TKeywordList::writeData), Count() > 0);
 }

@@ -45,6 +45,8 @@ struct TKeywordInfo {
 // interface; the records hold it in UTF-16). Every change prepares the list again unless an
 // update is running.
 class TKeywordList : public TStrings {
+  KESTRUM_CLASS(TKeywordList, TStrings)
+
 public:
   TKeywordList() = default;
 
@@ -137,6 +139,8 @@ struct StartStopInfo {
 };
 
 class TStartStopKeyList : public TDynArray2 {
+  KESTRUM_CLASS(TStartStopKeyList, TDynArray2)
+
 public:
   // At most this many pairs: pair 32767 would encode as "no key" in an attribute's key index.
   static constexpr int MaxPairs = 32767;

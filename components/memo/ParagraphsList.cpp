@@ -229,6 +229,28 @@ int qdsGetParBlockEndLevel(const ParInfo* par) {
   return level - (par->HasExtra() ? par->Extra->EndLevelDiff : 1);
 }
 
+// ---- Folded attribute blocks ----------------------------------------------------------------------
+
+void TqdFoldState::Apply(const DynInfoRec& d) {
+  const int level = std::clamp(DynToCollapseLevel(d), 0, 62);
+  mask_ &= (std::uint64_t{1} << (level + 1)) - 1;
+  if (level == 0) mask_ = 0;
+  if (level > 0 && (d.CollapseState & qddCollapsed)) mask_ |= std::uint64_t{1} << level;
+}
+
+bool TqdFoldState::Hides(const ParInfo* par) const {
+  int lowest = 62;
+  const DynInfoRec* dyns = GetDynArray(par);
+  for (int i = 0; i < GetDynCount(par) && dyns[i].Offset == 0; ++i)
+    lowest = std::min(lowest, std::clamp(DynToCollapseLevel(dyns[i]), 0, 62));
+  return (mask_ & ((std::uint64_t{1} << (lowest + 1)) - 1)) != 0;
+}
+
+void TqdFoldState::ApplyParagraph(const ParInfo* par) {
+  const DynInfoRec* dyns = GetDynArray(par);
+  for (int i = 0; i < GetDynCount(par); ++i) Apply(dyns[i]);
+}
+
 // ---- Columns -----------------------------------------------------------------------------------
 
 namespace {
@@ -275,6 +297,8 @@ TDynArray2::TDynArray2(int recordSize, int stride) : recordSize_(recordSize), st
 }
 
 TDynArray2::~TDynArray2() = default;
+
+void TDynArray2::Publish(TPublisher<TDynArray2>&) {}
 
 void* TDynArray2::GetPointer(int index) const {
   if (index < 0 || index >= count_) throw EListError("List index out of bounds");

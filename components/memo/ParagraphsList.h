@@ -21,6 +21,7 @@
 
 #include "classlib/core/Classes.h"
 #include "classlib/core/Colors.h"
+#include "classlib/core/TypInfo.h"
 #include "components/memo/QdRoutines.h"
 #include "components/memo/QuendaTypes.h"
 
@@ -203,6 +204,23 @@ int OffsetToCol(const ParInfo* par, int offset, int tabWidth, bool codeAware);
 int ColToOffset(const ParInfo* par, int col, int tabWidth, bool codeAware);
 int ColToExtra(const ParInfo* par, int col, int tabWidth, bool codeAware);
 
+// The collapsed attribute blocks in force as attributes are met in text order: a paragraph whose
+// start lies inside one (that began before it) is hidden.
+class TqdFoldState {
+public:
+  // Starts from an attribute in force (a paragraph's start attribute).
+  void Apply(const DynInfoRec& d);
+  // Whether the blocks open at the paragraph's start hide it: a block collapsed before it and not
+  // closed by the attributes at its offset 0.
+  bool Hides(const ParInfo* par) const;
+  // Goes over all the paragraph's attributes.
+  void ApplyParagraph(const ParInfo* par);
+  bool Any() const { return mask_ != 0; }
+
+private:
+  std::uint64_t mask_ = 0;  // bit c: the block of collapse level c is collapsed
+};
+
 // Forgets the cached line and attribute indices of every navigator with a known paragraph whose
 // position is at or after fromPos and whose paragraph index is at or before toPar.
 void InvalidateNavs(const std::vector<TQuendaNavigatorU*>& navigators, int fromPos, int toPar);
@@ -215,6 +233,8 @@ void InvalidateNavs(const std::vector<TQuendaNavigatorU*>& navigators, int fromP
 // strides of 32 and 64 bytes). Records are raw bytes (trivially copyable types only); new records
 // are zeroed.
 class TDynArray2 : public TPersistent {
+  KESTRUM_CLASS(TDynArray2, TPersistent)
+
 public:
   static constexpr int BlockBytes = 32768;
 

@@ -26,7 +26,7 @@ bool TParagraphsList::CheckStore(TqdStoreFault& fault) const {
   int chars = 0, visible = 0, lines = 0;
   int prevEnd = 0;
   TQuendaFontStyles style = 0;
-  std::uint64_t attrMask = 0;  // collapsed attribute blocks in force (bit c: collapse level c)
+  TqdFoldState fold;  // the collapsed attribute blocks in force
   std::unordered_map<const DynInfoRec*, int> references;
   const int count = Count();
   if (count < 1) return fail(fault, "Error 13 in ", 0, "no paragraph");
@@ -89,13 +89,8 @@ bool TParagraphsList::CheckStore(TqdStoreFault& fault) const {
     const bool byBlocks = hiddenByParagraphBlocks(par);
     const bool hidden = (par->States & qdpHidden) != 0;
     if (byBlocks && !hidden) return fail(fault, "Error 11 in ", p, "inside a collapsed block but shown");
-    if (hidden && !byBlocks && attrMask == 0) return fail(fault, "Error 11 in ", p, "hidden outside collapsed blocks");
-    for (int i = 0; i < dynCount; ++i) {
-      const int c = std::clamp(DynToCollapseLevel(dyns[i]), 0, 62);
-      attrMask &= (std::uint64_t{1} << (c + 1)) - 1;
-      if (c == 0) attrMask = 0;
-      if (c > 0 && (dyns[i].CollapseState & qddCollapsed)) attrMask |= std::uint64_t{1} << c;
-    }
+    if (hidden && !byBlocks && !fold.Hides(par)) return fail(fault, "Error 11 in ", p, "hidden outside collapsed blocks");
+    fold.ApplyParagraph(par);
 
     // The cached start style is the style the codes before it give.
     if (staticFormat_) {

@@ -40,14 +40,14 @@ const DynInfoRec& attrAt(const ParInfo* par, int offset) {
   return n > 0 ? dyns[n - 1] : *GetStartDynAttrib(par);
 }
 
-// Removes the highlighting's attributes starting in from .. to (inclusive) of a paragraph; returns
+// Removes the highlighting's attributes from index first on that start at or before to; returns
 // whether there were any. Keyword ranges going means keywords are due again there.
-bool removeParsed(ParInfo* par, int from, int to) {
+bool removeParsed(ParInfo* par, int first, int to) {
   if (!par->HasExtra()) return false;
   std::vector<DynInfoRec>& dyns = par->Extra->Dyns;
-  const auto removed = std::remove_if(dyns.begin(), dyns.end(), [&](const DynInfoRec& d) {
-    return d.Offset >= from && d.Offset <= to && (d.Flags & kParserMade);
-  });
+  if (first >= static_cast<int>(dyns.size())) return false;
+  const auto removed = std::remove_if(dyns.begin() + first, dyns.end(),
+                                      [&](const DynInfoRec& d) { return d.Offset <= to && (d.Flags & kParserMade); });
   if (removed == dyns.end()) return false;
   dyns.erase(removed, dyns.end());
   par->States &= static_cast<std::uint8_t>(~qdpKeywDone);
@@ -79,8 +79,8 @@ void prepareSeparators(TQuendaMemoCore* memo, TStartStopKeyList* keys) {
 // The same parse state: the same flags, and for ranges with a context the same level, context and
 // key entries up to the level.
 bool sameParseState(const DynInfoRec& a, const DynInfoRec& b) {
+  if (!DynIsActive(a) && !DynIsActive(b)) return true;  // no range either way
   if (a.Flags != b.Flags) return false;
-  if (!DynIsActive(a)) return true;
   if (a.Level != b.Level || a.Context != b.Context) return false;
   const int level = std::clamp(DynToLevel(a), -1, 15);
   for (int i = 0; i <= level; ++i)
@@ -270,7 +270,10 @@ bool FindStart(TQuendaNavigatorU* nav, TQuendaNavigatorU* stopNav) {
     const int length = GetParLength(par);
     const int navOff = std::min(nav->GetOffset(), length);
     const int stopEnd = stopNav->GetParNb() == p ? std::min(stopNav->GetOffset(), length) : length;
-    const int winStart = std::max(0, navOff - (keys->MaxStartLen() + 1));
+    // Not before what the navigator has passed: a key there would cut into a range already parsed.
+    const int passed = nav->GetDynNb();
+    const int passedAt = passed > 0 ? GetDynArray(par)[passed - 1].Offset : 0;
+    const int winStart = std::max({0, navOff - (keys->MaxStartLen() + 1), passedAt});
     const int winEnd = std::min(length, stopEnd + keys->MaxStartLen() + 1);
     const bool needUpper = !(keys->Summary() & qdSummaryAllMatchCase);
     const std::u16string text = matchText(memo, p, par, false);
@@ -293,8 +296,8 @@ bool FindStart(TQuendaNavigatorU* nav, TQuendaNavigatorU* stopNav) {
             !memo->IsSeparator(text[static_cast<std::size_t>(q + keyLength)]))
           continue;
         // Found: the range opens at the key's start, in place of what the highlighting had there.
-        removeParsed(par, q, stopEnd);
-        const int at = DynCountBefore(par, q);
+        removeParsed(par, std::max(passed, DynCountBefore(par, q)), stopEnd);
+        const int at = std::max(passed, DynCountBefore(par, q));
         if (at < GetDynCount(par) && GetDynArray(par)[at].Offset == q) DeleteParDyn(par, at);
         const DynInfoRec& before = at > 0 ? GetDynArray(par)[at - 1] : *GetStartDynAttrib(par);
         const int level = DynToLevel(before) + 1;
@@ -415,12 +418,9 @@ bool FindStop(TQuendaNavigatorU* nav, TQuendaNavigatorU* stopNav) {
 
   // Closed: the highlighting's attributes inside go, the opening records its stop length, and the
   // closing record follows the stop.
-  int removeFrom = navOff;
-  if (opening && openingPar == p) {
+  if (opening && openingPar == p)
     const_cast<DynInfoRec*>(opening)->StopLen = static_cast<std::uint16_t>(std::min(keyLength > 0 ? need : 0, 0xFFFF));
-    removeFrom = std::max(removeFrom, opening->Offset + 1);
-  }
-  removeParsed(par, removeFrom, stopAt);
+  removeParsed(par, nav->GetDynNb(), stopAt);
   DynInfoRec closing = enclosing;
   for (int q = pairIndex + 1; q < keys->Count(); ++q) {
     if (keys->Item(q)->SameStart == pairIndex) {
@@ -431,7 +431,7 @@ bool FindStop(TQuendaNavigatorU* nav, TQuendaNavigatorU* stopNav) {
   }
   closing.Offset = stopAt;
   if (!DynIsActive(closing)) closing.Flags |= kParserMade;
-  const int at = DynCountBefore(par, stopAt);
+  const int at = std::max(nav->GetDynNb(), DynCountBefore(par, stopAt));
   InsertParDyn(par, at, closing);
   par->States &= static_cast<std::uint8_t>(~qdpFormatted);
   nav->setParNb(p);
@@ -468,7 +468,7 @@ void ApplyStartStopKeyListP(TQuendaNavigatorU* startNav, TQuendaNavigatorU* stop
         nav->ExpandAllLevels();
       }
     }
-    changed |= removeParsed(par, from, to);
+    changed |= removeParsed(par, DynCountBefore(par, from), to);
     nav->setParNb(p);
     nav->setParOffset(from);
     end->setParNb(p);
@@ -489,7 +489,7 @@ void ApplyStartStopKeyListP(TQuendaNavigatorU* startNav, TQuendaNavigatorU* stop
     const bool same = sameParseState(endState, *GetStartDynAttrib(next));
     if (p >= lastPar && same) break;
     if (!same) {
-      DynInfoRec copy = endState;
+      DynInfoRec copy = DynIsActive(endState) ? endState : qdDefaultDyn;
       SetStartDynAttrib(next, &copy, true);
       changed = true;
       if (p >= lastPar) {

@@ -292,32 +292,21 @@ void rehide(TQuendaMemoCore* memo, int openPar, int lastPar) {
   lastPar = std::min(lastPar, l->Count() - 1);
   if (lastPar <= openPar) return;
   const bool outerHidden = (l->ParAt(openPar)->States & qdpHidden) != 0;
-  std::uint64_t mask = 0;  // bit c: the block of collapse level c is collapsed
-  auto apply = [&mask](const DynInfoRec& d) {
-    const int level = std::clamp(DynToCollapseLevel(d), 0, 63);
-    mask &= level >= 63 ? ~0ull : ((1ull << (level + 1)) - 1);
-    if (level > 0 && (d.CollapseState & qddCollapsed)) mask |= 1ull << level;
-    if (level == 0) mask = 0;
-  };
-  auto applyPar = [&](int p) {
-    const ParInfo* par = l->ParAt(p);
-    const DynInfoRec* dyns = GetDynArray(par);
-    for (int i = 0; i < GetDynCount(par); ++i) apply(dyns[i]);
-  };
-  apply(*GetStartDynAttrib(l->ParAt(openPar)));
-  applyPar(openPar);
+  TqdFoldState fold;
+  fold.Apply(*GetStartDynAttrib(l->ParAt(openPar)));
+  fold.ApplyParagraph(l->ParAt(openPar));
   const int oldEnd = lastPar + 1 < l->Count() ? l->ParFirstLine(lastPar + 1) : l->VisibleLineCount();
   int running = l->ParFirstLine(openPar) + l->VisibleLinesOf(openPar);
   for (int p = openPar + 1; p <= lastPar; ++p) {
     ParInfo* par = l->ParAt(p);
-    const bool hidden = outerHidden || mask != 0 || hiddenByParagraphBlocks(par);
+    const bool hidden = outerHidden || fold.Hides(par) || hiddenByParagraphBlocks(par);
     if (hidden)
       par->States |= qdpHidden;
     else
       par->States &= static_cast<std::uint8_t>(~qdpHidden);
     l->SetParFirstLine(p, running);
     running += l->VisibleLinesOf(p);
-    applyPar(p);
+    fold.ApplyParagraph(par);
   }
   const int delta = running - oldEnd;
   if (delta) {
