@@ -161,14 +161,20 @@ function(kestrum_benchmark name)
   set_property(GLOBAL APPEND PROPERTY KESTRUM_BENCHMARKS ${name})
 endfunction()
 
-# Adds every subfolder of <dir> that has a CMakeLists.txt (bench/ and fuzz/ hold one
-# folder per subject).
+# Adds every subfolder of <dir> that has a CMakeLists.txt, looking deeper into those that have
+# none (bench/ and fuzz/ mirror the source tree: fuzz/components/memo/CMakeLists.txt). A corpus
+# folder holds no folders, so the search stops there.
 function(kestrum_add_subfolders dir)
   file(GLOB children LIST_DIRECTORIES true "${dir}/*")
   list(SORT children)
   foreach(child ${children})
-    if(IS_DIRECTORY "${child}" AND EXISTS "${child}/CMakeLists.txt")
+    if(NOT IS_DIRECTORY "${child}")
+      continue()
+    endif()
+    if(EXISTS "${child}/CMakeLists.txt")
       add_subdirectory("${child}")
+    elseif(NOT child MATCHES "/corpus$")
+      kestrum_add_subfolders("${child}")
     endif()
   endforeach()
 endfunction()

@@ -474,6 +474,7 @@ void SetDynStyleP(TParagraphsList* list, TQuendaNavigatorU* nav1, TQuendaNavigat
     rec.Flags = 0;
   const bool insertNew = setIt || DynIsActive(previous);
   DynInfoRec* shared = nullptr;
+  bool foldChanged = false;  // a collapsed attribute went: hiding is worked out again
 
   // 3. The range's attributes go; the later paragraphs start in the new attribute.
   for (int p = firstPar; p <= lastPar; ++p) {
@@ -481,6 +482,7 @@ void SetDynStyleP(TParagraphsList* list, TQuendaNavigatorU* nav1, TQuendaNavigat
     par->States &= static_cast<std::uint8_t>(~qdpFormatted);
     if (p > firstPar) {
       previous = *GetStartDynAttrib(par);
+      foldChanged |= (previous.CollapseState & qddCollapsed) != 0;
       if (DynIsActive(rec)) {
         if (!shared) {
           shared = new DynInfoRec(rec);
@@ -496,6 +498,7 @@ void SetDynStyleP(TParagraphsList* list, TQuendaNavigatorU* nav1, TQuendaNavigat
     const int from = p == firstPar ? DynCountBefore(par, startOff) : 0;
     const int to = p == lastPar ? DynCountBefore(par, stopOff) : static_cast<int>(dyns.size());
     if (to > from) {
+      for (int i = from; i < to; ++i) foldChanged |= (dyns[static_cast<std::size_t>(i)].CollapseState & qddCollapsed) != 0;
       previous = dyns[static_cast<std::size_t>(to) - 1];
       dyns.erase(dyns.begin() + from, dyns.begin() + to);
     }
@@ -523,6 +526,7 @@ void SetDynStyleP(TParagraphsList* list, TQuendaNavigatorU* nav1, TQuendaNavigat
     if ((rec.Flags & 0x40) && !DynIsActive(back)) back.Flags |= 0x40;
     InsertParDyn(last, at, back);
   }
+  if (foldChanged) list->RefreshHiding(firstPar, lastPar);
   a->ForgetLineAndDyn();
   b->ForgetLineAndDyn();
 }

@@ -231,11 +231,21 @@ int qdsGetParBlockEndLevel(const ParInfo* par) {
 
 // ---- Folded attribute blocks ----------------------------------------------------------------------
 
+// An attribute of collapse level c closes the blocks deeper than c; one that opens a block
+// (collapsible) sets whether the block of level c is collapsed; others inside a block leave it.
 void TqdFoldState::Apply(const DynInfoRec& d) {
   const int level = std::clamp(DynToCollapseLevel(d), 0, 62);
+  if (level == 0) {
+    mask_ = 0;
+    return;
+  }
   mask_ &= (std::uint64_t{1} << (level + 1)) - 1;
-  if (level == 0) mask_ = 0;
-  if (level > 0 && (d.CollapseState & qddCollapsed)) mask_ |= std::uint64_t{1} << level;
+  if (d.CollapseState & qddCollapsible) {
+    if (d.CollapseState & qddCollapsed)
+      mask_ |= std::uint64_t{1} << level;
+    else
+      mask_ &= ~(std::uint64_t{1} << level);
+  }
 }
 
 bool TqdFoldState::Hides(const ParInfo* par) const {

@@ -424,6 +424,10 @@ public:
   void RemoveCollapsibleBlock(int par);
   // Collapses or expands the block of level that contains par; returns whether a paragraph changed.
   bool CollapseExpandBlock(int par, int level, bool collapse);
+  // Works the hidden flags out again from firstPar on (from the paragraph blocks and the collapsed
+  // attribute blocks), at least to lastPar and on while they change, with the first lines; the
+  // later paragraphs and the visible-line counts move by the change.
+  void RefreshHiding(int firstPar, int lastPar);
   // CollapseExpandBlock for each level from fromLevel (at least 1) to min(toLevel, par's level),
   // each from the first paragraph of that level's block.
   bool CollapseExpandPar(int par, int fromLevel, bool collapse, int toLevel);

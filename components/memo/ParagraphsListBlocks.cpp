@@ -61,42 +61,46 @@ void TParagraphsList::setCollapsedBit(ParInfo* par, int level, bool collapsed) {
   setCollapsedMask(par, mask);
 }
 
-namespace {
-
-// The hiding that collapsed attribute blocks cause (what the paragraph blocks do not explain),
-// noted before the blocks change so that it survives.
-std::vector<char> attributeHiding(const TParagraphsList* list, int from, int to) {
-  std::vector<char> hidden;
-  for (int p = from; p <= to; ++p) {
-    const ParInfo* par = list->ParAt(p);
-    hidden.push_back((par->States & qdpHidden) && !hiddenByBlocks(par));
+// The state of the collapsed attribute blocks is followed from the last paragraph before firstPar
+// that is shown (its start lies in no collapsed block, so the state after it comes from its own
+// attributes).
+void TParagraphsList::RefreshHiding(int firstPar, int lastPar) {
+  firstPar = std::clamp(firstPar, 0, Count() - 1);
+  lastPar = std::clamp(lastPar, firstPar, Count() - 1);
+  int from = firstPar - 1;
+  while (from > 0 && (ParAt(from)->States & qdpHidden)) --from;
+  TqdFoldState fold;
+  int running = 0;
+  if (from >= 0) {
+    fold.ApplyParagraph(ParAt(from));
+    running = ParFirstLine(from) + VisibleLinesOf(from);
+  } else {
+    fold.Apply(*GetStartDynAttrib(ParAt(0)));
   }
-  return hidden;
-}
-
-}  // namespace
-
-// The hidden flags of from .. to again from the blocks (and the noted attribute hiding), their
-// first lines, and the later paragraphs' first lines and the visible counts moved by the change.
-static void refreshHiding(TParagraphsList* list, int from, int to, const std::vector<char>& attrHidden) {
-  const int oldEnd = to + 1 < list->Count() ? list->ParFirstLine(to + 1) : list->VisibleLineCount();
-  int running = list->ParFirstLine(from);
-  for (int p = from; p <= to; ++p) {
-    ParInfo* par = list->ParAt(p);
-    if (hiddenByBlocks(par) || attrHidden[static_cast<std::size_t>(p - from)])
+  int p = from + 1;
+  int oldNext = 0;
+  for (; p < Count(); ++p) {
+    ParInfo* par = ParAt(p);
+    const bool hidden = hiddenByBlocks(par) || fold.Hides(par);
+    const bool changed = hidden != ((par->States & qdpHidden) != 0);
+    if (hidden)
       par->States |= qdpHidden;
     else
       par->States &= static_cast<std::uint8_t>(~qdpHidden);
-    list->SetParFirstLine(p, running);
-    running += list->VisibleLinesOf(p);
+    oldNext = p + 1 < Count() ? ParFirstLine(p + 1) : visibleLineCount_;
+    SetParFirstLine(p, running);
+    running += VisibleLinesOf(p);
+    fold.ApplyParagraph(par);
+    if (p >= lastPar && !changed && !fold.Any()) break;
   }
-  const int delta = running - oldEnd;
+  const int last = std::min(p, Count() - 1);
+  const int delta = running - oldNext;
   if (delta) {
-    list->UpdateLines(to + 1, delta);
-    list->SetVisibleLineCount(list->VisibleLineCount() + delta);
-    list->SetModVisibleLines(list->ModVisibleLines() + delta);
+    UpdateLines(last + 1, delta);
+    visibleLineCount_ += delta;
+    modVisibleLines_ += delta;
   }
-  list->ExtendMods(from, 0, to);
+  ExtendMods(std::max(from, 0), 0, last);
 }
 
 // The new block lies outside the blocks that start inside it: at each paragraph its level is one
@@ -106,7 +110,6 @@ void TParagraphsList::MakeCollapsibleBlock(int first, int last) {
   if (first < 0 || last >= Count() || first >= last) return;
   for (int p = first; p <= last; ++p)
     if (qdsGetParLevel(ParAt(p)) >= qdMaxBlockLevel) return;  // a level of 32 would not fit
-  const std::vector<char> attrHidden = attributeHiding(this, first, last);
   int outer = qdsGetParBlockStartLevel(ParAt(first));
   for (int p = first; p <= last; ++p) {
     ParInfo* par = ParAt(p);
@@ -119,7 +122,7 @@ void TParagraphsList::MakeCollapsibleBlock(int first, int last) {
     setBlockStart(par, s + (p == first ? 1 : 0));
     setBlockEnd(par, e + (p == last ? 1 : 0));
   }
-  refreshHiding(this, first, last, attrHidden);
+  RefreshHiding(first, last);
 }
 
 void TParagraphsList::RemoveCollapsibleBlock(int par) {
@@ -128,7 +131,6 @@ void TParagraphsList::RemoveCollapsibleBlock(int par) {
   if (level <= 0) return;
   const int first = blockFirstPar(par, level);
   const int last = blockLastPar(par, level);
-  const std::vector<char> attrHidden = attributeHiding(this, first, last);
   for (int p = first; p <= last; ++p) {
     ParInfo* record = ParAt(p);
     const int s = startDiff(record), e = endDiff(record);
@@ -139,7 +141,7 @@ void TParagraphsList::RemoveCollapsibleBlock(int par) {
     setBlockStart(record, s - (p == first ? 1 : 0));
     setBlockEnd(record, e - (p == last ? 1 : 0));
   }
-  refreshHiding(this, first, last, attrHidden);
+  RefreshHiding(first, last);
 }
 
 bool TParagraphsList::CollapseExpandBlock(int par, int level, bool collapse) {
@@ -149,7 +151,6 @@ bool TParagraphsList::CollapseExpandBlock(int par, int level, bool collapse) {
   while (last < Count() - 1 && qdsGetParBlockEndLevel(ParAt(last)) >= level &&
          qdsGetParLevel(ParAt(last + 1)) >= level)
     ++last;
-  const std::vector<char> attrHidden = attributeHiding(this, par, last);
   bool changed = false;
   for (int p = par; p <= last; ++p) {
     ParInfo* record = ParAt(p);
@@ -158,7 +159,7 @@ bool TParagraphsList::CollapseExpandBlock(int par, int level, bool collapse) {
       changed = true;
     }
   }
-  if (changed) refreshHiding(this, par, last, attrHidden);
+  if (changed) RefreshHiding(par, last);
   return changed;
 }
 

@@ -67,11 +67,14 @@ void expandAround(TParagraphsList* list, TQuendaNavigatorU* nav) {
       break;
     }
   }
-  if ((list->ParAt(p)->States & qdpHidden) || (nav->GetpDynInfo()->CollapseState & qddCollapsed)) {
-    nav->ExpandAllLevels();
-  } else {
-    nav->RightOfDyn();
-    if (nav->GetpDynInfo()->CollapseState & qddCollapsed) nav->ExpandAllLevels();
+  nav->ExpandAllLevels();
+  // A paragraph whose start lies in a collapsed block is hidden even where the block has ended
+  // inside it: its start opens too.
+  if (list->ParAt(p)->States & qdpHidden) {
+    TQuendaNavigatorU start(nullptr);
+    start.SetMemo(nav->Memo());
+    start.setParNb(p);
+    start.ExpandAllLevels();
   }
   nav->Invalidate();
 }
@@ -193,6 +196,7 @@ void TParagraphsList::InsertBuf(const char16_t* buffer, TQuendaNavigatorU* start
   if (sp == ep && k == 0) {
     // 6. Within one paragraph.
     const int length = GetParLength(startPar);
+    const int oldVisible = VisibleLinesOf(sp);
     const std::u16string inserted = pieceText(0) + restore;
     const int insLength = static_cast<int>(inserted.size());
     const int newLength = length - (stopOff - startOff) + insLength;
@@ -254,12 +258,13 @@ void TParagraphsList::InsertBuf(const char16_t* buffer, TQuendaNavigatorU* start
     }
     SetParLength(startPar, newLength);
     startPar->States &= static_cast<std::uint8_t>(~qdpFormatted);
+    const int visibleDelta = VisibleLinesOf(sp) - oldVisible;
     charDelta = delta;
     charCount_ += charDelta;
     lineCount_ += lineDelta;
-    visibleLineCount_ += lineDelta;
-    modVisibleLines_ += lineDelta;
-    UpdateOffsetsLines(sp + 1, charDelta, lineDelta);
+    visibleLineCount_ += visibleDelta;
+    modVisibleLines_ += visibleDelta;
+    UpdateOffsetsLines(sp + 1, charDelta, visibleDelta);
     editing_ = true;
     forgetOthers();
     startNav->setParNb(sp);

@@ -245,13 +245,13 @@ TAttrRef prevAttr(TParagraphsList* l, TAttrRef ref) {
   return {};
 }
 
-// The next attribute; paragraphs not parsed yet are parsed on the way.
-TAttrRef nextAttr(TQuendaMemoCore* memo, TAttrRef ref) {
+// The next attribute; with parse, paragraphs not parsed yet are parsed on the way.
+TAttrRef nextAttr(TQuendaMemoCore* memo, TAttrRef ref, bool parse) {
   TParagraphsList* l = memo->Paragraphs();
   if (ref.Index + 1 < GetDynCount(l->ParAt(ref.Par))) return {ref.Par, ref.Index + 1};
   for (int q = ref.Par + 1; q < l->Count(); ++q) {
     const std::uint8_t states = l->ParAt(q)->States;
-    if (!(states & qdpSSDone) || !(states & qdpKeywDone)) memo->DoDynParse(q, q, false);
+    if (parse && (!(states & qdpSSDone) || !(states & qdpKeywDone))) memo->DoDynParse(q, q, false);
     if (GetDynCount(l->ParAt(q)) > 0) return {q, 0};
   }
   return {};
@@ -276,54 +276,14 @@ TAttrRef blockOpening(TParagraphsList* l, TAttrRef ref, int level) {
   }
 }
 
-// Whether a paragraph lies inside a collapsed paragraph block other than as its first paragraph.
-bool hiddenByParagraphBlocks(const ParInfo* par) {
-  const int startLevel = qdsGetParBlockStartLevel(par);
-  for (int level = 1; level <= startLevel; ++level)
-    if (qdsGetParCollapsed(par, level)) return true;
-  return false;
-}
-
-// Works the hidden flags of paragraphs openPar + 1 .. lastPar out again from the collapsed states
-// of the attributes (and the paragraph blocks), with their first lines, and moves the later
-// paragraphs' first lines and the visible-line counts by the change.
-void rehide(TQuendaMemoCore* memo, int openPar, int lastPar) {
-  TParagraphsList* l = memo->Paragraphs();
-  lastPar = std::min(lastPar, l->Count() - 1);
-  if (lastPar <= openPar) return;
-  const bool outerHidden = (l->ParAt(openPar)->States & qdpHidden) != 0;
-  TqdFoldState fold;
-  fold.Apply(*GetStartDynAttrib(l->ParAt(openPar)));
-  fold.ApplyParagraph(l->ParAt(openPar));
-  const int oldEnd = lastPar + 1 < l->Count() ? l->ParFirstLine(lastPar + 1) : l->VisibleLineCount();
-  int running = l->ParFirstLine(openPar) + l->VisibleLinesOf(openPar);
-  for (int p = openPar + 1; p <= lastPar; ++p) {
-    ParInfo* par = l->ParAt(p);
-    const bool hidden = outerHidden || fold.Hides(par) || hiddenByParagraphBlocks(par);
-    if (hidden)
-      par->States |= qdpHidden;
-    else
-      par->States &= static_cast<std::uint8_t>(~qdpHidden);
-    l->SetParFirstLine(p, running);
-    running += l->VisibleLinesOf(p);
-    fold.ApplyParagraph(par);
-  }
-  const int delta = running - oldEnd;
-  if (delta) {
-    l->UpdateLines(lastPar + 1, delta);
-    l->SetVisibleLineCount(l->VisibleLineCount() + delta);
-    l->SetModVisibleLines(l->ModVisibleLines() + delta);
-  }
-  l->ExtendMods(openPar, 0, lastPar);
-}
-
-// Sets or clears the collapsed state of the attributes of level from opening to the block's end,
-// refreshing the start attributes of the paragraphs inside, then hides or shows the paragraphs.
+// Sets or clears the collapsed state of the attributes of level from opening to the block's end
+// (parsing further paragraphs on the way when collapsing), refreshing the start attributes of the
+// paragraphs inside, then hides or shows the paragraphs.
 void foldBlock(TQuendaMemoCore* memo, TAttrRef opening, int level, bool collapse) {
   TParagraphsList* l = memo->Paragraphs();
   TAttrRef ref = opening;
   TAttrRef closing;
-  for (; ref.Valid(); ref = nextAttr(memo, ref)) {
+  for (; ref.Valid(); ref = nextAttr(memo, ref, collapse)) {
     DynInfoRec& d = attrOf(l, ref);
     const int c = DynToCollapseLevel(d);
     if (c < level) {
@@ -349,7 +309,7 @@ void foldBlock(TQuendaMemoCore* memo, TAttrRef opening, int level, bool collapse
     }
   }
   memo->BeginUpdate();
-  rehide(memo, opening.Par, lastPar);
+  l->RefreshHiding(opening.Par, std::max(lastPar, opening.Par));
   memo->EndUpdate();
 }
 
