@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -27,7 +28,7 @@ public:
     dynCount_ = GetDynCount(par);
     tabStep_ = memo->TabStepPixels();
     chunk_ = memo->MeasureChunk();
-    for (char16_t c : memo->WordWrapChars().Units()) wrapChars_.push_back(c);
+    wrapChars_ = memo->WordWrapChars().View();
   }
 
   // The state at offset pos: the style and the attribute in force there; the font of their
@@ -55,6 +56,8 @@ public:
   }
 
   int advance(const char16_t* text, int count) {
+    int width = 0;
+    if (count <= chunk_) return canvas_->TextExtent(text, count, width) ? width - overhang_ : -overhang_;
     return GetTextWidth(*canvas_, text, count, chunk_) - overhang_;
   }
 
@@ -64,9 +67,7 @@ public:
     return static_cast<int>(std::min<std::int64_t>(stop - x, INT_MAX));
   }
 
-  bool isWrapChar(char16_t c) const {
-    return !wrapChars_.empty() && std::find(wrapChars_.begin(), wrapChars_.end(), c) != wrapChars_.end();
-  }
+  bool isWrapChar(char16_t c) const { return !wrapChars_.empty() && wrapChars_.find(c) != std::u16string_view::npos; }
 
   struct State {
     TQuendaFontStyles style, effective;
@@ -132,7 +133,7 @@ private:
   TQuendaFontStyles effective_ = 0;
   int tabStep_;
   int chunk_;
-  std::vector<char16_t> wrapChars_;
+  std::u16string_view wrapChars_;
 };
 
 // The blanks at the end of a line (before its stop).
@@ -151,8 +152,9 @@ void ReformatParP(TQuendaMemoCore* memo, IqdTextMeasure* canvas, bool selectFont
   TParagraphsList* list = memo->Paragraphs();
   if (!par) par = list->getParPointers(parIndex);
 
-  // 1. Keywords first, when the paragraph lacks them.
-  if (!(par->States & qdpKeywDone) && (memo->ApplyKeyWords() || memo->Highlighter())) {
+  // 1. Keywords first, when the paragraph lacks them (and there is anything to apply).
+  if (!(par->States & qdpKeywDone) &&
+      ((memo->ApplyKeyWords() && memo->Keywords()->Count() > 0) || memo->Highlighter())) {
     TQuendaNavigatorU* from = memo->ScratchNav(0);
     TQuendaNavigatorU* to = memo->ScratchNav(1);
     from->setParNb(parIndex);
@@ -166,11 +168,14 @@ void ReformatParP(TQuendaMemoCore* memo, IqdTextMeasure* canvas, bool selectFont
 
   const int oldCount = GetLineCount(par);
   const int length = GetParLength(par);
-  std::vector<LineInfo> old(static_cast<std::size_t>(oldCount));
+  // Line lists kept between runs, so that formatting a text allocates nothing per paragraph.
+  thread_local std::vector<LineInfo> old, lines, result;
+  old.resize(static_cast<std::size_t>(oldCount));
   {
     LineInfo scratch;
     for (int i = 0; i < oldCount; ++i) old[static_cast<std::size_t>(i)] = GetParLine(par, i, scratch);
   }
+  lines.clear();
 
   // 2. Without a canvas: one line of width 0 over the whole text.
   if (!canvas) {
@@ -210,7 +215,6 @@ void ReformatParP(TQuendaMemoCore* memo, IqdTextMeasure* canvas, bool selectFont
   const TQuendaFontStyles startStyle = ApplyStyleCodes(GetStartAttrib(par), text, pos);
   f.startAt(pos, startStyle, selectFont);
 
-  std::vector<LineInfo> lines;
   const bool noteWidest = !memo->WordWrap() || memo->ColumnWrap() > 0;
 
   // The line being built.
@@ -264,6 +268,7 @@ void ReformatParP(TQuendaMemoCore* memo, IqdTextMeasure* canvas, bool selectFont
   };
 
   bool joinFirst = firstLine > 0;
+  const bool fastWords = memo->WordWrapChars().IsEmpty();  // a word ends only at a character below 33
   while (!stopped) {
     // 4. Blanks, tabs and codes.
     while (pos < length) {
@@ -301,6 +306,18 @@ void ReformatParP(TQuendaMemoCore* memo, IqdTextMeasure* canvas, bool selectFont
       pieceStart = at;
     };
     while (pos < length) {
+      if (fastWords) {
+        // Ordinary characters up to the next attribute: a short word in a few compares, a long one
+        // eight characters at a time.
+        const int stop = std::min(length, f.nextAttrOffset());
+        int q = pos;
+        const int shortEnd = std::min(stop, pos + 8);
+        while (q < shortEnd && text[q] > 32) ++q;
+        if (q == shortEnd && q < stop) q += qdFirstBelow(text + q, stop - q, 33);
+        wordVisible += q - pos;
+        pos = q;
+        if (pos >= length) break;
+      }
       const char16_t c = text[pos];
       if (c == u' ' || c == 9) break;
       if (pos >= f.nextAttrOffset()) {
@@ -400,7 +417,7 @@ void ReformatParP(TQuendaMemoCore* memo, IqdTextMeasure* canvas, bool selectFont
   }
 
   // 11. The new lines take the place of the old lines replaceFrom .. lastOld.
-  std::vector<LineInfo> result(old.begin(), old.begin() + replaceFrom);
+  result.assign(old.begin(), old.begin() + replaceFrom);
   result.insert(result.end(), lines.begin(), lines.end());
   result.insert(result.end(), old.begin() + lastOld + 1, old.end());
   result.front().Style = GetStartAttrib(par);

@@ -264,6 +264,11 @@ protected:
   }
   int blockCount() const { return static_cast<int>(blocks_.size()); }
   int blockOf(int index) const { return index >> shift_; }
+  // Appends a record the caller fills in whole (growing by blocks); returns its address.
+  void* appendRecord() {
+    if (count_ == Capacity()) SetCapacity(count_ + perBlock_);
+    return at(count_++);
+  }
   // Called when the capacity changes, with the new number of blocks.
   virtual void blocksChanged(int blocks);
 

@@ -67,7 +67,10 @@ void expandAround(TParagraphsList* list, TQuendaNavigatorU* nav) {
       break;
     }
   }
-  nav->ExpandAllLevels();
+  // Only a position inside an attribute block can be folded away (the common edit looks no further).
+  nav->RightOfDyn();
+  const bool hidden = (list->ParAt(p)->States & qdpHidden) != 0;
+  if (hidden || DynToCollapseLevel(*nav->GetpDynInfo()) > 0) nav->ExpandAllLevels();
   // A paragraph whose start lies in a collapsed block is hidden even where the block has ended
   // inside it: its start opens too.
   if (list->ParAt(p)->States & qdpHidden) {

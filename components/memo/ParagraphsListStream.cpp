@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <new>
 #include <cstring>
 #include <vector>
 
@@ -25,18 +26,21 @@ bool isBlank(char16_t c) { return c == u' ' || c == 9; }
 
 }  // namespace
 
+// While loading no shift is pending: the record takes its start and first line as they are.
 void TParagraphsList::addLoadedParagraph(char16_t* text, int length, TQuendaFontStyles style, bool discardTrailing) {
   if (discardTrailing)
     while (length > 0 && isBlank(text[length - 1])) --length;
   text[length] = 0;
-  ParInfo par;
-  par.Text = text;
-  const int index = Add(&par);
-  ParInfo* added = ParAt(index);
-  SetParLength(added, length);
-  SetStartAttrib(added, style);
-  SetParStartPos(index, charCount_);
-  SetParFirstLine(index, index);
+  const int index = Count();
+  auto* added = new (appendRecord()) ParInfo;
+  added->Text = text;
+  added->StoredStartPos = charCount_;
+  added->StoredFirstLine = index;
+  if (length < 65535)
+    added->Compact.Length = static_cast<std::uint16_t>(length);
+  else
+    SetParLength(added, length);
+  if (style) SetStartAttrib(added, style);
   charCount_ += length + 2;
 }
 
@@ -76,9 +80,10 @@ void TParagraphsList::LoadFromStream(TStream* stream, bool replaceNulls, TqdBrea
   const bool nulls = replaceNulls && nullReplacement != 0;
   std::uint32_t due = ticks_ ? ticks_() + interval : 0;
 
-  char16_t* buf = WideStrAlloc(kLoadChars + 1);
-  textBlocks_.push_back({buf, kLoadChars + 1});
-  int size = kLoadChars;  // characters the buffer takes (a terminator more is allocated)
+  // The first buffer takes 65500 characters, or the whole text when it is shorter.
+  int size = std::max(std::min(remaining, kLoadChars), 1);  // characters it takes (a terminator more)
+  char16_t* buf = WideStrAlloc(size + 1);
+  textBlocks_.push_back({buf, size + 1});
   int fill = 0;           // characters read into it
   int scan = 0;           // the next character to look at
   int parStart = 0;       // where the unfinished paragraph starts
@@ -118,12 +123,11 @@ void TParagraphsList::LoadFromStream(TStream* stream, bool replaceNulls, TqdBrea
       const int percent = static_cast<int>((std::int64_t{total} - remaining) * 100 / total);
       progressDue(progress, interval, due, percent);
     }
-    // Ordinary characters, the common case, in a tight loop.
+    // Ordinary characters, the common case, eight at a time.
     if (buf[scan] > 21) {
       atParStart = false;
       pairHalf = 0;
-      while (++scan < fill && buf[scan] > 21) {
-      }
+      scan += 1 + qdFirstBelow(buf + scan + 1, fill - scan - 1, 22);
       continue;
     }
     char16_t c = buf[scan];

@@ -18,9 +18,6 @@ struct AllocHeader {
 
 std::atomic<TqdUserUpperCase> gUserUpperCase{nullptr};
 
-constexpr std::uint64_t kLanes = 0x0001000100010001ull;
-constexpr std::uint64_t kHigh = 0x8000800080008000ull;
-
 }  // namespace
 
 std::uint32_t qdSystemTickCount() {
@@ -73,23 +70,6 @@ const char16_t* WideStrScan(const char16_t* s, char16_t c) {
     if (*s == c) return s;
     if (!*s) return nullptr;
   }
-}
-
-// Four characters at a time: a lane equal to c becomes zero, and the lowest lane whose subtraction
-// borrows is the first zero lane (borrows only spread upwards, so lower lanes are exact).
-const char16_t* qdStrScan(const char16_t* s, int count, char16_t c) {
-  int i = 0;
-  const std::uint64_t pattern = kLanes * c;
-  for (; i + 4 <= count; i += 4) {
-    std::uint64_t word;
-    std::memcpy(&word, s + i, sizeof word);
-    const std::uint64_t x = word ^ pattern;
-    const std::uint64_t zero = (x - kLanes) & ~x & kHigh;
-    if (zero) return s + i + __builtin_ctzll(zero) / 16;
-  }
-  for (; i < count; ++i)
-    if (s[i] == c) return s + i;
-  return nullptr;
 }
 
 int WideStrComp(const char16_t* a, const char16_t* b) {

@@ -29,9 +29,44 @@ int WideStrLen(const char16_t* s);
 char16_t* WideStrPCopy(char16_t* dest, const UnicodeString& s);
 // The first c in s (the terminator counts when c is 0), or null.
 const char16_t* WideStrScan(const char16_t* s, char16_t c);
-// The first c among the count characters at s, or null: the word-at-a-time scan under the
-// searches.
-const char16_t* qdStrScan(const char16_t* s, int count, char16_t c);
+// The first c among the count characters at s, or null: the scan under the searches, eight
+// characters at a time.
+inline const char16_t* qdStrScan(const char16_t* s, int count, char16_t c) {
+  using Lanes = unsigned short __attribute__((vector_size(16)));
+  const Lanes needle = Lanes{} + c;
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    Lanes x;
+    __builtin_memcpy(&x, s + i, sizeof x);
+    const auto equal = x == needle;
+    unsigned long long half[2];
+    __builtin_memcpy(half, &equal, sizeof half);
+    if (half[0]) return s + i + __builtin_ctzll(half[0]) / 16;
+    if (half[1]) return s + i + 4 + __builtin_ctzll(half[1]) / 16;
+  }
+  for (; i < count; ++i)
+    if (s[i] == c) return s + i;
+  return nullptr;
+}
+// The index of the first of count characters at s below limit, or count: the scan under loading
+// and formatting, which stop only at breaks, blanks, tabs and codes. Eight characters at a time.
+inline int qdFirstBelow(const char16_t* s, int count, char16_t limit) {
+  using Lanes = unsigned short __attribute__((vector_size(16)));
+  const Lanes bound = Lanes{} + limit;
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    Lanes x;
+    __builtin_memcpy(&x, s + i, sizeof x);
+    const auto below = x < bound;
+    unsigned long long half[2];
+    __builtin_memcpy(half, &below, sizeof half);
+    if (half[0]) return i + __builtin_ctzll(half[0]) / 16;
+    if (half[1]) return i + 4 + __builtin_ctzll(half[1]) / 16;
+  }
+  for (; i < count; ++i)
+    if (s[i] < limit) return i;
+  return count;
+}
 // 0 when a and b hold the same characters, else 1 (no ordering; null equals "").
 int WideStrComp(const char16_t* a, const char16_t* b);
 // Upper-cases 'a' to 'z' in place and nothing else; returns s.

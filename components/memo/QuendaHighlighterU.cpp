@@ -41,16 +41,23 @@ const DynInfoRec& attrAt(const ParInfo* par, int offset) {
 }
 
 // Removes the highlighting's attributes from index first on that start at or before to; returns
-// whether there were any. Keyword ranges going means keywords are due again there.
-bool removeParsed(ParInfo* par, int first, int to) {
+// whether there were any. Keyword ranges going means keywords are due again there; a folded block
+// going means the paragraphs' hiding is worked out again.
+bool removeParsed(TParagraphsList* list, int p, int first, int to) {
+  ParInfo* par = list->ParAt(p);
   if (!par->HasExtra()) return false;
   std::vector<DynInfoRec>& dyns = par->Extra->Dyns;
   if (first >= static_cast<int>(dyns.size())) return false;
-  const auto removed = std::remove_if(dyns.begin() + first, dyns.end(),
-                                      [&](const DynInfoRec& d) { return d.Offset <= to && (d.Flags & kParserMade); });
+  bool folded = false;
+  const auto removed = std::remove_if(dyns.begin() + first, dyns.end(), [&](const DynInfoRec& d) {
+    const bool go = d.Offset <= to && (d.Flags & kParserMade);
+    folded |= go && (d.CollapseState & qddCollapsed);
+    return go;
+  });
   if (removed == dyns.end()) return false;
   dyns.erase(removed, dyns.end());
   par->States &= static_cast<std::uint8_t>(~qdpKeywDone);
+  if (folded) list->RefreshHiding(p, p);
   return true;
 }
 
@@ -296,9 +303,10 @@ bool FindStart(TQuendaNavigatorU* nav, TQuendaNavigatorU* stopNav) {
             !memo->IsSeparator(text[static_cast<std::size_t>(q + keyLength)]))
           continue;
         // Found: the range opens at the key's start, in place of what the highlighting had there.
-        removeParsed(par, std::max(passed, DynCountBefore(par, q)), stopEnd);
-        const int at = std::max(passed, DynCountBefore(par, q));
-        if (at < GetDynCount(par) && GetDynArray(par)[at].Offset == q) DeleteParDyn(par, at);
+        removeParsed(list, p, std::max(passed, DynCountBefore(par, q)), stopEnd);
+        // An attribute of the application starting there stays; the range opens inside it.
+        int at = std::max(passed, DynCountBefore(par, q));
+        while (at < GetDynCount(par) && GetDynArray(par)[at].Offset == q) ++at;
         const DynInfoRec& before = at > 0 ? GetDynArray(par)[at - 1] : *GetStartDynAttrib(par);
         const int level = DynToLevel(before) + 1;
         DynInfoRec attr;
@@ -420,7 +428,7 @@ bool FindStop(TQuendaNavigatorU* nav, TQuendaNavigatorU* stopNav) {
   // closing record follows the stop.
   if (opening && openingPar == p)
     const_cast<DynInfoRec*>(opening)->StopLen = static_cast<std::uint16_t>(std::min(keyLength > 0 ? need : 0, 0xFFFF));
-  removeParsed(par, nav->GetDynNb(), stopAt);
+  removeParsed(list, p, nav->GetDynNb(), stopAt);
   DynInfoRec closing = enclosing;
   for (int q = pairIndex + 1; q < keys->Count(); ++q) {
     if (keys->Item(q)->SameStart == pairIndex) {
@@ -468,7 +476,7 @@ void ApplyStartStopKeyListP(TQuendaNavigatorU* startNav, TQuendaNavigatorU* stop
         nav->ExpandAllLevels();
       }
     }
-    changed |= removeParsed(par, DynCountBefore(par, from), to);
+    changed |= removeParsed(list, p, DynCountBefore(par, from), to);
     nav->setParNb(p);
     nav->setParOffset(from);
     end->setParNb(p);
