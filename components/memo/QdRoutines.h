@@ -33,7 +33,8 @@ const char16_t* WideStrScan(const char16_t* s, char16_t c);
 // characters at a time.
 inline const char16_t* qdStrScan(const char16_t* s, int count, char16_t c) {
   using Lanes = unsigned short __attribute__((vector_size(16)));
-  const Lanes needle = Lanes{} + c;
+  const unsigned short v = c;
+  const Lanes needle = {v, v, v, v, v, v, v, v};
   int i = 0;
   for (; i + 8 <= count; i += 8) {
     Lanes x;
@@ -52,7 +53,8 @@ inline const char16_t* qdStrScan(const char16_t* s, int count, char16_t c) {
 // and formatting, which stop only at breaks, blanks, tabs and codes. Eight characters at a time.
 inline int qdFirstBelow(const char16_t* s, int count, char16_t limit) {
   using Lanes = unsigned short __attribute__((vector_size(16)));
-  const Lanes bound = Lanes{} + limit;
+  const unsigned short l = limit;
+  const Lanes bound = {l, l, l, l, l, l, l, l};
   int i = 0;
   for (; i + 8 <= count; i += 8) {
     Lanes x;
