@@ -503,6 +503,12 @@ void TParagraphsList::InitEmpty() {
 
 void TParagraphsList::ExtendMods(int firstPar, int lineInPar, int lastPar) {
   if (Count() == 0) return;
+  widenMods(firstPar, lineInPar, lastPar);
+  lastOkPar_ = std::min(lastOkPar_, std::clamp(firstPar, 0, Count() - 1) - 1);
+}
+
+// The modification range grows; the start/stop parse mark stays (the text did not change).
+void TParagraphsList::widenMods(int firstPar, int lineInPar, int lastPar) {
   firstPar = std::clamp(firstPar, 0, Count() - 1);
   lastPar = std::clamp(lastPar, 0, Count() - 1);
   if (lastModPar_ < firstModPar_) {
@@ -513,7 +519,6 @@ void TParagraphsList::ExtendMods(int firstPar, int lineInPar, int lastPar) {
   if (firstPar < firstModPar_) firstModPar_ = firstPar;
   firstModLine_ = std::min(firstModLine_, ParFirstLine(firstPar) + std::max(lineInPar, 0));
   lastModPar_ = std::max(lastModPar_, lastPar);
-  lastOkPar_ = std::min(lastOkPar_, firstPar - 1);
   allDone_ = false;
 }
 

@@ -466,6 +466,7 @@ private:
 
   // Adds the deltas to the stored values of records a .. b - 1.
   void addRange(int a, int b, int chars, int lines);
+  void widenMods(int firstPar, int lineInPar, int lastPar);
   // Moves count records from index from to index to, keeping their positions and first lines.
   void moveRecords(int from, int to, int count);
   void clearPending() { pendingFrom_ = kNoPending; pendingChars_ = pendingLines_ = 0; }

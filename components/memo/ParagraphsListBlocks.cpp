@@ -79,10 +79,12 @@ void TParagraphsList::RefreshHiding(int firstPar, int lastPar) {
   }
   int p = from + 1;
   int oldNext = 0;
+  bool anyChanged = false;
   for (; p < Count(); ++p) {
     ParInfo* par = ParAt(p);
     const bool hidden = hiddenByBlocks(par) || fold.Hides(par);
     const bool changed = hidden != ((par->States & qdpHidden) != 0);
+    anyChanged |= changed;
     if (hidden)
       par->States |= qdpHidden;
     else
@@ -100,7 +102,7 @@ void TParagraphsList::RefreshHiding(int firstPar, int lastPar) {
     visibleLineCount_ += delta;
     modVisibleLines_ += delta;
   }
-  ExtendMods(std::max(from, 0), 0, last);
+  if (anyChanged || delta) widenMods(std::max(from, 0), 0, last);
 }
 
 // The new block lies outside the blocks that start inside it: at each paragraph its level is one
@@ -122,6 +124,7 @@ void TParagraphsList::MakeCollapsibleBlock(int first, int last) {
     setBlockStart(par, s + (p == first ? 1 : 0));
     setBlockEnd(par, e + (p == last ? 1 : 0));
   }
+  ExtendMods(first, 0, last);
   RefreshHiding(first, last);
 }
 
@@ -141,6 +144,7 @@ void TParagraphsList::RemoveCollapsibleBlock(int par) {
     setBlockStart(record, s - (p == first ? 1 : 0));
     setBlockEnd(record, e - (p == last ? 1 : 0));
   }
+  ExtendMods(first, 0, last);
   RefreshHiding(first, last);
 }
 
@@ -159,7 +163,10 @@ bool TParagraphsList::CollapseExpandBlock(int par, int level, bool collapse) {
       changed = true;
     }
   }
-  if (changed) RefreshHiding(par, last);
+  if (changed) {
+    ExtendMods(par, 0, last);
+    RefreshHiding(par, last);
+  }
   return changed;
 }
 

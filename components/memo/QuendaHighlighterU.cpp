@@ -513,6 +513,11 @@ void ApplyStartStopKeyListP(TQuendaNavigatorU* startNav, TQuendaNavigatorU* stop
   nav->Invalidate();
   end->Invalidate();
   if (changed) {
+    // A range that ended or began elsewhere may have moved where a folded block ends.
+    bool hiddenNear = false;
+    for (int q = firstPar; q <= std::min(p + 1, list->Count() - 1) && !hiddenNear; ++q)
+      hiddenNear = (list->ParAt(q)->States & qdpHidden) != 0;
+    if (hiddenNear) list->RefreshHiding(firstPar, p);
     list->SetAllDone(false);
     InvalidateNavs(memo->Navigators(), list->ParStartPos(firstPar) + startOff, p);
   }

@@ -11,6 +11,7 @@
 
 #include "components/memo/ParagraphFormat.h"
 #include "components/memo/QuendaHighlighterU.h"
+#include "tests/components/memo/MemoBenchText.h"
 #include "tests/components/memo/MemoTestSupport.h"
 
 #include <cstdio>
@@ -24,55 +25,10 @@
 namespace {
 
 constexpr int kFull = 100000;
-const char16_t kNeedle[] = u"Quixotry";  // only at the very end of the text
-
-const std::vector<std::u16string>& Vocabulary() {
-  static const std::vector<std::u16string> words = [] {
-    const std::u16string latin = u"bcdfghklmnprstvz", vowels = u"aeiou";
-    const std::u16string cyr = u"бвгдклмнпрстфх", cyrVowels = u"аеиоуя";
-    std::mt19937 rng(3);
-    std::vector<std::u16string> out;
-    for (int i = 0; i < 2000; ++i) {
-      const bool cyrillic = i % 3 == 0;
-      const std::u16string& c = cyrillic ? cyr : latin;
-      const std::u16string& v = cyrillic ? cyrVowels : vowels;
-      std::u16string w;
-      const int syllables = 1 + static_cast<int>(rng() % 4);
-      for (int s = 0; s < syllables; ++s) {
-        w += c[rng() % c.size()];
-        w += v[rng() % v.size()];
-      }
-      if (rng() % 5 == 0) w[0] = static_cast<char16_t>(Utf16Upper(w[0]));
-      out.push_back(w);
-    }
-    return out;
-  }();
-  return words;
-}
-
-// lines of 20 to 60 characters joined by CR LF, the needle closing the last.
-const std::u16string& Text(int lines) {
-  static std::map<int, std::u16string> texts;
-  std::u16string& text = texts[lines];
-  if (!text.empty()) return text;
-  std::mt19937 rng(1);
-  const auto& words = Vocabulary();
-  for (int i = 0; i < lines; ++i) {
-    const std::size_t target = 20 + rng() % 41;
-    std::u16string line;
-    while (line.size() < target) {
-      if (!line.empty()) line += u' ';
-      line += words[rng() % words.size()];
-    }
-    line.resize(target);
-    if (i + 1 == lines) line += std::u16string(u" ") + kNeedle;
-    text += line;
-    if (i + 1 < lines) text += u"\r\n";
-  }
-  return text;
-}
-
-double Megabytes(int lines) { return static_cast<double>(Text(lines).size()) * 2 / (1024.0 * 1024.0); }
+using memobench::kNeedle;
+using memobench::Megabytes;
+using memobench::Text;
+using memobench::Vocabulary;
 
 void AddKeywords(TQuendaMemoCore& memo) {
   const auto& words = Vocabulary();
