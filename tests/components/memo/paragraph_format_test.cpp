@@ -220,6 +220,16 @@ TEST(ReformatParP, MeasuresWordsInChunks) {
   EXPECT_EQ(TQuendaMemoCore::MeasureChunkFor(0), 16384);
   EXPECT_EQ(TQuendaMemoCore::MeasureChunkFor(20000), 1);
   EXPECT_EQ(TQuendaMemoCore::MeasureChunkFor(8), 2048);
+  // A font of zero-width characters: the average width stays 1 (it divides columns and tabs) and
+  // the chunk within 1 .. 16384.
+  t.Metrics.SetAdvance(0);
+  t.Memo.UpdateFontMeasures();
+  EXPECT_EQ(t.Memo.AveCharWidth(), 1);
+  EXPECT_EQ(t.Memo.MeasureChunk(), 16384);
+  t.Memo.SetMeasureChunk(0);
+  EXPECT_EQ(t.Memo.MeasureChunk(), 1);
+  t.Memo.SetMeasureChunk(99999);
+  EXPECT_EQ(t.Memo.MeasureChunk(), 16384);
 }
 
 TEST(ReformatParP, WidestLine) {

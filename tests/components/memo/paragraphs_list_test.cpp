@@ -465,6 +465,28 @@ TEST(ParagraphsListBlocks, EditsKeepBlocksConsistent) {
   for (int i = 0; i < l->Count(); ++i) EXPECT_EQ(qdsGetParLevel(l->ParAt(i)), 0) << i;
 }
 
+// ---- Columns -----------------------------------------------------------------------------------
+
+TEST(ParagraphsListColumns, TabsAndCodes) {
+  TTestMemo t;
+  LoadText(t.Memo, u"a\tb\x02" u"c");
+  const ParInfo* par = t.List()->ParAt(0);
+  struct Case {
+    int offset, tab, col, colCodes;
+  };
+  for (const Case& c : {Case{0, 4, 0, 0}, Case{1, 4, 1, 1}, Case{2, 4, 4, 4}, Case{3, 4, 5, 5}, Case{4, 4, 6, 5},
+                        Case{5, 4, 7, 6}, Case{9, 4, 7, 6}, Case{2, 0, 2, 2}}) {
+    EXPECT_EQ(OffsetToCol(par, c.offset, c.tab, false), c.col) << c.offset;
+    EXPECT_EQ(OffsetToCol(par, c.offset, c.tab, true), c.colCodes) << c.offset;
+  }
+  // The first character whose column would pass col: inside the tab, the tab itself.
+  EXPECT_EQ(ColToOffset(par, 2, 4, false), 1);
+  EXPECT_EQ(ColToExtra(par, 2, 4, false), 1);
+  EXPECT_EQ(ColToOffset(par, 5, 4, true), 4);  // the code takes no column
+  EXPECT_EQ(ColToOffset(par, 40, 4, false), 5);
+  EXPECT_EQ(ColToExtra(par, 40, 4, false), 33);
+}
+
 // ---- The checker --------------------------------------------------------------------------------------------
 
 TEST(ParagraphsListCheck, ReportsTheFirstBrokenRule) {
