@@ -108,7 +108,7 @@ bool SpectrumAnalyzer::SetLength(std::uint32_t N) {
   if (N == Length && Fft) return true;
   Fft.reset();
   Length = N;
-  Fft = std::make_unique<rfft::RealFft<double>>(static_cast<long>(N), Cancel);
+  Fft = std::make_unique<rfft::RealFft<double>>(static_cast<long>(N), nullptr);
   return true;
 }
 

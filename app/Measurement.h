@@ -90,7 +90,9 @@ public:
   SpectrumAnalyzer(const SpectrumAnalyzer&) = delete;
   SpectrumAnalyzer& operator=(const SpectrumAnalyzer&) = delete;
 
-  // False for 0. The current length changes nothing; another one replaces the FFT engine.
+  // False for 0. The current length changes nothing; another one replaces the FFT engine by one
+  // without a cancel flag (the measurement thread only ever passes the length it was made with;
+  // Cancel still stops the window builds).
   bool SetLength(std::uint32_t N);
 
   const TCancelFlag* Cancel;

@@ -66,38 +66,44 @@ KESTRUM_EXCEPTION_CLASS(EKWOPNGInvalidSpec, Exception);
 KESTRUM_EXCEPTION_CLASS(EKWOPNGInvalidSourceSize, Exception);
 KESTRUM_EXCEPTION_CLASS(EKWOPNGDifferentBitDepth, Exception);
 
-// The messages (1251 text) that go with the exceptions.
+// The messages that go with the exceptions: numbers of the library's string table
+// (PngStrings.txt, carried by every program that links the library; KWOPNGMessage reads them).
 namespace KWOPNGText {
-extern const char* const OutMemory;
-extern const char* const UnexpectedEnd;
-extern const char* const InvalidCRC;
-extern const char* const InvalidIHDR;
-extern const char* const MissingMultipleIDAT;
-extern const char* const ZLIBError;  // followed directly by the text of the zlib code
-extern const char* const InvalidPalette;
-extern const char* const InvalidFileHeader;
-extern const char* const IHDRNotFirst;
-extern const char* const NotExists;
-extern const char* const SizeExceeds;
-extern const char* const MissingPalette;
-extern const char* const UnknownCriticalChunk;
-extern const char* const UnknownCompression;
-extern const char* const UnknownInterlace;
-extern const char* const NoImageData;
-extern const char* const CouldNotLoadResource;
-extern const char* const CannotChangeTransparent;
-extern const char* const HeaderNotPresent;
-extern const char* const InvalidNewSize;
-extern const char* const InvalidSpec;
-extern const char* const InvalidSourceSize;
-extern const char* const DifferentBitDepth;
-extern const char* const CannotResize;  // in the table, not used by the codec
-// EKWOPNGError
-extern const char* const NoSuchPaletteEntry;
-extern const char* const ChunksNotCompatible;
-extern const char* const CriticalChunkExists;
-extern const char* const AddToInvalidImage;
+enum : int {
+  OutMemory = 64992,
+  UnexpectedEnd,
+  InvalidCRC,
+  InvalidIHDR,
+  MissingMultipleIDAT,
+  ZLIBError,  // followed directly by the text of the zlib code
+  InvalidPalette,
+  InvalidFileHeader,
+  IHDRNotFirst,
+  NotExists,
+  SizeExceeds,
+  MissingPalette,
+  UnknownCriticalChunk,
+  UnknownCompression,
+  UnknownInterlace,
+  NoImageData,
+  CouldNotLoadResource,
+  CannotChangeTransparent,
+  HeaderNotPresent,
+  InvalidNewSize,
+  InvalidSpec,
+  InvalidSourceSize,
+  DifferentBitDepth,
+  CannotResize,  // in the table, not used by the codec
+  // EKWOPNGError
+  NoSuchPaletteEntry,
+  ChunksNotCompatible,
+  CriticalChunkExists,
+  AddToInvalidImage,
+};
 }  // namespace KWOPNGText
+
+// The text of a message of the string table.
+AnsiString KWOPNGMessage(int ident);
 
 // The text of a zlib result code as the codec's messages give it ("data error (-3)").
 AnsiString KWOPNGZlibCodeText(int code);
@@ -198,8 +204,36 @@ TKWOPNGChunkClass KWOPNGChunkClassOf() {
   return &info;
 }
 
-// Appends a chunk class to the process-wide registry. The library's own classes are registered
-// first, in the order IEND, IHDR, IDAT, PLTE, gAMA, tRNS, pHYs, tIME, tEXt, zTXt.
+// A growable array of pointers that belongs to a picture (Owner; null for the chunk registry):
+// the base of the picture's chunk list and of the process-wide chunk registry. It owns nothing.
+class TKWOPNGPointerList {
+public:
+  explicit TKWOPNGPointerList(TKWOPNGObject* owner) : owner_(owner) {}
+  virtual ~TKWOPNGPointerList() = default;
+  TKWOPNGPointerList(const TKWOPNGPointerList&) = delete;
+  TKWOPNGPointerList& operator=(const TKWOPNGPointerList&) = delete;
+
+  TKWOPNGObject* Owner() const { return owner_; }
+  int Count() const { return static_cast<int>(items_.size()); }
+  // Null outside the list; SetItem outside it does nothing.
+  void* GetItem(int index) const;
+  void SetItem(int index, void* value);
+  void Add(void* item) { Insert(item, Count()); }
+  // At position, clamped to 0..Count.
+  void Insert(void* item, int position);
+  // Takes the first occurrence of item out of the list; it, or null when absent.
+  virtual void* Remove(void* item);
+  // Exactly count slots: new ones are null, and those past count leave the list.
+  void SetSize(int count);
+
+private:
+  TKWOPNGObject* owner_;
+  std::vector<void*> items_;
+};
+
+// Appends a chunk class to the process-wide registry (a TKWOPNGPointerList made on the first
+// registration). The library's own classes are registered first, in the order IEND, IHDR, IDAT,
+// PLTE, gAMA, tRNS, pHYs, tIME, tEXt, zTXt.
 void RegisterChunk(TKWOPNGChunkClass chunkClass);
 // The first registered class of that chunk type, or null (a chunk of it is a plain TKWOPNGChunk).
 TKWOPNGChunkClass FindChunkClass(const TKWOPNGChunkName& name);
@@ -379,8 +413,9 @@ public:
   bool SaveToStream(TStream* stream) override;
 
   // Colour types 0 and 2: always true. Colour type 3: true when exactly one entry is below 255
-  // and that entry is 0 (one colour is transparent, the rest opaque), so that no partial alpha is
-  // drawn as a colour key.
+  // and that entry is 0 (one colour is transparent, the rest opaque). A single entry between 0
+  // and 255 leaves it false: drawn as a colour key, that entry would show opaque and black (the
+  // colour key when no entry is 0) would vanish.
   bool BitTransparency = false;
   std::array<std::uint8_t, 256> PaletteValues;
 };
@@ -391,12 +426,15 @@ public:
   static TKWOPNGChunkName GetName() { return "gAMA"; }
   TKWOPNGChunkClass ChunkClass() const override { return KWOPNGChunkClassOf<TKWOPNGChunkgAMA>(); }
 
+  // Another gAMA chunk only; copies its data as it stands.
   void Assign(TKWOPNGChunk* source) override;
-  // A 4-byte chunk with a non-zero value builds the picture's gamma tables; other lengths change
-  // nothing.
+  // A 4-byte chunk with a non-zero value builds the picture's gamma tables. A chunk of another
+  // length is ignored, as other ancillary chunks of a wrong length are: it changes nothing, reads
+  // as 1, and is copied and saved as it was read.
   bool LoadFromStream(TStream* stream, const TKWOPNGChunkName& name, std::uint32_t size) override;
-  // Gamma x 100000. GetValue of data that is not 4 bytes long sizes it to 4 and gives 1.
-  std::uint32_t GetValue();
+  // Gamma x 100000; 1 for data that is not 4 bytes long (the data stays as it is).
+  std::uint32_t GetValue() const;
+  // Sizes the data to 4 bytes.
   void SetValue(std::uint32_t value);
 };
 
@@ -468,13 +506,16 @@ public:
   bool SaveToStream(TStream* stream) override;
 };
 
-// The chunks of one picture, which it owns.
-class TKWOPNGList {
+// The chunks of one picture, which it owns: RemoveChunk, Clear and the list's end free them (the
+// base's Remove hands a chunk back to the caller, who then owns it).
+class TKWOPNGList : public TKWOPNGPointerList {
 public:
-  explicit TKWOPNGList(TKWOPNGObject* owner) : owner_(owner) {}
+  using TKWOPNGPointerList::TKWOPNGPointerList;
+  ~TKWOPNGList() override { Clear(); }
 
-  int Count() const { return static_cast<int>(items_.size()); }
-  TKWOPNGChunk* GetItem(int index) const;  // null outside the list
+  TKWOPNGChunk* GetItem(int index) const {  // null outside the list
+    return static_cast<TKWOPNGChunk*>(TKWOPNGPointerList::GetItem(index));
+  }
   int IndexOf(const TKWOPNGChunk* chunk) const;
   // The first chunk of the class (or of a class derived from it), or null.
   TKWOPNGChunk* ItemFromClass(TKWOPNGChunkClass chunkClass) const;
@@ -489,15 +530,12 @@ public:
   C* Add() {
     return static_cast<C*>(Add(KWOPNGChunkClassOf<C>()));
   }
-  // Removes the chunk and frees it.
+  // Takes the chunk out of the list and frees it.
   void RemoveChunk(TKWOPNGChunk* chunk);
-  // Takes over chunk at position (clamped to 0..Count).
+  // Takes over chunk at position (clamped to 0..Count); freed when it cannot be placed.
   void Insert(TKWOPNGChunk* chunk, int position);
+  // Frees every chunk, the header (which owns the held image) last.
   void Clear();
-
-private:
-  TKWOPNGObject* owner_;
-  std::vector<std::unique_ptr<TKWOPNGChunk>> items_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -528,9 +566,14 @@ public:
   // Copies settings and chunks of another picture.
   void AssignPNG(TKWOPNGObject* source);
 
+  // Raises E with a message, or with the message of that number of the string table.
   template <class E>
   [[noreturn]] static void RaiseError(const AnsiString& message) {
     throw E(message);
+  }
+  template <class E>
+  [[noreturn]] static void RaiseError(int messageIdent) {
+    throw E(KWOPNGMessage(messageIdent));
   }
 
   TKWOPNGList& Chunks() { return chunks_; }

@@ -2,12 +2,16 @@
 // save loops, the header checks, the held image's preparation and the ancillary chunks.
 #include "components/graphics/PngInternal.h"
 
+#include "classlib/core/Resources.h"
+#include "classlib/core/ScopeExit.h"
+
 #include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 using namespace kwopng;
@@ -16,59 +20,7 @@ using namespace kwopng;
 // Texts
 // ---------------------------------------------------------------------------------------------
 
-namespace KWOPNGText {
-const char* const OutMemory =
-    "Some operation could not be performed because the system is out of resources. Close some windows and try "
-    "again.";
-const char* const UnexpectedEnd =
-    "This \"Portable Network Graphics\" image is invalid because the decoder found an unexpected end of the file.";
-const char* const InvalidCRC =
-    "This \"Portable Network Graphics\" image is not valid because it contains invalid pieces of data (crc error)";
-const char* const InvalidIHDR =
-    "The \"Portable Network Graphics\" image could not be loaded because one of its main piece of data (ihdr) "
-    "might be corrupted";
-const char* const MissingMultipleIDAT =
-    "This \"Portable Network Graphics\" image is invalid because it has missing image parts.";
-const char* const ZLIBError = "Could not decompress the image because it contains invalid compressed data.";
-const char* const InvalidPalette = "The \"Portable Network Graphics\" image contains an invalid palette.";
-const char* const InvalidFileHeader =
-    "The file being readed is not a valid \"Portable Network Graphics\" image because it contains an invalid "
-    "header. This file may be corrupted, try obtaining it again.";
-const char* const IHDRNotFirst = "This \"Portable Network Graphics\" image is not supported or it might be invalid.";
-const char* const NotExists = "The png file could not be loaded because it does not exists.";
-const char* const SizeExceeds =
-    "This \"Portable Network Graphics\" image is not supported because either it's width or height exceeds the "
-    "maximum size, which is 65535 pixels length.";
-const char* const MissingPalette =
-    "This \"Portable Network Graphics\" could not be loaded because it uses a color table which is missing.";
-const char* const UnknownCriticalChunk =
-    "This \"Portable Network Graphics\" image contains an unknown critical part which could not be decoded.";
-const char* const UnknownCompression =
-    "This \"Portable Network Graphics\" image is encoded with an unknown compression scheme which could not be "
-    "decoded.";
-const char* const UnknownInterlace =
-    "This \"Portable Network Graphics\" image uses an unknown interlace scheme which could not be decoded.";
-const char* const NoImageData = "This \"Portable Network Graphics\" image contains no data.";
-const char* const CouldNotLoadResource = "The png image could not be loaded from the resource ID.";
-const char* const CannotChangeTransparent =
-    "Setting bit transparency color is not allowed for png images containing alpha value for each pixel "
-    "(COLOR_RGBALPHA and COLOR_GRAYSCALEALPHA)";
-const char* const HeaderNotPresent = "This operation is not valid because the current image contains no valid header.";
-const char* const InvalidNewSize = "The new size provided for image resizing is invalid.";
-const char* const InvalidSpec =
-    "The \"Portable Network Graphics\" could not be created because invalid image type parameters have being "
-    "provided.";
-const char* const InvalidSourceSize = "Source rect is bigger than destination size";
-const char* const DifferentBitDepth = "Source and destanation have different bit depth";
-const char* const CannotResize =
-    "The \"Portable Network Graphics\" image can not be resize by changing width and height properties. Try "
-    "assigning the image from a bitmap.";
-const char* const NoSuchPaletteEntry = "There is no such palette entry.";
-const char* const ChunksNotCompatible = "The chunks must be compatible to be assigned.";
-const char* const CriticalChunkExists =
-    "The program tried to add a existent critical chunk to the current image which is not allowed.";
-const char* const AddToInvalidImage = "It's not allowed to add a new chunk because the current image is invalid.";
-}  // namespace KWOPNGText
+AnsiString KWOPNGMessage(int ident) { return LoadStr(ident); }
 
 AnsiString KWOPNGZlibCodeText(int code) {
   switch (code) {
@@ -188,24 +140,69 @@ bool deflateText(const std::string& text, int level, std::vector<std::uint8_t>& 
 
 namespace {
 
-std::vector<TKWOPNGChunkClass>& registry() {
-  static std::vector<TKWOPNGChunkClass> classes{
-      KWOPNGChunkClassOf<TKWOPNGChunkIEND>(), KWOPNGChunkClassOf<TKWOPNGChunkIHDR>(),
-      KWOPNGChunkClassOf<TKWOPNGChunkIDAT>(), KWOPNGChunkClassOf<TKWOPNGChunkPLTE>(),
-      KWOPNGChunkClassOf<TKWOPNGChunkgAMA>(), KWOPNGChunkClassOf<TKWOPNGChunktRNS>(),
-      KWOPNGChunkClassOf<TKWOPNGChunkpHYs>(), KWOPNGChunkClassOf<TKWOPNGChunktIME>(),
-      KWOPNGChunkClassOf<TKWOPNGChunkTEXT>(), KWOPNGChunkClassOf<TKWOPNGChunkzTXT>()};
-  return classes;
+// The registry: made on the first registration, which registers the library's own classes first.
+std::unique_ptr<TKWOPNGPointerList>& registryList() {
+  static std::unique_ptr<TKWOPNGPointerList> list;
+  return list;
+}
+
+void add(TKWOPNGPointerList& list, TKWOPNGChunkClass chunkClass) {
+  list.Add(const_cast<TKWOPNGChunkClassInfo*>(chunkClass));  // read back as const only
+}
+
+TKWOPNGPointerList& registry() {
+  std::unique_ptr<TKWOPNGPointerList>& list = registryList();
+  if (!list) {
+    list = std::make_unique<TKWOPNGPointerList>(nullptr);
+    for (TKWOPNGChunkClass c :
+         {KWOPNGChunkClassOf<TKWOPNGChunkIEND>(), KWOPNGChunkClassOf<TKWOPNGChunkIHDR>(),
+          KWOPNGChunkClassOf<TKWOPNGChunkIDAT>(), KWOPNGChunkClassOf<TKWOPNGChunkPLTE>(),
+          KWOPNGChunkClassOf<TKWOPNGChunkgAMA>(), KWOPNGChunkClassOf<TKWOPNGChunktRNS>(),
+          KWOPNGChunkClassOf<TKWOPNGChunkpHYs>(), KWOPNGChunkClassOf<TKWOPNGChunktIME>(),
+          KWOPNGChunkClassOf<TKWOPNGChunkTEXT>(), KWOPNGChunkClassOf<TKWOPNGChunkzTXT>()})
+      add(*list, c);
+  }
+  return *list;
 }
 
 }  // namespace
 
-void RegisterChunk(TKWOPNGChunkClass chunkClass) { registry().push_back(chunkClass); }
+void RegisterChunk(TKWOPNGChunkClass chunkClass) { add(registry(), chunkClass); }
 
 TKWOPNGChunkClass FindChunkClass(const TKWOPNGChunkName& name) {
-  for (TKWOPNGChunkClass c : registry())
+  const TKWOPNGPointerList& list = registry();
+  for (int i = 0; i < list.Count(); ++i) {
+    auto* c = static_cast<const TKWOPNGChunkClassInfo*>(list.GetItem(i));
     if (c->Name == name) return c;
+  }
   return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TKWOPNGPointerList
+// ---------------------------------------------------------------------------------------------
+
+void* TKWOPNGPointerList::GetItem(int index) const {
+  return index >= 0 && index < Count() ? items_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+void TKWOPNGPointerList::SetItem(int index, void* value) {
+  if (index >= 0 && index < Count()) items_[static_cast<std::size_t>(index)] = value;
+}
+
+void TKWOPNGPointerList::Insert(void* item, int position) {
+  items_.insert(items_.begin() + std::clamp(position, 0, Count()), item);
+}
+
+void* TKWOPNGPointerList::Remove(void* item) {
+  const auto it = std::find(items_.begin(), items_.end(), item);
+  if (it == items_.end()) return nullptr;
+  items_.erase(it);
+  return item;
+}
+
+void TKWOPNGPointerList::SetSize(int count) {
+  items_.resize(static_cast<std::size_t>(std::max(count, 0)), nullptr);
 }
 
 TKWOPNGChunkName TKWOPNGChunkName::FromBytes(const std::uint8_t* bytes) {
@@ -557,10 +554,11 @@ bool TKWOPNGChunktRNS::SaveToStream(TStream* stream) {
 TKWOPNGChunkgAMA::TKWOPNGChunkgAMA(TKWOPNGObject* owner) : TKWOPNGChunk(owner) { SetValue(1); }
 
 void TKWOPNGChunkgAMA::Assign(TKWOPNGChunk* source) {
-  auto* src = dynamic_cast<TKWOPNGChunkgAMA*>(source);
-  if (!src) TKWOPNGObject::RaiseError<EKWOPNGError>(KWOPNGText::ChunksNotCompatible);
-  SetName(src->Name());
-  SetValue(src->GetValue());
+  if (!dynamic_cast<TKWOPNGChunkgAMA*>(source))
+    TKWOPNGObject::RaiseError<EKWOPNGError>(KWOPNGText::ChunksNotCompatible);
+  // The data as it stands: the value of a 4-byte chunk, and a chunk of another length unchanged,
+  // so that the copy saves what the source saves.
+  TKWOPNGChunk::Assign(source);
 }
 
 bool TKWOPNGChunkgAMA::LoadFromStream(TStream* stream, const TKWOPNGChunkName& name, std::uint32_t size) {
@@ -569,13 +567,7 @@ bool TKWOPNGChunkgAMA::LoadFromStream(TStream* stream, const TKWOPNGChunkName& n
   return true;
 }
 
-std::uint32_t TKWOPNGChunkgAMA::GetValue() {
-  if (DataSize() != 4) {
-    ResizeData(4);
-    return 1;
-  }
-  return be32(Data());
-}
+std::uint32_t TKWOPNGChunkgAMA::GetValue() const { return DataSize() == 4 ? be32(Data()) : 1; }
 
 void TKWOPNGChunkgAMA::SetValue(std::uint32_t value) {
   if (DataSize() != 4) ResizeData(4);
@@ -721,39 +713,39 @@ bool TKWOPNGChunkzTXT::SaveToStream(TStream* stream) {
 // TKWOPNGList
 // ---------------------------------------------------------------------------------------------
 
-TKWOPNGChunk* TKWOPNGList::GetItem(int index) const {
-  return index >= 0 && index < Count() ? items_[static_cast<std::size_t>(index)].get() : nullptr;
-}
-
 int TKWOPNGList::IndexOf(const TKWOPNGChunk* chunk) const {
   for (int i = 0; i < Count(); ++i)
-    if (items_[static_cast<std::size_t>(i)].get() == chunk) return i;
+    if (GetItem(i) == chunk) return i;
   return -1;
 }
 
 TKWOPNGChunk* TKWOPNGList::ItemFromClass(TKWOPNGChunkClass chunkClass) const {
-  for (const auto& item : items_)
-    if (chunkClass->IsInstance(item.get())) return item.get();
+  for (int i = 0; i < Count(); ++i)
+    if (chunkClass->IsInstance(GetItem(i))) return GetItem(i);
   return nullptr;
 }
 
 void TKWOPNGList::Insert(TKWOPNGChunk* chunk, int position) {
-  position = std::clamp(position, 0, Count());
-  items_.insert(items_.begin() + position, std::unique_ptr<TKWOPNGChunk>(chunk));
+  std::unique_ptr<TKWOPNGChunk> owned(chunk);
+  TKWOPNGPointerList::Insert(chunk, position);
+  owned.release();
 }
 
 void TKWOPNGList::RemoveChunk(TKWOPNGChunk* chunk) {
-  const int i = IndexOf(chunk);
-  if (i >= 0) items_.erase(items_.begin() + i);
+  if (Remove(chunk)) delete chunk;
 }
 
 void TKWOPNGList::Clear() {
   // Later chunks first: the header, which owns the held image, goes last.
-  while (!items_.empty()) items_.pop_back();
+  while (Count() > 0) {
+    TKWOPNGChunk* last = GetItem(Count() - 1);
+    SetSize(Count() - 1);
+    delete last;
+  }
 }
 
 TKWOPNGChunk* TKWOPNGList::Add(TKWOPNGChunkClass chunkClass) {
-  const bool creating = owner_->BeingCreated();
+  const bool creating = Owner()->BeingCreated();
   const bool critical = chunkClass == KWOPNGChunkClassOf<TKWOPNGChunkIHDR>() ||
                         chunkClass == KWOPNGChunkClassOf<TKWOPNGChunkIDAT>() ||
                         chunkClass == KWOPNGChunkClassOf<TKWOPNGChunkPLTE>() ||
@@ -767,7 +759,7 @@ TKWOPNGChunk* TKWOPNGList::Add(TKWOPNGChunkClass chunkClass) {
   TKWOPNGChunk* end = FindChunk<TKWOPNGChunkIEND>();
   if (!creating && (!hasHeader || !end)) TKWOPNGObject::RaiseError<EKWOPNGError>(KWOPNGText::AddToInvalidImage);
 
-  TKWOPNGChunk* chunk = chunkClass->Create(owner_);
+  TKWOPNGChunk* chunk = chunkClass->Create(Owner());
   chunk->SetName(chunkClass->Name);
   const int afterHeader = hasHeader ? 1 : 0;
   int position;
@@ -805,23 +797,18 @@ TKWOPNGObject::TKWOPNGObject(int colorType, int bitDepth, int cx, int cy) : TKWO
   if (bitDepth == 2) bitDepth = 4;
   InitializeGamma();
   beingCreated_ = true;
-  try {
-    chunks_.Add<TKWOPNGChunkIEND>();
-    auto* header = chunks_.Add<TKWOPNGChunkIHDR>();
-    header->IHDRData.Width = static_cast<std::uint32_t>(cx);
-    header->IHDRData.Height = static_cast<std::uint32_t>(cy);
-    header->IHDRData.ColorType = static_cast<std::uint8_t>(colorType);
-    header->IHDRData.BitDepth = static_cast<std::uint8_t>(bitDepth);
-    header->PrepareImageData();
-    // A palette chunk only where PNG has one: grey images carry their ramp in the held colour
-    // table alone.
-    if (colorType == COLOR_PALETTE) chunks_.Add<TKWOPNGChunkPLTE>()->Count = 1 << bitDepth;
-    chunks_.Add<TKWOPNGChunkIDAT>();
-  } catch (...) {
-    beingCreated_ = false;
-    throw;
-  }
-  beingCreated_ = false;
+  const TScopeExit restore([&] { beingCreated_ = false; });
+  chunks_.Add<TKWOPNGChunkIEND>();
+  auto* header = chunks_.Add<TKWOPNGChunkIHDR>();
+  header->IHDRData.Width = static_cast<std::uint32_t>(cx);
+  header->IHDRData.Height = static_cast<std::uint32_t>(cy);
+  header->IHDRData.ColorType = static_cast<std::uint8_t>(colorType);
+  header->IHDRData.BitDepth = static_cast<std::uint8_t>(bitDepth);
+  header->PrepareImageData();
+  // A palette chunk only where PNG has one: grey images carry their ramp in the held colour
+  // table alone.
+  if (colorType == COLOR_PALETTE) chunks_.Add<TKWOPNGChunkPLTE>()->Count = 1 << bitDepth;
+  chunks_.Add<TKWOPNGChunkIDAT>();
 }
 
 TKWOPNGObject::~TKWOPNGObject() { clearChunks(); }

@@ -36,7 +36,7 @@ std::size_t rowBytesFor(int width, int depth, int samples) {
 int pixelOffset(int colorType, int depth) { return std::max(1, depth * samplesPerPixel(colorType) / 8); }
 
 [[noreturn]] void zlibError(int code) {
-  TKWOPNGObject::RaiseError<EKWOPNGZLIBError>(AnsiString(KWOPNGText::ZLIBError) + KWOPNGZlibCodeText(code));
+  TKWOPNGObject::RaiseError<EKWOPNGZLIBError>(KWOPNGMessage(KWOPNGText::ZLIBError) + KWOPNGZlibCodeText(code));
 }
 
 // ---------------------------------------------------------------------------------------------

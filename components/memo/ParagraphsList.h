@@ -454,7 +454,6 @@ protected:
   void blocksChanged(int blocks) override;
 
 private:
-  friend class TParagraphsListAccess;
   struct Shift {
     std::int32_t Chars = 0;
     std::int32_t Lines = 0;

@@ -1,7 +1,7 @@
 // Files by UTF-16 name over Windows.
 #include "components/runtime/KWOFileStream.h"
 
-#include <windows.h>
+#include "classlib/core/WinApi.h"
 
 namespace {
 
@@ -21,19 +21,11 @@ THandle KWOFileCreate(const UnicodeString& fileName) {
                               FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-TKWOFileStream::TKWOFileStream(const UnicodeString& fileName, std::uint16_t mode) : THandleStream(InvalidHandle) {
-  if (mode == 65535) {
-    handle_ = KWOFileCreate(fileName);
-    if (handle_ == InvalidHandle) throw EFCreateError(Format("Cannot create file %s", AnsiString(fileName)));
-  } else {
-    handle_ = KWOFileOpen(fileName, mode);
-    if (handle_ == InvalidHandle) throw EFOpenError(Format("Cannot open file %s", AnsiString(fileName)));
-  }
+bool KWOReplaceFile(const UnicodeString& source, const UnicodeString& target) {
+  return MoveFileExW(source.c_bstr(), target.c_bstr(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-TKWOFileStream::~TKWOFileStream() {
-  if (handle_ != InvalidHandle) CloseHandle(reinterpret_cast<HANDLE>(handle_));
-}
+bool KWODeleteFile(const UnicodeString& fileName) { return DeleteFileW(fileName.c_bstr()) != 0; }
 
 int KWOFileAge(const UnicodeString& fileName) {
   if (fileName.Pos(u"*") > 0 || fileName.Pos(u"?") > 0) return -1;

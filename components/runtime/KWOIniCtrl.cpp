@@ -117,6 +117,24 @@ struct TKWOIniCtrl::BackEnd {
   TCustomIniFile* ini = nullptr;
 };
 
+void TKWOIniCtrl::Publish(TPublisher<TKWOIniCtrl>& p) {
+  p.Property("Common", &TKWOIniCtrl::Common).Default(true);
+  p.Property("NetUser", &TKWOIniCtrl::NetUser, &TKWOIniCtrl::SetNetUser).Default(false);
+  p.Property("IniFile", &TKWOIniCtrl::IniFile, &TKWOIniCtrl::SetIniFile);
+  p.Property("User", &TKWOIniCtrl::User);
+  p.Property("IniPrefix", &TKWOIniCtrl::IniPrefix).Default(ppWindows);
+  p.Property("RegRoot", &TKWOIniCtrl::RegRoot).Default(rpCurrentUser);
+  p.Property("RegPath", &TKWOIniCtrl::RegPath);
+  p.Property("AlphaCounter", &TKWOIniCtrl::AlphaCounter, &TKWOIniCtrl::SetAlphaCounter).Default(false);
+  p.Property("MaxEntries", &TKWOIniCtrl::MaxEntries, &TKWOIniCtrl::SetMaxEntries).Default(16);
+  p.Property("Target", &TKWOIniCtrl::Target, &TKWOIniCtrl::SetTarget).Default(itAuto);
+  p.Property("EncKey", &TKWOIniCtrl::EncKey).Default(48213);
+  p.Property("Encoded", &TKWOIniCtrl::Encoded).Default(false);
+  p.Property("CryptMode", &TKWOIniCtrl::CryptMode).Default(icmKey);
+  p.Property("OnEncodeString", &TKWOIniCtrl::OnEncodeString);
+  p.Property("OnDecodeString", &TKWOIniCtrl::OnDecodeString);
+}
+
 TKWOIniCtrl::TKWOIniCtrl(TComponent* owner) : TKWOCustomComponent(owner) {}
 
 TKWOIniCtrl::~TKWOIniCtrl() = default;

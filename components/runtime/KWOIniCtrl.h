@@ -61,7 +61,11 @@ using TKWORegistryFactory = std::unique_ptr<TCustomIniFile> (*)(TKWORegRootKey r
                                                                bool forWriting);
 TKWORegistryFactory KWOSetRegistryFactory(TKWORegistryFactory factory);
 
+// Its settings are published, so that a form file places a store and sets them (Section, the
+// active target and the memory store are not).
 class TKWOIniCtrl : public TKWOCustomComponent {
+  KESTRUM_CLASS(TKWOIniCtrl, TKWOCustomComponent)
+
 public:
   explicit TKWOIniCtrl(TComponent* owner);
   ~TKWOIniCtrl() override;

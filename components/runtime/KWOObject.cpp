@@ -31,6 +31,8 @@ void TKWOObject::EndUpdate(bool doChange) {
   if (doChange) Change();
 }
 
+void TKWOCustomComponent::Publish(TPublisher<TKWOCustomComponent>&) {}
+
 void TKWOCustomComponent::Change() {
   if (!IsUpdating() && OnChange) OnChange(this);
 }

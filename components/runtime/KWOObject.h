@@ -4,6 +4,7 @@
 #pragma once
 
 #include "classlib/core/Classes.h"
+#include "classlib/core/TypInfo.h"
 
 #include <cstdint>
 
@@ -87,6 +88,8 @@ TKWOObjectClass KWOObjectClassOf() {
 
 // A non-visual component whose changes call OnChange; BeginUpdate/EndUpdate nest (16-bit).
 class TKWOCustomComponent : public TComponent {
+  KESTRUM_CLASS(TKWOCustomComponent, TComponent)
+
 public:
   explicit TKWOCustomComponent(TComponent* owner) : TComponent(owner) {}
 

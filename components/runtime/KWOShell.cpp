@@ -162,7 +162,4 @@ bool KWOMailTo(const UnicodeString& address, const UnicodeString& subject) {
   return KWOFireURL(target, false);
 }
 
-bool KWOExecute(const UnicodeString& fileName) {
-  if (!KWOIsSafeURL(fileName) || !shellOpen) return false;
-  return shellOpen(fileName);
-}
+bool KWOExecute(const UnicodeString& fileName) { return shellOpen && !fileName.IsEmpty() && shellOpen(fileName); }

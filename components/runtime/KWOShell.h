@@ -71,5 +71,6 @@ UnicodeString KWOCompleteURL(const UnicodeString& url, bool noHttp);
 bool KWOFireURL(const UnicodeString& url, bool noHttp = false);
 // "mailto:" (unless the address has it) + address + "?subject=" + subject, opened.
 bool KWOMailTo(const UnicodeString& address, const UnicodeString& subject);
-// Opens a document with the shell's "open" verb (no parameters); programs are refused as above.
+// Opens what the caller names with the shell's "open" verb (no parameters), programs and scripts
+// included: unlike a link's text, the name is the program's own choice.
 bool KWOExecute(const UnicodeString& fileName);

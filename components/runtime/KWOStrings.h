@@ -278,7 +278,8 @@ UnicodeString KWOCharArrayToString(const char16_t* array, int length);
 // the mask. An empty mask matches.
 bool KWOCheckWildCardMask(const UnicodeString& mask, const UnicodeString& text);
 
-// A currency value from formatted text ("1 234,50 р.", "(12.5)"); digits past the fourth
+// A currency value from formatted text ("1 234,50 р.", "(12.5)", "12-"): '(' or '-' before or
+// after the digits makes it negative (after them it also ends the text); digits past the fourth
 // decimal are ignored.
 TKWOCurrency KWOPrettyStrToCurr(const UnicodeString& text);
 // Decimal text with the locale's thousand separator between groups of three digits.
@@ -376,6 +377,30 @@ public:
   TKWOStringHashNode* Next = nullptr;
 };
 
+class TKWOStringHashTable;
+
+// A walk over a table, bucket by bucket, chain by chain (TKWOStringHashTable::IteratorMoveFirst and
+// IteratorMoveNext). The table knows the walks over it: removing the entry a walk stands on moves
+// that walk on, so that nothing freed is touched, and a walk whose table is freed ends.
+class TKWOStringHashIterator {
+public:
+  TKWOStringHashIterator() = default;
+  ~TKWOStringHashIterator();
+  TKWOStringHashIterator(const TKWOStringHashIterator&) = delete;
+  TKWOStringHashIterator& operator=(const TKWOStringHashIterator&) = delete;
+
+  // The entry the walk stands on (null before it starts and after its end).
+  TKWOStringHashNode* Node() const { return node_; }
+
+private:
+  friend class TKWOStringHashTable;
+  TKWOStringHashTable* table_ = nullptr;
+  std::size_t bucket_ = 0;
+  TKWOStringHashNode* node_ = nullptr;
+  bool currentRemoved_ = false;  // node_ was removed; the walk resumes at afterRemoved_
+  TKWOStringHashNode* afterRemoved_ = nullptr;
+};
+
 // Wide-string keys with a value and an object each. Buckets: a power of two, doubled when the
 // count reaches it. The bucket of a key is StrHash(key), mixed by IntHash, AND the mask (StrHash
 // alone keeps only the last few units in the low bits).
@@ -407,10 +432,11 @@ public:
   void Assign(const TKWOStringHashTable& source);
   void Merge(const TKWOStringHashTable& source);
 
-  // Walks bucket by bucket, chain by chain; null at the end. The walk may Remove the entry it
-  // stands on; an Add during a walk may make it miss entries or see them twice.
-  TKWOStringHashNode* IteratorMoveFirst();
-  TKWOStringHashNode* IteratorMoveNext();
+  // Starts a walk (leaving any table it walked before) and gives its first entry; the next one;
+  // null at the end. A walk may Remove the entry it stands on, and others; an Add during a walk
+  // may make it miss entries or see them twice.
+  TKWOStringHashNode* IteratorMoveFirst(TKWOStringHashIterator& iterator);
+  TKWOStringHashNode* IteratorMoveNext(TKWOStringHashIterator& iterator);
 
 private:
   void CheckNotOwnItems() const;
@@ -423,8 +449,7 @@ private:
   bool ownItems_;
   std::vector<TKWOStringHashNode*> buckets_;
   int count_ = 0;
-  std::size_t iterBucket_ = 0;
-  TKWOStringHashNode* iterNode_ = nullptr;
-  bool iterCurrentRemoved_ = false;  // iterNode_ was removed; the walk resumes at iterAfterRemoved_
-  TKWOStringHashNode* iterAfterRemoved_ = nullptr;
+  friend class TKWOStringHashIterator;
+  void leave(TKWOStringHashIterator& iterator);
+  std::vector<TKWOStringHashIterator*> walks_;  // the walks over this table
 };

@@ -2,7 +2,19 @@
 #include "components/runtime/KWOHashTable.h"
 #include "components/runtime/KWOStrings.h"
 
-TKWOStringHashTable::~TKWOStringHashTable() { Clear(); }
+TKWOStringHashIterator::~TKWOStringHashIterator() {
+  if (table_) table_->leave(*this);
+}
+
+TKWOStringHashTable::~TKWOStringHashTable() {
+  Clear();
+  for (TKWOStringHashIterator* walk : walks_) walk->table_ = nullptr;
+}
+
+void TKWOStringHashTable::leave(TKWOStringHashIterator& iterator) {
+  std::erase(walks_, &iterator);
+  iterator.table_ = nullptr;
+}
 
 std::size_t TKWOStringHashTable::bucketOf(const UnicodeString& key) const {
   // StrHash keeps only the last few units in its low bits; IntHash spreads them.
@@ -53,12 +65,14 @@ bool TKWOStringHashTable::Remove(const UnicodeString& key) {
     TKWOStringHashNode* node = *link;
     if (node->Key == key) {
       // A walk that stands on this node goes on with the one after it.
-      if (iterNode_ == node) {
-        iterNode_ = nullptr;
-        iterCurrentRemoved_ = true;
-        iterAfterRemoved_ = node->Next;
-      } else if (iterCurrentRemoved_ && iterAfterRemoved_ == node) {
-        iterAfterRemoved_ = node->Next;
+      for (TKWOStringHashIterator* walk : walks_) {
+        if (walk->node_ == node) {
+          walk->node_ = nullptr;
+          walk->currentRemoved_ = true;
+          walk->afterRemoved_ = node->Next;
+        } else if (walk->currentRemoved_ && walk->afterRemoved_ == node) {
+          walk->afterRemoved_ = node->Next;
+        }
       }
       *link = node->Next;
       freeNode(node);
@@ -78,10 +92,12 @@ void TKWOStringHashTable::Clear() {
     }
   buckets_.clear();
   count_ = 0;
-  iterBucket_ = 0;
-  iterNode_ = nullptr;
-  iterCurrentRemoved_ = false;
-  iterAfterRemoved_ = nullptr;
+  for (TKWOStringHashIterator* walk : walks_) {
+    walk->bucket_ = 0;
+    walk->node_ = nullptr;
+    walk->currentRemoved_ = false;
+    walk->afterRemoved_ = nullptr;
+  }
 }
 
 TKWOStringHashNode* TKWOStringHashTable::FindNode(const UnicodeString& key) const {
@@ -139,24 +155,30 @@ void TKWOStringHashTable::Merge(const TKWOStringHashTable& source) {
   }
 }
 
-TKWOStringHashNode* TKWOStringHashTable::IteratorMoveFirst() {
-  iterBucket_ = 0;
-  iterNode_ = nullptr;
-  iterCurrentRemoved_ = false;
-  iterAfterRemoved_ = nullptr;
-  while (iterBucket_ < buckets_.size() && !(iterNode_ = buckets_[iterBucket_])) ++iterBucket_;
-  return iterNode_;
+TKWOStringHashNode* TKWOStringHashTable::IteratorMoveFirst(TKWOStringHashIterator& it) {
+  if (it.table_ != this) {
+    if (it.table_) it.table_->leave(it);
+    walks_.push_back(&it);
+    it.table_ = this;
+  }
+  it.bucket_ = 0;
+  it.node_ = nullptr;
+  it.currentRemoved_ = false;
+  it.afterRemoved_ = nullptr;
+  while (it.bucket_ < buckets_.size() && !(it.node_ = buckets_[it.bucket_])) ++it.bucket_;
+  return it.node_;
 }
 
-TKWOStringHashNode* TKWOStringHashTable::IteratorMoveNext() {
-  if (iterCurrentRemoved_) {
-    iterNode_ = iterAfterRemoved_;
-    iterCurrentRemoved_ = false;
-    iterAfterRemoved_ = nullptr;
-  } else if (iterNode_) {
-    iterNode_ = iterNode_->Next;
+TKWOStringHashNode* TKWOStringHashTable::IteratorMoveNext(TKWOStringHashIterator& it) {
+  if (it.table_ != this) return nullptr;
+  if (it.currentRemoved_) {
+    it.node_ = it.afterRemoved_;
+    it.currentRemoved_ = false;
+    it.afterRemoved_ = nullptr;
+  } else if (it.node_) {
+    it.node_ = it.node_->Next;
   }
-  while (!iterNode_ && ++iterBucket_ < buckets_.size()) iterNode_ = buckets_[iterBucket_];
-  if (iterBucket_ >= buckets_.size()) iterNode_ = nullptr;
-  return iterNode_;
+  while (!it.node_ && ++it.bucket_ < buckets_.size()) it.node_ = buckets_[it.bucket_];
+  if (it.bucket_ >= buckets_.size()) it.node_ = nullptr;
+  return it.node_;
 }

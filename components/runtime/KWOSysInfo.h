@@ -31,7 +31,10 @@ struct TKWOOSVersion {
   bool Extension9x = false;      // the 9x system parameter 92 query succeeds
 };
 
-// The suite bits the classification tests: enterprise (advanced server) and personal (home).
+// The suite bits the classification tests: enterprise (advanced server) and personal (home). XP
+// Home reports the suite mask 0x0300 (personal and single-user terminal services) and XP
+// Professional 0x0100; the personal bit tells them apart (the value 3, small business and
+// enterprise, is never set on an XP workstation).
 inline constexpr std::uint16_t kKWOSuiteEnterprise = 0x0002;
 inline constexpr std::uint16_t kKWOSuitePersonal = 0x0200;
 
@@ -59,8 +62,26 @@ extern bool KWOSIWindows95, KWOSIWindows98, KWOSIWindowsME, KWOSIWindowsNT, KWOS
     KWOSIWindowsWindows7Up, KWOSIWindowsWindows8Up;
 // Sets the globals from a classification (the start step; tests).
 void KWOSIApplyClassification(const TKWOSysFlags& flags);
-// The classification of the running system, read once (the start step).
-TKWOOSVersion KWOReadOSVersion();
+// What the running system reports: its extended version record (GetVersionExA with the 156-byte
+// record) and the tablet and media-center indicators. False, with version unchanged, when the
+// record cannot be read (natively always). The start step classifies what it gives.
+bool KWOGetOSVersionInfoEx(TKWOOSVersion& version);
+
+// The platform's extended memory-status record (the layout of MEMORYSTATUSEX), which the memory
+// queries read. The extended call fills it wherever it exists, since the plain one stops near
+// 4 GB; only without it are the plain call's values widened into it.
+struct TMemoryStatusEx {
+  std::uint32_t dwLength = 64;
+  std::uint32_t dwMemoryLoad = 0;
+  std::uint64_t ullTotalPhys = 0;
+  std::uint64_t ullAvailPhys = 0;
+  std::uint64_t ullTotalPageFile = 0;
+  std::uint64_t ullAvailPageFile = 0;
+  std::uint64_t ullTotalVirtual = 0;
+  std::uint64_t ullAvailVirtual = 0;
+  std::uint64_t ullAvailExtendedVirtual = 0;
+};
+static_assert(sizeof(TMemoryStatusEx) == 64);
 
 AnsiString KWOSIPlatformStr();
 // major + minor / 10^digits of minor (5.1, 6.2, 10.0).

@@ -11,4 +11,6 @@ AnsiString KWOSIUserName() {
   return entry && entry->pw_name ? AnsiString(Utf8ToCp1251(entry->pw_name)) : AnsiString("(Unknown)");
 }
 
+bool KWOGetOSVersionInfoEx(TKWOOSVersion&) { return false; }
+
 #endif

@@ -1,10 +1,10 @@
 // System information over Windows.
 #include "components/runtime/KWOSysInfo.h"
 
+#include "classlib/core/WinApi.h"
 #include "components/runtime/KWOShell.h"
 #include "components/runtime/KWOUtilsWindows.h"
 
-#include <windows.h>
 #include <shellapi.h>
 
 #include <intrin.h>
@@ -23,12 +23,29 @@ bool versionInfo(OSVERSIONINFOEXA& info) {
 }
 #pragma GCC diagnostic pop
 
+static_assert(sizeof(TMemoryStatusEx) == sizeof(MEMORYSTATUSEX));
 
-MEMORYSTATUSEX memoryStatus() {
-  // The extended call wherever it exists: the plain one stops near 4 GB.
-  MEMORYSTATUSEX status{};
-  status.dwLength = sizeof status;
-  if (!GlobalMemoryStatusEx(&status)) std::memset(&status, 0, sizeof status);
+TMemoryStatusEx memoryStatus() {
+  // The extended call, bound by name at each call, wherever it exists: the plain one stops near
+  // 4 GB.
+  using StatusEx = BOOL(WINAPI*)(TMemoryStatusEx*);
+  TMemoryStatusEx status;
+  const auto statusEx = reinterpret_cast<StatusEx>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GlobalMemoryStatusEx")));
+  if (statusEx) {
+    if (!statusEx(&status)) status = TMemoryStatusEx();
+    return status;
+  }
+  MEMORYSTATUS plain{};
+  plain.dwLength = sizeof plain;
+  GlobalMemoryStatus(&plain);
+  status.dwMemoryLoad = plain.dwMemoryLoad;
+  status.ullTotalPhys = plain.dwTotalPhys;
+  status.ullAvailPhys = plain.dwAvailPhys;
+  status.ullTotalPageFile = plain.dwTotalPageFile;
+  status.ullAvailPageFile = plain.dwAvailPageFile;
+  status.ullTotalVirtual = plain.dwTotalVirtual;
+  status.ullAvailVirtual = plain.dwAvailVirtual;
   return status;
 }
 
@@ -60,10 +77,9 @@ bool keyToggled(int key) { return (GetKeyState(key) & 1) != 0; }
 
 }  // namespace
 
-TKWOOSVersion KWOReadOSVersion() {
-  TKWOOSVersion v;
+bool KWOGetOSVersionInfoEx(TKWOOSVersion& v) {
   OSVERSIONINFOEXA info;
-  if (!versionInfo(info)) return v;
+  if (!versionInfo(info)) return false;
   v.PlatformId = info.dwPlatformId;
   v.Major = info.dwMajorVersion;
   v.Minor = info.dwMinorVersion;
@@ -73,7 +89,7 @@ TKWOOSVersion KWOReadOSVersion() {
   v.ProductType = info.wProductType;
   v.TabletPC = GetSystemMetrics(SM_TABLETPC) != 0;
   v.MediaCenter = GetSystemMetrics(SM_MEDIACENTER) != 0;
-  return v;
+  return true;
 }
 
 AnsiString KWOSIUserName() {
@@ -108,25 +124,25 @@ bool KWOSIScrollLock() { return keyToggled(VK_SCROLL); }
 namespace {
 
 // One field of the extended version record; 0 when it cannot be read.
-std::uint32_t versionField(DWORD OSVERSIONINFOEXA::*field) {
-  OSVERSIONINFOEXA info;
-  return versionInfo(info) ? info.*field : 0;
+std::uint32_t versionField(std::uint32_t TKWOOSVersion::*field) {
+  TKWOOSVersion v;
+  return KWOGetOSVersionInfoEx(v) ? v.*field : 0;
 }
 
 }  // namespace
 
-std::uint32_t KWOSIMajorVersionNr() { return versionField(&OSVERSIONINFOEXA::dwMajorVersion); }
-std::uint32_t KWOSIMinorVersionNr() { return versionField(&OSVERSIONINFOEXA::dwMinorVersion); }
-std::uint32_t KWOSIBuildNr() { return versionField(&OSVERSIONINFOEXA::dwBuildNumber); }
-std::uint32_t KWOSIVIPlatformID() { return versionField(&OSVERSIONINFOEXA::dwPlatformId); }
+std::uint32_t KWOSIMajorVersionNr() { return versionField(&TKWOOSVersion::Major); }
+std::uint32_t KWOSIMinorVersionNr() { return versionField(&TKWOOSVersion::Minor); }
+std::uint32_t KWOSIBuildNr() { return versionField(&TKWOOSVersion::Build); }
+std::uint32_t KWOSIVIPlatformID() { return versionField(&TKWOOSVersion::PlatformId); }
 std::uint32_t KWOSIProductType() {
-  OSVERSIONINFOEXA info;
-  return versionInfo(info) ? info.wProductType : 0;
+  TKWOOSVersion v;
+  return KWOGetOSVersionInfoEx(v) ? v.ProductType : 0;
 }
 std::uint32_t KWOSIPlatformID() { return KWOSIVIPlatformID(); }
 AnsiString KWOSIVersionString() {
-  OSVERSIONINFOEXA info;
-  return versionInfo(info) ? AnsiString(info.szCSDVersion) : AnsiString();
+  TKWOOSVersion v;
+  return KWOGetOSVersionInfoEx(v) ? v.ServicePack : AnsiString();
 }
 AnsiString KWOSIVersionStr() {
   return Format("%d.%d", static_cast<int>(KWOSIMajorVersionNr()), static_cast<int>(KWOSIMinorVersionNr()));

@@ -73,7 +73,10 @@ using TKWOBaseTimerFactory = std::unique_ptr<IKWOBaseTimer> (*)(TKWOTimerPool* p
 // Installs how pools make their base timer (null: none; the pool is driven by hand).
 void KWOSetBaseTimerFactory(TKWOBaseTimerFactory factory);
 
+// MinInterval and OnTimer are published, so that a form file places a pool and sets them.
 class TKWOTimerPool : public TKWOCustomComponent {
+  KESTRUM_CLASS(TKWOTimerPool, TKWOCustomComponent)
+
 public:
   explicit TKWOTimerPool(TComponent* owner, TKWOTimerInterval minInterval = 1000);
   ~TKWOTimerPool() override;

@@ -16,8 +16,9 @@ inside a block by upper-case unit, then lower-case unit. Flags:
      lower-case form is another one (MICRO SIGN -> GREEK CAPITAL MU, LONG S -> S);
   8  lower-casing only: the upper-case unit lower-cases to the lower unit(s), whose own
      upper-case form is another one (KELVIN SIGN -> k, I WITH DOT ABOVE -> i + COMBINING DOT);
-  4  never applied: a language- or context-dependent mapping, or one that would change the
-     mapping of another unit (the lookups use the mask 1 | 2 | 8).
+  4  never applied: a language- or context-dependent mapping, a full case folding (SHARP S
+     -> s s, the ff ligature -> f f), or one that would change the mapping of another unit
+     (the lookups use the mask 1 | 2 | 8).
 """
 import os
 import sys
@@ -70,24 +71,39 @@ def read_unicode_data():
     return category, upper, lower
 
 
+def ucd_records(name):
+    """The records of a semicolon-separated file of the database, comments and blank lines left out."""
+    with open(os.path.join(UCD, name), encoding="utf-8") as f:
+        for line in f:
+            line = line.split("#")[0].strip()
+            if line:
+                yield [x.strip() for x in line.split(";")]
+
+
 def read_special_lower():
     """Unconditional lower-case mappings longer than one unit."""
     special, language = {}, []
-    with open(os.path.join(UCD, "SpecialCasing.txt"), encoding="utf-8") as f:
-        for line in f:
-            line = line.split("#")[0].strip()
-            if not line:
-                continue
-            fields = [x.strip() for x in line.split(";")]
-            cp = int(fields[0], 16)
-            low = [int(x, 16) for x in fields[1].split()] if fields[1] else []
-            up = [int(x, 16) for x in fields[3].split()] if fields[3] else []
-            condition = fields[4] if len(fields) > 4 else ""
-            if condition:
-                language.append((cp, low, up, condition))
-            elif len(low) > 1 and len(low) <= 3:
-                special[cp] = low
+    for fields in ucd_records("SpecialCasing.txt"):
+        cp = int(fields[0], 16)
+        low = [int(x, 16) for x in fields[1].split()] if fields[1] else []
+        up = [int(x, 16) for x in fields[3].split()] if fields[3] else []
+        condition = fields[4] if len(fields) > 4 else ""
+        if condition:
+            language.append((cp, low, up, condition))
+        elif len(low) > 1 and len(low) <= 3:
+            special[cp] = low
     return special, language
+
+
+def read_full_folding():
+    """Full case foldings (status F): one unit folded to two or three, as sharp s to s s or the
+    ff ligature to f f."""
+    folding = {}
+    for fields in ucd_records("CaseFolding.txt"):
+        units = [int(x, 16) for x in fields[2].split()]
+        if fields[1] == "F" and 2 <= len(units) <= 3 and all(u <= 0xFFFF for u in units):
+            folding[int(fields[0], 16)] = units
+    return folding
 
 
 def block_of(cp):
@@ -118,6 +134,11 @@ def build_case_table(upper, lower):
         up = upper.get(cp)
         if up is not None and up != cp and lower.get(up) != cp:
             add(up, [cp], 2)
+    # A full folding is kept beside the unit's own mapping and never applied: folding the ff
+    # ligature to f f, or ALPHA WITH YPOGEGRAMMENI to alpha iota, is no lower-casing.
+    for cp, units in read_full_folding().items():
+        if block_of(cp) is not None and (cp, tuple(units)) not in entries:
+            add(cp, units, 4)
     for cp, low, up, condition in language:
         if block_of(cp) is None:
             continue

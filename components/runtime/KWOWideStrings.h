@@ -54,15 +54,16 @@ public:
   virtual int IndexOf(const UnicodeString& s) const;
   virtual int IndexOfName(const UnicodeString& name) const;
   virtual void Insert(int index, const UnicodeString& s) = 0;
-  // The encodings and marks as LoadFromStream and SaveToStream; a missing file raises EFOpenError.
-  // Saving writes a mark (SaveBOM is set for the call) and replaces the file in one step.
-  virtual void LoadFromFile(const AnsiString& fileName);
+  // The encodings and marks as LoadFromStream and SaveToStream, through TKWOFileStream, so that any
+  // UTF-16 name works; a missing file raises EFOpenError. Saving writes a mark (SaveBOM is set for
+  // the call) and replaces the file in one step (KWOWriteFileAtomically).
+  virtual void LoadFromFile(const UnicodeString& fileName);
   // Reads the rest of the stream, after Clear. A mark is detected (UTF-32, UTF-16, UTF-8, UTF-7):
   // without Unicode the bytes after it are Windows-1251; with Unicode, a text without a mark is
   // in UnicodeFormat. UTF-8 that is illegal is taken as Windows-1251.
   virtual void LoadFromStream(TStream* stream);
   virtual void Move(int curIndex, int newIndex);
-  virtual void SaveToFile(const AnsiString& fileName);
+  virtual void SaveToFile(const UnicodeString& fileName);
   // Writes GetTextStr in UnicodeFormat (Unicode set; a mark first with SaveBOM) or in
   // Windows-1251. UTF-8 gets U+FFFD for a surrogate without its partner.
   virtual void SaveToStream(TStream* stream);

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <new>
 #include <numbers>
@@ -721,6 +722,15 @@ double Library::dacOutput(Handle h, std::uint32_t channel) {
   return d->dac[channel];
 }
 
+void Library::logCall(const std::string& line) {
+  if (callLog_.empty()) return;
+  std::lock_guard lock(logMutex_);
+  if (std::FILE* f = std::fopen(callLog_.c_str(), "ab")) {
+    std::fprintf(f, "%s\n", line.c_str());
+    std::fclose(f);
+  }
+}
+
 Library& processLibrary() {
   static Library library = [] {
     SettingsResult settings = settingsFromEnvironment();
@@ -730,6 +740,12 @@ Library& processLibrary() {
     }
     return Library(std::move(settings), std::make_unique<RealClock>());
   }();
+  static const bool logging = [] {
+    const char* log = std::getenv("KESTRUM_SIM_LOG");
+    if (log != nullptr && *log != '\0') library.setCallLog(log);
+    return true;
+  }();
+  (void)logging;
   return library;
 }
 

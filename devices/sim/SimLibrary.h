@@ -123,6 +123,13 @@ class Library {
   // The value a DAC output holds (for tests); NaN for a bad handle or channel.
   virtual double dacOutput(Handle h, std::uint32_t channel);
 
+  // The call log, for tests: with a file named, the device libraries append to it one line per
+  // call of the module (the exported name, the arguments, the values requested through pointers,
+  // then "->" and the result), in the order of the calls.
+  void setCallLog(std::string fileName) { callLog_ = std::move(fileName); }
+  virtual bool callLogOn() const { return !callLog_.empty(); }
+  virtual void logCall(const std::string& line);
+
  private:
   struct Device;
   struct Segment;
@@ -154,10 +161,13 @@ class Library {
   std::uint64_t nextToken_ = 0;
   std::vector<Device*> owners_;  // per module: the descriptor connected to it
   std::array<std::uint32_t, static_cast<std::size_t>(Call::Count)> calls_{};
+  std::string callLog_;
+  std::mutex logMutex_;
 };
 
 // The library of the running programs: settings from the environment (KESTRUM_SIM_CONFIG),
-// real time. A refused settings file is reported once on the standard error.
+// real time, the call log in the file KESTRUM_SIM_LOG names (none when unset or empty). A
+// refused settings file is reported once on the standard error.
 Library& processLibrary();
 
 }  // namespace kestrum::sim

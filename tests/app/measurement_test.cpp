@@ -444,7 +444,7 @@ TEST(SpectrumAnalyzerTest, LengthAndEngine) {
   EXPECT_FALSE(MagnitudeSpectrum(none, x, f));
   EXPECT_EQ(f[0], 9.0);
 
-  const std::atomic<bool> stop{false};
+  std::atomic<bool> stop{false};
   SpectrumAnalyzer analyzer(1024, &stop);
   const rfft::RealFft<double>* engine = analyzer.Fft.get();
   EXPECT_FALSE(analyzer.SetLength(0));
@@ -456,6 +456,14 @@ TEST(SpectrumAnalyzerTest, LengthAndEngine) {
   EXPECT_EQ(analyzer.Fft->get_length(), 16);
   EXPECT_FALSE(ForwardFft(analyzer, nullptr, f));
   EXPECT_FALSE(ForwardFft(analyzer, x, nullptr));
+  // The stop flag interrupts the engine made with the analyser, not one made by SetLength.
+  std::vector<double> in(1024, 1.0), out(1024);
+  stop = true;
+  SpectrumAnalyzer stopped(1024, &stop);
+  EXPECT_FALSE(ForwardFft(stopped, in.data(), out.data()));
+  ASSERT_TRUE(stopped.SetLength(512));
+  EXPECT_TRUE(ForwardFft(stopped, in.data(), out.data()));
+  EXPECT_EQ(out[0], 512.0);
 }
 
 TEST(SpectrumAnalyzerTest, MagnitudesInPlace) {

@@ -198,6 +198,56 @@ TEST(RealFft, CancelSetBeforeTheCallRunsOnlyTheFirstTwoLevels) {
   }
 }
 
+// An engine that stops at its k-th test of the cancel flag (0: never); it counts the tests.
+class StopAt : public RealFft<double> {
+public:
+  StopAt(long n, int k) : RealFft<double>(n, &clear_), k_(k) {}
+  int Tests() const { return tests_; }
+
+protected:
+  bool cancelled() const override { return ++tests_ == k_; }
+
+private:
+  static inline const std::atomic<bool> clear_{false};  // given, so that every later level is tested
+  int k_;
+  mutable int tests_ = 0;
+};
+
+TEST(RealFft, CancelStopsAfterTheLevelDuringWhichItCame) {
+  // After D levels, each block of M = 2^D values at i holds the M-point transform (re 0..M/2,
+  // im 1..M/2-1) of x[k], x[k + N/M], ... with k the bit-reversed i; the last level writes f and
+  // the levels before it alternate with the work buffer.
+  const int bits = 12;
+  const long n = 1L << bits;
+  const std::vector<double> x = randomSignal(n, 9);
+  StopAt full(n, 0);
+  std::vector<double> f(n);
+  ASSERT_TRUE(full.forward(f.data(), x.data()));
+  const int tests = full.Tests();  // before the first pass, after the first levels, after each later one
+  for (int k = tests - 2; k <= tests - 1; ++k) {
+    StopAt engine(n, k);
+    std::fill(f.begin(), f.end(), 0.0);
+    EXPECT_FALSE(engine.forward(f.data(), x.data()));
+    EXPECT_EQ(engine.Tests(), k);
+    const int done = bits - (tests - k);
+    const long m = 1L << done;
+    const double* d = (tests - k) % 2 == 0 ? f.data() : engine.use_buffer();
+    const DirectDft dft(m);
+    for (long i = 0; i < n; i += m) {
+      const long first = static_cast<long>(bitReverse(static_cast<unsigned>(i), bits));
+      std::vector<double> y(static_cast<std::size_t>(m));
+      for (long t = 0; t < m; ++t) y[static_cast<std::size_t>(t)] = x[static_cast<std::size_t>(first + t * (n / m))];
+      for (long t = 0; t <= m / 2; ++t) {
+        const Bin b = dft(y, t);
+        EXPECT_NEAR(d[i + t], static_cast<double>(b.re), 1e-9) << done << " " << i << " " << t;
+        if (t > 0 && t < m / 2) {
+          EXPECT_NEAR(d[i + m / 2 + t], static_cast<double>(b.im), 1e-9) << done << " " << i;
+        }
+      }
+    }
+  }
+}
+
 TEST(RealFft, ACancelFlagLeftClearChangesNothing) {
   const std::atomic<bool> cancel{false};
   const std::vector<double> x = randomSignal(1 << 14, 8);

@@ -35,7 +35,8 @@ start_case() {
     cfg=$(windows_path "$work/$name.cfg")
   fi
   tmux -L "$sock" new-session -d -x 120 -y 40 -s "$name" \
-    "KESTRUM_SIM_CONFIG='$cfg' wine '$pallix' $*; r=\$?; echo; echo EXIT=\$r; sleep 600"
+    "KESTRUM_SIM_CONFIG='$cfg' KESTRUM_SIM_LOG='$(windows_path "$work/$name.log")' wine '$pallix' $*; r=\$?; \
+     echo; echo EXIT=\$r; sleep 600"
 }
 
 # wait_screen <name> <text> <seconds>: true once the pane shows the text.
@@ -157,6 +158,33 @@ screen=$(iconv -f CP866 -t UTF-8 "$work/out.txt" 2>&1)
 expect_exit redirected 0
 expect_screen redirected "Сбор данных запущен."
 expect_screen redirected "Сбор данных остановлен успешно"
+
+# The configuration calls in their order, read from the simulation's call log; and the progress
+# line: 16 short blocks print the entries of 1 to 15 dots and then the one of 15 blanks, which
+# erases the dots; the 17th receive fails, so that the run ends with that line on the screen.
+progress=$'module Z83 P-1\nfail Q717_Recv 17 -130'
+for n in $(seq 1 16); do progress+=$'\n'"short_recv $n 1200"; done
+run_case progress "$progress"
+expect_screen progress "Ошибка приема данных -130:"
+expect_exit progress -130
+configuration=$(sed -n '/^Q717_GetDevInfo/,/^Q717_StreamsStart/p' "$work/progress.log" | sed '1d;$d')
+expected='Q717_StreamsStop -> 0
+Q717_SetRefFreq 48000000 -> 0
+Q717_SetSyncMode 0 -> 0
+Q717_SetSyncStartMode 0 -> 0
+Q717_SetIntLineSource 8 -> 0
+Q717_SetLChannelCount 3 -> 0
+Q717_SetLChannel 0 0 1 0 0 -> 0
+Q717_SetLChannel 1 4 1 0 0 -> 0
+Q717_SetLChannel 2 6 1 0 0 -> 0
+Q717_SetAdcFreq 500000.0 166666.0 -> 0
+Q717_Configure 0 -> 0
+Q717_StreamsEnable 1 -> 0'
+[ "$configuration" = "$expected" ] || fail progress "the configuration calls were:
+$configuration"
+[ "$(grep -c '^Q717_ProcessData' "$work/progress.log")" = 16 ] || fail progress "not 16 blocks converted"
+progress_row=$(grep -B1 -F "Ошибка приема данных" <<<"$screen" | head -n 1)
+[ -z "${progress_row// /}" ] || fail progress "the progress line shows '$progress_row', not 15 blanks"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"

@@ -13,8 +13,10 @@
 // recursive oscillator per level beyond it, so that no sine or cosine is evaluated during a
 // transform, and a transform allocates nothing.
 //
-// The cancel flag, when given, is tested between levels (never before the first pass): a set flag
-// ends the transform early, f is then incomplete and forward() returns false.
+// The cancel flag, when given, is tested after the first levels (never before the first pass) and
+// after every later level, which then run one per pass; a set flag ends the transform early, f is
+// then incomplete and forward() returns false. Without a flag the later levels run two per pass
+// over the array (half the memory traffic), so a transform that nothing can stop is faster.
 //
 // Not thread-safe: the work buffer is shared by the calls on one object.
 #pragma once
@@ -526,6 +528,11 @@ public:
 
   const T* use_buffer() const { return _buffer.data(); }
 
+protected:
+  // Whether the transform stops here: the cancel flag, read after the first levels and after each
+  // later one. A test overrides it to stop after a given level.
+  virtual bool cancelled() const { return _cancel != nullptr && _cancel->load(std::memory_order_relaxed); }
+
 private:
   using Passes = detail::Passes<T>;
   static constexpr long LANES = Passes::LANES;
@@ -537,8 +544,6 @@ private:
   void init_br_lut();
   void init_trigo_lut();
   void init_trigo_osc();
-
-  bool cancelled() const { return _cancel != nullptr && _cancel->load(std::memory_order_relaxed); }
 
   const T* cos_table(int pass) const { return _trigo_lut.data() + ((1L << (pass - 1)) - 4); }
   // The twiddles of level pass (3 <= pass < _nbr_bits): from the cosine table up to
@@ -683,11 +688,13 @@ bool RealFft<T>::forward(T* f, const T* x) {
   }
 
   // The levels after the first ones run two per pass over the array (one alone first when their
-  // number is odd). The passes alternate between f and the work buffer: the first ones write f
-  // when the later passes are even in number, so that the last pass writes f.
+  // number is odd), or one per pass when a cancel flag is tested after each. The passes alternate
+  // between f and the work buffer: the first ones write f when the later passes are even in
+  // number, so that the last pass writes f.
   const int first_levels = _chunk_bits == 0 ? 3 : _chunk_bits;
   const int later = _nbr_bits - first_levels;
-  const int later_passes = later / 2 + later % 2;
+  const bool each_level = _cancel != nullptr;
+  const int later_passes = each_level ? later : later / 2 + later % 2;
   T* dst = later_passes % 2 == 0 ? f : _buffer.data();
   T* src = dst == f ? _buffer.data() : f;
 
@@ -716,17 +723,16 @@ bool RealFft<T>::forward(T* f, const T* x) {
   }
   if (cancelled()) return false;
 
-  int pass = first_levels;
-  if (later % 2 != 0) {
+  for (int pass = first_levels; pass < _nbr_bits;) {
     std::swap(src, dst);
-    run.finish_through(pass);
-    pass_level(dst, src, pass);
-    ++pass;
-    if (cancelled()) return false;
-  }
-  for (; pass < _nbr_bits; pass += 2) {
-    std::swap(src, dst);
-    pass_levels(dst, src, pass, run);
+    if (each_level || (_nbr_bits - pass) % 2 != 0) {
+      run.finish_through(pass);
+      pass_level(dst, src, pass);
+      ++pass;
+    } else {
+      pass_levels(dst, src, pass, run);
+      pass += 2;
+    }
     if (cancelled()) return false;
   }
   return true;

@@ -39,6 +39,84 @@ Bytes bytesOf(const char* text) { return Bytes(text, text + std::strlen(text)); 
 Bytes bytesOf(const AnsiString& text) { return Bytes(text.Bytes().begin(), text.Bytes().end()); }
 
 // ---------------------------------------------------------------------------------------------
+// The messages and the pointer lists
+// ---------------------------------------------------------------------------------------------
+
+TEST(PngMessages, ComeFromTheLibrarysStringTable) {
+  const struct {
+    int ident;
+    const char* text;
+  } rows[] = {
+      {64992, "Some operation could not be performed because the system is out of resources. Close some windows "
+              "and try again."},
+      {KWOPNGText::InvalidFileHeader,
+       "The file being readed is not a valid \"Portable Network Graphics\" image because it contains an invalid "
+       "header. This file may be corrupted, try obtaining it again."},
+      {KWOPNGText::ZLIBError, "Could not decompress the image because it contains invalid compressed data."},
+      {KWOPNGText::DifferentBitDepth, "Source and destanation have different bit depth"},
+      {KWOPNGText::CannotResize,
+       "The \"Portable Network Graphics\" image can not be resize by changing width and height properties. Try "
+       "assigning the image from a bitmap."},
+      {65019, "It's not allowed to add a new chunk because the current image is invalid."},
+  };
+  for (const auto& r : rows) EXPECT_EQ(KWOPNGMessage(r.ident).Bytes(), r.text) << r.ident;
+  // Every number from the first to the last holds a text, and the range's end holds none.
+  for (int id = KWOPNGText::OutMemory; id <= KWOPNGText::AddToInvalidImage; ++id)
+    EXPECT_FALSE(KWOPNGMessage(id).IsEmpty()) << id;
+  EXPECT_TRUE(KWOPNGMessage(KWOPNGText::AddToInvalidImage + 1).IsEmpty());
+}
+
+// A chunk class of a program's own, registered after the library's.
+class TKWOPNGChunkoFFs : public TKWOPNGChunk {
+public:
+  using TKWOPNGChunk::TKWOPNGChunk;
+  static TKWOPNGChunkName GetName() { return "oFFs"; }
+  TKWOPNGChunkClass ChunkClass() const override { return KWOPNGChunkClassOf<TKWOPNGChunkoFFs>(); }
+};
+
+TEST(PngPointerList, GrowsInsertsRemovesAndResizes) {
+  int a = 0, b = 0, c = 0;
+  TKWOPNGPointerList list(nullptr);
+  list.Add(&a);
+  list.Add(&c);
+  list.Insert(&b, 1);
+  list.Insert(&c, 99);  // clamped to the end
+  EXPECT_EQ(list.Count(), 4);
+  EXPECT_EQ(list.GetItem(1), &b);
+  EXPECT_EQ(list.GetItem(4), nullptr);
+  EXPECT_EQ(list.Remove(&c), &c);  // the first occurrence
+  EXPECT_EQ(list.GetItem(2), &c);
+  EXPECT_EQ(list.Remove(&list), nullptr);
+  list.SetItem(0, &c);
+  list.SetItem(7, &c);  // outside: nothing
+  EXPECT_EQ(list.GetItem(0), &c);
+  list.SetSize(5);
+  EXPECT_EQ(list.Count(), 5);
+  EXPECT_EQ(list.GetItem(4), nullptr);
+  list.SetSize(1);
+  EXPECT_EQ(list.Count(), 1);
+  EXPECT_EQ(list.GetItem(0), &c);
+
+  // A chunk list frees what it holds; a chunk taken out with Remove is the caller's.
+  TKWOPNGObject png(0, 8, 1, 1);
+  TKWOPNGChunk* text = png.AddtEXt("Title", "x");
+  EXPECT_EQ(png.Chunks().Remove(text), text);
+  EXPECT_EQ(png.Chunks().IndexOf(text), -1);
+  delete text;
+  png.Chunks().RemoveChunk(png.AddtEXt("Title", "y"));
+  EXPECT_EQ(chunkNames(png), (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
+
+  // The registry: the library's classes by type, then a registered one.
+  EXPECT_EQ(FindChunkClass("tRNS"), KWOPNGChunkClassOf<TKWOPNGChunktRNS>());
+  EXPECT_EQ(FindChunkClass("trns"), nullptr);
+  EXPECT_EQ(FindChunkClass("oFFs"), nullptr);
+  RegisterChunk(KWOPNGChunkClassOf<TKWOPNGChunkoFFs>());
+  TKWOPNGObject offsets;
+  Load(offsets, grayFile({Chunk("oFFs", Bytes(9, 1))}));
+  EXPECT_NE(offsets.Chunks().FindChunk<TKWOPNGChunkoFFs>(), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
 // What loading refuses
 // ---------------------------------------------------------------------------------------------
 
@@ -54,53 +132,53 @@ TEST(PngLoad, RefusesBrokenStreamsWithTheirExceptions) {
   const Bytes dictionary{0x78, 0x20, 0, 0, 0, 1, 0x03, 0x00};  // a zlib header asking for a dictionary
   const Bytes truncated = grayFile();
   const Refusal cases[] = {
-      {"empty stream", {}, typeid(EKWOPNGInvalidFileHeader), KWOPNGText::InvalidFileHeader},
+      {"empty stream", {}, typeid(EKWOPNGInvalidFileHeader), KWOPNGMessage(KWOPNGText::InvalidFileHeader)},
       {"another format", bytesOf("GIF89a\x01\x00\x01\x00"), typeid(EKWOPNGInvalidFileHeader),
-       KWOPNGText::InvalidFileHeader},
-      {"signature only", sig, typeid(EKWOPNGUnexpectedEnd), KWOPNGText::UnexpectedEnd},
+       KWOPNGMessage(KWOPNGText::InvalidFileHeader)},
+      {"signature only", sig, typeid(EKWOPNGUnexpectedEnd), KWOPNGMessage(KWOPNGText::UnexpectedEnd)},
       {"first chunk not the header", PngFile({Chunk("tEXt", bytesOf("a\0b")), Ihdr(1, 1, 8, 0)}),
-       typeid(EKWOPNGIHDRNotFirst), KWOPNGText::IHDRNotFirst},
+       typeid(EKWOPNGIHDRNotFirst), KWOPNGMessage(KWOPNGText::IHDRNotFirst)},
       {"header of 12 bytes", PngFile({Chunk("IHDR", Bytes(12, 1))}), typeid(EKWOPNGInvalidIHDR),
-       KWOPNGText::InvalidIHDR},
-      {"width 65536", PngFile({Ihdr(65536, 1, 8, 0)}), typeid(EKWOPNGSizeExceeds), KWOPNGText::SizeExceeds},
-      {"height 65536", PngFile({Ihdr(1, 65536, 8, 0)}), typeid(EKWOPNGSizeExceeds), KWOPNGText::SizeExceeds},
+       KWOPNGMessage(KWOPNGText::InvalidIHDR)},
+      {"width 65536", PngFile({Ihdr(65536, 1, 8, 0)}), typeid(EKWOPNGSizeExceeds), KWOPNGMessage(KWOPNGText::SizeExceeds)},
+      {"height 65536", PngFile({Ihdr(1, 65536, 8, 0)}), typeid(EKWOPNGSizeExceeds), KWOPNGMessage(KWOPNGText::SizeExceeds)},
       {"compression 1", PngFile({Ihdr(1, 1, 8, 0, 0, 1)}), typeid(EKWOPNGUnknownCompression),
-       KWOPNGText::UnknownCompression},
-      {"interlace 2", PngFile({Ihdr(1, 1, 8, 0, 2)}), typeid(EKWOPNGUnknownInterlace), KWOPNGText::UnknownInterlace},
+       KWOPNGMessage(KWOPNGText::UnknownCompression)},
+      {"interlace 2", PngFile({Ihdr(1, 1, 8, 0, 2)}), typeid(EKWOPNGUnknownInterlace), KWOPNGMessage(KWOPNGText::UnknownInterlace)},
       // Headers that have no held form.
-      {"width 0", PngFile({Ihdr(0, 1, 8, 0)}), typeid(EKWOPNGInvalidIHDR), KWOPNGText::InvalidIHDR},
-      {"height 0", PngFile({Ihdr(1, 0, 8, 0)}), typeid(EKWOPNGInvalidIHDR), KWOPNGText::InvalidIHDR},
-      {"colour type 1", PngFile({Ihdr(1, 1, 8, 1)}), typeid(EKWOPNGInvalidIHDR), KWOPNGText::InvalidIHDR},
-      {"colour type 5", PngFile({Ihdr(1, 1, 8, 5)}), typeid(EKWOPNGInvalidIHDR), KWOPNGText::InvalidIHDR},
-      {"RGB at 4 bits", PngFile({Ihdr(1, 1, 4, 2)}), typeid(EKWOPNGInvalidIHDR), KWOPNGText::InvalidIHDR},
-      {"palette at 16 bits", PngFile({Ihdr(1, 1, 16, 3)}), typeid(EKWOPNGInvalidIHDR), KWOPNGText::InvalidIHDR},
-      {"grey at 3 bits", PngFile({Ihdr(1, 1, 3, 0)}), typeid(EKWOPNGInvalidIHDR), KWOPNGText::InvalidIHDR},
-      {"grey and alpha at 4 bits", PngFile({Ihdr(1, 1, 4, 4)}), typeid(EKWOPNGInvalidIHDR), KWOPNGText::InvalidIHDR},
-      {"RGBA at 1 bit", PngFile({Ihdr(1, 1, 1, 6)}), typeid(EKWOPNGInvalidIHDR), KWOPNGText::InvalidIHDR},
+      {"width 0", PngFile({Ihdr(0, 1, 8, 0)}), typeid(EKWOPNGInvalidIHDR), KWOPNGMessage(KWOPNGText::InvalidIHDR)},
+      {"height 0", PngFile({Ihdr(1, 0, 8, 0)}), typeid(EKWOPNGInvalidIHDR), KWOPNGMessage(KWOPNGText::InvalidIHDR)},
+      {"colour type 1", PngFile({Ihdr(1, 1, 8, 1)}), typeid(EKWOPNGInvalidIHDR), KWOPNGMessage(KWOPNGText::InvalidIHDR)},
+      {"colour type 5", PngFile({Ihdr(1, 1, 8, 5)}), typeid(EKWOPNGInvalidIHDR), KWOPNGMessage(KWOPNGText::InvalidIHDR)},
+      {"RGB at 4 bits", PngFile({Ihdr(1, 1, 4, 2)}), typeid(EKWOPNGInvalidIHDR), KWOPNGMessage(KWOPNGText::InvalidIHDR)},
+      {"palette at 16 bits", PngFile({Ihdr(1, 1, 16, 3)}), typeid(EKWOPNGInvalidIHDR), KWOPNGMessage(KWOPNGText::InvalidIHDR)},
+      {"grey at 3 bits", PngFile({Ihdr(1, 1, 3, 0)}), typeid(EKWOPNGInvalidIHDR), KWOPNGMessage(KWOPNGText::InvalidIHDR)},
+      {"grey and alpha at 4 bits", PngFile({Ihdr(1, 1, 4, 4)}), typeid(EKWOPNGInvalidIHDR), KWOPNGMessage(KWOPNGText::InvalidIHDR)},
+      {"RGBA at 1 bit", PngFile({Ihdr(1, 1, 1, 6)}), typeid(EKWOPNGInvalidIHDR), KWOPNGMessage(KWOPNGText::InvalidIHDR)},
       // 65535 x 65535 passes the size check; 17 GB of held image does not pass the memory cap.
-      {"65535 x 65535 RGBA", PngFile({Ihdr(65535, 65535, 8, 6)}), typeid(EKWOPNGOutMemory), KWOPNGText::OutMemory},
-      {"10000 x 10000 RGB", PngFile({Ihdr(10000, 10000, 8, 2)}), typeid(EKWOPNGOutMemory), KWOPNGText::OutMemory},
+      {"65535 x 65535 RGBA", PngFile({Ihdr(65535, 65535, 8, 6)}), typeid(EKWOPNGOutMemory), KWOPNGMessage(KWOPNGText::OutMemory)},
+      {"10000 x 10000 RGB", PngFile({Ihdr(10000, 10000, 8, 2)}), typeid(EKWOPNGOutMemory), KWOPNGMessage(KWOPNGText::OutMemory)},
       {"no image data", PngFile({Ihdr(1, 1, 8, 0), Chunk("IEND", {})}), typeid(EKWOPNGNoImageData),
-       KWOPNGText::NoImageData},
+       KWOPNGMessage(KWOPNGText::NoImageData)},
       {"palette of 770 bytes", grayFile({Chunk("PLTE", Bytes(770, 0))}), typeid(EKWOPNGInvalidPalette),
-       KWOPNGText::InvalidPalette},
+       KWOPNGMessage(KWOPNGText::InvalidPalette)},
       {"palette of 257 entries", grayFile({Chunk("PLTE", Bytes(771, 0))}), typeid(EKWOPNGInvalidPalette),
-       KWOPNGText::InvalidPalette},
+       KWOPNGMessage(KWOPNGText::InvalidPalette)},
       {"tRNS of 257 bytes", grayFile({Chunk("tRNS", Bytes(257, 0))}), typeid(EKWOPNGInvalidPalette),
-       KWOPNGText::InvalidPalette},
+       KWOPNGMessage(KWOPNGText::InvalidPalette)},
       // Chunk lengths: above the PNG limit, or past what the stream holds.
       {"length 0xFFFFFFFF", PngFile({Ihdr(1, 1, 8, 0), Be32(0xFFFFFFFF) + bytesOf("tEXt") + Bytes(8, 0)}),
-       typeid(EKWOPNGUnexpectedEnd), KWOPNGText::UnexpectedEnd},
+       typeid(EKWOPNGUnexpectedEnd), KWOPNGMessage(KWOPNGText::UnexpectedEnd)},
       {"length past the end", PngFile({Ihdr(1, 1, 8, 0), Be32(1000) + bytesOf("tEXt") + Bytes(20, 0)}),
-       typeid(EKWOPNGUnexpectedEnd), KWOPNGText::UnexpectedEnd},
+       typeid(EKWOPNGUnexpectedEnd), KWOPNGMessage(KWOPNGText::UnexpectedEnd)},
       {"skipped chunk past the end", PngFile({Ihdr(1, 1, 8, 0), Be32(1000) + bytesOf("cHRM") + Bytes(20, 0)}),
-       typeid(EKWOPNGUnexpectedEnd), KWOPNGText::UnexpectedEnd},
+       typeid(EKWOPNGUnexpectedEnd), KWOPNGMessage(KWOPNGText::UnexpectedEnd)},
       {"header length past the end", sig + Be32(0x7FFFFFFF) + bytesOf("IHDR") + Bytes(13, 0),
-       typeid(EKWOPNGUnexpectedEnd), KWOPNGText::UnexpectedEnd},
+       typeid(EKWOPNGUnexpectedEnd), KWOPNGMessage(KWOPNGText::UnexpectedEnd)},
       {"CRC of the last chunk missing", Bytes(truncated.begin(), truncated.end() - 2), typeid(EKWOPNGUnexpectedEnd),
-       KWOPNGText::UnexpectedEnd},
+       KWOPNGMessage(KWOPNGText::UnexpectedEnd)},
       {"no IEND", Bytes(truncated.begin(), truncated.end() - 12), typeid(EKWOPNGUnexpectedEnd),
-       KWOPNGText::UnexpectedEnd},
+       KWOPNGMessage(KWOPNGText::UnexpectedEnd)},
       {"image data interrupted by a text chunk",
        [] {
          const Bytes z = GrayRows(4, 3, ramp);
@@ -108,12 +186,12 @@ TEST(PngLoad, RefusesBrokenStreamsWithTheirExceptions) {
                          Chunk("tEXt", bytesOf("a\0b")), Chunk("IDAT", Bytes(z.begin() + 5, z.end())),
                          Chunk("IEND", {})});
        }(),
-       typeid(EKWOPNGMissingMultipleIDAT), KWOPNGText::MissingMultipleIDAT},
+       typeid(EKWOPNGMissingMultipleIDAT), KWOPNGMessage(KWOPNGText::MissingMultipleIDAT)},
       {"bad compressed data",
        PngFile({Ihdr(4, 3, 8, 0), Chunk("IDAT", Bytes{0x78, 0x9C, 0xFF, 0xFF, 0xFF}), Chunk("IEND", {})}),
-       typeid(EKWOPNGZLIBError), AnsiString(KWOPNGText::ZLIBError) + "data error (-3)"},
+       typeid(EKWOPNGZLIBError), KWOPNGMessage(KWOPNGText::ZLIBError) + "data error (-3)"},
       {"preset dictionary", PngFile({Ihdr(4, 3, 8, 0), Chunk("IDAT", dictionary), Chunk("IEND", {})}),
-       typeid(EKWOPNGZLIBError), AnsiString(KWOPNGText::ZLIBError) + "need dictionary (2)"},
+       typeid(EKWOPNGZLIBError), KWOPNGMessage(KWOPNGText::ZLIBError) + "need dictionary (2)"},
   };
   for (const Refusal& c : cases) {
     SCOPED_TRACE(c.what);
@@ -210,12 +288,12 @@ TEST(PngLoad, DropsASecondHeader) {
 TEST(PngChunkList, RefusesCriticalAndRepeatedChunksAndAddsToInvalidImages) {
   TKWOPNGObject png(3, 4, 2, 2);
   EXPECT_EQ(chunkNames(png), (std::vector<std::string>{"IHDR", "PLTE", "IDAT", "IEND"}));
-  const auto expectRefused = [&](auto add, const char* message) {
+  const auto expectRefused = [&](auto add, int message) {
     try {
       add();
       ADD_FAILURE() << "added";
     } catch (const EKWOPNGError& e) {
-      EXPECT_EQ(e.Message().Bytes(), message);
+      EXPECT_EQ(e.Message(), KWOPNGMessage(message));
     }
   };
   expectRefused([&] { png.Chunks().Add<TKWOPNGChunkIHDR>(); }, KWOPNGText::CriticalChunkExists);
@@ -370,11 +448,22 @@ TEST(PngLoad, TellsBitTransparencyFromTRns) {
     int colorType;
     Bytes trns;
     bool bit;
-  } cases[] = {{0, {0, 5}, true},  {2, {0, 1, 0, 2, 0, 3}, true}, {3, {255, 0, 255}, true},
-               {3, {0}, true},     {3, {255, 128}, false},       {3, {0, 0}, false}};
+  } cases[] = {
+      {0, {0, 5}, true},
+      {2, {0, 1, 0, 2, 0, 3}, true},
+      {3, {255, 0, 255}, true},  // one colour fully transparent: a colour key
+      {3, {0}, true},
+      // One entry half transparent is drawn with its alpha, not as a colour key that would make
+      // the first colour of alpha 0 (or black, when none is 0) vanish and show that entry opaque.
+      {3, {255, 128}, false},
+      {3, {0, 0}, false},
+      {3, {255, 255}, false},
+      {3, {}, false},
+      {4, {0, 5}, false},  // grey with alpha: not changed
+  };
   for (const auto& c : cases) {
     const int depth = 8;
-    const int samples = c.colorType == 2 ? 3 : 1;
+    const int samples = c.colorType == 2 ? 3 : c.colorType == 4 ? 2 : 1;
     TKWOPNGObject png;
     Load(png, PngFile({Ihdr(1, 1, depth, c.colorType), Chunk("PLTE", Bytes(9, 0)), Chunk("tRNS", c.trns),
                        Chunk("IDAT", ZlibCompress(Bytes(1 + samples, 0))), Chunk("IEND", {})}));
@@ -467,6 +556,21 @@ TEST(PngAssign, CopiesEveryChunkAndTheHeldImage) {
   TKWOPNGChunkgAMA gamma(&copy);
   EXPECT_THROW(gamma.Assign(&palette), EKWOPNGError);
   EXPECT_THROW(palette.Assign(&gamma), EKWOPNGError);
+}
+
+TEST(PngAssign, AGamaOfAnotherLengthIsCopiedAndSavedAsItWasRead) {
+  for (const Bytes& data : {Bytes{0, 1, 0x86}, Bytes{}, Bytes{0, 0, 0xB1, 0x8F, 7}, Bytes{0, 0, 0xB1, 0x8F}}) {
+    TKWOPNGObject source;
+    Load(source, grayFile({Chunk("gAMA", data)}));
+    TKWOPNGObject copy;
+    copy.AssignPNG(&source);
+    const Bytes saved = Save(source);
+    EXPECT_EQ(ChunkData(saved, "gAMA"), data);
+    EXPECT_EQ(Save(copy), saved) << data.size();
+    const std::uint32_t value = data.size() == 4 ? 45455 : 1;
+    EXPECT_EQ(copy.Chunks().FindChunk<TKWOPNGChunkgAMA>()->GetValue(), value);
+    EXPECT_EQ(source.Chunks().FindChunk<TKWOPNGChunkgAMA>()->GetValue(), value);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "components/runtime/KWOIniCtrl.h"
 
+#include "classlib/core/Streaming.h"
+
 #include "tests/classlib/core/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -352,6 +354,48 @@ TEST_F(IniFixture, ObjectPropertiesSkipDefaultsAndDeleteKeysSetBackToThem) {
   Settings t(nullptr);
   ini.ReadObject("Obj", &t);
   EXPECT_EQ(t.Count, 12);
+}
+
+// A form file places a store and sets its published settings; what keeps its default is not written.
+TEST(IniCtrlForm, PublishesItsSettings) {
+  RegisterClass(TKWOIniCtrl::StaticClass());
+  const char* text =
+      "object Store: TKWOIniCtrl\r\n"
+      "  Common = False\r\n"
+      "  IniFile = 'settings.ini'\r\n"
+      "  User = 'anna'\r\n"
+      "  IniPrefix = ppProgram\r\n"
+      "  RegRoot = rpLocalMachine\r\n"
+      "  RegPath = 'Software\\Kestrum'\r\n"
+      "  AlphaCounter = True\r\n"
+      "  MaxEntries = 20\r\n"
+      "  Target = itIniFile\r\n"
+      "  EncKey = 7\r\n"
+      "  Encoded = True\r\n"
+      "  CryptMode = icmTextKey\r\n"
+      "end\r\n";
+  std::unique_ptr<TComponent> root(ReadComponentText(text, nullptr));
+  auto* ini = dynamic_cast<TKWOIniCtrl*>(root.get());
+  ASSERT_NE(ini, nullptr);
+  EXPECT_FALSE(ini->Common);
+  EXPECT_EQ(ini->IniFile(), "settings.ini");
+  EXPECT_EQ(ini->User, "anna");
+  EXPECT_EQ(ini->IniPrefix, ppProgram);
+  EXPECT_EQ(ini->RegRoot, rpLocalMachine);
+  EXPECT_EQ(ini->RegPath, "Software\\Kestrum");
+  EXPECT_TRUE(ini->AlphaCounter());
+  EXPECT_EQ(ini->MaxEntries(), 20);
+  EXPECT_EQ(ini->Target(), itIniFile);
+  EXPECT_EQ(ini->EncKey, 7);
+  EXPECT_TRUE(ini->Encoded);
+  EXPECT_EQ(ini->CryptMode, icmTextKey);
+  EXPECT_EQ(WriteComponentText(ini), text);
+  TKWOIniCtrl plain(nullptr);
+  plain.SetName("Plain");
+  EXPECT_EQ(WriteComponentText(&plain), "object Plain: TKWOIniCtrl\r\nend\r\n");
+  for (const char* event : {"OnEncodeString", "OnDecodeString"})
+    EXPECT_NE(TKWOIniCtrl::StaticClass()->FindProperty(event), nullptr) << event;
+  EXPECT_EQ(TKWOIniCtrl::StaticClass()->FindProperty("Section"), nullptr);
 }
 
 }  // namespace

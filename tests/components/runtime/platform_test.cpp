@@ -72,6 +72,10 @@ TEST(SysInfo, ClassificationTable) {
       {nt(5, 0, "", kKWOSuiteEnterprise, 3), pfWin2K, "N2Axnw"},
       {nt(5, 1, "Service Pack 2"), pfWinXP, "NXPqxnwup"},
       {nt(5, 1, "Service Pack 3", kKWOSuitePersonal), pfWinXP, "NXH3qxnwup"},
+      // The suite masks XP Home and Professional report; 3 (small business, enterprise) is no Home.
+      {nt(5, 1, "", 0x0300), pfWinXP, "NXHxnwu"},
+      {nt(5, 1, "", 0x0100), pfWinXP, "NXPxnwu"},
+      {nt(5, 1, "", 3), pfWinXP, "NXPxnwu"},
       {tablet, pfWinXP, "NXTxnwu"},
       {media, pfWinXP, "NXMxnwu"},
       {nt(5, 2, "", kKWOSuiteEnterprise, 3), pfWin2003Server, "NXSExnwusp"},
@@ -180,7 +184,11 @@ TEST(Shell, UrlsAreCompletedAndProgramsRefused) {
   opened.clear();
   EXPECT_TRUE(KWOMailTo(u"me@example.org", u"hi"));
   EXPECT_EQ(opened.at(0), UnicodeString(u"mailto:me@example.org?subject=hi"));
-  EXPECT_FALSE(KWOExecute(u"D:\\tool.exe"));
+  // KWOExecute runs what its caller names, a program included.
+  opened.clear();
+  EXPECT_TRUE(KWOExecute(u"D:\\tool.exe"));
+  EXPECT_EQ(opened.at(0), UnicodeString(u"D:\\tool.exe"));
+  EXPECT_FALSE(KWOExecute(u""));
   KWOSetShellOpen(previous);
 }
 

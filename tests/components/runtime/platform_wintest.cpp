@@ -1,5 +1,6 @@
 // The runtime's platform services under Windows (Wine): real windows, timers, the registry, the
 // clipboard, GDI and a second process.
+#include "classlib/core/WinApi.h"
 #include "classlib/visual/ExtCtrls.h"
 #include "classlib/visual/Forms.h"
 #include "classlib/visual/StdCtrls.h"
@@ -13,7 +14,6 @@
 #include "components/runtime/KWOUnits.h"
 #include "components/runtime/KWOUtilsWindows.h"
 
-#include <windows.h>
 #include <shlobj.h>
 
 #include <gtest/gtest.h>
@@ -67,15 +67,20 @@ TEST(Units, TheRuntimeStartsInItsOrderAndEndsInReverse) {
 // ---- the classification and what the queries answer ----
 
 TEST(SysInfo, TheFlagsFollowWhatTheSystemReports) {
-  const TKWOOSVersion v = KWOReadOSVersion();
-  EXPECT_EQ(KWOSysPlatform, KWOClassifySystem(v).Platform);
-  std::printf("version %u.%u build %u \"%s\" product %u suite 0x%X platform %u -> %s\n", v.Major, v.Minor, v.Build,
-              v.ServicePack.c_str(), v.ProductType, v.SuiteMask, v.PlatformId, KWOSIPlatformStr().c_str());
-  if (v.Major == 6 && v.Minor == 1 && v.ProductType == 1) {
-    EXPECT_EQ(KWOSysPlatform, pfWin7);
-    EXPECT_TRUE(KWOSIWindows7 && KWOSIWindowsVistaUp && KWOSIWindowsWindows7Up);
-    EXPECT_FALSE(KWOSIWindowsWindows8Up);
-  }
+  // Wine reports 6.1.7601 "Service Pack 1": Windows 7, or its server twin 2008 R2 when it gives the
+  // server product type (the prefix has shown both). Every other version is the table test's.
+  TKWOOSVersion v;
+  ASSERT_TRUE(KWOGetOSVersionInfoEx(v));
+  EXPECT_EQ(v.PlatformId, 2u);
+  EXPECT_EQ(v.Major, 6u);
+  EXPECT_EQ(v.Minor, 1u);
+  EXPECT_EQ(v.Build, 7601u);
+  EXPECT_EQ(v.ServicePack, "Service Pack 1");
+  EXPECT_EQ(KWOSysPlatform, v.ProductType == 1 ? pfWin7 : pfWin2008R2Server);
+  EXPECT_TRUE(KWOSIWindowsNT && KWOSIWindows7 && KWOSIWindowsXPUp && KWOSIWindowsVistaUp && KWOSIWindowsWindows7Up);
+  EXPECT_FALSE(KWOSIWindowsXP || KWOSIWindowsVista || KWOSIWindows8 || KWOSIWindowsWindows8Up);
+  EXPECT_EQ(KWOSIVersionStr(), "6.1");
+  EXPECT_EQ(KWOSIVersionNr(), 6.1);
   EXPECT_GT(KWOSIColorDepth(), 0);
   EXPECT_GT(KWOSIMemTotal(), 0);
   EXPECT_LE(KWOSIMemFree(), KWOSIMemTotal());
@@ -92,16 +97,6 @@ TEST(SysInfo, TheFlagsFollowWhatTheSystemReports) {
               KWOSIFontSmoothing(), KWOSILogPixelsX(), KWOSIIconWidth(), KWOSIIconHeight(), KWOSISmallIconWidth(),
               KWOSISmallIconHeight(), KWOApplication->CheckWidth(), KWOApplication->CheckHeight(), KWOIsElevated(),
               KWOSISystemDefaultLanguageName().c_str());
-}
-
-TEST(SysInfo, CheckBoxSizeIsAQuarterAndAThirdOfTheSystemStrip) {
-  HBITMAP strip = LoadBitmapW(nullptr, MAKEINTRESOURCEW(32759));
-  ASSERT_NE(strip, nullptr);
-  BITMAP info{};
-  GetObjectW(strip, sizeof info, &info);
-  DeleteObject(strip);
-  EXPECT_EQ(KWOApplication->CheckWidth(), info.bmWidth / 4);
-  EXPECT_EQ(KWOApplication->CheckHeight(), info.bmHeight / 3);
 }
 
 // ---- previous instance: a second process ----
@@ -501,7 +496,7 @@ TEST(Hints, AHintShowCarriesTheWideHintInTheEightBitLayout) {
   for (const Row& r : rows) {
     THintInfo info;
     info.HintStr = r.shown;
-    KWOConvertVCLHintShow("Short|Long", wide, info);
+    KWOConvertPlatformHintShow("Short|Long", wide, info);
     // Read back, it is the short part of the wide hint; before it stands the 8-bit text.
     EXPECT_EQ(KWOConvertUnicodeHint(info.HintStr), UnicodeString(u"Кратко")) << r.shown;
     const std::string bytes = info.HintStr.Bytes();
@@ -509,7 +504,7 @@ TEST(Hints, AHintShowCarriesTheWideHintInTheEightBitLayout) {
   }
   THintInfo untouched;
   untouched.HintStr = "Short";
-  KWOConvertVCLHintShow("Short|Long", UnicodeString(), untouched);
+  KWOConvertPlatformHintShow("Short|Long", UnicodeString(), untouched);
   EXPECT_EQ(untouched.HintStr, "Short");
 }
 

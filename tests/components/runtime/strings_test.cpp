@@ -347,14 +347,13 @@ TEST(SixBitText, EncodesDecodesAndRefusesDamage) {
 }
 
 TEST(CharacterClasses, SpacesLettersDigits) {
-  int spaces = 0;
+  // Separators: the controls and the blank, the ASCII punctuation but '_' and '~', and the broken
+  // bar (0xA6); letters, digits and every other character of the upper half are not.
+  const std::string punctuation = "!\"#$%&'()*+,-./:;<=>?@[\\]^`{|}\xA6";
   for (int c = 0; c < 256; ++c) {
-    const bool expected = c <= 47 || (c >= 58 && c <= 64) || (c >= 91 && c <= 94) || c == 96 ||
-                          (c >= 123 && c <= 125) || c == 166;
+    const bool expected = c <= 32 || (c > 0 && punctuation.find(static_cast<char>(c)) != std::string::npos);
     EXPECT_EQ(KWOAnsiIsSpace(static_cast<char>(c)), expected) << c;
-    spaces += expected;
   }
-  EXPECT_EQ(spaces, 48 + 7 + 4 + 1 + 3 + 1);
   EXPECT_EQ(KWOAnsiUpperChar('a'), 'A');
   EXPECT_EQ(KWOAnsiUpperChar('\xE6'), '\xC6');
   EXPECT_EQ(KWOAnsiUpperChar('-'), '-');
@@ -403,7 +402,8 @@ TEST(Currency, PrettyTextAndGrouping) {
       {u"р. 12", 120000},
       {u"(12.5)", -125000},
       {u"-3", -30000},
-      {u"12-", 120000},           // a sign after the digits ends the text
+      {u"12-", -120000},          // a sign after the digits counts, and ends the text
+      {u"12-3", -120000},
       {u"1.23456789", 12345},     // a fifth decimal and later are ignored
       {u"1.2.3", 12000},
       {u"abc", 0},

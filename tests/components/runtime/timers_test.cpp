@@ -1,4 +1,6 @@
 #include "components/runtime/KWOApplication.h"
+
+#include "classlib/core/Streaming.h"
 #include "components/runtime/KWOIniCtrl.h"
 #include "components/runtime/KWOTimerPool.h"
 
@@ -251,7 +253,7 @@ TEST_F(AppFixture, ATimerFreedFromItsOwnEventStopsCleanly) {
   EXPECT_EQ(KWOApplication->TimerPool()->GetCount(), 0);
 }
 
-TEST_F(AppFixture, EditModeThemeModeAndStopwatch) {
+TEST_F(AppFixture, EditModeAndThemeMode) {
   int changes = 0;
   KWOApplication->OnEditModeChange = TNotifyEvent::FromFunction([&](TObject* s) {
     EXPECT_EQ(s, KWOApplication);
@@ -264,9 +266,45 @@ TEST_F(AppFixture, EditModeThemeModeAndStopwatch) {
   EXPECT_EQ(KWOApplication->Options.Bits(), 0x36u);
   EXPECT_TRUE(KWOApplication->GetThemeModeSupported(ttmNone));
   EXPECT_FALSE(KWOApplication->GetThemeModeSupported(ttmNative));
-  EXPECT_EQ(KWOApplication->STWStopExt(), 0);
-  KWOApplication->STWStart();
-  EXPECT_GE(KWOApplication->STWStop(), 0);
+}
+
+// An application whose performance counter the test sets: 4 counts a second.
+class ClockApp : public TKWOApplication {
+public:
+  ClockApp() : TKWOApplication(nullptr) { Initialize(); }
+  std::int64_t counter = 0;
+
+protected:
+  std::int64_t PerformanceCounter() override { return counter; }
+  std::int64_t PerformanceFrequency() override { return 4; }
+};
+
+TEST(Application, StopwatchCountsSecondsAndRoundsMilliseconds) {
+  ClockApp app;
+  app.counter = 1000;
+  EXPECT_EQ(app.STWStopExt(), 0);  // not started
+  app.STWStart();
+  app.counter = 1005;  // 5 counts: 1.25 s
+  EXPECT_EQ(app.STWStopExt(), 1.25);
+  EXPECT_EQ(app.STWStop(), 1250);
+  app.counter = 1001;  // 0.25 s
+  EXPECT_EQ(app.STWStop(), 250);
+}
+
+TEST(TimerPoolForm, PublishesMinIntervalAndOnTimer) {
+  RegisterClass(TKWOTimerPool::StaticClass());
+  const char* text = "object Pool: TKWOTimerPool\r\n  MinInterval = 50\r\nend\r\n";
+  std::unique_ptr<TComponent> root(ReadComponentText(text, nullptr));
+  auto* pool = dynamic_cast<TKWOTimerPool*>(root.get());
+  ASSERT_NE(pool, nullptr);
+  EXPECT_EQ(pool->MinInterval(), 50);
+  EXPECT_EQ(WriteComponentText(pool), text);
+  pool->SetInterval(100);  // only while loading
+  EXPECT_EQ(pool->MinInterval(), 50);
+  EXPECT_NE(TKWOTimerPool::StaticClass()->FindProperty("OnTimer"), nullptr);
+  TKWOTimerPool plain(nullptr);
+  plain.SetName("Plain");
+  EXPECT_EQ(WriteComponentText(&plain), "object Plain: TKWOTimerPool\r\nend\r\n");
 }
 
 TEST(Application, CheckerPatternAndOneInstanceTexts) {

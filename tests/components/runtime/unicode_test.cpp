@@ -1,10 +1,12 @@
 #include "components/runtime/KWOUnicode.h"
+#include "components/runtime/KWOUnicodeTables.h"
 
 #include "Printers.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -207,7 +209,8 @@ TEST(Case, MapsUnits) {
   const struct {
     char16_t upper, lower;
   } pairs[] = {{u'A', u'a'}, {u'Ä', u'ä'}, {0x178, u'ÿ'}, {u'Ё', u'ё'}, {u'Ж', u'ж'}, {u'Ω', u'ω'},
-               {u'Ａ', u'ａ'}, {u'Ṡ', u'ṡ'}, {u'Ա', u'ա'}, {0x24B6, 0x24D0}, {0x2160, 0x2170}};
+               {u'Ａ', u'ａ'}, {u'Ṡ', u'ṡ'}, {u'Ա', u'ա'}, {0x24B6, 0x24D0}, {0x2160, 0x2170},
+               {0x1F0F, 0x1F07}, {0x1FBC, 0x1FB3}, {0x1FFB, 0x1F7D}};
   for (const auto& p : pairs) {
     EXPECT_EQ(KWOUnicodeUpperChar(p.lower), p.upper) << int(p.lower);
     EXPECT_EQ(KWOUnicodeLowerChar(p.upper), p.lower) << int(p.upper);
@@ -233,6 +236,25 @@ TEST(Case, MapsTexts) {
   EXPECT_EQ(KWOUnicodeCompareUpper(u"abc", u"ABC"), 0);
   EXPECT_LT(KWOUnicodeCompareUpper(u"ab", u"ABC"), 0);
   EXPECT_GT(KWOUnicodeCompareUpper(u"я", u"Ж"), 0);
+}
+
+TEST(Case, KeepsFullFoldingsWithoutApplyingThem) {
+  // The table runs from A/a to the full-width Z/z and holds the foldings of one unit into two or
+  // three (the ffi ligature, ALPHA WITH PERISPOMENI AND YPOGEGRAMMENI) as entries never applied.
+  using kwo_unicode_tables::CaseTable;
+  const int last = kwo_unicode_tables::CaseTableCount - 1;
+  EXPECT_EQ(std::vector<int>(CaseTable[0], CaseTable[0] + 3), (std::vector<int>{1, u'A', u'a'}));
+  EXPECT_EQ(std::vector<int>(CaseTable[last], CaseTable[last] + 3), (std::vector<int>{1, 0xFF3A, 0xFF5A}));
+  const std::vector<std::vector<int>> foldings{{4, 0xFB03, u'f', u'f', u'i'}, {4, 0x1FB7, 0x3B1, 0x342, 0x3B9}};
+  for (const auto& folding : foldings) {
+    int found = 0;
+    for (int i = 0; i <= last; ++i) found += std::vector<int>(CaseTable[i], CaseTable[i] + 5) == folding;
+    EXPECT_EQ(found, 1) << std::hex << folding[1];
+  }
+  // Lower-casing leaves the ligatures and the lower-case letters with iota subscript alone, and
+  // upper-casing never joins their foldings back.
+  EXPECT_EQ(KWOUnicodeLower(UnicodeString(u"\uFB03 \u1FB7 \u00DF \u1F88")), UnicodeString(u"\uFB03 \u1FB7 \u00DF \u1F80"));
+  EXPECT_EQ(KWOUnicodeUpper(UnicodeString(u"ffi \u03B1\u0342\u03B9")), UnicodeString(u"FFI \u0391\u0342\u0399"));
 }
 
 TEST(Categories, StableCodePoints) {
@@ -307,10 +329,10 @@ TEST(WideStrings, ZeroTerminatedBuffers) {
 
 TEST(Hints, BothLayoutsAndDamagedOnes) {
   const UnicodeString wide(u"Пуск|Запуск измерения");
-  EXPECT_EQ(KWOConvertUnicodeHint(KWOConvertVCLHint(wide)), UnicodeString(u"Пуск"));
+  EXPECT_EQ(KWOConvertUnicodeHint(KWOConvertPlatformHint(wide)), UnicodeString(u"Пуск"));
   EXPECT_EQ(KWOConvertUnicodeHint(KWOCreateUnicodeHintString(wide)), wide);
   EXPECT_EQ(HexBytes(KWOCreateUnicodeHintString(UnicodeString(u"A")).Bytes()), "41 00 00 00 FF FF");
-  EXPECT_EQ(HexBytes(KWOConvertVCLHint(UnicodeString(u"Ж")).Bytes()), "C6 00 16 04 00 00 FE FF");
+  EXPECT_EQ(HexBytes(KWOConvertPlatformHint(UnicodeString(u"Ж")).Bytes()), "C6 00 16 04 00 00 FE FF");
   EXPECT_EQ(KWOCreateUnicodeHintString(UnicodeString()), AnsiString());
   // "A 00 00 FE FF": the first 0 byte is inside the marker, so the text is taken as 8-bit.
   const AnsiString damaged(std::string("A\0\0\xFE\xFF", 5));

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -346,6 +348,31 @@ TEST(Files, SaveWritesTheMarkAndLoadsBack) {
   EXPECT_THROW(back.LoadFromFile(dir.Name() + "missing.txt"_a), EFOpenError);
 }
 
+TEST(Files, NamesOutsideWindows1251SaveAndLoad) {
+  TempDir dir;
+  const std::u16string leaf = u"Ωμέγα-日本-список.txt";
+  const UnicodeString name = UnicodeString(dir.Name()) + UnicodeString(leaf.c_str());
+  TKWOWideStringList list;
+  list.Unicode = true;
+  list.Add(W(u"γράμμα"));
+  list.SaveToFile(name);
+  ASSERT_TRUE(std::filesystem::exists(dir.Path() / std::filesystem::path(leaf)));
+  list.Add(W(u"второе"));
+  list.SaveToFile(name);  // replaces the file
+  TKWOWideStringList back;
+  back.Unicode = true;
+  back.LoadFromFile(name);
+  EXPECT_EQ(items(back), "γράμμα|второе");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
+  // A folder that does not exist takes no file, and the error names it.
+  try {
+    list.SaveToFile(UnicodeString(IncludeTrailingPathDelimiter(dir.Name() + "нет"_a)) + UnicodeString(u"Ω.txt"));
+    ADD_FAILURE() << "saved";
+  } catch (const EFCreateError& e) {
+    EXPECT_NE(e.Message().Pos(AnsiString("Cannot create file")), 0);
+  }
+}
+
 TEST(StringArray, OrderFindAndBinaryStream) {
   TKWOWideStringArray array;
   for (const char16_t* s : {u"b", u"", u"a", u"B"}) array.Add(W(s));
@@ -449,25 +476,41 @@ TEST(HashTable, AddFindRemoveGrowAndClone) {
   EXPECT_EQ(table.Find(W(u"8")), W(u"eight"));
   EXPECT_EQ(table.Count(), 99);
   int walked = 0;
-  for (TKWOStringHashNode* n = table.IteratorMoveFirst(); n; n = table.IteratorMoveNext()) ++walked;
+  TKWOStringHashIterator it;
+  for (TKWOStringHashNode* n = table.IteratorMoveFirst(it); n; n = table.IteratorMoveNext(it)) ++walked;
   EXPECT_EQ(walked, 99);
+  // Two walks at once: each sees every entry.
+  int pairs = 0;
+  TKWOStringHashIterator inner;
+  for (TKWOStringHashNode* n = table.IteratorMoveFirst(it); n; n = table.IteratorMoveNext(it))
+    for (TKWOStringHashNode* m = table.IteratorMoveFirst(inner); m; m = table.IteratorMoveNext(inner)) ++pairs;
+  EXPECT_EQ(pairs, 99 * 99);
   std::unique_ptr<TKWOStringHashTable> copy(table.Clone());
-  // Removing the entry the walk stands on skips nothing.
+  // Removing the entry the walk stands on skips nothing, for this walk and for another standing on it.
   int removed = 0;
-  for (TKWOStringHashNode* n = copy->IteratorMoveFirst(); n; n = copy->IteratorMoveNext()) {
+  TKWOStringHashIterator twin;
+  copy->IteratorMoveFirst(twin);
+  for (TKWOStringHashNode* n = copy->IteratorMoveFirst(it); n; n = copy->IteratorMoveNext(it)) {
     ++removed;
+    EXPECT_EQ(twin.Node(), n);
     copy->Remove(n->Key);
+    copy->IteratorMoveNext(twin);
   }
   EXPECT_EQ(removed, 99);
   EXPECT_EQ(copy->Count(), 0);
   // Nor does removing the entry after it as well.
   copy.reset(table.Clone());
-  for (TKWOStringHashNode* n = copy->IteratorMoveFirst(); n; n = copy->IteratorMoveNext()) {
+  for (TKWOStringHashNode* n = copy->IteratorMoveFirst(it); n; n = copy->IteratorMoveNext(it)) {
     const UnicodeString next = n->Next ? n->Next->Key : UnicodeString();
     copy->Remove(n->Key);
     if (!next.IsEmpty()) copy->Remove(next);
   }
   EXPECT_EQ(copy->Count(), 0);
+  // A walk whose table is freed ends.
+  copy.reset(table.Clone());
+  copy->IteratorMoveFirst(it);
+  copy.reset();
+  EXPECT_EQ(table.IteratorMoveNext(it), nullptr);
   copy.reset(table.Clone());
   EXPECT_EQ(copy->Count(), 99);
   EXPECT_EQ(copy->Find(W(u"8")), W(u"eight"));
