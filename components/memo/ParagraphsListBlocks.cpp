@@ -83,8 +83,7 @@ void TParagraphsList::RefreshHiding(int firstPar, int lastPar) {
   for (; p < Count(); ++p) {
     ParInfo* par = ParAt(p);
     const bool hidden = hiddenByBlocks(par) || fold.Hides(par);
-    const bool changed = hidden != ((par->States & qdpHidden) != 0);
-    anyChanged |= changed;
+    anyChanged |= hidden != ((par->States & qdpHidden) != 0);
     if (hidden)
       par->States |= qdpHidden;
     else
@@ -93,7 +92,12 @@ void TParagraphsList::RefreshHiding(int firstPar, int lastPar) {
     SetParFirstLine(p, running);
     running += VisibleLinesOf(p);
     fold.ApplyParagraph(par);
-    if (p >= lastPar && !changed && !fold.Any()) break;
+    // Past the range, the walk ends where no folded block is open and the next paragraph already
+    // shows as it should (the state behind it comes from its own attributes).
+    if (p >= lastPar && !fold.Any() && p + 1 < Count()) {
+      const ParInfo* next = ParAt(p + 1);
+      if (hiddenByBlocks(next) == ((next->States & qdpHidden) != 0) && running == oldNext) break;
+    }
   }
   const int last = std::min(p, Count() - 1);
   const int delta = running - oldNext;
