@@ -307,13 +307,9 @@ void ReformatParP(TQuendaMemoCore* memo, IqdTextMeasure* canvas, bool selectFont
     };
     while (pos < length) {
       if (fastWords) {
-        // Ordinary characters up to the next attribute: a short word in a few compares, a long one
-        // eight characters at a time.
+        // Ordinary characters up to the next attribute, eight at a time (no branch per character).
         const int stop = std::min(length, f.nextAttrOffset());
-        int q = pos;
-        const int shortEnd = std::min(stop, pos + 8);
-        while (q < shortEnd && text[q] > 32) ++q;
-        if (q == shortEnd && q < stop) q += qdFirstBelow(text + q, stop - q, 33);
+        const int q = pos + qdFirstBelow(text + pos, stop - pos, 33);
         wordVisible += q - pos;
         pos = q;
         if (pos >= length) break;

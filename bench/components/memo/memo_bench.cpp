@@ -129,10 +129,14 @@ BENCHMARK(BM_LoadFormatHighlight_ours)->Arg(kFull)->Repetitions(3)->Unit(benchma
 void BM_LoadFormat_ours(benchmark::State& state) { LoadFormat(state, false); }
 BENCHMARK(BM_LoadFormat_ours)->Arg(kFull)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
-// The baseline: split as above, then every word measured with the same font.
+// The baseline: split as above, then every word measured with the same font through the same
+// interface.
 void BM_LoadFormat_split(benchmark::State& state) {
   auto stream = StreamOf(static_cast<int>(state.range(0)));
   TqdFixedMetrics metrics(7, 0);
+  // Through the measuring interface, as the memo measures (the call is not resolved at compile time).
+  IqdTextMeasure* measure = &metrics;
+  benchmark::DoNotOptimize(measure);
   std::u16string text;
   std::vector<std::u16string_view> lines;
   for (auto _ : state) {
@@ -153,7 +157,7 @@ void BM_LoadFormat_split(benchmark::State& state) {
         std::size_t blank = line.find(u' ', start);
         if (blank == std::u16string_view::npos) blank = line.size();
         int width = 0;
-        if (blank > start) metrics.TextExtent(line.data() + start, static_cast<int>(blank - start), width);
+        if (blank > start) measure->TextExtent(line.data() + start, static_cast<int>(blank - start), width);
         total += width;
         start = blank + 1;
       }
