@@ -29,8 +29,6 @@ void RemoveRef(DynInfoRec* rec) {
 
 // ---- Paragraph records ---------------------------------------------------------------------------
 
-int GetParLength(const ParInfo* par) { return par->HasExtra() ? par->Extra->Length : par->Compact.Length; }
-
 ParExtraInfo* SetParExtras(ParInfo* par) {
   if (par->HasExtra()) return par->Extra;
   auto* extra = new ParExtraInfo;

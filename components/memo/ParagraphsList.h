@@ -144,7 +144,7 @@ struct ParInfo {
 
 // ---- Free routines on a paragraph record ----------------------------------------------------
 
-int GetParLength(const ParInfo* par);
+inline int GetParLength(const ParInfo* par) { return par->HasExtra() ? par->Extra->Length : par->Compact.Length; }
 // Sets the stored length (the extension is made for 65535 and more).
 void SetParLength(ParInfo* par, int length);
 // Makes the extension from the compact form (once); returns it.

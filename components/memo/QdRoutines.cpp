@@ -86,21 +86,6 @@ char16_t* WideStrUpper(char16_t* s) {
   return s;
 }
 
-const char16_t* qdStrPos(const char16_t* s, int count, const char16_t* sub, int subLength) {
-  if (!s || !sub || subLength <= 0 || subLength > count) return nullptr;
-  const char16_t first = sub[0];
-  const std::size_t restBytes = static_cast<std::size_t>(subLength - 1) * sizeof(char16_t);
-  const int last = count - subLength;  // the last start that leaves room for sub
-  int i = 0;
-  while (i <= last) {
-    const char16_t* hit = qdStrScan(s + i, last - i + 1, first);
-    if (!hit) return nullptr;
-    if (std::memcmp(hit + 1, sub + 1, restBytes) == 0) return hit;
-    i = static_cast<int>(hit - s) + 1;
-  }
-  return nullptr;
-}
-
 const char16_t* WideStrPos(const char16_t* s, const char16_t* sub) {
   return qdStrPos(s, WideStrLen(s), sub, WideStrLen(sub));
 }

@@ -77,7 +77,18 @@ char16_t* WideStrUpper(char16_t* s);
 // null. An empty or null sub is never found.
 const char16_t* WideStrPos(const char16_t* s, const char16_t* sub);
 // The same within the count characters at s (the text need not be terminated).
-const char16_t* qdStrPos(const char16_t* s, int count, const char16_t* sub, int subLength);
+inline const char16_t* qdStrPos(const char16_t* s, int count, const char16_t* sub, int subLength) {
+  if (!s || !sub || subLength <= 0 || subLength > count) return nullptr;
+  const int last = count - subLength;  // the last start that leaves room for sub
+  for (int i = 0; i <= last;) {
+    const char16_t* hit = qdStrScan(s + i, last - i + 1, sub[0]);
+    if (!hit) return nullptr;
+    if (__builtin_memcmp(hit + 1, sub + 1, static_cast<unsigned long>(subLength - 1) * sizeof(char16_t)) == 0)
+      return hit;
+    i = static_cast<int>(hit - s) + 1;
+  }
+  return nullptr;
+}
 // n copies of c (n below 1: empty).
 UnicodeString WideStringOfChar(char16_t c, int n);
 

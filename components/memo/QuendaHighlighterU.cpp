@@ -571,9 +571,41 @@ bool FindTextP(TQuendaMemoCore* memo, const UnicodeString& text, bool forward, b
     return found;
   };
 
+  // Loaded paragraphs lie one after the other in their load buffer, each ended by a 0 that no
+  // pattern holds: a run of them is searched in one scan, each hit checked in its paragraph. -2
+  // when the run cannot be taken (another case, a paragraph without text, a pattern holding 0).
+  const bool runs = matchCase && pattern.find(u'\0') == std::u16string::npos;
+  auto searchRun = [&](int& p) {
+    const ParInfo* first = list->ParAt(p);
+    if (!runs || !first->Text) return -2;
+    int q = p;
+    const char16_t* end = first->Text + GetParLength(first);
+    while (q + 1 < count && list->ParAt(q + 1)->Text == end + 1) {
+      ++q;
+      end = list->ParAt(q)->Text + GetParLength(list->ParAt(q));
+    }
+    const char16_t* base = first->Text;
+    int r = p;
+    for (const char16_t* at = base; at < end;) {
+      const char16_t* hit = qdStrPos(at, static_cast<int>(end - at), pattern.data(), patternLength);
+      if (!hit) break;
+      while (list->ParAt(r)->Text + GetParLength(list->ParAt(r)) < hit) ++r;
+      const ParInfo* record = list->ParAt(r);
+      const int off = static_cast<int>(hit - record->Text);
+      if (bounded(record, off)) {
+        p = r;
+        return off;
+      }
+      at = hit + 1;
+    }
+    p = q;
+    return -1;
+  };
+
   if (forward) {
     for (int p = par; p < count; ++p) {
-      const int off = search(p, p == par ? offset : 0, INT_MAX, false);
+      int off = p == par ? search(p, offset, INT_MAX, false) : searchRun(p);
+      if (off == -2) off = search(p, 0, INT_MAX, false);
       if (off >= 0) {
         memo->SelectFound(list->ParStartPos(p) + off + patternLength, -patternLength);
         return true;
