@@ -315,39 +315,49 @@ void foldBlock(TQuendaMemoCore* memo, TAttrRef opening, int level, bool collapse
 
 }  // namespace
 
+namespace {
+
+// The attribute in force just right of nav (through the folding work navigator, so that nav keeps
+// what it has derived).
+TAttrRef attrRightOf(TQuendaMemoCore* memo, const TQuendaNavigatorU& nav) {
+  TQuendaNavigatorU* s = memo->ScratchNav(4);
+  s->Assign(nav);
+  const TAttrRef at = attrAt(s);
+  s->Invalidate();
+  return at;
+}
+
+// Folds (collapse) or opens the block whose attribute is in force at nav; the attribute must be
+// a collapsible one not yet collapsed, or a collapsed one.
+bool foldAt(TQuendaMemoCore* memo, const TQuendaNavigatorU& nav, bool collapse) {
+  const TAttrRef at = attrRightOf(memo, nav);
+  if (!at.Valid()) return false;
+  TParagraphsList* l = memo->Paragraphs();
+  const DynInfoRec& d = attrOf(l, at);
+  const int level = DynToCollapseLevel(d);
+  if (level <= 0) return false;
+  if (collapse ? d.CollapseState != qddCollapsible : !(d.CollapseState & qddCollapsed)) return false;
+  foldBlock(memo, blockOpening(l, at, level), level, collapse);
+  return true;
+}
+
+}  // namespace
+
 bool TQuendaNavigatorU::Collapse() {
   if (memo_->WordWrap() || memo_->Alignment() != taLeftJustify) return false;
   resolve();
   memo_->DoDynParse(parNb_, parNb_, false);
   dynNb_ = parLine_ = -1;
-  TQuendaNavigatorU* s = memo_->ScratchNav(4);
-  s->Assign(*this);
-  const TAttrRef at = attrAt(s);
-  s->Invalidate();
-  if (!at.Valid()) return false;
-  TParagraphsList* l = list();
-  const DynInfoRec& d = attrOf(l, at);
-  const int level = DynToCollapseLevel(d);
-  if (level <= 0 || d.CollapseState != qddCollapsible) return false;
-  foldBlock(memo_, blockOpening(l, at, level), level, true);
+  const bool folded = foldAt(memo_, *this, true);
   dynNb_ = parLine_ = -1;
-  return true;
+  return folded;
 }
 
 bool TQuendaNavigatorU::Expand() {
   resolve();
-  TQuendaNavigatorU* s = memo_->ScratchNav(4);
-  s->Assign(*this);
-  const TAttrRef at = attrAt(s);
-  s->Invalidate();
-  if (!at.Valid()) return false;
-  TParagraphsList* l = list();
-  const DynInfoRec& d = attrOf(l, at);
-  const int level = DynToCollapseLevel(d);
-  if (level <= 0 || !(d.CollapseState & qddCollapsed)) return false;
-  foldBlock(memo_, blockOpening(l, at, level), level, false);
+  const bool opened = foldAt(memo_, *this, false);
   dynNb_ = parLine_ = -1;
-  return true;
+  return opened;
 }
 
 // From the attribute in force outward: every enclosing block (a lower collapse level met walking
@@ -355,10 +365,7 @@ bool TQuendaNavigatorU::Expand() {
 bool TQuendaNavigatorU::ExpandAllLevels() {
   resolve();
   TParagraphsList* l = list();
-  TQuendaNavigatorU* s = memo_->ScratchNav(4);
-  s->Assign(*this);
-  TAttrRef ref = attrAt(s);
-  s->Invalidate();
+  TAttrRef ref = attrRightOf(memo_, *this);
   bool any = false;
   int level = INT_MAX;
   while (ref.Valid()) {

@@ -80,26 +80,27 @@ void BM_Load_ours(benchmark::State& state) {
 }
 BENCHMARK(BM_Load_ours)->Arg(kFull)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
-// The baseline: the stream's characters copied out and split at the breaks into views.
+// The baseline's loading: the stream's characters copied out and split at the breaks into views.
+void Split(TMemoryStream& stream, std::u16string& text, std::vector<std::u16string_view>& lines) {
+  stream.SetPosition(0);
+  text.resize(static_cast<std::size_t>(stream.Size() / 2));
+  stream.ReadBuffer(text.data(), static_cast<int>(text.size() * 2));
+  lines.clear();
+  const std::u16string_view all(text);
+  for (std::size_t start = 0;;) {
+    const std::size_t cr = all.find(u'\r', start);
+    lines.push_back(all.substr(start, cr == std::u16string_view::npos ? std::u16string_view::npos : cr - start));
+    if (cr == std::u16string_view::npos) break;
+    start = cr + 2;
+  }
+}
+
 void BM_Load_split(benchmark::State& state) {
   auto stream = StreamOf(static_cast<int>(state.range(0)));
   std::u16string text;
   std::vector<std::u16string_view> lines;
   for (auto _ : state) {
-    stream->SetPosition(0);
-    text.resize(static_cast<std::size_t>(stream->Size() / 2));
-    stream->ReadBuffer(text.data(), static_cast<int>(text.size() * 2));
-    lines.clear();
-    const std::u16string_view all(text);
-    for (std::size_t start = 0;;) {
-      const std::size_t cr = all.find(u'\r', start);
-      if (cr == std::u16string_view::npos) {
-        lines.push_back(all.substr(start));
-        break;
-      }
-      lines.push_back(all.substr(start, cr - start));
-      start = cr + 2;
-    }
+    Split(*stream, text, lines);
     benchmark::DoNotOptimize(lines.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(stream->Size()) * state.iterations());
@@ -140,17 +141,7 @@ void BM_LoadFormat_split(benchmark::State& state) {
   std::u16string text;
   std::vector<std::u16string_view> lines;
   for (auto _ : state) {
-    stream->SetPosition(0);
-    text.resize(static_cast<std::size_t>(stream->Size() / 2));
-    stream->ReadBuffer(text.data(), static_cast<int>(text.size() * 2));
-    lines.clear();
-    const std::u16string_view all(text);
-    for (std::size_t start = 0;;) {
-      const std::size_t cr = all.find(u'\r', start);
-      lines.push_back(all.substr(start, cr == std::u16string_view::npos ? std::u16string_view::npos : cr - start));
-      if (cr == std::u16string_view::npos) break;
-      start = cr + 2;
-    }
+    Split(*stream, text, lines);
     long total = 0;
     for (std::u16string_view line : lines) {
       for (std::size_t start = 0; start < line.size();) {
