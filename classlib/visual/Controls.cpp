@@ -815,7 +815,14 @@ void TControl::Dispatch(void* message) {
     case CM_BUTTONPRESSED: CMButtonPressed(m); break;
     case CM_CHANGED: CMChanged(m); break;
     case CM_CANCELMODE: CMCancelMode(m); break;
-    default: DefaultHandler(message);
+    default:
+      for (const TMessageMap* map = MessageMap(); map; map = map->Base)
+        for (const TMessageMapEntry& entry : map->Entries)
+          if (entry.Msg == m.Msg) {
+            (this->*entry.Handler)(m);
+            return;
+          }
+      DefaultHandler(message);
   }
 }
 

@@ -39,11 +39,22 @@
 //     SelectFirst();
 //     message.Result = 1;
 //   }
-// Only the routing casts a TMessage to a record. A class that introduces messages of its own (the
-// component library's CMKWO messages, components/runtime/KWOControlMessages.h; a form's WM_USER
-// messages; a message a control posts to itself) routes them once, in its Dispatch override: each
-// to a handler of this pattern, every other message to the inherited Dispatch. No other class
-// overrides Dispatch.
+// Only the routing casts a TMessage to a record, and no class overrides Dispatch.
+//
+// Message maps. A class that introduces messages of its own (the component library's CMKWO
+// messages, components/runtime/KWOControlMessages.h; a form's WM_USER messages; a message a control
+// posts to itself) routes them once, in its message map: a table of (message, handler) that
+// Dispatch consults, most derived class first, for each message its switches do not route. The
+// handlers are virtual and follow the pattern above, so that descendants override them as any other:
+//   class TKWOCustomControl : public TCustomControl {
+//     KESTRUM_CLASS(TKWOCustomControl, TCustomControl)
+//     KESTRUM_MESSAGE_MAP(TKWOCustomControl, TCustomControl,
+//                         {CMKWOThemeChanged, &TKWOCustomControl::CMKWOThemeChanged},
+//                         {CMKWOBackChanged, &TKWOCustomControl::CMKWOBackChanged})
+//   protected:
+//     virtual void CMKWOThemeChanged(TMessage& message);
+//     virtual void CMKWOBackChanged(TMessage& message);
+//   };
 //
 // Windowless controls get messages only through Perform: their parent passes on the mouse
 // messages over them (and the capture), paints them (WM_PAINT with the parent's DC, origin moved
@@ -627,6 +638,34 @@ private:
 // TControl
 // ---------------------------------------------------------------------------------------------
 
+// A message map (see the head of this file): the handlers of the messages a class introduces, and
+// the map of its base.
+struct TMessageMapEntry {
+  using THandler = void (TControl::*)(TMessage&);
+  template <class Class>
+  TMessageMapEntry(UINT msg, void (Class::*handler)(TMessage&))
+      : Msg(msg), Handler(static_cast<THandler>(handler)) {}
+  UINT Msg;
+  THandler Handler;
+};
+struct TMessageMap {
+  const TMessageMap* Base;
+  std::vector<TMessageMapEntry> Entries;
+};
+
+// Declares the message map of Class, whose base is Base, with its entries {message, &Class::Handler}.
+#define KESTRUM_MESSAGE_MAP(Class, Base, ...)                                               \
+public:                                                                                     \
+  static const TMessageMap* ClassMessageMap() {                                             \
+    static const TMessageMap map{Base::ClassMessageMap(), std::vector<TMessageMapEntry>{__VA_ARGS__}}; \
+    return &map;                                                                            \
+  }                                                                                         \
+                                                                                            \
+protected:                                                                                  \
+  const TMessageMap* MessageMap() const override { return ClassMessageMap(); }              \
+                                                                                            \
+private:
+
 class TControl : public TComponent {
   KESTRUM_CLASS(TControl, TComponent)
 
@@ -758,9 +797,13 @@ public:
   TWndMethod WindowProc;
   void ResetWindowProc();
   virtual void WndProc(TMessage& message);
-  // Calls the handler of the message (message points at a TMessage), or DefaultHandler.
+  // Calls the handler of the message (message points at a TMessage): the one its switch names,
+  // else the one of the message maps, else DefaultHandler.
   virtual void Dispatch(void* message);
   virtual void DefaultHandler(void* message);
+  // The class's message map and its bases' (TControl has none).
+  static const TMessageMap* ClassMessageMap() { return nullptr; }
+  virtual const TMessageMap* MessageMap() const { return nullptr; }
 
   // ---- painting ----
   // Invalidate: the control's area is painted again at the next paint (a windowless control's

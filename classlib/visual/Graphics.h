@@ -331,6 +331,9 @@ public:
 
   // Drops the selected objects: the next operation selects them again.
   void Refresh();
+  // Makes sure the context and the named objects are selected: for routines that draw on Handle()
+  // with the canvas's font, pen or brush.
+  void RequiredState(TCanvasState state);
 
   // Serialises drawing from several threads on one canvas (a bitmap's canvas keeps its device
   // context while locked).
@@ -350,8 +353,6 @@ protected:
   virtual void Changed();
   // The clip box; the bitmap canvas answers for an empty bitmap.
   virtual TRect GetClipRect();
-  // Makes sure the context and the named objects are selected.
-  void RequiredState(TCanvasState state);
   TCanvasState State() const { return state_; }
 
 private:

@@ -666,13 +666,6 @@ const TControlItems::WindowMessages kComboMessages{CB_ADDSTRING,  CB_INSERTSTRIN
                                                    CB_SETITEMDATA, CB_GETCURSEL,   CB_SETCURSEL};
 constexpr wchar_t kComboProp[] = L"KestrumComboBox";
 
-// Posted by a combo box to itself once its list has dropped down, to fit the list to
-// DropDownCount items (some systems give the list a height of their own choice).
-UINT AdjustListMessage() {
-  static const UINT message = RegisterWindowMessageW(L"KestrumComboBoxAdjustList");
-  return message;
-}
-
 }  // namespace
 
 // The procedure of a combo box's edit part: its messages go to the combo box's EditWndProc.
@@ -923,10 +916,9 @@ void TCustomComboBox::notification(unsigned code) {
   }
 }
 
-void TCustomComboBox::Dispatch(void* message) {
-  // The message the combo box posts to itself: routed here, where it is introduced.
-  if (static_cast<TMessage*>(message)->Msg == AdjustListMessage()) fitList();
-  else TCustomListControl::Dispatch(message);
+UINT TCustomComboBox::AdjustListMessage() {
+  static const UINT message = RegisterWindowMessageW(L"KestrumComboBoxAdjustList");
+  return message;
 }
 
 void TCustomComboBox::CNCommand(TWMCommand& message) { notification(message.NotifyCode); }

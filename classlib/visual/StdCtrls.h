@@ -296,6 +296,7 @@ private:
 // selects the item of that text (none when there is none).
 class TCustomComboBox : public TCustomListControl {
   KESTRUM_CLASS(TCustomComboBox, TCustomListControl)
+  KESTRUM_MESSAGE_MAP(TCustomComboBox, TCustomListControl, {AdjustListMessage(), &TCustomComboBox::CMAdjustList})
 
 public:
   explicit TCustomComboBox(TComponent* owner);
@@ -324,9 +325,6 @@ public:
   // The edit part's window (csDropDown, csSimple) and the list's, or null.
   HWND EditHandle() const { return editHandle_; }
   HWND ListHandle() const { return listHandle_; }
-
-  // Routes the message the combo box posts to itself to fit its dropped list.
-  void Dispatch(void* message) override;
 
   TNotifyEvent OnChange;
   TNotifyEvent OnDropDown;
@@ -360,6 +358,10 @@ private:
   bool hasEdit() const { return style_ == csDropDown || style_ == csSimple; }
   // The window's height with its list dropped (what the system takes as the list's extent).
   int droppedHeight();
+  // Posted by the combo box to itself once its list has dropped down, to fit the list to
+  // DropDownCount items (some systems give the list a height of their own choice).
+  static UINT AdjustListMessage();
+  void CMAdjustList(TMessage&) { fitList(); }
   // Fits the dropped list to DropDownCount items.
   void fitList();
   // The item whose text is text (exactly), or -1.

@@ -683,6 +683,55 @@ TEST(Controls, EachMessageReachesTheHandlerNamedAfterIt) {
   }
 }
 
+// A class routes the messages it introduces through its message map; its descendants override
+// the handlers and add maps of their own.
+constexpr UINT kIntroduced = WM_USER + 50;
+constexpr UINT kIntroducedLater = WM_USER + 51;
+
+class TMappedBox : public TCustomControl {
+  KESTRUM_MESSAGE_MAP(TMappedBox, TCustomControl, {kIntroduced, &TMappedBox::WMIntroduced})
+
+public:
+  using TCustomControl::TCustomControl;
+  std::vector<std::string> Reached;
+
+protected:
+  virtual void WMIntroduced(TMessage& message) {
+    Reached.push_back("base");
+    message.Result = 1;
+  }
+};
+
+class TDerivedMappedBox : public TMappedBox {
+  KESTRUM_MESSAGE_MAP(TDerivedMappedBox, TMappedBox, {kIntroducedLater, &TDerivedMappedBox::WMIntroducedLater})
+
+public:
+  using TMappedBox::TMappedBox;
+
+protected:
+  void WMIntroduced(TMessage& message) override {
+    TMappedBox::WMIntroduced(message);
+    Reached.push_back("derived");
+  }
+  void WMIntroducedLater(TMessage& message) {
+    Reached.push_back("later");
+    message.Result = 2;
+  }
+};
+
+TEST(Controls, AClassRoutesTheMessagesItIntroducesThroughItsMessageMap) {
+  TMappedBox base(nullptr);
+  EXPECT_EQ(base.Perform(kIntroduced), 1);
+  EXPECT_EQ(base.Reached, std::vector<std::string>{"base"});
+  EXPECT_EQ(base.Perform(kIntroducedLater), 0);  // not its message: the default handling
+  EXPECT_EQ(base.Reached.size(), 1u);
+
+  TDerivedMappedBox derived(nullptr);
+  EXPECT_EQ(derived.Perform(kIntroduced), 1);
+  EXPECT_EQ(derived.Perform(kIntroducedLater), 2);
+  EXPECT_EQ(derived.Reached, (std::vector<std::string>{"base", "derived", "later"}));
+}
+
 // Messages sent to a control's window and by Perform take the same path; WindowProc can be
 // replaced and the exception of a handler goes to the application.
 TEST(Controls, WindowProcIsReplaceableAndExceptionsReachTheApplication) {
