@@ -13,7 +13,9 @@ constexpr std::uint8_t kOptionBits = 0x1F;  // the five TWordOption values
 constexpr std::uint8_t kStyleBits = 0x3F;   // style bits 0-5; bits 6 and 7 are attribute flags
 
 std::uint8_t optionByte(TWordOptions options) { return static_cast<std::uint8_t>(options.Bits() & kOptionBits); }
-TWordOptions optionsOf(std::int64_t bits) { return TWordOptions::FromBits(static_cast<std::uint64_t>(bits) & kOptionBits); }
+TWordOptions optionsOf(std::int64_t bits) {
+  return TWordOptions::FromBits(static_cast<std::uint64_t>(bits) & kOptionBits);
+}
 
 bool isStringValue(TValueType t) { return t == vaString || t == vaLString || t == vaWString || t == vaUTF8String; }
 bool isIntegerValue(TValueType t) { return t == vaInt8 || t == vaInt16 || t == vaInt32 || t == vaInt64; }
@@ -249,7 +251,7 @@ void TKeywordList::SaveToIniStrings(TStrings* strings) const {
   strings->Clear();
   for (const TKeywordInfo& r : records_)
     strings->Add(AnsiString(r.Keyword) + Format("=%d,%d,%d,%d,%d,%d,%d,%d,", optionByte(r.Options), r.Style, r.Context,
-                                                 r.Cursor, r.Backgnd, r.Foregnd, r.Extra1, r.Extra2));
+                                                r.Cursor, r.Backgnd, r.Foregnd, r.Extra1, r.Extra2));
 }
 
 // ---- TStartStopKeyList ----------------------------------------------------------------------------
@@ -364,9 +366,9 @@ void TStartStopKeyList::readData(TReader* reader) {
       ssOptions = static_cast<int>(combined & 15);
       extra3 = static_cast<std::int32_t>(combined >> 4);
     }
-    const int index = AddStartStopKey(startKey, stopKey, optionsOf(options & 127),
-                                      static_cast<TQuendaFontStyles>(style & kStyleBits), context, cursor, backgnd,
-                                      foregnd, parStop);
+    const int index =
+        AddStartStopKey(startKey, stopKey, optionsOf(options & 127), static_cast<TQuendaFontStyles>(style & kStyleBits),
+                        context, cursor, backgnd, foregnd, parStop);
     StartStopInfo* info = Item(index);
     info->Extra1 = extra1;
     info->Extra2 = extra2;
@@ -415,9 +417,9 @@ void TStartStopKeyList::LoadFromIniStrings(TStrings* strings) {
     const int backgnd = iniNumber(numbers, 4);
     const int foregnd = iniNumber(numbers, 5);
     const int ssOptions = iniNumber(numbers, 6);
-    const int index = AddStartStopKey(startKey, stopKey, optionsOf(options),
-                                      static_cast<TQuendaFontStyles>(style & kStyleBits), context, cursor, backgnd,
-                                      foregnd, (ssOptions & 1) != 0);
+    const int index =
+        AddStartStopKey(startKey, stopKey, optionsOf(options), static_cast<TQuendaFontStyles>(style & kStyleBits),
+                        context, cursor, backgnd, foregnd, (ssOptions & 1) != 0);
     Item(index)->SsOptions = static_cast<std::uint8_t>(ssOptions & 15);
   }
 }

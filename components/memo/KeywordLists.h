@@ -50,8 +50,8 @@ class TKeywordList : public TStrings {
 public:
   TKeywordList() = default;
 
-  int AddKeyWord(const UnicodeString& keyword, TWordOptions options, TQuendaFontStyles style, int context,
-                 int cursor, TColor backgnd, TColor foregnd);
+  int AddKeyWord(const UnicodeString& keyword, TWordOptions options, TQuendaFontStyles style, int context, int cursor,
+                 TColor backgnd, TColor foregnd);
 
   int Count() const override { return static_cast<int>(records_.size()); }
   AnsiString Get(int index) const override;

@@ -21,8 +21,8 @@ namespace {
 class TParFormatter {
 public:
   TParFormatter(TQuendaMemoCore* memo, IqdTextMeasure* canvas, ParInfo* par, int spaceWidth, int overhang)
-      : memo_(memo), canvas_(canvas), par_(par), text_(par->Text), length_(GetParLength(par)),
-        spaceWidth_(spaceWidth), overhang_(overhang) {
+      : memo_(memo), canvas_(canvas), par_(par), text_(par->Text), length_(GetParLength(par)), spaceWidth_(spaceWidth),
+        overhang_(overhang) {
     staticFormat_ = memo->StaticFormat();
     dyns_ = GetDynArray(par);
     dynCount_ = GetDynCount(par);
@@ -193,17 +193,13 @@ void ReformatParP(TQuendaMemoCore* memo, IqdTextMeasure* canvas, bool selectFont
   // The width limit, in 64 bits and within 1 .. 2147483647.
   bool charMode = false;
   std::int64_t limit;
-  if (par->States & qdpNoWrap)
-    limit = INT_MAX;
-  else if (!memo->WordWrap() && memo->Alignment() == taLeftJustify)
-    limit = std::int64_t{INT_MAX} - memo->RightMargin();
+  if (par->States & qdpNoWrap) limit = INT_MAX;
+  else if (!memo->WordWrap() && memo->Alignment() == taLeftJustify) limit = std::int64_t{INT_MAX} - memo->RightMargin();
   else if (memo->ColumnWrap() > 0) {
     limit = memo->ColumnWrap();
     charMode = true;
-  } else if (memo->ColumnWrap() < 0)
-    limit = -std::int64_t{memo->ColumnWrap()};
-  else
-    limit = std::int64_t{clientWidth} - memo->LeftMargin() - memo->RightMargin();
+  } else if (memo->ColumnWrap() < 0) limit = -std::int64_t{memo->ColumnWrap()};
+  else limit = std::int64_t{clientWidth} - memo->LeftMargin() - memo->RightMargin();
   limit = std::clamp<std::int64_t>(limit, 1, INT_MAX);
 
   firstLine = std::clamp(firstLine, 0, oldCount - 1);
@@ -338,8 +334,8 @@ void ReformatParP(TQuendaMemoCore* memo, IqdTextMeasure* canvas, bool selectFont
     if (joinFirst) {
       joinFirst = false;
       const LineInfo& prev = old[static_cast<std::size_t>(firstLine) - 1];
-      const bool fits = charMode ? (wordEnd - prev.Start) <= limit
-                                 : std::int64_t{prev.FullWidth} + x + wordWidth <= limit;
+      const bool fits =
+          charMode ? (wordEnd - prev.Start) <= limit : std::int64_t{prev.FullWidth} + x + wordWidth <= limit;
       if (fits) {
         const bool tabBefore = cur.JustifyFrom != cur.Start;
         const int justifyFrom = cur.JustifyFrom;
@@ -481,10 +477,8 @@ void SetDynStyleP(TParagraphsList* list, TQuendaNavigatorU* nav1, TQuendaNavigat
   rec.CollapseLevel = static_cast<std::int8_t>(
       std::min(DynToCollapseLevel(previous) + ((setIt && (attr.CollapseState & qddCollapsible)) ? 1 : 0), 127));
   rec.CollapseState &= static_cast<std::uint8_t>(~qddCollapsed);
-  if (setIt)
-    rec.Flags |= 0x80;
-  else
-    rec.Flags = 0;
+  if (setIt) rec.Flags |= 0x80;
+  else rec.Flags = 0;
   const bool insertNew = setIt || DynIsActive(previous);
   DynInfoRec* shared = nullptr;
   bool foldChanged = false;  // a collapsed attribute went: hiding is worked out again
@@ -511,7 +505,8 @@ void SetDynStyleP(TParagraphsList* list, TQuendaNavigatorU* nav1, TQuendaNavigat
     const int from = p == firstPar ? DynCountBefore(par, startOff) : 0;
     const int to = p == lastPar ? DynCountBefore(par, stopOff) : static_cast<int>(dyns.size());
     if (to > from) {
-      for (int i = from; i < to; ++i) foldChanged |= (dyns[static_cast<std::size_t>(i)].CollapseState & qddCollapsed) != 0;
+      for (int i = from; i < to; ++i)
+        foldChanged |= (dyns[static_cast<std::size_t>(i)].CollapseState & qddCollapsed) != 0;
       previous = dyns[static_cast<std::size_t>(to) - 1];
       dyns.erase(dyns.begin() + from, dyns.begin() + to);
     }

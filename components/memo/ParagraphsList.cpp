@@ -18,8 +18,9 @@ DynInfoRec qdDefaultDyn;
 bool SameDyn(const DynInfoRec& a, const DynInfoRec& b) {
   return a.Flags == b.Flags && a.Level == b.Level && a.CollapseLevel == b.CollapseLevel &&
          a.CollapseState == b.CollapseState && a.Backgnd == b.Backgnd && a.Foregnd == b.Foregnd &&
-         a.Context == b.Context && a.Cursor == b.Cursor && std::memcmp(a.KeyIndex, b.KeyIndex, sizeof a.KeyIndex) == 0 &&
-         a.StartLen == b.StartLen && a.StopLen == b.StopLen;
+         a.Context == b.Context && a.Cursor == b.Cursor &&
+         std::memcmp(a.KeyIndex, b.KeyIndex, sizeof a.KeyIndex) == 0 && a.StartLen == b.StartLen &&
+         a.StopLen == b.StopLen;
 }
 
 void RemoveRef(DynInfoRec* rec) {
@@ -74,9 +75,7 @@ void FreeParContents(ParInfo* par) {
   par->States &= static_cast<std::uint8_t>(~(qdpOwnTextBuffer | qdpHasExtra));
 }
 
-int GetLineCount(const ParInfo* par) {
-  return par->HasExtra() ? 1 + static_cast<int>(par->Extra->Lines.size()) : 1;
-}
+int GetLineCount(const ParInfo* par) { return par->HasExtra() ? 1 + static_cast<int>(par->Extra->Lines.size()) : 1; }
 
 LineInfo GetFirstLine(const ParInfo* par) {
   if (par->HasExtra()) return par->Extra->FirstLineInfo;
@@ -155,8 +154,7 @@ int DynCountBefore(const ParInfo* par, int offset) {
   if (!par->HasExtra()) return 0;
   const std::vector<DynInfoRec>& dyns = par->Extra->Dyns;
   // Attributes are sorted by offset: the first one at or after offset.
-  auto it = std::lower_bound(dyns.begin(), dyns.end(), offset,
-                             [](const DynInfoRec& d, int o) { return d.Offset < o; });
+  auto it = std::lower_bound(dyns.begin(), dyns.end(), offset, [](const DynInfoRec& d, int o) { return d.Offset < o; });
   return static_cast<int>(it - dyns.begin());
 }
 
@@ -239,10 +237,8 @@ void TqdFoldState::Apply(const DynInfoRec& d) {
   }
   mask_ &= (std::uint64_t{1} << (level + 1)) - 1;
   if (d.CollapseState & qddCollapsible) {
-    if (d.CollapseState & qddCollapsed)
-      mask_ |= std::uint64_t{1} << level;
-    else
-      mask_ &= ~(std::uint64_t{1} << level);
+    if (d.CollapseState & qddCollapsed) mask_ |= std::uint64_t{1} << level;
+    else mask_ &= ~(std::uint64_t{1} << level);
   }
 }
 
@@ -526,8 +522,7 @@ void TParagraphsList::MarkUnformatted() {
   unformattedTo_ = Count() - 1;
 }
 
-void TParagraphsList::progressDue(const TqdProgressProc& progress, unsigned interval, std::uint32_t& due,
-                                  int percent) {
+void TParagraphsList::progressDue(const TqdProgressProc& progress, unsigned interval, std::uint32_t& due, int percent) {
   if (!progress) return;
   const std::uint32_t now = ticks_ ? ticks_() : 0;
   if (static_cast<std::int32_t>(now - due) < 0) return;

@@ -44,7 +44,7 @@ enum : std::uint8_t {
   qdpKeywDone = 0x10,       // keywords applied
   qdpParseAll = 0x20,
   qdpNoWrap = 0x40,
-  qdpHidden = 0x80          // inside a collapsed block: no visible lines
+  qdpHidden = 0x80  // inside a collapsed block: no visible lines
 };
 
 // TBlockState: the nesting level of collapsible blocks (bits 0-4, 0 to 31) and their marks.
@@ -55,9 +55,9 @@ enum : std::uint8_t {
   qdbLevel8 = 0x08,
   qdbLevel16 = 0x10,
   qdbLevelMask = 0x1F,
-  qdbCollapsed = 0x20,   // the level-1 block is collapsed
-  qdbEndBlock = 0x40,    // blocks end in this paragraph (EndLevelDiff of them)
-  qdbStartBlock = 0x80   // blocks start in this paragraph (StartLevelDiff of them)
+  qdbCollapsed = 0x20,  // the level-1 block is collapsed
+  qdbEndBlock = 0x40,   // blocks end in this paragraph (EndLevelDiff of them)
+  qdbStartBlock = 0x80  // blocks start in this paragraph (StartLevelDiff of them)
 };
 inline constexpr int qdMaxBlockLevel = 31;
 
@@ -69,7 +69,7 @@ enum : std::uint8_t { qddCollapsible = 0x01, qddCollapsed = 0x02 };
 // paragraph's StartDyn) Offset is the reference count instead.
 struct DynInfoRec {
   std::int32_t Offset = 0;
-  std::uint8_t Flags = 0;          // bits 0-5 the style; bit 7 active (context, collapse level); 6+7 level
+  std::uint8_t Flags = 0;  // bits 0-5 the style; bit 7 active (context, collapse level); 6+7 level
   std::int8_t Level = 0;
   std::int8_t CollapseLevel = 0;
   std::uint8_t CollapseState = 0;  // qddCollapsible, qddCollapsed
@@ -126,7 +126,7 @@ struct ParExtraInfo {
 // One paragraph. Without qdpHasExtra, Compact holds the length (below 65535) and the width of the
 // only line; with it, Extra points at the extension.
 struct ParInfo {
-  char16_t* Text = nullptr;  // the characters and a 0; null for an empty paragraph without buffer
+  char16_t* Text = nullptr;          // the characters and a 0; null for an empty paragraph without buffer
   std::int32_t StoredStartPos = 0;   // read through TParagraphsList::ParStartPos
   std::int32_t StoredFirstLine = 0;  // read through TParagraphsList::ParFirstLine
   std::uint8_t States = 0;
@@ -468,7 +468,10 @@ private:
   void widenMods(int firstPar, int lineInPar, int lastPar);
   // Moves count records from index from to index to, keeping their positions and first lines.
   void moveRecords(int from, int to, int count);
-  void clearPending() { pendingFrom_ = kNoPending; pendingChars_ = pendingLines_ = 0; }
+  void clearPending() {
+    pendingFrom_ = kNoPending;
+    pendingChars_ = pendingLines_ = 0;
+  }
   void progressDue(const TqdProgressProc& progress, unsigned interval, std::uint32_t& due, int percent);
   void addLoadedParagraph(char16_t* text, int length, TQuendaFontStyles style, bool discardTrailing);
   void compactBlock(int block, char16_t* end);

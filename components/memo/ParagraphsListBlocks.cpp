@@ -20,10 +20,8 @@ std::uint64_t collapsedMask(const ParInfo* par) {
 }
 
 void setCollapsedMask(ParInfo* par, std::uint64_t mask) {
-  if (mask & 2)
-    par->Blocks |= qdbCollapsed;
-  else
-    par->Blocks &= static_cast<std::uint8_t>(~qdbCollapsed);
+  if (mask & 2) par->Blocks |= qdbCollapsed;
+  else par->Blocks &= static_cast<std::uint8_t>(~qdbCollapsed);
   const auto upper = static_cast<std::uint32_t>(mask >> 2);
   if (upper || par->HasExtra()) SetParExtras(par)->CollapsedLevels = upper;
 }
@@ -54,10 +52,8 @@ int TParagraphsList::blockLastPar(int par, int level) const {
 
 void TParagraphsList::setCollapsedBit(ParInfo* par, int level, bool collapsed) {
   std::uint64_t mask = collapsedMask(par);
-  if (collapsed)
-    mask |= std::uint64_t{1} << level;
-  else
-    mask &= ~(std::uint64_t{1} << level);
+  if (collapsed) mask |= std::uint64_t{1} << level;
+  else mask &= ~(std::uint64_t{1} << level);
   setCollapsedMask(par, mask);
 }
 
@@ -84,10 +80,8 @@ void TParagraphsList::RefreshHiding(int firstPar, int lastPar) {
     ParInfo* par = ParAt(p);
     const bool hidden = hiddenByBlocks(par) || fold.Hides(par);
     anyChanged |= hidden != ((par->States & qdpHidden) != 0);
-    if (hidden)
-      par->States |= qdpHidden;
-    else
-      par->States &= static_cast<std::uint8_t>(~qdpHidden);
+    if (hidden) par->States |= qdpHidden;
+    else par->States &= static_cast<std::uint8_t>(~qdpHidden);
     oldNext = p + 1 < Count() ? ParFirstLine(p + 1) : visibleLineCount_;
     SetParFirstLine(p, running);
     running += VisibleLinesOf(p);
@@ -156,8 +150,7 @@ bool TParagraphsList::CollapseExpandBlock(int par, int level, bool collapse) {
   if (par < 0 || par >= Count() || level < 1 || level > qdsGetParLevel(ParAt(par))) return false;
   // The block's paragraphs from par: on while their end level stays at or above the level.
   int last = par;
-  while (last < Count() - 1 && qdsGetParBlockEndLevel(ParAt(last)) >= level &&
-         qdsGetParLevel(ParAt(last + 1)) >= level)
+  while (last < Count() - 1 && qdsGetParBlockEndLevel(ParAt(last)) >= level && qdsGetParLevel(ParAt(last + 1)) >= level)
     ++last;
   bool changed = false;
   for (int p = par; p <= last; ++p) {

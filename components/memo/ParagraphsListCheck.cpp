@@ -39,8 +39,7 @@ bool TParagraphsList::CheckStore(TqdStoreFault& fault) const {
       return fail(fault, "Error 2 in ", p, Format("start %d, characters before %d", ParStartPos(p), chars));
 
     // The text: a 0 after the characters, none of 0, 10 and 13 before it, a buffer big enough.
-    if (length < 0 || (length > 0 && !par->Text))
-      return fail(fault, "Error 14 in ", p, Format("length %d", length));
+    if (length < 0 || (length > 0 && !par->Text)) return fail(fault, "Error 14 in ", p, Format("length %d", length));
     if (par->Text) {
       if (par->Text[length] != 0) return fail(fault, "Error 14 in ", p, "no terminator");
       for (int i = 0; i < length; ++i)
@@ -70,7 +69,8 @@ bool TParagraphsList::CheckStore(TqdStoreFault& fault) const {
     for (int i = 0; i < lineCount; ++i) {
       const LineInfo& line = GetParLine(par, i, scratch);
       if (line.Start != stop || line.Stop < line.Start)
-        return fail(fault, "Error 3 in ", p, Format("line %d starts at %d, the one before stops at %d", i, line.Start, stop));
+        return fail(fault, "Error 3 in ", p,
+                    Format("line %d starts at %d, the one before stops at %d", i, line.Start, stop));
       stop = line.Stop;
     }
     if (stop != length) return fail(fault, "Error 4 in ", p, Format("last line stops at %d, length %d", stop, length));
@@ -89,13 +89,15 @@ bool TParagraphsList::CheckStore(TqdStoreFault& fault) const {
     const bool byBlocks = hiddenByParagraphBlocks(par);
     const bool hidden = (par->States & qdpHidden) != 0;
     if (byBlocks && !hidden) return fail(fault, "Error 11 in ", p, "inside a collapsed block but shown");
-    if (hidden && !byBlocks && !fold.Hides(par)) return fail(fault, "Error 11 in ", p, "hidden outside collapsed blocks");
+    if (hidden && !byBlocks && !fold.Hides(par))
+      return fail(fault, "Error 11 in ", p, "hidden outside collapsed blocks");
     fold.ApplyParagraph(par);
 
     // The cached start style is the style the codes before it give.
     if (staticFormat_) {
       if (GetStartAttrib(par) != style)
-        return fail(fault, "Error 12 in ", p, Format("start style %d, codes give %d", int(GetStartAttrib(par)), int(style)));
+        return fail(fault, "Error 12 in ", p,
+                    Format("start style %d, codes give %d", int(GetStartAttrib(par)), int(style)));
       style = ApplyStyleCodes(style, par->Text, length);
     }
 
@@ -112,12 +114,14 @@ bool TParagraphsList::CheckStore(TqdStoreFault& fault) const {
     return fail(fault, "Error 6.01 in ", count - 1, Format("LineCount %d, counted %d", lineCount_, lines));
   for (const auto& [record, n] : references)
     if (record->Offset != n)
-      return fail(fault, "Error 9 in ", 0, Format("a start record counts %d references, %d hold it", record->Offset, n));
+      return fail(fault, "Error 9 in ", 0,
+                  Format("a start record counts %d references, %d hold it", record->Offset, n));
   DynInfoRec zero;
   if (qdDefaultDyn.Offset != 0 || !SameDyn(qdDefaultDyn, zero))
     return fail(fault, "Error 9 in ", 0, "the default attribute changed");
   if (unformattedTo_ > count - 1 || unformattedFrom_ < 0 || lastOkPar_ > count - 1)
-    return fail(fault, "Error 13 in ", 0,
-                Format("unformatted %d..%d, last parsed %d of %d", unformattedFrom_, unformattedTo_, lastOkPar_, count));
+    return fail(
+        fault, "Error 13 in ", 0,
+        Format("unformatted %d..%d, last parsed %d of %d", unformattedFrom_, unformattedTo_, lastOkPar_, count));
   return true;
 }

@@ -184,7 +184,8 @@ void TParagraphsList::InsertBuf(const char16_t* buffer, TQuendaNavigatorU* start
     }
     dynsChanged = removed > 0;
   }
-  const std::u16string restore = restoreStyle && staticFormat_ ? restoringCodes(startStyle ^ stopStyle) : std::u16string();
+  const std::u16string restore =
+      restoreStyle && staticFormat_ ? restoringCodes(startStyle ^ stopStyle) : std::u16string();
   auto pieceText = [&](int i) {
     const TPiece& p = pieces[static_cast<std::size_t>(i)];
     return std::u16string(buffer ? buffer + p.Start : u"", static_cast<std::size_t>(p.Length));
@@ -290,7 +291,8 @@ void TParagraphsList::InsertBuf(const char16_t* buffer, TQuendaNavigatorU* start
     // the stop on (moved to the last new paragraph).
     std::vector<DynInfoRec> firstDyns, lastDyns;
     if (startPar->HasExtra())
-      firstDyns.assign(startPar->Extra->Dyns.begin(), startPar->Extra->Dyns.begin() + DynCountBefore(startPar, startOff));
+      firstDyns.assign(startPar->Extra->Dyns.begin(),
+                       startPar->Extra->Dyns.begin() + DynCountBefore(startPar, startOff));
     if (stopPar->HasExtra()) {
       const int shift = (k == 0 ? static_cast<int>(texts[0].size()) - static_cast<int>(after.size())
                                 : lastPieceLength + static_cast<int>(restore.size())) -
@@ -415,14 +417,10 @@ void TParagraphsList::InsertBuf(const char16_t* buffer, TQuendaNavigatorU* start
     modVisibleLines_ += visibleDelta;
     lastModPar_ += parDelta;
     UpdateOffsetsLines(sp + k + 1, charDelta, visibleDelta);
-    if (unformattedFrom_ >= sp && unformattedFrom_ <= ep)
-      unformattedFrom_ = sp;
-    else if (unformattedFrom_ > ep)
-      unformattedFrom_ += parDelta;
-    if (unformattedTo_ > ep)
-      unformattedTo_ += parDelta;
-    else
-      unformattedTo_ = sp + k;
+    if (unformattedFrom_ >= sp && unformattedFrom_ <= ep) unformattedFrom_ = sp;
+    else if (unformattedFrom_ > ep) unformattedFrom_ += parDelta;
+    if (unformattedTo_ > ep) unformattedTo_ += parDelta;
+    else unformattedTo_ = sp + k;
     if (Capacity() > Count() + Count() / 16 + 8) SetCapacity(Count() + Count() / 32 + 4);
     editing_ = true;
     forgetOthers();

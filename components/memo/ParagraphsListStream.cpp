@@ -6,14 +6,14 @@
 
 #include <algorithm>
 #include <bit>
-#include <new>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
 
-constexpr int kLoadChars = 65500;      // characters per load buffer
-constexpr int kCompactBelow = 57313;   // a finished buffer under 87.5 % used is copied to its size
+constexpr int kLoadChars = 65500;          // characters per load buffer
+constexpr int kCompactBelow = 57313;       // a finished buffer under 87.5 % used is copied to its size
 constexpr int kMaxLoadChars = 0x3FFFFFFF;  // every break may count 2: the positions stay in 32 bits
 
 void toNative(char16_t* text, int count) {
@@ -36,10 +36,8 @@ void TParagraphsList::addLoadedParagraph(char16_t* text, int length, TQuendaFont
   added->Text = text;
   added->StoredStartPos = charCount_;
   added->StoredFirstLine = index;
-  if (length < 65535)
-    added->Compact.Length = static_cast<std::uint16_t>(length);
-  else
-    SetParLength(added, length);
+  if (length < 65535) added->Compact.Length = static_cast<std::uint16_t>(length);
+  else SetParLength(added, length);
   if (style) SetStartAttrib(added, style);
   charCount_ += length + 2;
 }
@@ -84,10 +82,10 @@ void TParagraphsList::LoadFromStream(TStream* stream, bool replaceNulls, TqdBrea
   int size = std::max(std::min(remaining, kLoadChars), 1);  // characters it takes (a terminator more)
   char16_t* buf = WideStrAlloc(size + 1);
   textBlocks_.push_back({buf, size + 1});
-  int fill = 0;           // characters read into it
-  int scan = 0;           // the next character to look at
-  int parStart = 0;       // where the unfinished paragraph starts
-  int consumedBefore = 0; // characters consumed in earlier buffers
+  int fill = 0;            // characters read into it
+  int scan = 0;            // the next character to look at
+  int parStart = 0;        // where the unfinished paragraph starts
+  int consumedBefore = 0;  // characters consumed in earlier buffers
   TQuendaFontStyles style = 0, parStyle = 0;
   char16_t pairHalf = 0;  // the break character that would complete a pair at a paragraph's start
   bool atParStart = true;
@@ -204,10 +202,8 @@ void optimizeCodes(const char16_t* text, int length, std::u16string& out) {
     std::u16string run;
     for (; i < length && IsStyleCode(text[i]); ++i) {
       const std::size_t at = run.find(text[i]);
-      if (at == std::u16string::npos)
-        run += text[i];
-      else
-        run.erase(at, 1);
+      if (at == std::u16string::npos) run += text[i];
+      else run.erase(at, 1);
     }
     out += run;
   }

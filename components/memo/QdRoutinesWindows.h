@@ -2,8 +2,8 @@
 // the wavy special underline.
 #pragma once
 
-#include "classlib/core/WinApi.h"
 #include "classlib/core/Types.h"
+#include "classlib/core/WinApi.h"
 
 // The sum of the GetTextExtentPoint32W widths of count characters in pieces of at most chunk
 // characters (chunk below 1 counts as 1); 0 for a count below 1.

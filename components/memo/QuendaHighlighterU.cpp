@@ -322,7 +322,8 @@ bool FindStart(TQuendaNavigatorU* nav, TQuendaNavigatorU* stopNav) {
         attr.StartLen = static_cast<std::uint16_t>(std::min(keyLength + (info->SepAfterStart ? 1 : 0), 0xFFFF));
         attr.StopLen = static_cast<std::uint16_t>(std::min(info->StopLen, 0xFFFF));
         const bool collapsible = (info->SsOptions & 4) != 0;
-        attr.CollapseLevel = static_cast<std::int8_t>(std::min(DynToCollapseLevel(before) + (collapsible ? 1 : 0), 127));
+        attr.CollapseLevel =
+            static_cast<std::int8_t>(std::min(DynToCollapseLevel(before) + (collapsible ? 1 : 0), 127));
         attr.CollapseState = collapsible ? qddCollapsible : 0;
         InsertParDyn(par, at, attr);
         par->States &= static_cast<std::uint8_t>(~qdpFormatted);
@@ -333,7 +334,8 @@ bool FindStart(TQuendaNavigatorU* nav, TQuendaNavigatorU* stopNav) {
       }
     }
   }
-  if (TQuendaHighlighterU* highlighter = memo->Highlighter()) return highlighter->FindStart(nav, stopNav, keys->Count());
+  if (TQuendaHighlighterU* highlighter = memo->Highlighter())
+    return highlighter->FindStart(nav, stopNav, keys->Count());
   return false;
 }
 
@@ -341,8 +343,8 @@ namespace {
 
 // The attribute that opened the range of level (the first of the run of attributes at or above it
 // going back from ref), and the attribute in force before it.
-void openingOf(TParagraphsList* list, int par, int index, int level, const DynInfoRec*& opening,
-               DynInfoRec& enclosing, int& openingPar) {
+void openingOf(TParagraphsList* list, int par, int index, int level, const DynInfoRec*& opening, DynInfoRec& enclosing,
+               int& openingPar) {
   opening = nullptr;
   openingPar = par;
   enclosing = qdDefaultDyn;
@@ -536,10 +538,8 @@ bool FindTextP(TQuendaMemoCore* memo, const UnicodeString& text, bool forward, b
   const int caret = std::clamp(memo->GetCaretPos(), 0, list->CharCount());
   int par = fromBoundary ? (forward ? 0 : count - 1) : list->ParFromPos(caret);
   int offset = 0;
-  if (fromBoundary)
-    offset = forward ? 0 : GetParLength(list->ParAt(par));
-  else
-    offset = std::min(caret - list->ParStartPos(par), GetParLength(list->ParAt(par)));
+  if (fromBoundary) offset = forward ? 0 : GetParLength(list->ParAt(par));
+  else offset = std::min(caret - list->ParStartPos(par), GetParLength(list->ParAt(par)));
 
   // Whether a match at off is bounded as wholeWords asks.
   auto bounded = [&](const ParInfo* record, int off) {

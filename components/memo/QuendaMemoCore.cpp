@@ -9,10 +9,8 @@
 #include <cstdint>
 
 TQuendaMemoCore::TQuendaMemoCore()
-    : paragraphs_(std::make_unique<TParagraphsList>()),
-      keywords_(std::make_unique<TKeywordList>()),
-      startStopKeys_(std::make_unique<TStartStopKeyList>()),
-      ticks_(qdSystemTickCount) {
+    : paragraphs_(std::make_unique<TParagraphsList>()), keywords_(std::make_unique<TKeywordList>()),
+      startStopKeys_(std::make_unique<TStartStopKeyList>()), ticks_(qdSystemTickCount) {
   paragraphs_->InitEmpty();
   paragraphs_->SetWatcher(this);
   paragraphs_->SetTickSource(ticks_);
@@ -37,7 +35,8 @@ void TQuendaMemoCore::unregisterNav(TQuendaNavigatorU* nav) {
 }
 
 int TQuendaMemoCore::TabStepPixels() const {
-  if (tabStops_ > 0) return static_cast<int>(std::min<std::int64_t>(std::int64_t{tabStops_} * aveCharWidth_, 0x7FFFFFFF));
+  if (tabStops_ > 0)
+    return static_cast<int>(std::min<std::int64_t>(std::int64_t{tabStops_} * aveCharWidth_, 0x7FFFFFFF));
   if (tabStops_ < 0) return tabStops_ == INT32_MIN ? 0x7FFFFFFF : -tabStops_;
   return 0;
 }
@@ -133,10 +132,8 @@ const char16_t* TQuendaMemoCore::GetUpText(int par, int start, int length) {
 }
 
 void TQuendaMemoCore::ParagraphsReplaced(int firstPar, int oldLastPar, int newLastPar) {
-  if (upPar_ > oldLastPar)
-    upPar_ += newLastPar - oldLastPar;
-  else if (upPar_ >= firstPar)
-    upPar_ = -1;
+  if (upPar_ > oldLastPar) upPar_ += newLastPar - oldLastPar;
+  else if (upPar_ >= firstPar) upPar_ = -1;
 }
 
 void TQuendaMemoCore::StoreCleared() {

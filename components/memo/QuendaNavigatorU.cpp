@@ -67,8 +67,8 @@ void TQuendaNavigatorU::deriveLine() {
   if (!par->HasExtra()) return;
   const std::vector<LineInfo>& lines = par->Extra->Lines;
   // The last line starting at or before the offset.
-  auto it = std::upper_bound(lines.begin(), lines.end(), offset_,
-                             [](int o, const LineInfo& line) { return o < line.Start; });
+  auto it =
+      std::upper_bound(lines.begin(), lines.end(), offset_, [](int o, const LineInfo& line) { return o < line.Start; });
   parLine_ = static_cast<int>(it - lines.begin());
 }
 
@@ -429,8 +429,7 @@ void TQuendaNavigatorU::RemoveDyn() {
 }
 
 void TQuendaNavigatorU::RightOfDyn() {
-  while (AdvanceDyn()) {
-  }
+  while (AdvanceDyn()) {}
 }
 
 bool TQuendaNavigatorU::AdvanceDyn() {

@@ -8,9 +8,7 @@
 
 namespace {
 
-int clampToInt(std::int64_t v) {
-  return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
-}
+int clampToInt(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX)); }
 
 // The x where a line starts (before scrolling): the alignment offset, or the left margin for the
 // justified part of a justified line.
@@ -18,12 +16,9 @@ int lineStartX(const TQuendaMemoCore* memo, const LineInfo& line, bool justified
   if (justifiedPart) return memo->LeftMargin();
   const std::int64_t free = std::int64_t{memo->ClientWidth()} - memo->LeftMargin() - memo->RightMargin() - line.Width;
   switch (memo->Alignment()) {
-    case taRightJustify:
-      return clampToInt(std::int64_t{memo->ClientWidth()} - memo->RightMargin() - line.Width);
-    case taCenter:
-      return clampToInt(memo->LeftMargin() + free / 2);
-    default:
-      return memo->LeftMargin();
+    case taRightJustify: return clampToInt(std::int64_t{memo->ClientWidth()} - memo->RightMargin() - line.Width);
+    case taCenter: return clampToInt(memo->LeftMargin() + free / 2);
+    default: return memo->LeftMargin();
   }
 }
 
@@ -38,8 +33,9 @@ public:
     style_ = 0;
     if (staticFormat_) {
       // The line's own style byte once formatted; else worked out from the paragraph's start.
-      style_ = (par->States & qdpFormatted) ? line.Style
-                                             : ApplyStyleCodes(GetStartAttrib(par), par->Text, std::min(line.Start, length_));
+      style_ = (par->States & qdpFormatted)
+                   ? line.Style
+                   : ApplyStyleCodes(GetStartAttrib(par), par->Text, std::min(line.Start, length_));
     }
     dyns_ = GetDynArray(par);
     dynCount_ = GetDynCount(par);
@@ -180,8 +176,7 @@ void TQuendaNavigatorU::SetDisplayX(int x) {
   LineInfo scratch;
   const LineInfo line = ::GetParLine(par, GetParLine(), scratch);
   const bool justifiedPart = memo_->Justified() && line.SpaceCount > 0;
-  const int target =
-      clampToInt(std::int64_t{x} + memo_->LeftOrigin() - lineStartX(memo_, line, justifiedPart));
+  const int target = clampToInt(std::int64_t{x} + memo_->LeftOrigin() - lineStartX(memo_, line, justifiedPart));
   TLineWalker walker(memo_, par, line);
   const bool lastLine = GetParLine() == GetLineCount(par) - 1;
   SetColNb(walker.ColumnAt(target, lastLine ? GetParLength(par) : line.Stop));
@@ -204,7 +199,8 @@ void TQuendaNavigatorU::setDisplayY(int y) {
 
 void TQuendaNavigatorU::SetDisplayPos(TPoint point) {
   TParagraphsList* l = list();
-  const std::int64_t line = std::max<std::int64_t>((std::int64_t{point.y} + memo_->TopOrigin()) / memo_->LineHeight(), 0);
+  const std::int64_t line =
+      std::max<std::int64_t>((std::int64_t{point.y} + memo_->TopOrigin()) / memo_->LineHeight(), 0);
   if (line >= l->VisibleLineCount()) {
     SetPos(l->CharCount());
     return;
@@ -291,10 +287,8 @@ void foldBlock(TQuendaMemoCore* memo, TAttrRef opening, int level, bool collapse
       break;
     }
     if (c == level) {
-      if (collapse)
-        d.CollapseState |= qddCollapsed;
-      else
-        d.CollapseState &= static_cast<std::uint8_t>(~qddCollapsed);
+      if (collapse) d.CollapseState |= qddCollapsed;
+      else d.CollapseState &= static_cast<std::uint8_t>(~qddCollapsed);
     }
   }
   int lastPar = l->Count() - 1;

@@ -293,8 +293,9 @@ public:
     std::printf("find: %.3f ms per MB (goal 1); without case: %.3f ms per MB (goal 3)\n",
                 time("BM_Find_ours/100000") * 1e3 / mb, time("BM_FindNoCase_ours/100000") * 1e3 / mb);
     const double t1 = item("BM_TypeChar_ours/1000"), t100 = item("BM_TypeChar_ours/100000");
-    std::printf("typed character: %.2f us at 1k, %.2f us at 10k, %.2f us at 100k lines (goal 3; 100k / 1k %.2f, goal 1.5)\n",
-                t1 * 1e6, item("BM_TypeChar_ours/10000") * 1e6, t100 * 1e6, t1 > 0 ? t100 / t1 : 0.0);
+    std::printf(
+        "typed character: %.2f us at 1k, %.2f us at 10k, %.2f us at 100k lines (goal 3; 100k / 1k %.2f, goal 1.5)\n",
+        t1 * 1e6, item("BM_TypeChar_ours/10000") * 1e6, t100 * 1e6, t1 > 0 ? t100 / t1 : 0.0);
     std::printf("line break at 100k lines: %.3f ms (goal 0.3)\n", item("BM_BreakLine_ours/100000") * 1e3);
   }
 

@@ -92,9 +92,7 @@ void IniLines(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
-  if (data[0] & 1)
-    FormText(text);
-  else
-    IniLines(text);
+  if (data[0] & 1) FormText(text);
+  else IniLines(text);
   return 0;
 }

@@ -80,7 +80,8 @@ public:
       const bool blank = pieces[0].find_first_not_of(u" \t") == std::u16string::npos;
       if (blank && (pieces.size() > 1 || !textFollows)) {
         const std::u16string& startPar = Pars[static_cast<std::size_t>(sp)];
-        while (so > 0 && (startPar[static_cast<std::size_t>(so) - 1] == u' ' || startPar[static_cast<std::size_t>(so) - 1] == 9))
+        while (so > 0 &&
+               (startPar[static_cast<std::size_t>(so) - 1] == u' ' || startPar[static_cast<std::size_t>(so) - 1] == 9))
           --so;
       }
       for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -147,7 +148,9 @@ inline std::u16string Buffer(TBytes& in) {
   return out;
 }
 
-inline int PosIn(TBytes& in, int charCount) { return static_cast<int>(in.Next16() % static_cast<unsigned>(charCount + 2)); }
+inline int PosIn(TBytes& in, int charCount) {
+  return static_cast<int>(in.Next16() % static_cast<unsigned>(charCount + 2));
+}
 
 // The store's paragraphs with their states, blocks and attributes, for reading a failure.
 inline std::string Dump(TParagraphsList* list) {
@@ -161,9 +164,8 @@ inline std::string Dump(TParagraphsList* list) {
     std::string text;
     for (char16_t c : ParText(*list, i))
       text += c < 32 ? "\\" + std::to_string(int(c)) : Utf16ToUtf8(std::u16string(1, c));
-    out += std::to_string(i) + ": \"" + text + "\" st" + std::to_string(p->States) + " bl" +
-           std::to_string(p->Blocks) + " first" + std::to_string(list->ParFirstLine(i)) + " start" +
-           dyn(*GetStartDynAttrib(p));
+    out += std::to_string(i) + ": \"" + text + "\" st" + std::to_string(p->States) + " bl" + std::to_string(p->Blocks) +
+           " first" + std::to_string(list->ParFirstLine(i)) + " start" + dyn(*GetStartDynAttrib(p));
     for (int k = 0; k < GetDynCount(p); ++k) out += " " + dyn(GetDynArray(p)[k]);
     out += "\n";
   }
@@ -218,9 +220,7 @@ inline std::string Run(const std::uint8_t* data, std::size_t size, bool trace = 
         list->MakeCollapsibleBlock(static_cast<int>(in.Next() % static_cast<unsigned>(list->Count())),
                                    static_cast<int>(in.Next() % static_cast<unsigned>(list->Count())));
         break;
-      case 3:
-        list->RemoveCollapsibleBlock(static_cast<int>(in.Next() % static_cast<unsigned>(list->Count())));
-        break;
+      case 3: list->RemoveCollapsibleBlock(static_cast<int>(in.Next() % static_cast<unsigned>(list->Count()))); break;
       case 4: {
         const int par = static_cast<int>(in.Next() % static_cast<unsigned>(list->Count()));
         const int from = static_cast<int>(in.Next() % 4);
@@ -262,7 +262,9 @@ inline std::string Run(const std::uint8_t* data, std::size_t size, bool trace = 
         a.SetPos(PosIn(in, count));
         b.SetPos(PosIn(in, count));
         const unsigned f = in.Next();
-        if (trace) std::printf("fold %d %d flags %u: par %d off %d, par %d off %d; count %d chars %d\n", a.Pos(), b.Pos(), f, a.GetParNb(), a.GetOffset(), b.GetParNb(), b.GetOffset(), list->Count(), list->CharCount());
+        if (trace)
+          std::printf("fold %d %d flags %u: par %d off %d, par %d off %d; count %d chars %d\n", a.Pos(), b.Pos(), f,
+                      a.GetParNb(), a.GetOffset(), b.GetParNb(), b.GetOffset(), list->Count(), list->CharCount());
         if (f & 1) {
           DynInfoRec attr;
           attr.CollapseState = qddCollapsible;
@@ -303,7 +305,9 @@ inline std::string Run(const std::uint8_t* data, std::size_t size, bool trace = 
       }
     }
     const std::string error = check(step, op);
-    if (trace) std::printf("step %d op %u chars %d lines %d/%d\n%s", step, op, list->CharCount(), list->LineCount(), list->VisibleLineCount(), Dump(list).c_str());
+    if (trace)
+      std::printf("step %d op %u chars %d lines %d/%d\n%s", step, op, list->CharCount(), list->LineCount(),
+                  list->VisibleLineCount(), Dump(list).c_str());
     if (!error.empty()) return error;
   }
   return std::string();

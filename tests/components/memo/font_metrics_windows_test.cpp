@@ -40,8 +40,9 @@ TEST(TqdGdiMetrics, AgreesWithGetTextExtentPoint32) {
       BYTE italic;
       LONG height;
     };
-    for (const Case& c : {Case{0, FW_NORMAL, FALSE, -13}, Case{qfsBold, FW_BOLD, FALSE, -13},
-                          Case{qfsItalic | qfsUnderline, FW_NORMAL, TRUE, -13}, Case{qfsAltFont, FW_NORMAL, FALSE, -20}}) {
+    for (const Case& c :
+         {Case{0, FW_NORMAL, FALSE, -13}, Case{qfsBold, FW_BOLD, FALSE, -13},
+          Case{qfsItalic | qfsUnderline, FW_NORMAL, TRUE, -13}, Case{qfsAltFont, FW_NORMAL, FALSE, -20}}) {
       metrics.SelectStyle(c.style);
       int width = 0;
       ASSERT_TRUE(metrics.TextExtent(text, n, width));

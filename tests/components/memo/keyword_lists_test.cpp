@@ -60,7 +60,8 @@ TEST(KeywordList, PreparesMatchTexts) {
 }
 
 TEST(KeywordList, FormStringsBothLayouts) {
-  const std::u8string form = u8R"(object Holder: TKeyListsHolder
+  const std::u8string form =
+      u8R"(object Holder: TKeyListsHolder
   Keywords.Strings = (
     'Итого' 130 3 1 0 -1 33023 0 0 0
     'old' 1 2 3 4 5 6 7 8

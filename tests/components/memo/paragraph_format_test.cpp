@@ -61,8 +61,12 @@ TEST(ReformatParP, LineTables) {
       {"tabs of 8 characters", u"a\tb", 500, {{0, 3, 63, 63, 0, 3}}, 8},
       {"tabs of no width", u"a\tb", 500, {{0, 3, 14, 14, 0, 3}}, 0},
       {"a tab restarts the blanks", u"a b\tc d e f", 70, {{0, 8, 61, 68, 1, 4}, {8, 11, 21, 21, 0, 11}}, -40},
-      {"20 characters", std::u16string(30, u'x') + u" yy", 500,
-       {{0, 20, 140, 140, 0, 20}, {20, 33, 91, 91, 0, 33}}, 8, 20},
+      {"20 characters",
+       std::u16string(30, u'x') + u" yy",
+       500,
+       {{0, 20, 140, 140, 0, 20}, {20, 33, 91, 91, 0, 33}},
+       8,
+       20},
       {"pixels by ColumnWrap", u"aaa bbb ccc", 5000, {{0, 8, 49, 56, 1, 0}, {8, 11, 21, 21, 0, 11}}, 8, -50},
   };
   for (const FormatCase& c : cases) {
@@ -136,7 +140,8 @@ TEST(ReformatParP, JoinBackAndEarlyStop) {
   t.Memo.SetClientWidth(ForLimit(50));
   LoadText(t.Memo, u"aa bbbbb cc");
   FormatAll(t.Memo);
-  ASSERT_EQ(Lines(t.List(), 0), (std::vector<Line>{{0, 3, 14, 21, 0, 0}, {3, 9, 35, 42, 0, 3}, {9, 11, 14, 14, 0, 11}}));
+  ASSERT_EQ(Lines(t.List(), 0),
+            (std::vector<Line>{{0, 3, 14, 21, 0, 0}, {3, 9, 35, 42, 0, 3}, {9, 11, 14, 14, 0, 11}}));
   // Deleting three letters of the second line's word: it joins the first line again.
   Splice(t.Memo, 3, 6, u"");
   int firstLine = 1, lastLine = -1, spaceWidth = 7, overhang = 0, lineDelta = 0, lineCount = 0;
@@ -190,13 +195,18 @@ TEST(ReformatParP, StylesFontsAndOverhang) {
   TTestMemo t;
   t.List()->SetStaticFormat(true);
   t.Memo.SetClientWidth(ForLimit(500));
-  LoadText(t.Memo, u"a\x02" u"bb\x02" u"c");
+  LoadText(t.Memo,
+           u"a\x02"
+           u"bb\x02"
+           u"c");
   FormatAll(t.Memo);
   EXPECT_EQ(Lines(t.List(), 0)[0].Width, 7 + 16 + 7);  // codes take no width; bold letters 8
   // Without StaticFormat the codes are measured as characters.
   TTestMemo plain;
   plain.Memo.SetClientWidth(ForLimit(500));
-  LoadText(plain.Memo, u"a\x02" u"b");
+  LoadText(plain.Memo,
+           u"a\x02"
+           u"b");
   FormatAll(plain.Memo);
   EXPECT_EQ(Lines(plain.List(), 0)[0].Width, 21);
   // An overhang is measured from one and two blanks and taken off every measured run.

@@ -133,7 +133,9 @@ TEST(ParagraphsListLoad, LongParagraphsAndBufferBoundaries) {
 TEST(ParagraphsListLoad, CodesGiveTheStartStyles) {
   TTestMemo t;
   t.List()->SetStaticFormat(true);
-  LoadText(t.Memo, u"a\x02" u"b\r\nc\x15\r\nd\x02\x15");
+  LoadText(t.Memo,
+           u"a\x02"
+           u"b\r\nc\x15\r\nd\x02\x15");
   EXPECT_EQ(GetStartAttrib(t.List()->ParAt(0)), 0);
   EXPECT_EQ(GetStartAttrib(t.List()->ParAt(1)), qfsBold);
   EXPECT_EQ(GetStartAttrib(t.List()->ParAt(2)), qfsBold | qfsUnderline);
@@ -169,7 +171,8 @@ std::u16string Saved(TQuendaMemoCore& memo, bool optimize, TQuendaLineBreak brk,
   const std::string bytes = stream.DataString().Bytes();
   std::u16string out;
   for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-    out += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    out +=
+        static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
   return out;
 }
 
@@ -183,9 +186,15 @@ TEST(ParagraphsListSave, BreaksBlanksAndCodePairs) {
 
   TTestMemo codes;
   codes.List()->SetStaticFormat(true);
-  LoadText(codes.Memo, u"\x02\x02x\r\n\x02" u"a\x02\r\n\x02\x01\x02y\r\n\x02\x02\x02z");
-  EXPECT_EQ(Saved(codes.Memo, true, pbCRLF, false), u"x\r\n\x02" u"a\x02\r\n\x01y\r\n\x02z");
-  EXPECT_EQ(Saved(codes.Memo, false, pbCRLF, false), u"\x02\x02x\r\n\x02" u"a\x02\r\n\x02\x01\x02y\r\n\x02\x02\x02z");
+  LoadText(codes.Memo,
+           u"\x02\x02x\r\n\x02"
+           u"a\x02\r\n\x02\x01\x02y\r\n\x02\x02\x02z");
+  EXPECT_EQ(Saved(codes.Memo, true, pbCRLF, false),
+            u"x\r\n\x02"
+            u"a\x02\r\n\x01y\r\n\x02z");
+  EXPECT_EQ(Saved(codes.Memo, false, pbCRLF, false),
+            u"\x02\x02x\r\n\x02"
+            u"a\x02\r\n\x02\x01\x02y\r\n\x02\x02\x02z");
 }
 
 // ---- InsertBuf -------------------------------------------------------------------------------------------
@@ -273,9 +282,15 @@ TEST(ParagraphsListInsert, RestoringCodes) {
   TTestMemo t;
   t.List()->SetStaticFormat(true);
   // Deleting a bold code with the text after it keeps the following text bold.
-  LoadText(t.Memo, u"a\x02" u"bc\x02" u"d");
+  LoadText(t.Memo,
+           u"a\x02"
+           u"bc\x02"
+           u"d");
   Splice(t.Memo, 1, 3, u"");
-  EXPECT_EQ(ParText(*t.List(), 0), u"a\x02" u"c\x02" u"d");
+  EXPECT_EQ(ParText(*t.List(), 0),
+            u"a\x02"
+            u"c\x02"
+            u"d");
   // Every differing bit gets its code back, in the order underline, italic, bold, highlight,
   // alternate font.
   LoadText(t.Memo, u"x\x02\x01\x15\x03\x04y");
@@ -376,9 +391,7 @@ TEST(ParagraphsListInsert, ScatteredEditsKeepPositionsAndLines) {
 
 namespace {
 
-void Load10(TTestMemo& t) {
-  LoadText(t.Memo, u"0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9");
-}
+void Load10(TTestMemo& t) { LoadText(t.Memo, u"0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9"); }
 
 std::vector<int> FirstLines(const TParagraphsList& l) {
   std::vector<int> out;
@@ -469,7 +482,9 @@ TEST(ParagraphsListBlocks, EditsKeepBlocksConsistent) {
 
 TEST(ParagraphsListColumns, TabsAndCodes) {
   TTestMemo t;
-  LoadText(t.Memo, u"a\tb\x02" u"c");
+  LoadText(t.Memo,
+           u"a\tb\x02"
+           u"c");
   const ParInfo* par = t.List()->ParAt(0);
   struct Case {
     int offset, tab, col, colCodes;

@@ -91,14 +91,17 @@ TEST(QdRoutines, SmallValues) {
 }
 
 TEST(QdRoutines, StyleCodes) {
-  EXPECT_EQ(StripCodes(UnicodeString(u"\x02" u"ab\x15" u"c\x01")), UnicodeString(u"abc"));
+  EXPECT_EQ(StripCodes(UnicodeString(u"\x02"
+                                     u"ab\x15"
+                                     u"c\x01")),
+            UnicodeString(u"abc"));
   EXPECT_EQ(StripCodes(UnicodeString(u"abc")), UnicodeString(u"abc"));
   struct Case {
     char16_t code;
     TQuendaFontStyles bit;
   };
-  for (const Case& c : {Case{1, qfsItalic}, Case{2, qfsBold}, Case{3, qfsHighlight}, Case{4, qfsAltFont},
-                        Case{21, qfsUnderline}}) {
+  for (const Case& c :
+       {Case{1, qfsItalic}, Case{2, qfsBold}, Case{3, qfsHighlight}, Case{4, qfsAltFont}, Case{21, qfsUnderline}}) {
     TQuendaFontStyles style = 0;
     EXPECT_TRUE(XORStyleCode(style, c.code));
     EXPECT_EQ(style, c.bit);

@@ -79,9 +79,8 @@ TEST(QdRoutinesWindows, PutTextSkipsShowsAndClips) {
   TSurface s(200, 20);
   const char16_t* text = u"ab cd";
   const int full = Extent(s.Dc(), text, 5);
-  EXPECT_EQ(PutText(s.Dc(), TPoint(10, 2), text, 0, false, 1000, 2, 5), 10 + Extent(s.Dc(), text, 2) +
-                                                                            Extent(s.Dc(), text + 2, 2) +
-                                                                            Extent(s.Dc(), text + 4, 1));
+  EXPECT_EQ(PutText(s.Dc(), TPoint(10, 2), text, 0, false, 1000, 2, 5),
+            10 + Extent(s.Dc(), text, 2) + Extent(s.Dc(), text + 2, 2) + Extent(s.Dc(), text + 4, 1));
   EXPECT_TRUE(s.InkIn(10, 10 + full));
   // The blank shows as a dot and advances by the dot width.
   TSurface dots(200, 20);

@@ -56,8 +56,7 @@ TEST(ApplyKeywordsListP, OverlapsContextsAndCase) {
   t.Memo.SetUpperCaseType(qduAnsi);
   LoadText(t.Memo, u"abcd bcd xyz НОРМА");
   ApplyAll(t);
-  EXPECT_EQ(Attrs(t.List(), 0),
-            (std::vector<Attr>{{0, 1, 0}, {3, 0, -1}, {5, 2, 0}, {8, 0, -1}, {13, 3, 0}}));
+  EXPECT_EQ(Attrs(t.List(), 0), (std::vector<Attr>{{0, 1, 0}, {3, 0, -1}, {5, 2, 0}, {8, 0, -1}, {13, 3, 0}}));
   EXPECT_EQ(StoreFault(*t.List()), "");
 }
 

@@ -14,8 +14,8 @@ TEST(QuendaNavigatorU, ResolvesBetweenCrAndLf) {
     int pos, par, offset;
     char16_t text;
   };
-  const Case cases[] = {{0, 0, 0, u'a'}, {3, 0, 3, 13}, {4, 0, 4, 10}, {5, 1, 0, u'd'},
-                        {8, 1, 3, 10}, {9, 2, 0, u'f'}, {10, 2, 1, 0}, {99, 2, 1, 0}};
+  const Case cases[] = {{0, 0, 0, u'a'}, {3, 0, 3, 13},   {4, 0, 4, 10}, {5, 1, 0, u'd'},
+                        {8, 1, 3, 10},   {9, 2, 0, u'f'}, {10, 2, 1, 0}, {99, 2, 1, 0}};
   for (const Case& c : cases) {
     nav.SetPos(c.pos);
     EXPECT_EQ(nav.GetParNb(), c.par) << c.pos;
@@ -65,11 +65,11 @@ TEST(QuendaNavigatorU, WordMoves) {
     int to;
   };
   const Case cases[] = {
-      {0, &TQuendaNavigatorU::ToNextWord, 4},       {4, &TQuendaNavigatorU::ToNextWord, 9},
-      {7, &TQuendaNavigatorU::ToNextWord, 9},       {9, &TQuendaNavigatorU::ToNextWord, 14},
-      {17, &TQuendaNavigatorU::ToNextWord, 17},     {9, &TQuendaNavigatorU::ToPreviousWord, 4},
-      {6, &TQuendaNavigatorU::ToPreviousWord, 4},   {2, &TQuendaNavigatorU::ToPreviousWord, 0},
-      {0, &TQuendaNavigatorU::ToEndOfWord, 3},      {6, &TQuendaNavigatorU::ToStartOfWord, 4},
+      {0, &TQuendaNavigatorU::ToNextWord, 4},     {4, &TQuendaNavigatorU::ToNextWord, 9},
+      {7, &TQuendaNavigatorU::ToNextWord, 9},     {9, &TQuendaNavigatorU::ToNextWord, 14},
+      {17, &TQuendaNavigatorU::ToNextWord, 17},   {9, &TQuendaNavigatorU::ToPreviousWord, 4},
+      {6, &TQuendaNavigatorU::ToPreviousWord, 4}, {2, &TQuendaNavigatorU::ToPreviousWord, 0},
+      {0, &TQuendaNavigatorU::ToEndOfWord, 3},    {6, &TQuendaNavigatorU::ToStartOfWord, 4},
       {13, &TQuendaNavigatorU::ToStartOfWord, 9},
   };
   for (const Case& c : cases) {
