@@ -61,6 +61,51 @@ int iniNumber(const std::vector<AnsiString>& numbers, std::size_t i) {
   return StrToInt(i < numbers.size() ? numbers[i] : AnsiString());
 }
 
+TQuendaFontStyles styleOf(int bits) { return static_cast<TQuendaFontStyles>(bits & kStyleBits); }
+
+// The six values both kinds of record store first, in this order, in every persistent form.
+// Options keeps its stored byte (in the form properties bit 7 marks the current layout).
+struct TKeyLook {
+  int Options = 0;
+  int Style = 0;
+  int Context = 0;
+  int Cursor = 0;
+  TColor Backgnd = clNone;
+  TColor Foregnd = clNone;
+};
+
+TKeyLook readLook(TReader* reader) {
+  TKeyLook look;
+  look.Options = reader->ReadInteger();
+  look.Style = reader->ReadInteger();
+  look.Context = reader->ReadInteger();
+  look.Cursor = reader->ReadInteger();
+  look.Backgnd = reader->ReadInteger();
+  look.Foregnd = reader->ReadInteger();
+  return look;
+}
+
+void writeLook(TWriter* writer, const TKeyLook& look) {
+  writer->WriteInteger(look.Options);
+  writer->WriteInteger(look.Style);
+  writer->WriteInteger(look.Context);
+  writer->WriteInteger(look.Cursor);
+  writer->WriteInteger(look.Backgnd);
+  writer->WriteInteger(look.Foregnd);
+}
+
+// The look from the numbers of an ini line; missing numbers read as empty (EConvertError).
+TKeyLook iniLook(const std::vector<AnsiString>& numbers) {
+  TKeyLook look;
+  look.Options = iniNumber(numbers, 0);
+  look.Style = iniNumber(numbers, 1);
+  look.Context = iniNumber(numbers, 2);
+  look.Cursor = iniNumber(numbers, 3);
+  look.Backgnd = iniNumber(numbers, 4);
+  look.Foregnd = iniNumber(numbers, 5);
+  return look;
+}
+
 }  // namespace
 
 // ---- TKeywordList --------------------------------------------------------------------------------
@@ -74,7 +119,7 @@ int TKeywordList::AddKeyWord(const UnicodeString& keyword, TWordOptions options,
                              int cursor, TColor backgnd, TColor foregnd) {
   TKeywordInfo info;
   info.Options = optionsOf(static_cast<std::int64_t>(options.Bits()));
-  info.Style = static_cast<TQuendaFontStyles>(style & kStyleBits);
+  info.Style = styleOf(style);
   info.Context = context;
   info.Cursor = static_cast<std::int16_t>(cursor);
   info.Backgnd = backgnd;
@@ -129,7 +174,7 @@ void TKeywordList::setKeyInfo(int index, const TKeywordInfo& info) {
   record(index);
   TKeywordInfo& r = records_[static_cast<std::size_t>(index)];
   r.Options = optionsOf(static_cast<std::int64_t>(info.Options.Bits()));
-  r.Style = static_cast<TQuendaFontStyles>(info.Style & kStyleBits);
+  r.Style = styleOf(info.Style);
   r.Context = info.Context;
   r.Cursor = info.Cursor;
   r.Backgnd = info.Backgnd;
@@ -187,14 +232,14 @@ void TKeywordList::readData(TReader* reader) {
   while (!reader->EndOfList()) {
     TKeywordInfo info;
     info.Keyword = readKeyString(reader);
-    const int options = reader->ReadInteger();
-    info.Options = optionsOf(options & 127);
-    info.Style = static_cast<TQuendaFontStyles>(reader->ReadInteger() & kStyleBits);
-    info.Context = reader->ReadInteger();
-    info.Cursor = static_cast<std::int16_t>(reader->ReadInteger());
-    info.Backgnd = reader->ReadInteger();
-    info.Foregnd = reader->ReadInteger();
-    if (options & 128) {
+    const TKeyLook look = readLook(reader);
+    info.Options = optionsOf(look.Options & 127);
+    info.Style = styleOf(look.Style);
+    info.Context = look.Context;
+    info.Cursor = static_cast<std::int16_t>(look.Cursor);
+    info.Backgnd = look.Backgnd;
+    info.Foregnd = look.Foregnd;
+    if (look.Options & 128) {
       info.Extra1 = reader->ReadInteger();
       info.Extra2 = reader->ReadInteger();
       info.Extra3 = reader->ReadInteger();
@@ -211,12 +256,7 @@ void TKeywordList::writeData(TWriter* writer) {
   writer->WriteListBegin();
   for (const TKeywordInfo& r : records_) {
     writer->WriteWideString(r.Keyword);
-    writer->WriteInteger(optionByte(r.Options) | 128);
-    writer->WriteInteger(r.Style);
-    writer->WriteInteger(r.Context);
-    writer->WriteInteger(r.Cursor);
-    writer->WriteInteger(r.Backgnd);
-    writer->WriteInteger(r.Foregnd);
+    writeLook(writer, {optionByte(r.Options) | 128, r.Style, r.Context, r.Cursor, r.Backgnd, r.Foregnd});
     writer->WriteInteger(r.Extra1);
     writer->WriteInteger(r.Extra2);
     writer->WriteInteger(r.Extra3);
@@ -233,14 +273,9 @@ void TKeywordList::LoadFromIniStrings(TStrings* strings) {
   std::vector<AnsiString> numbers;
   for (int i = 0; i < strings->Count(); ++i) {
     if (!splitIniLine(strings->Get(i), key, numbers)) continue;
-    const int options = iniNumber(numbers, 0);
-    const int style = iniNumber(numbers, 1);
-    const int context = iniNumber(numbers, 2);
-    const int cursor = iniNumber(numbers, 3);
-    const int backgnd = iniNumber(numbers, 4);
-    const int foregnd = iniNumber(numbers, 5);
-    AddKeyWord(key, optionsOf(options), static_cast<TQuendaFontStyles>(style & kStyleBits), context, cursor, backgnd,
-               foregnd);
+    const TKeyLook look = iniLook(numbers);
+    AddKeyWord(key, optionsOf(look.Options), styleOf(look.Style), look.Context, look.Cursor, look.Backgnd,
+               look.Foregnd);
   }
 }
 
@@ -347,28 +382,22 @@ void TStartStopKeyList::readData(TReader* reader) {
   while (!reader->EndOfList()) {
     const UnicodeString startKey = readKeyString(reader);
     const UnicodeString stopKey = readKeyString(reader);
-    const int options = reader->ReadInteger();
-    const int style = reader->ReadInteger();
-    const int context = reader->ReadInteger();
-    const int cursor = reader->ReadInteger();
-    const int backgnd = reader->ReadInteger();
-    const int foregnd = reader->ReadInteger();
+    const TKeyLook look = readLook(reader);
     int extra1 = 0, extra2 = 0, extra3 = 0, ssOptions = 0;
     if (isIntegerValue(reader->NextValue())) {
       extra1 = reader->ReadInteger();
       extra2 = reader->ReadInteger();
     }
     const bool parStop = reader->ReadBoolean();
-    if (options & 128) {
+    if (look.Options & 128) {
       extra1 = reader->ReadInteger();
       extra2 = reader->ReadInteger();
       const std::int64_t combined = reader->ReadInt64();
       ssOptions = static_cast<int>(combined & 15);
       extra3 = static_cast<std::int32_t>(combined >> 4);
     }
-    const int index =
-        AddStartStopKey(startKey, stopKey, optionsOf(options & 127), static_cast<TQuendaFontStyles>(style & kStyleBits),
-                        context, cursor, backgnd, foregnd, parStop);
+    const int index = AddStartStopKey(startKey, stopKey, optionsOf(look.Options & 127), styleOf(look.Style),
+                                      look.Context, look.Cursor, look.Backgnd, look.Foregnd, parStop);
     StartStopInfo* info = Item(index);
     info->Extra1 = extra1;
     info->Extra2 = extra2;
@@ -385,12 +414,7 @@ void TStartStopKeyList::writeData(TWriter* writer) {
     const StartStopInfo* info = Item(i);
     writer->WriteWideString(info->StartKeyText());
     writer->WriteWideString(info->StopKeyText());
-    writer->WriteInteger(info->Options | 128);
-    writer->WriteInteger(info->Style);
-    writer->WriteInteger(info->Context);
-    writer->WriteInteger(info->Cursor);
-    writer->WriteInteger(info->Backgnd);
-    writer->WriteInteger(info->Foregnd);
+    writeLook(writer, {info->Options | 128, info->Style, info->Context, info->Cursor, info->Backgnd, info->Foregnd});
     writer->WriteBoolean(info->ParStop());
     writer->WriteInteger(info->Extra1);
     writer->WriteInteger(info->Extra2);
@@ -410,16 +434,10 @@ void TStartStopKeyList::LoadFromIniStrings(TStrings* strings) {
     const std::size_t bar = units.find(u'|');
     const UnicodeString startKey(bar == std::u16string::npos ? units : units.substr(0, bar));
     const UnicodeString stopKey(bar == std::u16string::npos ? std::u16string() : units.substr(bar + 1));
-    const int options = iniNumber(numbers, 0);
-    const int style = iniNumber(numbers, 1);
-    const int context = iniNumber(numbers, 2);
-    const int cursor = iniNumber(numbers, 3);
-    const int backgnd = iniNumber(numbers, 4);
-    const int foregnd = iniNumber(numbers, 5);
+    const TKeyLook look = iniLook(numbers);
     const int ssOptions = iniNumber(numbers, 6);
-    const int index =
-        AddStartStopKey(startKey, stopKey, optionsOf(options), static_cast<TQuendaFontStyles>(style & kStyleBits),
-                        context, cursor, backgnd, foregnd, (ssOptions & 1) != 0);
+    const int index = AddStartStopKey(startKey, stopKey, optionsOf(look.Options), styleOf(look.Style), look.Context,
+                                      look.Cursor, look.Backgnd, look.Foregnd, (ssOptions & 1) != 0);
     Item(index)->SsOptions = static_cast<std::uint8_t>(ssOptions & 15);
   }
 }
