@@ -29,21 +29,36 @@ int WideStrLen(const char16_t* s);
 char16_t* WideStrPCopy(char16_t* dest, const UnicodeString& s);
 // The first c in s (the terminator counts when c is 0), or null.
 const char16_t* WideStrScan(const char16_t* s, char16_t c);
+// Eight characters as one vector, for the scans below.
+using qdLanes = unsigned short __attribute__((vector_size(16)));
+inline qdLanes qdLoadLanes(const char16_t* s) {
+  qdLanes x;
+  __builtin_memcpy(&x, s, sizeof x);
+  return x;
+}
+// Eight copies of c (filled lane by lane: both compilers accept it).
+inline qdLanes qdSplatLanes(char16_t c) {
+  const unsigned short v = c;
+  return qdLanes{v, v, v, v, v, v, v, v};
+}
+// The first lane (0-7) a vector comparison set, or 8 when it set none.
+template <class Mask>
+inline int qdFirstLane(const Mask& mask) {
+  static_assert(sizeof(Mask) == 16, "a comparison of eight 16-bit lanes");
+  unsigned long long half[2];
+  __builtin_memcpy(half, &mask, sizeof half);
+  if (half[0]) return __builtin_ctzll(half[0]) / 16;
+  if (half[1]) return 4 + __builtin_ctzll(half[1]) / 16;
+  return 8;
+}
 // The first c among the count characters at s, or null: the scan under the searches, eight
 // characters at a time.
 inline const char16_t* qdStrScan(const char16_t* s, int count, char16_t c) {
-  using Lanes = unsigned short __attribute__((vector_size(16)));
-  const unsigned short v = c;
-  const Lanes needle = {v, v, v, v, v, v, v, v};
+  const qdLanes needle = qdSplatLanes(c);
   int i = 0;
   for (; i + 8 <= count; i += 8) {
-    Lanes x;
-    __builtin_memcpy(&x, s + i, sizeof x);
-    const auto equal = x == needle;
-    unsigned long long half[2];
-    __builtin_memcpy(half, &equal, sizeof half);
-    if (half[0]) return s + i + __builtin_ctzll(half[0]) / 16;
-    if (half[1]) return s + i + 4 + __builtin_ctzll(half[1]) / 16;
+    const int lane = qdFirstLane(qdLoadLanes(s + i) == needle);
+    if (lane < 8) return s + i + lane;
   }
   for (; i < count; ++i)
     if (s[i] == c) return s + i;
@@ -52,18 +67,11 @@ inline const char16_t* qdStrScan(const char16_t* s, int count, char16_t c) {
 // The index of the first of count characters at s below limit, or count: the scan under loading
 // and formatting, which stop only at breaks, blanks, tabs and codes. Eight characters at a time.
 inline int qdFirstBelow(const char16_t* s, int count, char16_t limit) {
-  using Lanes = unsigned short __attribute__((vector_size(16)));
-  const unsigned short l = limit;
-  const Lanes bound = {l, l, l, l, l, l, l, l};
+  const qdLanes bound = qdSplatLanes(limit);
   int i = 0;
   for (; i + 8 <= count; i += 8) {
-    Lanes x;
-    __builtin_memcpy(&x, s + i, sizeof x);
-    const auto below = x < bound;
-    unsigned long long half[2];
-    __builtin_memcpy(half, &below, sizeof half);
-    if (half[0]) return i + __builtin_ctzll(half[0]) / 16;
-    if (half[1]) return i + 4 + __builtin_ctzll(half[1]) / 16;
+    const int lane = qdFirstLane(qdLoadLanes(s + i) < bound);
+    if (lane < 8) return i + lane;
   }
   for (; i < count; ++i)
     if (s[i] < limit) return i;

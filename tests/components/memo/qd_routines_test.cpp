@@ -32,6 +32,13 @@ TEST(QdRoutines, LengthScanAndCompare) {
   const std::u16string long_ = u"0123456789abcdefghij";
   for (std::size_t i = 0; i < long_.size(); ++i)
     EXPECT_EQ(qdStrScan(long_.data(), static_cast<int>(long_.size()), long_[i]), long_.data() + i) << i;
+  // The scan for a character below a limit compares without sign: units from 0x8000 are not below.
+  for (std::size_t i = 0; i < long_.size(); ++i) {
+    std::u16string high(long_.size(), u'\xFFFE');
+    high[i] = u' ';
+    EXPECT_EQ(qdFirstBelow(high.data(), static_cast<int>(high.size()), 33), static_cast<int>(i)) << i;
+  }
+  EXPECT_EQ(qdFirstBelow(long_.data(), static_cast<int>(long_.size()), 33), static_cast<int>(long_.size()));
   EXPECT_EQ(WideStrComp(u"abc", u"abc"), 0);
   EXPECT_EQ(WideStrComp(u"abc", u"abcd"), 1);
   EXPECT_EQ(WideStrComp(u"abcd", u"abc"), 1);
