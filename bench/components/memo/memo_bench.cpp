@@ -161,9 +161,8 @@ BENCHMARK(BM_LoadFormat_split)->Arg(kFull)->Repetitions(3)->Unit(benchmark::kMil
 
 // ---- Edits ----------------------------------------------------------------------------------------
 
-// One character typed mid-paragraph in the middle of the text, then taken away again (so the text
-// does not grow): each edit is the splice, the keywords of the paragraph applied again and the
-// paragraph reformatted from the edited line, with its line change carried on.
+// One edit as the control makes it: the splice, the keywords of the paragraph applied again and
+// the paragraph reformatted from the edited line, with its line change carried on.
 void Edit(TQuendaMemoCore& memo, TQuendaNavigatorU& start, TQuendaNavigatorU& stop, int pos, int to,
           const char16_t* text) {
   TParagraphsList* list = memo.Paragraphs();
@@ -195,30 +194,25 @@ void Edit(TQuendaMemoCore& memo, TQuendaNavigatorU& start, TQuendaNavigatorU& st
   }
 }
 
-void BM_TypeChar_ours(benchmark::State& state) {
+// Text inserted mid-paragraph in the middle of the text, then taken away again (so the text does
+// not grow).
+void InsertAndDelete(benchmark::State& state, const char16_t* text) {
   const int lines = static_cast<int>(state.range(0));
   TBenchMemo b(lines);
   TQuendaNavigatorU start(&b.memo), stop(&b.memo);
   const int pos = b.memo.Paragraphs()->ParStartPos(lines / 2) + 10;
+  const int end = pos + static_cast<int>(std::char_traits<char16_t>::length(text));
   for (auto _ : state) {
-    Edit(b.memo, start, stop, pos, pos, u"x");
-    Edit(b.memo, start, stop, pos, pos + 1, u"");
+    Edit(b.memo, start, stop, pos, pos, text);
+    Edit(b.memo, start, stop, pos, end, u"");
   }
   state.SetItemsProcessed(2 * state.iterations());
 }
+
+void BM_TypeChar_ours(benchmark::State& state) { InsertAndDelete(state, u"x"); }
 BENCHMARK(BM_TypeChar_ours)->Arg(1000)->Arg(10000)->Arg(kFull)->Repetitions(3)->Unit(benchmark::kMicrosecond);
 
-void BM_BreakLine_ours(benchmark::State& state) {
-  const int lines = static_cast<int>(state.range(0));
-  TBenchMemo b(lines);
-  TQuendaNavigatorU start(&b.memo), stop(&b.memo);
-  const int pos = b.memo.Paragraphs()->ParStartPos(lines / 2) + 10;
-  for (auto _ : state) {
-    Edit(b.memo, start, stop, pos, pos, u"\r\n");
-    Edit(b.memo, start, stop, pos, pos + 2, u"");
-  }
-  state.SetItemsProcessed(2 * state.iterations());
-}
+void BM_BreakLine_ours(benchmark::State& state) { InsertAndDelete(state, u"\r\n"); }
 BENCHMARK(BM_BreakLine_ours)->Arg(kFull)->Repetitions(3)->Unit(benchmark::kMicrosecond);
 
 // ---- Find ----------------------------------------------------------------------------------------------
