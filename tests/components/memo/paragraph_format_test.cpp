@@ -33,6 +33,18 @@ std::vector<Line> Lines(TParagraphsList* list, int par) {
 // The client width that leaves limit pixels between the margins.
 int ForLimit(int limit) { return limit + 16; }
 
+// ReformatParP's in/out values for paragraph 0 (the record looked up by index), reformatting from
+// line 1 on.
+struct TReformat {
+  int firstLine = 1, lastLine = -1, spaceWidth = 7, overhang = 0, lineDelta = 0, lineCount = 0;
+  unsigned reserved = 0;
+
+  void Run(TTestMemo& t, IqdTextMeasure* canvas, bool selectFont, int clientWidth, bool wholePar) {
+    ReformatParP(&t.Memo, canvas, selectFont, clientWidth, nullptr, 0, firstLine, lastLine, wholePar, reserved,
+                 spaceWidth, overhang, lineDelta, lineCount);
+  }
+};
+
 struct FormatCase {
   const char* name;
   std::u16string text;
@@ -144,15 +156,14 @@ TEST(ReformatParP, JoinBackAndEarlyStop) {
             (std::vector<Line>{{0, 3, 14, 21, 0, 0}, {3, 9, 35, 42, 0, 3}, {9, 11, 14, 14, 0, 11}}));
   // Deleting three letters of the second line's word: it joins the first line again.
   Splice(t.Memo, 3, 6, u"");
-  int firstLine = 1, lastLine = -1, spaceWidth = 7, overhang = 0, lineDelta = 0, lineCount = 0;
-  unsigned reserved = 12345;
-  ReformatParP(&t.Memo, &t.Metrics, true, t.Memo.ClientWidth(), nullptr, 0, firstLine, lastLine, false, reserved,
-               spaceWidth, overhang, lineDelta, lineCount);
-  EXPECT_EQ(firstLine, 0);
-  EXPECT_EQ(lastLine, 1);
-  EXPECT_EQ(lineDelta, -1);
-  EXPECT_EQ(lineCount, 2);
-  EXPECT_EQ(reserved, 12345u);
+  TReformat r;
+  r.reserved = 12345;
+  r.Run(t, &t.Metrics, true, t.Memo.ClientWidth(), false);
+  EXPECT_EQ(r.firstLine, 0);
+  EXPECT_EQ(r.lastLine, 1);
+  EXPECT_EQ(r.lineDelta, -1);
+  EXPECT_EQ(r.lineCount, 2);
+  EXPECT_EQ(r.reserved, 12345u);
   EXPECT_EQ(Lines(t.List(), 0), (std::vector<Line>{{0, 6, 35, 42, 1, 0}, {6, 8, 14, 14, 0, 8}}));
 }
 
@@ -165,13 +176,11 @@ TEST(ReformatParP, EarlyStopKeepsTheLinesBehind) {
   // A letter replaced inside the second line: the run ends with that line.
   Splice(t.Memo, 8, 9, u"C");
   t.Metrics.ResetCounts();
-  int firstLine = 1, lastLine = -1, spaceWidth = 7, overhang = 0, lineDelta = 0, lineCount = 0;
-  unsigned reserved = 0;
-  ReformatParP(&t.Memo, &t.Metrics, false, t.Memo.ClientWidth(), nullptr, 0, firstLine, lastLine, false, reserved,
-               spaceWidth, overhang, lineDelta, lineCount);
-  EXPECT_EQ(firstLine, 1);
-  EXPECT_EQ(lastLine, 1);
-  EXPECT_EQ(lineDelta, 0);
+  TReformat r;
+  r.Run(t, &t.Metrics, false, t.Memo.ClientWidth(), false);
+  EXPECT_EQ(r.firstLine, 1);
+  EXPECT_EQ(r.lastLine, 1);
+  EXPECT_EQ(r.lineDelta, 0);
   EXPECT_LE(t.Metrics.ExtentCalls(), 3);  // the two words of that line (and the join attempt)
 }
 
@@ -181,14 +190,12 @@ TEST(ReformatParP, WithoutACanvasOneEmptyLine) {
   LoadText(t.Memo, u"aaa bbb ccc ddd");
   FormatAll(t.Memo);
   ASSERT_EQ(Lines(t.List(), 0).size(), 2u);
-  int firstLine = 1, lastLine = -1, spaceWidth = 7, overhang = 0, lineDelta = 0, lineCount = 0;
-  unsigned reserved = 0;
-  ReformatParP(&t.Memo, nullptr, true, 66, nullptr, 0, firstLine, lastLine, true, reserved, spaceWidth, overhang,
-               lineDelta, lineCount);
+  TReformat r;
+  r.Run(t, nullptr, true, 66, true);
   EXPECT_EQ(Lines(t.List(), 0), (std::vector<Line>{{0, 15, 0, 0, 0, 15}}));
-  EXPECT_EQ(firstLine, 0);
-  EXPECT_EQ(lineDelta, -1);
-  EXPECT_EQ(lineCount, 1);
+  EXPECT_EQ(r.firstLine, 0);
+  EXPECT_EQ(r.lineDelta, -1);
+  EXPECT_EQ(r.lineCount, 1);
 }
 
 TEST(ReformatParP, StylesFontsAndOverhang) {
