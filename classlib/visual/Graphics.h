@@ -41,6 +41,7 @@
 #include "classlib/core/Classes.h"
 #include "classlib/core/Colors.h"
 #include "classlib/core/Types.h"
+#include "classlib/core/UITypes.h"
 #include "classlib/visual/WinTypes.h"
 
 #include <cstdint>
@@ -93,8 +94,7 @@ protected:
   graphics_detail::Resource* resource_ = nullptr;
 };
 
-KESTRUM_ENUM(TFontStyle, fsBold, fsItalic, fsUnderline, fsStrikeOut)
-using TFontStyles = TSet<TFontStyle>;
+// TFontStyle and TFontStyles: classlib/core/UITypes.h.
 KESTRUM_ENUM(TFontPitch, fpDefault, fpVariable, fpFixed)
 KESTRUM_ENUM(TFontQuality, fqDefault, fqDraft, fqProof, fqNonAntialiased, fqAntialiased, fqClearType,
              fqClearTypeNatural)
