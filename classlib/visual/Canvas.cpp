@@ -266,6 +266,13 @@ void TCanvas::FillRect(const TRect& rect) {
   Changed();
 }
 
+void TCanvas::FloodFill(int x, int y, TColor color, TFillStyle fillStyle) {
+  Changing();
+  RequiredState(kBrush);
+  ExtFloodFill(handle_, x, y, GdiColor(color), fillStyle == fsSurface ? FLOODFILLSURFACE : FLOODFILLBORDER);
+  Changed();
+}
+
 void TCanvas::FrameRect(const TRect& rect) {
   Changing();
   RequiredState(kBrush);

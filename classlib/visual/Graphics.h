@@ -233,6 +233,10 @@ inline constexpr TCopyMode cmSrcInvert = 0x00660046;
 inline constexpr TCopyMode cmSrcPaint = 0x00EE0086;
 inline constexpr TCopyMode cmWhiteness = 0x00FF0062;
 
+// What FloodFill fills: the surface of one colour around the point, or the area up to a border
+// of one colour.
+enum TFillStyle { fsSurface, fsBorder };
+
 // Flags of TextRect's DrawText form; each is one DT_ flag (tfLeft and tfTop are the zero
 // defaults and only name them).
 enum TTextFormats {
@@ -329,6 +333,9 @@ public:
   void CopyRect(const TRect& dest, TCanvas* canvas, const TRect& source);
   // Copies source of bitmap into dest, with the pixels of colour replaced by the brush.
   void BrushCopy(const TRect& dest, TBitmap* bitmap, const TRect& source, TColor color);
+  // Fills with the brush from (x, y): fsSurface the pixels of colour connected to it (nothing when
+  // the point has another colour), fsBorder those connected to it up to pixels of colour.
+  void FloodFill(int x, int y, TColor color, TFillStyle fillStyle);
 
   // Drops the selected objects: the next operation selects them again.
   void Refresh();

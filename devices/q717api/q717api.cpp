@@ -14,11 +14,6 @@ namespace {
 
 sim::Library& lib() { return *KestrumSim_Library(); }
 
-void copyField(char* field, std::size_t size, const std::string& text) {
-  std::memset(field, 0, size);
-  std::memcpy(field, text.data(), std::min(text.size(), size - 1));
-}
-
 // The call log (Library::logCall): the call's name, its arguments and its result.
 std::string argText(std::uint32_t v) { return std::to_string(v); }
 std::string argText(double v) {
@@ -69,17 +64,7 @@ int32_t Q717_CALL Q717_ReleaseDeviceList(TDeviceRecord* records, uint32_t count)
 }
 
 int32_t Q717_CALL Q717_GetDevInfo(Q717HANDLE h, TDeviceInfo* info) {
-  sim::DevInfo d;
-  if (const int32_t c = lib().getDevInfo(h, d)) return logged("Q717_GetDevInfo", c);
-  if (info == nullptr) return logged("Q717_GetDevInfo", sim::kInvalidArgument);
-  std::memset(info, 0, sizeof *info);
-  copyField(info->DeviceName, sizeof info->DeviceName, d.module.name);
-  copyField(info->Serial, sizeof info->Serial, d.module.serial);
-  info->DevFlags = d.module.flags;
-  info->FirmwareVersion = d.module.firmware;
-  for (int r = 0; r < 4; ++r) info->AdcCoefs[r] = {d.adcCoefs[r].first, d.adcCoefs[r].second};
-  for (int c = 0; c < 2; ++c) info->DacCoefs[c] = {d.dacCoefs[c].first, d.dacCoefs[c].second};
-  return logged("Q717_GetDevInfo", sim::kOk);
+  return logged("Q717_GetDevInfo", sim::getDevInfo(lib(), h, info));
 }
 
 const char* Q717_CALL Q717_GetErrorText(int32_t code) {

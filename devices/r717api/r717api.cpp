@@ -9,44 +9,16 @@
 
 namespace sim = kestrum::sim;
 
-namespace {
-
-// Copies a text into a fixed field: at most size - 1 characters, the rest zeros.
-void copyField(char* field, std::size_t size, const std::string& text) {
-  std::memset(field, 0, size);
-  std::memcpy(field, text.data(), std::min(text.size(), size - 1));
-}
-
-}  // namespace
-
 extern "C" sim::Library* KestrumSim_Library() {
   return &sim::processLibrary();
 }
 
 extern "C" int32_t Q717_CALL Z83_UsbGetSerialList(char (*list)[32], uint32_t slots, uint32_t flags, uint32_t* count) {
-  try {
-    std::vector<sim::ModuleSummary> modules;
-    if (auto c = sim::processLibrary().listModules(sim::Call::GetSerialList, modules)) return c;
-    if (flags != 0) return sim::kInvalidArgument;
-    if (list == nullptr) {
-      if (count == nullptr) return sim::kInvalidArgument;
-      *count = static_cast<uint32_t>(modules.size());
-      return sim::kOk;
-    }
-    const auto n = static_cast<uint32_t>(std::min<std::size_t>(slots, modules.size()));
-    for (uint32_t i = 0; i < n; ++i) copyField(list[i], sizeof list[i], modules[i].serial);
-    if (count != nullptr) *count = n;
-    return static_cast<int32_t>(n);
-  } catch (const std::bad_alloc&) {
-    return sim::kOutOfMemory;
-  }
+  return sim::serialList(sim::processLibrary(), list, slots, flags, count);
 }
 
 extern "C" int32_t Q717_CALL Z83_OpenUsb(Q717HANDLE h, const char* serial) {
-  // A serial longer than its 31 characters cannot name a module: read no further.
-  const std::size_t len = serial == nullptr ? 0 : strnlen(serial, 32);
-  if (serial == nullptr || len == 32) return sim::kInvalidArgument;
-  return sim::processLibrary().open(sim::Call::OpenUsb, h, std::string_view(serial, len));
+  return sim::openUsb(sim::processLibrary(), h, serial);
 }
 
 extern "C" int32_t Q717_CALL Z83_GetDeviceList(TDeviceRecord* records, uint32_t capacity, uint32_t flags,
@@ -65,8 +37,8 @@ extern "C" int32_t Q717_CALL Z83_GetDeviceList(TDeviceRecord* records, uint32_t 
       TDeviceRecord& r = records[i];
       std::memset(&r, 0, sizeof r);
       r.Index = i;
-      copyField(r.DeviceName, sizeof r.DeviceName, modules[i].name);
-      copyField(r.Serial, sizeof r.Serial, modules[i].serial);
+      sim::copyField(r.DeviceName, sizeof r.DeviceName, modules[i].name);
+      sim::copyField(r.Serial, sizeof r.Serial, modules[i].serial);
       r.DevFlags = modules[i].flags;
       r.FirmwareVersion = modules[i].firmware;
     }

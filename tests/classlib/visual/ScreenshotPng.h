@@ -1,8 +1,14 @@
-// Screenshots for the reviewed-image tests: 8-bit RGB PNG files written and read with zlib.
+// Screenshots for the reviewed-image tests: 8-bit RGB PNG files written and read with zlib, the
+// comparison with a reviewed image, and (windows) the screen's pixels and the path beside the program.
 #pragma once
+
+#if defined(_WIN32)
+#include "classlib/core/WinApi.h"
+#endif
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -126,3 +132,72 @@ inline bool ReadPng(const std::string& path, RgbImage& image) {
   }
   return true;
 }
+
+// Writes actual to written (for review) and compares it with the reviewed image at reviewed: "" when
+// they match, else what differs. The tolerance of the reviewed-image tests: a pixel differs when a
+// channel moves by more than 48, and at most one pixel in 200 may differ (anti-aliasing and the caret
+// may move a few pixels; the layout may not).
+inline std::string CompareWithReviewedImage(const RgbImage& actual, const std::string& reviewed,
+                                            const std::string& written) {
+  if (!WritePng(written, actual)) return "could not write " + written;
+  RgbImage expected;
+  if (!ReadPng(reviewed, expected)) return "no reviewed image; look at " + written + " and copy it to " + reviewed;
+  if (actual.width != expected.width || actual.height != expected.height)
+    return "the size differs from the reviewed image's; see " + written;
+  int differing = 0;
+  for (std::size_t i = 0; i < actual.rgb.size(); i += 3) {
+    int d = 0;
+    for (std::size_t c = 0; c < 3; ++c) d = std::max(d, std::abs(actual.rgb[i + c] - expected.rgb[i + c]));
+    differing += d > 48;
+  }
+  const int pixels = actual.width * actual.height;
+  if (differing <= pixels / 200) return "";
+  return std::to_string(differing) + " of " + std::to_string(pixels) + " pixels differ; see " + written;
+}
+
+#if defined(_WIN32)
+
+// The screen's pixels of a rectangle (what is on top there, painted).
+inline RgbImage CaptureScreen(int left, int top, int width, int height) {
+  RgbImage image;
+  image.width = width;
+  image.height = height;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  const HDC dc = CreateCompatibleDC(nullptr);
+  const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HGDIOBJ old = SelectObject(dc, bitmap);
+  const HDC screen = GetDC(nullptr);
+  BitBlt(dc, 0, 0, width, height, screen, left, top, SRCCOPY);
+  ReleaseDC(nullptr, screen);
+  GdiFlush();
+  const auto* pixels = static_cast<const std::uint32_t*>(bits);
+  for (int i = 0; i < width * height; ++i) {
+    image.rgb.push_back(static_cast<std::uint8_t>(pixels[i] >> 16));
+    image.rgb.push_back(static_cast<std::uint8_t>(pixels[i] >> 8));
+    image.rgb.push_back(static_cast<std::uint8_t>(pixels[i]));
+  }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return image;
+}
+
+// A file name in the test program's folder, as a UTF-8 path.
+inline std::string BesideTheProgram(const std::string& name) {
+  wchar_t exe[MAX_PATH] = {};
+  const DWORD length = GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  std::wstring folder(exe, length);
+  folder.erase(folder.find_last_of(L"\\/") + 1);
+  std::string utf8(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, folder.c_str(), -1, nullptr, 0, nullptr, nullptr)), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, folder.c_str(), -1, utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr);
+  utf8.resize(utf8.size() - 1);
+  return utf8 + name;
+}
+
+#endif

@@ -3,6 +3,7 @@
 // runs; the ratio ours / gdi is the canvas's overhead.
 //   wine build/windows/tests/classlib/visual/classlib_visual_canvas_report.exe
 #include "GraphicsTestUtil.h"
+#include "TimedReport.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,27 +14,9 @@
 namespace {
 
 constexpr int kCount = 10000;
-constexpr int kRuns = 25;
 
-double Once(const std::function<void()>& body) {
-  LARGE_INTEGER frequency, start, end;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&start);
-  body();
-  GdiFlush();
-  QueryPerformanceCounter(&end);
-  return double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart);
-}
-
-// The best time of each, the two measured in turn so that a busy machine slows both alike.
 void Compare(const char* name, const std::function<void()>& ours, const std::function<void()>& gdi) {
-  double bestOurs = 1e9, bestGdi = 1e9;
-  for (int run = 0; run < kRuns; ++run) {
-    bestOurs = std::min(bestOurs, Once(ours));
-    bestGdi = std::min(bestGdi, Once(gdi));
-  }
-  std::printf("BM_%s_ours  %8.2f ms\nBM_%s_gdi   %8.2f ms\n  ratio ours/gdi %.3f\n", name, bestOurs * 1e3, name,
-              bestGdi * 1e3, bestOurs / bestGdi);
+  CompareTimes(name, "gdi", "", ours, gdi);
 }
 
 }  // namespace

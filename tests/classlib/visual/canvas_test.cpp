@@ -246,6 +246,25 @@ TEST(CanvasTest, BrushCopyReplacesTheColourByTheBrush) {
   EXPECT_EQ(PixelAt(source, 1, 0), clRed);  // the source is left alone
 }
 
+TEST(CanvasTest, FloodFillFillsASurfaceOrUpToABorder) {
+  // A white ring of black around a white centre, on white.
+  TBitmap bitmap;
+  MakeSurface(bitmap, 12, 12, clWhite);
+  TCanvas* c = bitmap.Canvas();
+  c->Brush()->SetColor(clBlack);
+  c->FrameRect(TRect(2, 2, 10, 10));
+  c->Brush()->SetColor(clLime);
+  c->FloodFill(5, 5, clWhite, fsSurface);
+  EXPECT_EQ(CountColor(bitmap, TRect(3, 3, 9, 9), clLime), 36);  // the centre only
+  EXPECT_EQ(PixelAt(bitmap, 0, 0), clWhite);
+  c->Brush()->SetColor(clRed);
+  c->FloodFill(0, 0, clBlack, fsSurface);  // (0, 0) is not black: nothing
+  EXPECT_EQ(PixelAt(bitmap, 0, 0), clWhite);
+  c->FloodFill(0, 0, clBlack, fsBorder);  // everything up to the ring
+  EXPECT_EQ(CountColor(bitmap, TRect(0, 0, 12, 12), clRed), 144 - 64);
+  EXPECT_EQ(CountColor(bitmap, TRect(0, 0, 12, 12), clBlack), 28);
+}
+
 TEST(CanvasTest, PatternBrushTilesFromTheOrigin) {
   TBitmap pattern;
   MakeSurface(pattern, 2, 2, clWhite);

@@ -227,24 +227,7 @@ TEST(StdCtrlsResourcesTest, ControlsGiveBackTheirWindowsAndGdiObjects) {
 RgbImage Capture(HWND window) {
   RECT r;
   GetWindowRect(window, &r);
-  RgbImage image;
-  image.width = r.right - r.left;
-  image.height = r.bottom - r.top;
-  TBitmap bitmap;
-  bitmap.SetPixelFormat(pf32bit);
-  bitmap.SetSize(image.width, image.height);
-  const HDC screen = GetDC(nullptr);
-  BitBlt(bitmap.Canvas()->Handle(), 0, 0, image.width, image.height, screen, r.left, r.top, SRCCOPY);
-  ReleaseDC(nullptr, screen);
-  for (int y = 0; y < image.height; ++y) {
-    const auto* row = static_cast<const std::uint32_t*>(bitmap.ScanLine(y));
-    for (int x = 0; x < image.width; ++x) {
-      image.rgb.push_back(static_cast<std::uint8_t>(row[x] >> 16));
-      image.rgb.push_back(static_cast<std::uint8_t>(row[x] >> 8));
-      image.rgb.push_back(static_cast<std::uint8_t>(row[x]));
-    }
-  }
-  return image;
+  return CaptureScreen(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
 TEST(StdCtrlsScreenshotTest, SmallFormMatchesTheReviewedImage) {
@@ -288,27 +271,9 @@ TEST(StdCtrlsScreenshotTest, SmallFormMatchesTheReviewedImage) {
   const RgbImage actual = Capture(form->Handle());
   delete form;
 
-  const std::string reviewed = std::string(KESTRUM_TOP) + "/tests/classlib/visual/stdctrls_form.png";
-  // The image taken, beside the test program, for review.
-  wchar_t exe[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, exe, MAX_PATH);
-  const std::string written =
-      AnsiString(ExtractFilePath(AnsiString(UnicodeString(reinterpret_cast<const char16_t*>(exe))))).ToUtf8() +
-      "stdctrls_form.actual.png";
-  ASSERT_TRUE(WritePng(written, actual));
-  RgbImage expected;
-  ASSERT_TRUE(ReadPng(reviewed, expected)) << "no reviewed image; look at " << written << " and copy it to " << reviewed;
-  ASSERT_EQ(actual.width, expected.width);
-  ASSERT_EQ(actual.height, expected.height);
-  // Anti-aliasing and the caret may move a few pixels; the layout may not.
-  int differing = 0;
-  for (std::size_t i = 0; i < actual.rgb.size(); i += 3) {
-    int d = 0;
-    for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(actual.rgb[i + c] - expected.rgb[i + c]));
-    differing += d > 48;
-  }
-  const int pixels = actual.width * actual.height;
-  EXPECT_LE(differing, pixels / 200) << differing << " of " << pixels << " pixels differ; see " << written;
+  EXPECT_EQ(CompareWithReviewedImage(actual, std::string(KESTRUM_TOP) + "/tests/classlib/visual/stdctrls_form.png",
+                                     BesideTheProgram("stdctrls_form.actual.png")),
+            "");
 }
 
 }  // namespace
