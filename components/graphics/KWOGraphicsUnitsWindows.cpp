@@ -2,6 +2,7 @@
 #include "components/graphics/KWOGraphicsUnits.h"
 
 #include "components/graphics/KWOThemeServicesWindows.h"
+#include "components/graphics/Png.h"
 #include "components/graphics/ThemeServicesWindows.h"
 #include "components/graphics/UxthemeWindows.h"
 
@@ -23,6 +24,7 @@ constexpr TKWOUnit kUnits[] = {
     {"Uxtheme", startUxtheme, endUxtheme},
     {"Themes", nullptr, endThemes},
     {"Kwothemes", nullptr, endKWOThemes},
+    {"Kwopng", KWOPNGRegisterPicture, KWOPNGUnregisterPicture},
 };
 
 TKWOUnitList& graphicsUnits() {
