@@ -251,12 +251,9 @@ namespace {
 BitmapImage* imageFromDib(const TDibImage& dib);
 }
 
-TBitmap::TBitmap() : image_(new BitmapImage) {}
+TBitmap::TBitmap() : image_(std::make_unique<BitmapImage>()) {}
 
-TBitmap::~TBitmap() {
-  delete canvas_;
-  delete image_;
-}
+TBitmap::~TBitmap() = default;
 
 BitmapImage* TBitmap::image() {
   if (image_->dormant) {
@@ -266,7 +263,7 @@ BitmapImage* TBitmap::image() {
     image_->dormantBytes.clear();
     newImage(imageFromDib(ReadBmp(&bytes)));
   }
-  return image_;
+  return image_.get();
 }
 
 void TBitmap::changing() {
@@ -286,8 +283,7 @@ void TBitmap::Changed(TObject* sender) { TGraphic::Changed(sender); }
 // Puts image in place of the current one, keeping the transparency settings.
 void TBitmap::newImage(BitmapImage* image) {
   freeContext();
-  delete image_;
-  image_ = image;
+  image_.reset(image);
 }
 
 bool TBitmap::GetEmpty() { return image_->width == 0 || image_->height == 0; }
@@ -367,8 +363,8 @@ void TBitmap::SetPalette(HPALETTE palette) {
 }
 
 TCanvas* TBitmap::Canvas() {
-  if (!canvas_) canvas_ = new TBitmapCanvas(this);
-  return canvas_;
+  if (!canvas_) canvas_.reset(new TBitmapCanvas(this));
+  return canvas_.get();
 }
 
 HBITMAP TBitmap::Handle() {
