@@ -44,8 +44,9 @@ public:
   int Write(const void*, int) override { return 0; }
   std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override {
     const std::int64_t base = origin == soBeginning ? 0 : origin == soCurrent ? position_ : size_;
-    position_ = std::clamp<std::int64_t>(base + offset, 0, size_);
-    stream_->SetPosition(start_ + position_);
+    const std::int64_t position = std::clamp<std::int64_t>(base + offset, 0, size_);
+    if (position != position_) stream_->SetPosition(start_ + position);
+    position_ = position;
     return position_;
   }
   std::int64_t Size() override { return size_; }

@@ -10,6 +10,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 using namespace kwopng;
 
 namespace {
@@ -469,16 +473,54 @@ inline std::uint8_t blend(unsigned s, unsigned a, unsigned d) {
   return static_cast<std::uint8_t>((s * a + 255 + (255 - a) * d) >> 8);
 }
 
-// One row of an RGB-alpha image, not stretched: BGR source, alpha, BGRA destination.
-void blendRgbaRow(const std::uint8_t* src, const std::uint8_t* alpha, std::uint8_t* dst, int width) {
+// One row of an RGB-alpha image, not stretched: BGR source, alpha, BGRA destination. The fourth
+// byte's rule, 255 - ((255 - a)(255 - d) + 255) / 256, is the colour rule with a source of 255, so
+// all four bytes blend alike.
+void blendRgbaRowScalar(const std::uint8_t* src, const std::uint8_t* alpha, std::uint8_t* dst, int width) {
   for (int x = 0; x < width; ++x, src += 3, dst += 4) {
     const unsigned a = alpha[x];
     dst[0] = blend(src[0], a, dst[0]);
     dst[1] = blend(src[1], a, dst[1]);
     dst[2] = blend(src[2], a, dst[2]);
-    dst[3] = static_cast<std::uint8_t>(255 - (((255 - a) * (255 - dst[3]) + 255) >> 8));
+    dst[3] = blend(255, a, dst[3]);
   }
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+// Four pixels at a time in 16-bit lanes (the products and their sum stay below 65536).
+__attribute__((target("ssse3"))) void blendRgbaRowSsse3(const std::uint8_t* src, const std::uint8_t* alpha,
+                                                         std::uint8_t* dst, int width) {
+  const __m128i toBgra = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m128i spread = _mm_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3);
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i max = _mm_set1_epi16(255), zero = _mm_setzero_si128();
+  int x = 0;
+  // A 16-byte load at pixel x reads up to pixel x + 5: whole pixels of the row.
+  for (; x + 6 <= width; x += 4) {
+    const __m128i s = _mm_or_si128(
+        _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * x)), toBgra), opaque);
+    std::uint32_t four;
+    std::memcpy(&four, alpha + x, 4);
+    const __m128i a = _mm_shuffle_epi8(_mm_cvtsi32_si128(static_cast<int>(four)), spread);
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + 4 * x));
+    const auto half = [&](__m128i s16, __m128i a16, __m128i d16) {
+      const __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s16, a16),
+                                                      _mm_mullo_epi16(_mm_sub_epi16(max, a16), d16)),
+                                        max);
+      return _mm_srli_epi16(sum, 8);
+    };
+    const __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(d, zero));
+    const __m128i hi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(d, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * x), _mm_packus_epi16(lo, hi));
+  }
+  blendRgbaRowScalar(src + 3 * x, alpha + x, dst + 4 * x, width - x);
+}
+
+using TBlendRow = void (*)(const std::uint8_t*, const std::uint8_t*, std::uint8_t*, int);
+const TBlendRow blendRgbaRow = __builtin_cpu_supports("ssse3") ? blendRgbaRowSsse3 : blendRgbaRowScalar;
+#else
+const auto blendRgbaRow = blendRgbaRowScalar;
+#endif
 
 }  // namespace
 
@@ -514,7 +556,7 @@ void TKWOPNGObject::BlendPartial(std::uint8_t* buffer, std::ptrdiff_t stride, in
         const std::uint8_t* p = src + 3 * static_cast<std::size_t>(sx);
         a = alpha[sx];
         b = p[0], g = p[1], r = p[2];
-        dst[3] = static_cast<std::uint8_t>(255 - (((255 - a) * (255 - dst[3]) + 255) >> 8));
+        dst[3] = blend(255, a, dst[3]);
       } else {
         const unsigned index = colorType == COLOR_GRAYSCALEALPHA ? src[sx] : getSample(src, sx, bits);
         a = colorType == COLOR_GRAYSCALEALPHA ? alpha[sx] : trns->PaletteValues[index];
