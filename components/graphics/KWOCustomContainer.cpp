@@ -115,8 +115,7 @@ void TKWOCustomContainer::Clear() {
 }
 
 void TKWOCustomContainer::Move(int curIndex, int newIndex) {
-  if (curIndex == newIndex || curIndex < 0 || newIndex < 0 || curIndex >= GetCount() || newIndex >= GetCount())
-    return;
+  if (curIndex == newIndex || curIndex < 0 || newIndex < 0 || curIndex >= GetCount() || newIndex >= GetCount()) return;
   TKWOListItem* item = items_[static_cast<std::size_t>(curIndex)];
   items_.erase(items_.begin() + curIndex);
   items_.insert(items_.begin() + newIndex, item);

@@ -66,8 +66,8 @@ void KWOWriteImageListItemData(TStream* stream, const TKWOImageListItemData& dat
   const std::uint8_t flags = data.Header.Flags & 0xF1;
   const bool compressed = (flags & kKWOItemCompressed) != 0;
   const bool description = !data.Header.Description.IsEmpty(), ident = data.Header.Ident != 0;
-  stWriteByte(stream, static_cast<std::uint8_t>(flags | (description ? kKWOItemDescription : 0) |
-                                                (ident ? kKWOItemIdent : 0)));
+  stWriteByte(stream,
+              static_cast<std::uint8_t>(flags | (description ? kKWOItemDescription : 0) | (ident ? kKWOItemIdent : 0)));
   if (description) stWriteString(stream, data.Header.Description);
   if (ident) stWriteInteger(stream, data.Header.Ident);
   KWOWriteImageListItemFields(stream, data);

@@ -13,8 +13,8 @@
 // Height high, at most 32768 wide; the mask likewise. Anything else raises EReadError.
 #pragma once
 
-#include "components/graphics/KWOListItem.h"
 #include "classlib/core/BmpFormat.h"
+#include "components/graphics/KWOListItem.h"
 
 #include <cstdint>
 

@@ -102,13 +102,12 @@ std::vector<std::unique_ptr<TKWOListItem>> KWOReadListItems(TStream* stream, boo
   return items;
 }
 
-void KWOSaveListFile(const AnsiString& fileName, TKWOListItemClassType kind,
-                     const std::vector<TKWOListItem*>& items) {
+void KWOSaveListFile(const AnsiString& fileName, TKWOListItemClassType kind, const std::vector<TKWOListItem*>& items) {
   TMemoryStream file;
   KWOWriteListHeader(&file, kind);
   KWOWriteListItems(&file, items, true);
-  WriteFileAtomically(fileName, std::string_view(static_cast<const char*>(file.Memory()),
-                                                 static_cast<std::size_t>(file.Size())));
+  WriteFileAtomically(fileName,
+                      std::string_view(static_cast<const char*>(file.Memory()), static_cast<std::size_t>(file.Size())));
 }
 
 namespace {

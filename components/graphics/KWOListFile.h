@@ -56,8 +56,7 @@ std::vector<std::unique_ptr<TKWOListItem>> KWOReadListItems(TStream* stream, boo
                                                             const std::function<TKWOListItem*()>& newItem);
 
 // A whole list file, written to a new file that replaces fileName in one step.
-void KWOSaveListFile(const AnsiString& fileName, TKWOListItemClassType kind,
-                     const std::vector<TKWOListItem*>& items);
+void KWOSaveListFile(const AnsiString& fileName, TKWOListItemClassType kind, const std::vector<TKWOListItem*>& items);
 
 // The kind of a list file and its count (0 when the file is too short to hold one); when the kind
 // is known and offsets is given, the offsets too (checked). A file that cannot be opened raises

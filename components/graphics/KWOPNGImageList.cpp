@@ -90,7 +90,8 @@ void TKWOPNGImageList::readLeft(TReader* reader) {
   designInfo_ = static_cast<std::int32_t>((designInfo_ & 0xFFFF0000u) | (reader->ReadInteger() & 0xFFFF));
 }
 void TKWOPNGImageList::readTop(TReader* reader) {
-  designInfo_ = static_cast<std::int32_t>((designInfo_ & 0xFFFFu) | (static_cast<std::uint32_t>(reader->ReadInteger()) << 16));
+  designInfo_ =
+      static_cast<std::int32_t>((designInfo_ & 0xFFFFu) | (static_cast<std::uint32_t>(reader->ReadInteger()) << 16));
 }
 void TKWOPNGImageList::writeLeft(TWriter* writer) { writer->WriteInteger(DesignLeft()); }
 void TKWOPNGImageList::writeTop(TWriter* writer) { writer->WriteInteger(DesignTop()); }
@@ -105,8 +106,7 @@ void TKWOPNGImageList::ReadImg(TStream* stream) {
     Clear();
     for (auto& png : pictures) AddPng(png.release());
   }
-  if (PngCount() != count)
-    throw EReadError(Format("The image list holds %d of its %d pictures", PngCount(), count));
+  if (PngCount() != count) throw EReadError(Format("The image list holds %d of its %d pictures", PngCount(), count));
 }
 
 void TKWOPNGImageList::WriteImg(TStream* stream) {

@@ -790,7 +790,6 @@ private:
 #endif
 
 public:
-
 protected:
   // Tells the picture's users that the image changed (after a load); the Windows picture's
   // OnChange.

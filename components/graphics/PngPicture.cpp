@@ -299,8 +299,7 @@ TSize TKWOPNGObject::PixelInformationSize(double screenX, double screenY) const 
   TSize size{Width(), Height()};
   const auto* phys = chunks_.FindChunk<TKWOPNGChunkpHYs>();
   // Unit 0 gives an aspect ratio only, and 0 pixels per unit no density: the own size.
-  if (!phys || phys->UnitType != utMeter || phys->PPUnitX == 0 || phys->PPUnitY == 0 || screenX <= 0 ||
-      screenY <= 0)
+  if (!phys || phys->UnitType != utMeter || phys->PPUnitX == 0 || phys->PPUnitY == 0 || screenX <= 0 || screenY <= 0)
     return size;
   size.cx = static_cast<int>(std::trunc(Width() / (phys->PPUnitX / screenX)));
   size.cy = static_cast<int>(std::trunc(Height() / (phys->PPUnitY / screenY)));
@@ -315,6 +314,12 @@ void TKWOPNGObject::Resize(int cx, int cy) {
   if (cx < 1 || cy < 1) RaiseError<EKWOPNGInvalidNewSize>(KWOPNGText::InvalidNewSize);
   TKWOPNGChunkIHDR* header = imageHeader(*this);
   if (!header) return;
+  // A size the held form cannot take is refused before the old image goes.
+  const std::uint64_t newStride = (std::uint64_t{static_cast<std::uint32_t>(cx)} * header->BitCount() + 31) / 32 * 4;
+  const std::uint64_t newBytes = newStride * static_cast<std::uint32_t>(cy) +
+                                 (header->ImageAlpha() ? std::uint64_t{static_cast<std::uint32_t>(cx)} * cy : 0);
+  if (cx > 65535 || cy > 65535) RaiseError<EKWOPNGInvalidNewSize>(KWOPNGText::InvalidNewSize);
+  if (newBytes > kKWOPNGMaxImageBytes) RaiseError<EKWOPNGOutMemory>(KWOPNGText::OutMemory);
   const int oldWidth = header->ImageWidth(), oldHeight = header->ImageHeight(), oldStride = header->BytesPerRow();
   const std::vector<std::uint8_t> bits(header->ImageData(),
                                        header->ImageData() + static_cast<std::size_t>(oldStride) * oldHeight);
@@ -328,21 +333,7 @@ void TKWOPNGObject::Resize(int cx, int cy) {
   header->IHDRData.Height = static_cast<std::uint32_t>(cy);
   header->IHDRData.ColorType = static_cast<std::uint8_t>(header->ImageColorType());
   header->IHDRData.BitDepth = static_cast<std::uint8_t>(header->ImageBitDepth());
-  try {
-    header->PrepareImageData();
-  } catch (...) {
-    // The old image back, as it was.
-    header->IHDRData.Width = static_cast<std::uint32_t>(oldWidth);
-    header->IHDRData.Height = static_cast<std::uint32_t>(oldHeight);
-    header->PrepareImageData();
-    for (int y = 0; y < oldHeight; ++y)
-      std::memcpy(header->Scanline(y), bits.data() + static_cast<std::size_t>(oldHeight - 1 - y) * oldStride,
-                  static_cast<std::size_t>(oldStride));
-    if (header->ImageAlpha()) std::memcpy(header->ImageAlpha(), alpha.data(), alpha.size());
-    if (header->HasPalette()) DoSetPalette(palette, true);
-    header->IHDRData = record;
-    throw;
-  }
+  header->PrepareImageData();
   header->IHDRData = record;
   header->IHDRData.Width = static_cast<std::uint32_t>(cx);
   header->IHDRData.Height = static_cast<std::uint32_t>(cy);
@@ -428,8 +419,8 @@ void TKWOPNGObject::CopyRect(const TRect& source, TKWOPNGObject* dest, const TRe
       for (int x = 0; x < w; ++x) putSample(dst, destRect.Left + x, bits, getSample(src, source.Left + x, bits));
     }
     if (from->ImageAlpha() && to->ImageAlpha())
-      std::memmove(to->AlphaScanline(destRect.Top + y) + destRect.Left, from->AlphaScanline(source.Top + y) + source.Left,
-                   static_cast<std::size_t>(w));
+      std::memmove(to->AlphaScanline(destRect.Top + y) + destRect.Left,
+                   from->AlphaScanline(source.Top + y) + source.Left, static_cast<std::size_t>(w));
   }
   dest->Changed();
 }
@@ -459,8 +450,8 @@ void TKWOPNGObject::LoadFromFile(const UnicodeString& fileName) {
 void TKWOPNGObject::SaveToFile(const UnicodeString& fileName) {
   TMemoryStream out;
   SaveToStream(&out);
-  KWOWriteFileAtomically(fileName,
-                         std::string_view(static_cast<const char*>(out.Memory()), static_cast<std::size_t>(out.Size())));
+  KWOWriteFileAtomically(
+      fileName, std::string_view(static_cast<const char*>(out.Memory()), static_cast<std::size_t>(out.Size())));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -489,7 +480,7 @@ void blendRgbaRowScalar(const std::uint8_t* src, const std::uint8_t* alpha, std:
 #if defined(__x86_64__) || defined(__i386__)
 // Four pixels at a time in 16-bit lanes (the products and their sum stay below 65536).
 __attribute__((target("ssse3"))) void blendRgbaRowSsse3(const std::uint8_t* src, const std::uint8_t* alpha,
-                                                         std::uint8_t* dst, int width) {
+                                                        std::uint8_t* dst, int width) {
   const __m128i toBgra = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
   const __m128i spread = _mm_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3);
   const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
@@ -497,16 +488,15 @@ __attribute__((target("ssse3"))) void blendRgbaRowSsse3(const std::uint8_t* src,
   int x = 0;
   // A 16-byte load at pixel x reads up to pixel x + 5: whole pixels of the row.
   for (; x + 6 <= width; x += 4) {
-    const __m128i s = _mm_or_si128(
-        _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * x)), toBgra), opaque);
+    const __m128i s =
+        _mm_or_si128(_mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * x)), toBgra), opaque);
     std::uint32_t four;
     std::memcpy(&four, alpha + x, 4);
     const __m128i a = _mm_shuffle_epi8(_mm_cvtsi32_si128(static_cast<int>(four)), spread);
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + 4 * x));
     const auto half = [&](__m128i s16, __m128i a16, __m128i d16) {
-      const __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s16, a16),
-                                                      _mm_mullo_epi16(_mm_sub_epi16(max, a16), d16)),
-                                        max);
+      const __m128i sum =
+          _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s16, a16), _mm_mullo_epi16(_mm_sub_epi16(max, a16), d16)), max);
       return _mm_srli_epi16(sum, 8);
     };
     const __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(d, zero));
@@ -529,8 +519,7 @@ void TKWOPNGObject::BlendPartial(std::uint8_t* buffer, std::ptrdiff_t stride, in
   if (!header || !buffer || width <= 0 || height <= 0) return;
   const int colorType = header->ImageColorType();
   const auto* trns = chunks_.FindChunk<TKWOPNGChunktRNS>();
-  if (colorType != COLOR_RGBALPHA && colorType != COLOR_GRAYSCALEALPHA && !(colorType == COLOR_PALETTE && trns))
-    return;
+  if (colorType != COLOR_RGBALPHA && colorType != COLOR_GRAYSCALEALPHA && !(colorType == COLOR_PALETTE && trns)) return;
   const int w = header->ImageWidth(), h = header->ImageHeight(), bits = header->BitCount();
   const bool stretched = w != width || h != height;
   std::vector<int> sourceX;

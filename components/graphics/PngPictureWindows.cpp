@@ -174,8 +174,8 @@ void TKWOPNGObject::Draw(TCanvas* canvas, const TRect& rect) {
     default: {
       TKWOPNGChunkIHDR* header = Header();
       const int oldMode = SetStretchBltMode(dc, COLORONCOLOR);
-      StretchDIBits(dc, rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top, 0, 0,
-                    header->ImageWidth(), header->ImageHeight(), header->ImageData(),
+      StretchDIBits(dc, rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top, 0, 0, header->ImageWidth(),
+                    header->ImageHeight(), header->ImageData(),
                     reinterpret_cast<const BITMAPINFO*>(&header->BitmapInfo), DIB_RGB_COLORS, SRCCOPY);
       SetStretchBltMode(dc, oldMode);
       return;

@@ -254,7 +254,8 @@ int main(int argc, char** argv) {
     std::printf("  item 63 / whole file%-13s %6.3f  (goal 0.05)\n", f.c_str(),
                 ratio("BM_ListFileItem_ours" + f, "BM_ListFileLoadFile_ours" + f));
   }
-  std::printf("  PngBlend ours / pixman           %6.3f  (goal 1.2)\n", ratio("BM_PngBlend_ours", "BM_PngBlend_pixman"));
+  std::printf("  PngBlend ours / pixman           %6.3f  (goal 1.2)\n",
+              ratio("BM_PngBlend_ours", "BM_PngBlend_pixman"));
   for (bool compressed : {false, true}) std::filesystem::remove(listFile(compressed).path);
   benchmark::Shutdown();
   return 0;

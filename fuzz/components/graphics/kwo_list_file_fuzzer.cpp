@@ -126,11 +126,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       try {
         const bool read = KWOListGetItemFromFile(name, found, &offsets, i, item.get());
         if (read != (i >= 0 && i < static_cast<int>(offsets.size()))) __builtin_trap();
-      } catch (const Exception&) {
-      }
+      } catch (const Exception&) {}
     }
-  } catch (const Exception&) {
-  }
+  } catch (const Exception&) {}
   try {
     if (kind == icWave) {
       TKWOWaveList list(nullptr);
@@ -139,8 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       TKWOStringList list(nullptr);
       list.LoadFromFile(name);
     }
-  } catch (const Exception&) {
-  }
+  } catch (const Exception&) {}
   TStringStream whole{AnsiString(file)};
   if (KWOReadListHeader(&whole) != icInvalid) roundTrip(&whole, true, kind);
   return 0;

@@ -76,7 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
     }
-  } catch (const Exception&) {
-  }
+  } catch (const Exception&) {}
   return 0;
 }

@@ -100,8 +100,7 @@ void exercise(const TKWOPNGObject& loaded) {
   const auto attempt = [&](auto operation) {
     try {
       operation();
-    } catch (const Exception&) {
-    }
+    } catch (const Exception&) {}
   };
   attempt([&] { png.SetPixels(w / 2, h / 2, 0x123456); });
   attempt([&] { png.SetTransparentColor(png.GetPixels(0, 0)); });

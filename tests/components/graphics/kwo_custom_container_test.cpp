@@ -59,14 +59,18 @@ TEST(KWOCustomContainerTest, ListFileBytes) {
   fill(list);
   list.SaveToFile(dir.File("two.sll"));
   const std::string b = fileBytes(dir.File("two.sll"));
-  EXPECT_EQ(b.substr(0, 9), std::string("\x08" "KWOSLL30"));
+  EXPECT_EQ(b.substr(0, 9), std::string("\x08"
+                                        "KWOSLL30"));
   EXPECT_EQ(le32(b, 9), 2u);
   EXPECT_EQ(le32(b, 13), 21u);
   // Item a: flags 0x0A, "a", then its text with its length; item b right after it.
-  EXPECT_EQ(b.substr(21, 3), std::string("\x0A\x01" "a"));
+  EXPECT_EQ(b.substr(21, 3), std::string("\x0A\x01"
+                                         "a"));
   EXPECT_EQ(le32(b, 24), 6u);
   EXPECT_EQ(le32(b, 17), 21u + 3 + 4 + 6);
-  EXPECT_EQ(b.substr(le32(b, 17)), std::string("\x07\x01" "b\x07\x00\x00\x00", 7));
+  EXPECT_EQ(b.substr(le32(b, 17)), std::string("\x07\x01"
+                                               "b\x07\x00\x00\x00",
+                                               7));
 
   TKWOStringList back(nullptr);
   back.LoadFromFile(dir.File("two.sll"));
@@ -146,7 +150,9 @@ TEST(KWOCustomContainerTest, ProbeAndSingleItems) {
 
 TEST(KWOCustomContainerTest, WrongHeaderText) {
   TempDir dir;
-  writeFile(dir.File("w.sll"), std::string("\x08" "KWOWVL30\0\0\0\0", 13));
+  writeFile(dir.File("w.sll"), std::string("\x08"
+                                           "KWOWVL30\0\0\0\0",
+                                           13));
   writeFile(dir.File("short"), "ab");
   TKWOStringList list(nullptr);
   for (const char* name : {"w.sll", "short"}) {
@@ -169,7 +175,10 @@ TEST(KWOCustomContainerTest, WrongHeaderText) {
 // container as it was and names the file.
 TEST(KWOCustomContainerTest, HostileCountsAndOffsets) {
   TempDir dir;
-  const std::string header("\x08" "KWOSLL30", 9);
+  const std::string header(
+      "\x08"
+      "KWOSLL30",
+      9);
   const struct {
     const char* name;
     std::string body;

@@ -47,8 +47,8 @@ TEST(KWOImageListItemData, BytesAndRoundTrips) {
       stWriteByte(&s, 0x5A);
       const std::string b = bytesOf(s);
       EXPECT_EQ(b.substr(0, 8), std::string(compressed ? "\x03\x05icons" : "\x02\x05icons", 7) + b[7]);
-      EXPECT_EQ(b.substr(7, 17), std::string("\x08\0\0\0\x10\0\0\0\x04\0\0\0", 12) + char(masked) +
-                                     std::string("\x03\0\0\0", 4));
+      EXPECT_EQ(b.substr(7, 17),
+                std::string("\x08\0\0\0\x10\0\0\0\x04\0\0\0", 12) + char(masked) + std::string("\x03\0\0\0", 4));
       s.SetPosition(0);
       const TKWOImageListItemData back = KWOReadImageListItemData(&s);
       EXPECT_EQ(stReadByte(&s), 0x5A);
@@ -83,11 +83,14 @@ TEST(KWOImageListItemData, HostileFields) {
       [](TKWOImageListItemData& d) { d.Height = -3; },
       [](TKWOImageListItemData& d) { d.AllocBy = 0; },
       [](TKWOImageListItemData& d) { d.Count = -1; },
-      [](TKWOImageListItemData& d) { d.Count = 2049; },                 // 2049 x 16 > 32768
-      [](TKWOImageListItemData& d) { d.Count = 5; },                    // 80 pixels in a 64-pixel strip
-      [](TKWOImageListItemData& d) { d.Height = 9; },                   // the strip is 8 high
-      [](TKWOImageListItemData& d) { d.Mask = strip(32, 8, 1); },       // a mask narrower than 3 cells
-      [](TKWOImageListItemData& d) { d.Width = 40000; d.Count = 1; },
+      [](TKWOImageListItemData& d) { d.Count = 2049; },            // 2049 x 16 > 32768
+      [](TKWOImageListItemData& d) { d.Count = 5; },               // 80 pixels in a 64-pixel strip
+      [](TKWOImageListItemData& d) { d.Height = 9; },              // the strip is 8 high
+      [](TKWOImageListItemData& d) { d.Mask = strip(32, 8, 1); },  // a mask narrower than 3 cells
+      [](TKWOImageListItemData& d) {
+        d.Width = 40000;
+        d.Count = 1;
+      },
   };
   for (auto spoil : cases) {
     const std::string bytes = written(sample(true, false), spoil);

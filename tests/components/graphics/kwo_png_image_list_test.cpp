@@ -68,12 +68,12 @@ TEST(KWOPNGImageListData, DrawExtRectangles) {
     unsigned mode;
     TRect expected;
   } cases[] = {
-      {0, TRect(10, 20, 40, 40)},                                                   // own size, top-left
-      {kKWODrawExtCenter, TRect(45, 35, 75, 55)},                                   // half of 70 x 30
-      {kKWODrawExtStretch, TRect(10, 20, 110, 70)},                                 // fills
+      {0, TRect(10, 20, 40, 40)},                                                                // own size, top-left
+      {kKWODrawExtCenter, TRect(45, 35, 75, 55)},                                                // half of 70 x 30
+      {kKWODrawExtStretch, TRect(10, 20, 110, 70)},                                              // fills
       {kKWODrawExtStretch | kKWODrawExtFitWidth | kKWODrawExtFitHeight, TRect(10, 20, 85, 70)},  // 30 x 20 by 2.5
-      {kKWODrawExtStretch | kKWODrawExtFitWidth, TRect(10, 20, 110, 87)},           // 100 / 30 x 20 = 66.7
-      {kKWODrawExtStretch | kKWODrawExtFitHeight, TRect(10, 20, 85, 70)},           // 50 / 20 x 30 = 75
+      {kKWODrawExtStretch | kKWODrawExtFitWidth, TRect(10, 20, 110, 87)},                        // 100 / 30 x 20 = 66.7
+      {kKWODrawExtStretch | kKWODrawExtFitHeight, TRect(10, 20, 85, 70)},                        // 50 / 20 x 30 = 75
       {kKWODrawExtTile, r},
   };
   for (const auto& c : cases) {
@@ -84,8 +84,8 @@ TEST(KWOPNGImageListData, DrawExtRectangles) {
     EXPECT_EQ(got.Bottom, c.expected.Bottom) << c.mode;
   }
   // An empty picture or rectangle: nothing, no division by zero.
-  for (unsigned mode : {0u, kKWODrawExtStretch | kKWODrawExtFitWidth, kKWODrawExtStretch | kKWODrawExtFitHeight,
-                        kKWODrawExtTile}) {
+  for (unsigned mode :
+       {0u, kKWODrawExtStretch | kKWODrawExtFitWidth, kKWODrawExtStretch | kKWODrawExtFitHeight, kKWODrawExtTile}) {
     const TRect none = KWOPNGDrawExtRect(r, 0, 0, mode);
     EXPECT_EQ(none.Right - none.Left, 0);
     const TRect flat = KWOPNGDrawExtRect(TRect(5, 5, 5, 9), 3, 3, mode);

@@ -147,9 +147,10 @@ TEST(PngPictureGallery, MatchesTheReviewedImage) {
   }
   const RgbImage actual = CaptureClient(form->Handle());
   delete form;
-  EXPECT_EQ(CompareWithReviewedImage(actual, std::string(KESTRUM_TOP) + "/tests/components/graphics/png_picture_gallery.png",
-                                     BesideTheProgram("png_picture_gallery.actual.png")),
-            "");
+  EXPECT_EQ(
+      CompareWithReviewedImage(actual, std::string(KESTRUM_TOP) + "/tests/components/graphics/png_picture_gallery.png",
+                               BesideTheProgram("png_picture_gallery.actual.png")),
+      "");
 }
 
 }  // namespace

@@ -68,13 +68,14 @@ int main() {
   const HDC source = CreateCompatibleDC(dc);
   const HGDIOBJ old = SelectObject(source, bigBitmap);
   const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  CompareTimes("PngDraw", "alphablend", "/partial",
-               [&] {
-                 for (int i = 0; i < 20; ++i) big->Draw(target.Canvas(), TRect(i * 8, i * 4, i * 8 + 256, i * 4 + 256));
-               },
-               [&] {
-                 for (int i = 0; i < 20; ++i) AlphaBlend(dc, i * 8, i * 4, 256, 256, source, 0, 0, 256, 256, blend);
-               });
+  CompareTimes(
+      "PngDraw", "alphablend", "/partial",
+      [&] {
+        for (int i = 0; i < 20; ++i) big->Draw(target.Canvas(), TRect(i * 8, i * 4, i * 8 + 256, i * 4 + 256));
+      },
+      [&] {
+        for (int i = 0; i < 20; ++i) AlphaBlend(dc, i * 8, i * 4, 256, 256, source, 0, 0, 256, 256, blend);
+      });
   SelectObject(source, old);
   DeleteDC(source);
   DeleteObject(bigBitmap);
@@ -88,14 +89,15 @@ int main() {
     DeleteObject(bitmap);
     pngs.AddPng(png);
   }
-  CompareTimes("PngImageListDraw", "imagelist", "/16x16",
-               [&] {
-                 for (int i = 0; i < 10000; ++i) pngs.Draw(target.Canvas(), (i % 40) * 16, (i / 40 % 30) * 16, i % 16);
-               },
-               [&] {
-                 for (int i = 0; i < 10000; ++i)
-                   ImageList_Draw(native, i % 16, dc, (i % 40) * 16, (i / 40 % 30) * 16, ILD_NORMAL);
-               });
+  CompareTimes(
+      "PngImageListDraw", "imagelist", "/16x16",
+      [&] {
+        for (int i = 0; i < 10000; ++i) pngs.Draw(target.Canvas(), (i % 40) * 16, (i / 40 % 30) * 16, i % 16);
+      },
+      [&] {
+        for (int i = 0; i < 10000; ++i)
+          ImageList_Draw(native, i % 16, dc, (i % 40) * 16, (i / 40 % 30) * 16, ILD_NORMAL);
+      });
   ImageList_Destroy(native);
   target.Canvas()->Unlock();
   return 0;

@@ -101,8 +101,8 @@ TEST(PngPicture, TransparencyModes) {
   const struct {
     const char* name;
     TKWOPNGTransparencyMode mode;
-  } cases[] = {{"basn2c08", ptmNone}, {"tbrn2c08", ptmBit},   {"tbbn0g04", ptmBit},
-               {"tp0n3p08", ptmNone}, {"tbbn3p08", ptmBit}, {"tm3n3p02", ptmPartial}, {"basn6a08", ptmPartial}, {"basn4a08", ptmPartial}};
+  } cases[] = {{"basn2c08", ptmNone}, {"tbrn2c08", ptmBit},     {"tbbn0g04", ptmBit},     {"tp0n3p08", ptmNone},
+               {"tbbn3p08", ptmBit},  {"tm3n3p02", ptmPartial}, {"basn6a08", ptmPartial}, {"basn4a08", ptmPartial}};
   for (const auto& c : cases) {
     TKWOPNGObject png;
     Load(png, SuiteBytes(c.name));
@@ -241,6 +241,9 @@ TEST(PngPicture, PixelInformationSize) {
 TEST(PngPicture, Resize) {
   std::unique_ptr<TKWOPNGObject> png(rgbaPicture(3, 2));
   EXPECT_THROW(png->Resize(0, 5), EKWOPNGInvalidNewSize);
+  EXPECT_THROW(png->Resize(70000, 1), EKWOPNGInvalidNewSize);
+  EXPECT_THROW(png->Resize(60000, 60000), EKWOPNGOutMemory);
+  EXPECT_EQ(png->GetPixels(2, 1), 0x090102);  // unchanged
   png->Resize(5, 4);
   EXPECT_EQ(png->Width(), 5);
   EXPECT_EQ(png->Height(), 4);
@@ -336,7 +339,9 @@ TEST(PngPicture, Files) {
 
 // ---- The blend core ----
 
-std::uint8_t over(unsigned s, unsigned a, unsigned d) { return static_cast<std::uint8_t>((s * a + 255 + (255 - a) * d) / 256); }
+std::uint8_t over(unsigned s, unsigned a, unsigned d) {
+  return static_cast<std::uint8_t>((s * a + 255 + (255 - a) * d) / 256);
+}
 
 TEST(PngBlend, AlphaHalfOverBlack) {
   TKWOPNGObject png(COLOR_RGBALPHA, 8, 1, 1);
@@ -384,9 +389,9 @@ TEST(PngBlend, Stretch) {
   png->BlendPartial(buffer.data(), 5 * 4, 5, 3);
   const auto red = [&](int x, int y) { return buffer[(y * 5 + x) * 4 + 2]; };
   const auto green = [&](int x, int y) { return buffer[(y * 5 + x) * 4 + 1]; };
-  EXPECT_EQ(red(2, 0), 0);   // 2 x 2 / 5 = 0
-  EXPECT_EQ(red(3, 0), 1);   // 3 x 2 / 5 = 1
-  EXPECT_EQ(green(0, 1), 0); // 1 x 2 / 3 = 0
+  EXPECT_EQ(red(2, 0), 0);    // 2 x 2 / 5 = 0
+  EXPECT_EQ(red(3, 0), 1);    // 3 x 2 / 5 = 1
+  EXPECT_EQ(green(0, 1), 0);  // 1 x 2 / 3 = 0
   EXPECT_EQ(green(0, 2), 1);
   png->BlendPartial(buffer.data(), 0, 0, 3);
   png->BlendPartial(nullptr, 4, 1, 1);

@@ -27,7 +27,9 @@ TColor rgbaColor(const Bytes& rgba, int width, int x, int y) {
   return e[0] | (e[1] << 8) | (e[2] << 16);
 }
 
-std::uint8_t over(unsigned s, unsigned a, unsigned d) { return static_cast<std::uint8_t>((s * a + 255 + (255 - a) * d) / 256); }
+std::uint8_t over(unsigned s, unsigned a, unsigned d) {
+  return static_cast<std::uint8_t>((s * a + 255 + (255 - a) * d) / 256);
+}
 
 TEST(PngPictureWindows, DrawsOpaqueImagesAsTheyAre) {
   TKWOPNGObject png;
@@ -59,8 +61,7 @@ TEST(PngPictureWindows, DrawsColourKeysThroughTheirMask) {
         for (int x = 0; x < 32; ++x) {
           // The mask is made from the key's colour: pixels of that colour go too (a 16-bit grey
           // image has several held at the key's colour).
-          const bool keyed =
-              rgba[(y * 32 + x) * 4 + 3] == 0 || rgbaColor(rgba, 32, x, y) == png.TransparentColor();
+          const bool keyed = rgba[(y * 32 + x) * 4 + 3] == 0 || rgbaColor(rgba, 32, x, y) == png.TransparentColor();
           ASSERT_EQ(target->Canvas()->Pixels(x, y) & 0xFFFFFF, keyed ? background : rgbaColor(rgba, 32, x, y))
               << name << " " << x << "," << y;
           kept += !keyed;
@@ -93,8 +94,8 @@ TEST(PngPictureWindows, DrawsPartialTransparency) {
       for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
           const std::uint8_t* e = &rgba[(y * 32 + x) * 4];
-          const TColor expected = over(e[0], e[3], background) | (over(e[1], e[3], background) << 8) |
-                                  (over(e[2], e[3], background) << 16);
+          const TColor expected =
+              over(e[0], e[3], background) | (over(e[1], e[3], background) << 8) | (over(e[2], e[3], background) << 16);
           ASSERT_EQ(dib->Canvas()->Pixels(x + 2, y + 2) & 0xFFFFFF, expected) << name << " " << x << "," << y;
           ASSERT_EQ(device->Canvas()->Pixels(x + 2, y + 2) & 0xFFFFFF, expected) << name << " " << x << "," << y;
         }
