@@ -39,6 +39,19 @@ TKWOPNGObject* MaskedColorPNG(TBitmap* image, TColor color) {
   return png.release();
 }
 
+namespace {
+
+// The picture Add, Insert and Replace make of an image: masked by mask when there is one, the image
+// as it is otherwise.
+std::unique_ptr<TKWOPNGObject> pictureOf(TBitmap* image, TBitmap* mask) {
+  if (mask) return std::unique_ptr<TKWOPNGObject>(MaskedPNG(image, mask));
+  auto png = std::make_unique<TKWOPNGObject>();
+  png->Assign(image);
+  return png;
+}
+
+}  // namespace
+
 void TKWOPNGImageList::Publish(TPublisher<TKWOPNGImageList>&) {}
 
 TKWOPNGImageList::TKWOPNGImageList(TComponent* owner)
@@ -144,13 +157,7 @@ int TKWOPNGImageList::AddPng(TKWOPNGObject* png) {
 }
 
 int TKWOPNGImageList::Add(TBitmap* image, TBitmap* mask) {
-  if (!image) return -1;
-  if (!mask) {
-    auto png = std::make_unique<TKWOPNGObject>();
-    png->Assign(image);
-    return AddPng(png.release());
-  }
-  return AddPng(MaskedPNG(image, mask));
+  return image ? AddPng(pictureOf(image, mask).release()) : -1;
 }
 
 int TKWOPNGImageList::AddMasked(TBitmap* image, TColor maskColor) {
@@ -178,44 +185,27 @@ int TKWOPNGImageList::AddImage(TCustomImageList* list, int index) {
 }
 
 void TKWOPNGImageList::Insert(int index, TBitmap* image, TBitmap* mask) {
-  if (!image || index < 0) return;
-  std::unique_ptr<TKWOPNGObject> png;
-  if (mask) {
-    png.reset(MaskedPNG(image, mask));
-  } else {
-    png = std::make_unique<TKWOPNGObject>();
-    png->Assign(image);
-  }
-  insertPng(index, png.release());
+  if (image && index >= 0) insertPng(index, pictureOf(image, mask).release());
 }
 
 void TKWOPNGImageList::InsertMasked(int index, TBitmap* image, TColor maskColor) {
-  if (!image || index < 0) return;
-  std::unique_ptr<TKWOPNGObject> png(MaskedColorPNG(image, maskColor));
-  insertPng(index, png.release());
+  if (image && index >= 0) insertPng(index, MaskedColorPNG(image, maskColor));
 }
 
 void TKWOPNGImageList::Replace(int index, TBitmap* image, TBitmap* mask) {
-  if (!image || !validIndex(index)) return;
-  std::unique_ptr<TKWOPNGObject> png;
-  if (mask) {
-    png.reset(MaskedPNG(image, mask));
-  } else {
-    png = std::make_unique<TKWOPNGObject>();
-    png->Assign(image);
-  }
-  const std::unique_ptr<TBitmap> bitmap = nativeBitmap(png.get());
-  TCustomImageList::Replace(index, bitmap.get(), nullptr);
-  GetPNGs(index)->AssignPNG(png.get());
-  Change();
+  if (image && validIndex(index)) replacePng(index, pictureOf(image, mask).get());
 }
 
 void TKWOPNGImageList::ReplaceMasked(int index, TBitmap* newImage, TColor maskColor) {
   if (!newImage || !validIndex(index)) return;
-  std::unique_ptr<TKWOPNGObject> png(MaskedColorPNG(newImage, maskColor));
-  const std::unique_ptr<TBitmap> bitmap = nativeBitmap(png.get());
+  const std::unique_ptr<TKWOPNGObject> png(MaskedColorPNG(newImage, maskColor));
+  replacePng(index, png.get());
+}
+
+void TKWOPNGImageList::replacePng(int index, TKWOPNGObject* png) {
+  const std::unique_ptr<TBitmap> bitmap = nativeBitmap(png);
   TCustomImageList::Replace(index, bitmap.get(), nullptr);
-  GetPNGs(index)->AssignPNG(png.get());
+  GetPNGs(index)->AssignPNG(png);
   Change();
 }
 

@@ -98,6 +98,8 @@ private:
   bool validIndex(int index) const { return index >= 0 && index < pngs_->Count(); }
   // Takes over png at index of PNGs, and its bitmap at the same index of the native list.
   void insertPng(int index, TKWOPNGObject* png);
+  // Copies png into the picture at index, and its bitmap into the native list.
+  void replacePng(int index, TKWOPNGObject* png);
   // The picture's bitmap at the list's size, for the native list.
   std::unique_ptr<TBitmap> nativeBitmap(TKWOPNGObject* png) const;
   void readLeft(TReader* reader);

@@ -798,6 +798,8 @@ protected:
 private:
   friend class TKWOPNGList;
   void clearChunks();
+  // While BeingCreated: IEND, then the header of a new held image of that form (all pixels 0).
+  TKWOPNGChunkIHDR* addNewImage(int colorType, int bitDepth, int width, int height);
 
   TKWOPNGList chunks_;
   TFilters filters_{pfSub};

@@ -846,17 +846,22 @@ TKWOPNGObject::TKWOPNGObject(int colorType, int bitDepth, int cx, int cy) : TKWO
   InitializeGamma();
   beingCreated_ = true;
   const TScopeExit restore([&] { beingCreated_ = false; });
-  chunks_.Add<TKWOPNGChunkIEND>();
-  auto* header = chunks_.Add<TKWOPNGChunkIHDR>();
-  header->IHDRData.Width = static_cast<std::uint32_t>(cx);
-  header->IHDRData.Height = static_cast<std::uint32_t>(cy);
-  header->IHDRData.ColorType = static_cast<std::uint8_t>(colorType);
-  header->IHDRData.BitDepth = static_cast<std::uint8_t>(bitDepth);
-  header->PrepareImageData();
+  addNewImage(colorType, bitDepth, cx, cy);
   // A palette chunk only where PNG has one: grey images carry their ramp in the held colour
   // table alone.
   if (colorType == COLOR_PALETTE) chunks_.Add<TKWOPNGChunkPLTE>()->Count = 1 << bitDepth;
   chunks_.Add<TKWOPNGChunkIDAT>();
+}
+
+TKWOPNGChunkIHDR* TKWOPNGObject::addNewImage(int colorType, int bitDepth, int width, int height) {
+  chunks_.Add<TKWOPNGChunkIEND>();
+  auto* header = chunks_.Add<TKWOPNGChunkIHDR>();
+  header->IHDRData.Width = static_cast<std::uint32_t>(width);
+  header->IHDRData.Height = static_cast<std::uint32_t>(height);
+  header->IHDRData.ColorType = static_cast<std::uint8_t>(colorType);
+  header->IHDRData.BitDepth = static_cast<std::uint8_t>(bitDepth);
+  header->PrepareImageData();
+  return header;
 }
 
 TKWOPNGObject::~TKWOPNGObject() {

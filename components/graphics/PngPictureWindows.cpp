@@ -264,13 +264,7 @@ void TKWOPNGObject::AssignHandle(HBITMAP handle, bool transparent, TColor color)
   clearChunks();
   beingCreated_ = true;
   const TScopeExit created([this] { beingCreated_ = false; });
-  chunks_.Add<TKWOPNGChunkIEND>();
-  auto* header = chunks_.Add<TKWOPNGChunkIHDR>();
-  header->IHDRData.Width = static_cast<std::uint32_t>(width);
-  header->IHDRData.Height = static_cast<std::uint32_t>(height);
-  header->IHDRData.ColorType = static_cast<std::uint8_t>(colorType);
-  header->IHDRData.BitDepth = static_cast<std::uint8_t>(depth);
-  header->PrepareImageData();
+  TKWOPNGChunkIHDR* header = addNewImage(colorType, depth, width, height);
 
   // The bits at the held form (32 bits read aside for RGB-alpha), with the colour table GDI gives.
   struct {

@@ -121,14 +121,6 @@ struct TGallery {
   }
 };
 
-RgbImage CaptureClient(HWND window) {
-  RECT client;
-  GetClientRect(window, &client);
-  POINT origin{0, 0};
-  ClientToScreen(window, &origin);
-  return CaptureScreen(origin.x, origin.y, client.right, client.bottom);
-}
-
 TEST(PngPictureGallery, MatchesTheReviewedImage) {
   TGallery gallery;
   auto* form = new TForm(nullptr);
