@@ -154,6 +154,17 @@ bool KWOIMLGetItem(const AnsiString& fileName, int index, TKWOListItem* item) {
   return KWOListGetItemFromFile(fileName, icImageList, nullptr, index, item);
 }
 
+void KWOSaveSingleItemFile(const AnsiString& fileName, TKWOListItem* item) { KWOSaveListFile(fileName, icImageListItem, {item}); }
+
+void KWOLoadSingleItemFile(const AnsiString& fileName, TKWOListItem* item) {
+  TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
+  KWOCheckListHeader(&file, icImageListItem, fileName);
+  namingFile(fileName, [&] {
+    file.SetPosition(1 + kKWOListHeaderLength + 4 + 4);
+    item->ReadData(&file);
+  });
+}
+
 AnsiString KWOContainerSourceFileName(TKWOContainerSource source, TKWOPathPrefix prefix, const AnsiString& fileName,
                                       std::uint16_t ident, TKWOListItemClassType kind) {
   const auto itemPath = [&] {

@@ -73,6 +73,13 @@ bool KWOListGetItemFromFile(const AnsiString& fileName, TKWOListItemClassType ki
 // Item index of an image-list file.
 bool KWOIMLGetItem(const AnsiString& fileName, int index, TKWOListItem* item);
 
+// A file of one image-list item: the header "KWOIML30", count 1, one offset (17, right after it),
+// then the item; written to a new file that replaces fileName in one step.
+void KWOSaveSingleItemFile(const AnsiString& fileName, TKWOListItem* item);
+// Reads such a file into item: another header raises Exception KWOListOpenErrorText(fileName); the
+// count and offset are skipped.
+void KWOLoadSingleItemFile(const AnsiString& fileName, TKWOListItem* item);
+
 // The file an item of a container with a file source is loaded from (Ident is the item's):
 //   sdFile   the list file: the prefix's folder and fileName
 //   sdPath   the folder (for ppFixed, fileName's folder with a backslash; otherwise the prefix's),

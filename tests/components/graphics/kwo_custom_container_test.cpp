@@ -2,7 +2,9 @@
 // items): bytes, round trips, the probe, single items, wrong headers, hostile counts and offsets.
 #include "components/graphics/KWOStringList.h"
 
+#include "classlib/core/Streaming.h"
 #include "components/graphics/KWOStreamUtils.h"
+#include "components/graphics/KWOWaveList.h"
 
 #include "tests/classlib/core/TempDir.h"
 
@@ -212,6 +214,34 @@ TEST(KWOCustomContainerTest, HostileCountsAndOffsets) {
   s.SetPosition(0);
   TKWOStringList list(nullptr);
   EXPECT_THROW(list.LoadFromStream(&s), EReadError);
+}
+
+// Form files keep the items as the container's children, each with its stored form as "Internal";
+// read back, each item joins the container.
+class Holder : public TComponent {
+  KESTRUM_CLASS(Holder, TComponent)
+
+public:
+  using TComponent::TComponent;
+};
+void Holder::Publish(TPublisher<Holder>&) {}
+
+TEST(KWOCustomContainerTest, FormFiles) {
+  RegisterClasses({Holder::StaticClass(), TKWOStringList::StaticClass(), TKWOWaveList::StaticClass()});
+  Holder holder(nullptr);
+  holder.SetName("Holder1");
+  auto* list = new TKWOStringList(&holder);
+  list->SetName("Strings");
+  fill(*list);
+  const std::string text = WriteComponentText(&holder);
+  EXPECT_NE(text.find("Internal = {"), std::string::npos) << text;
+
+  Holder back(nullptr);
+  ReadComponentText(text, &back);
+  auto* read = dynamic_cast<TKWOStringList*>(back.FindComponent("Strings"));
+  ASSERT_NE(read, nullptr);
+  expectFilled(*read);
+  EXPECT_EQ(read->GetItem(1)->Owner(), read);
 }
 
 TEST(KWOCustomContainerTest, SourceFileNames) {

@@ -1,7 +1,10 @@
 // The stored form of an image-list item: its bytes, round trips, and the checks of hostile fields.
 #include "components/graphics/KWOImageListItemData.h"
 
+#include "components/graphics/KWOListFile.h"
 #include "components/graphics/KWOStreamUtils.h"
+
+#include "tests/classlib/core/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +102,47 @@ TEST(KWOImageListItemData, HostileFields) {
     s.SetPosition(0);
     EXPECT_THROW(KWOReadImageListItemData(&s), EReadError);
   }
+}
+
+// An image-list item held in memory, read and written through its stored form.
+class RecordItem : public TKWOListItem {
+public:
+  RecordItem() : TKWOListItem(nullptr) {}
+  void ReadData(TStream* stream) override { data = KWOReadImageListItemData(stream); }
+  void WriteData(TStream* stream) override { KWOWriteImageListItemData(stream, data); }
+  TKWOImageListItemData data;
+};
+
+// A single item's file: "KWOIML30", count 1, the offset 17, the item; the probe calls it an image list.
+TEST(KWOImageListItemData, SingleItemFile) {
+  TempDir dir;
+  RecordItem item;
+  item.data = sample(true, true);
+  KWOSaveSingleItemFile(dir.File("one.iml"), &item);
+  std::uint32_t count = 0;
+  TKWOListOffsets offsets;
+  EXPECT_EQ(KWOListGetFileType(dir.File("one.iml"), count, &offsets), icImageList);
+  EXPECT_EQ(count, 1u);
+  EXPECT_EQ(offsets, TKWOListOffsets{17});
+  RecordItem back;
+  KWOLoadSingleItemFile(dir.File("one.iml"), &back);
+  EXPECT_EQ(back.data.Count, 3);
+  EXPECT_EQ(back.data.Mask.Width, 64);
+  RecordItem alone;
+  EXPECT_TRUE(KWOIMLGetItem(dir.File("one.iml"), 0, &alone));
+  EXPECT_EQ(alone.data.Header.Description, "icons");
+
+  // Another kind's file is refused with the file's name.
+  TMemoryStream other;
+  KWOWriteListHeader(&other, icBitmap);
+  other.SaveToFile(dir.File("other.bml"));
+  try {
+    KWOLoadSingleItemFile(dir.File("other.bml"), &back);
+    ADD_FAILURE();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "Cannot open file %s: " + dir.File("other.bml"));
+  }
+  EXPECT_THROW(KWOIMLGetItem(dir.File("other.bml"), 0, &alone), Exception);
 }
 
 }  // namespace
