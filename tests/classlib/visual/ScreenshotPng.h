@@ -188,7 +188,7 @@ inline RgbImage CaptureScreen(int left, int top, int width, int height) {
   return image;
 }
 
-// The screen's pixels of a window's client area (the window must be on top and painted).
+// The client area of a window as the screen shows it.
 inline RgbImage CaptureClient(HWND window) {
   RECT client;
   GetClientRect(window, &client);
