@@ -156,13 +156,7 @@ void TKWOCustomContainer::ReadData(TStream* stream, bool withIndex) {
 void TKWOCustomContainer::WriteData(TStream* stream, bool withIndex) { KWOWriteListItems(stream, items_, withIndex); }
 
 void TKWOCustomContainer::LoadFromFile(const AnsiString& fileName) {
-  TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
-  KWOCheckListHeader(&file, listKind_, ClassName());
-  try {
-    ReadData(&file, true);
-  } catch (const EReadError& e) {
-    throw EReadError(fileName + ": " + e.Message());
-  }
+  KWOLoadListFile(fileName, listKind_, ClassName(), [this](TStream* file) { ReadData(file, true); });
 }
 
 void TKWOCustomContainer::SaveToFile(const AnsiString& fileName) { KWOSaveListFile(fileName, listKind_, items_); }

@@ -102,6 +102,13 @@ std::vector<std::unique_ptr<TKWOListItem>> KWOReadListItems(TStream* stream, boo
   return items;
 }
 
+void KWOLoadListFile(const AnsiString& fileName, TKWOListItemClassType kind, const AnsiString& what,
+                     const std::function<void(TStream*)>& readBody) {
+  TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
+  KWOCheckListHeader(&file, kind, what);
+  namingFile(fileName, [&] { readBody(&file); });
+}
+
 void KWOSaveListFile(const AnsiString& fileName, TKWOListItemClassType kind, const std::vector<TKWOListItem*>& items) {
   TMemoryStream file;
   KWOWriteListHeader(&file, kind);

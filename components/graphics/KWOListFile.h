@@ -55,6 +55,10 @@ void KWOWriteListItems(TStream* stream, const std::vector<TKWOListItem*>& items,
 std::vector<std::unique_ptr<TKWOListItem>> KWOReadListItems(TStream* stream, bool withIndex,
                                                             const std::function<TKWOListItem*()>& newItem);
 
+// Opens a list file, requires the kind's header (another raises Exception KWOListOpenErrorText(what))
+// and lets readBody read the rest; an EReadError comes out with the file's name.
+void KWOLoadListFile(const AnsiString& fileName, TKWOListItemClassType kind, const AnsiString& what,
+                     const std::function<void(TStream*)>& readBody);
 // A whole list file, written to a new file that replaces fileName in one step.
 void KWOSaveListFile(const AnsiString& fileName, TKWOListItemClassType kind, const std::vector<TKWOListItem*>& items);
 
