@@ -1,6 +1,7 @@
 // The graphics library's units in their start order.
 #include "components/graphics/KWOGraphicsUnits.h"
 
+#include "components/graphics/KWOContainerWindows.h"
 #include "components/graphics/KWOGlyphWindows.h"
 #include "components/graphics/KWOThemeServicesWindows.h"
 #include "components/graphics/Png.h"
@@ -30,6 +31,7 @@ constexpr TKWOUnit kUnits[] = {
     {"Kwothemes", nullptr, endKWOThemes},
     {"Kwoglyph", nullptr, endGlyphs},
     {"Kwopng", KWOPNGRegisterPicture, KWOPNGUnregisterPicture},
+    {"Kwocont", KWOCreateGlobalContainer, KWOFreeGlobalContainer},
 };
 
 TKWOUnitList& graphicsUnits() {

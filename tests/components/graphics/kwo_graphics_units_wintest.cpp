@@ -20,7 +20,7 @@ TEST(GraphicsUnits, StartInOrderBindingTheLibraryFirstAndEndInReverse) {
   std::vector<std::string> names;
   for (const TKWOUnit& unit : KWOGraphicsUnits()) names.push_back(unit.Name);
   EXPECT_EQ(names,
-            (std::vector<std::string>{"Kworuntime", "Uxtheme", "Themes", "Kwothemes", "Kwoglyph", "Kwopng"}));
+            (std::vector<std::string>{"Kworuntime", "Uxtheme", "Themes", "Kwothemes", "Kwoglyph", "Kwopng", "Kwocont"}));
 
   ASSERT_EQ(Uxtheme::ThemeLibraryReferences(), 0);
   KWOStartGraphics();
