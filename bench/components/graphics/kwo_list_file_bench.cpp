@@ -13,6 +13,7 @@
 //   BM_PngBlend_<impl>             a 256 x 256 RGB-alpha picture over a 256 x 256 32-bit buffer:
 //                                  ours (BlendPartial), pixman (OVER of the same image premultiplied).
 // The ratios are printed at the end.
+#include "bench/components/graphics/RatioReporter.h"
 #include "components/graphics/KWOImageListItemData.h"
 #include "components/graphics/KWOListFile.h"
 #include "components/graphics/KWOStreamUtils.h"
@@ -214,20 +215,6 @@ void BM_PngBlend_pixman(benchmark::State& state) {
   pixman_image_unref(dst);
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      const std::string name = run.benchmark_name();
-      const auto it = times.find(name);
-      if (it == times.end() || run.GetAdjustedCPUTime() < it->second) times[name] = run.GetAdjustedCPUTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 BENCHMARK(BM_ListFileLoad_ours)->ArgName("lzrw")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -242,10 +229,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto ratio = [&](const std::string& a, const std::string& b) {
-    const auto x = reporter.times.find(a), y = reporter.times.find(b);
-    return x == reporter.times.end() || y == reporter.times.end() ? 0.0 : x->second / y->second;
-  };
+  const auto ratio = [&](const std::string& a, const std::string& b) { return reporter.Ratio(a, b); };
   std::printf("\nRatios of CPU time:\n");
   for (const char* form : {"0", "1"}) {
     const std::string f = std::string("/lzrw:") + form;
