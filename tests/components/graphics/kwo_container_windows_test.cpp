@@ -67,6 +67,19 @@ TEST_F(KWOContainerTest, DesigningContainerCopiesIntoTheGlobalOne) {
   EXPECT_EQ(KWOContainer->WaveList()->GetCount(), 0);
 }
 
+// A designing control has a container of its own, copied into the global one while it lives.
+TEST_F(KWOContainerTest, DesigningControlOwnsItsContainer) {
+  TComponent form(nullptr);
+  form.SetDesigning(true);
+  auto* ctrl = new TKWOContainerCtrl(&form);
+  ASSERT_NE(ctrl->Container(), nullptr);
+  ASSERT_NE(ctrl->Container(), KWOContainer);
+  addStrings(ctrl->Container()->StringList(), "designed");
+  EXPECT_EQ(KWOContainer->StringList()->GetCount(), 1);
+  delete ctrl;
+  EXPECT_EQ(KWOContainer->StringList()->GetCount(), 0);
+}
+
 class Holder : public TComponent {
   KESTRUM_CLASS(Holder, TComponent)
 
