@@ -23,10 +23,8 @@ bool changeOf(TObject* sender, TComponent* list) {
 void TKWOContainer::Publish(TPublisher<TKWOContainer>&) {}
 
 TKWOContainer::TKWOContainer(TComponent* owner)
-    : TKWOBaseController(owner),
-      bitmapList_(std::make_unique<TKWOBitmapList>(nullptr)),
-      imageList_(std::make_unique<TKWOImageList>(nullptr)),
-      waveList_(std::make_unique<TKWOWaveList>(nullptr)),
+    : TKWOBaseController(owner), bitmapList_(std::make_unique<TKWOBitmapList>(nullptr)),
+      imageList_(std::make_unique<TKWOImageList>(nullptr)), waveList_(std::make_unique<TKWOWaveList>(nullptr)),
       stringList_(std::make_unique<TKWOStringList>(nullptr)) {
   const TNotifyEvent changed(this, &TKWOContainer::GetChange);
   bitmapList_->OnChange = changed;

@@ -323,7 +323,9 @@ void TKWOBitmapList::Assign(TPersistent* source) {
   if (!assignList(this, source)) TKWOCustomImageList::Assign(source);
 }
 
-TKWOBitmapListItem* TKWOBitmapList::GetArrayItem(int index) { return dynamic_cast<TKWOBitmapListItem*>(GetItem(index)); }
+TKWOBitmapListItem* TKWOBitmapList::GetArrayItem(int index) {
+  return dynamic_cast<TKWOBitmapListItem*>(GetItem(index));
+}
 
 TBitmap* TKWOBitmapList::GetBitmap() {
   TKWOBitmapListItem* item = GetArrayItem(Index());

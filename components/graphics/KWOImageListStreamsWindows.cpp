@@ -92,8 +92,7 @@ void TKWOImageListItem::SaveToFile(const AnsiString& fileName) { KWOSaveSingleIt
 bool TKWOImageListItem::LoadFromBitmap(const AnsiString& fileName, int count, bool masked) {
   TBitmap bitmap;
   bitmap.LoadFromFile(fileName);
-  if (bitmap.Empty() || count < 1 || bitmap.Width() % count != 0)
-    throw Exception(KWOListOpenErrorText(fileName));
+  if (bitmap.Empty() || count < 1 || bitmap.Width() % count != 0) throw Exception(KWOListOpenErrorText(fileName));
   const int width = bitmap.Width() / count, height = bitmap.Height();
   BeginUpdate();
   const TScopeExit done([&] { EndUpdate(true); });
