@@ -1,0 +1,111 @@
+// What the Wine tests of the library's controls share: fixtures that start the graphics library
+// (over the real visual-styles binding, or over the recording fake for the themed tables), a form
+// shown on the desktop, a provider of a known background, and pixel reads of windows.
+#pragma once
+
+#include "classlib/core/WinApi.h"
+#include "classlib/visual/Forms.h"
+#include "components/controls/KWOBaseCustomControl.h"
+#include "components/controls/KWOBaseGraphicControl.h"
+#include "components/graphics/KWOGraphicsUnits.h"
+#include "components/graphics/UxthemeWindows.h"
+#include "tests/classlib/visual/ControlsTestUtil.h"
+#include "tests/components/graphics/FakeUxtheme.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// The classic colours of the project's prefix.
+inline constexpr COLORREF kFace = RGB(212, 208, 200);
+inline constexpr COLORREF kShadow = RGB(128, 128, 128);
+inline constexpr COLORREF kHighlight = RGB(255, 255, 255);
+inline constexpr COLORREF kFrame = RGB(0, 0, 0);
+
+// A form on the desktop with the graphics library started for the test.
+class ControlsTest : public testing::Test {
+protected:
+  void SetUp() override {
+    KWOStartGraphics();
+    form_ = new TForm(nullptr);
+    form_->SetBounds(60, 60, 400, 300);
+    form_->SetColor(clBtnFace);
+  }
+  void TearDown() override {
+    delete form_;
+    Pump();
+    KWOEndGraphics();
+  }
+  void Show() {
+    form_->Show();
+    SetForegroundWindow(form_->Handle());
+    Pump();
+  }
+  TForm* form_ = nullptr;
+};
+
+// The same over the recording fake of the visual-styles library: every control is themed
+// (ttmPlatform) and what it asks the theme to draw is recorded.
+class FakeThemedControlsTest : public ControlsTest {
+protected:
+  void SetUp() override {
+    ASSERT_EQ(Uxtheme::ThemeLibraryReferences(), 0);
+    ControlsTest::SetUp();
+  }
+  void TearDown() override {
+    ControlsTest::TearDown();
+    EXPECT_EQ(Uxtheme::ThemeLibraryReferences(), 0);
+  }
+  TFakeLoader loader_;
+};
+
+// The colour of a pixel of a window, (x, y) from its top-left corner, frame included.
+inline COLORREF WindowPixel(TWinControl* control, int x, int y) {
+  HDC dc = GetWindowDC(control->Handle());
+  const COLORREF c = GetPixel(dc, x, y) & 0xFFFFFF;
+  ReleaseDC(control->Handle(), dc);
+  return c;
+}
+
+// A non-visual component that provides a background: a bitmap whose pixel (x, y) is
+// RGB(x, y, 77), as a form-level provider.
+class TTestBackProvider : public TComponent, public IKWOBackground {
+public:
+  explicit TTestBackProvider(TComponent* owner, int width = 400, int height = 300) : TComponent(owner) {
+    bitmap_->SetPixelFormat(pf24bit);
+    bitmap_->SetSize(width, height);
+    for (int y = 0; y < height; ++y) {
+      auto* row = static_cast<unsigned char*>(bitmap_->ScanLine(y));
+      for (int x = 0; x < width; ++x) {
+        row[3 * x] = 77;  // blue, green, red
+        row[3 * x + 1] = static_cast<unsigned char>(y);
+        row[3 * x + 2] = static_cast<unsigned char>(x);
+      }
+    }
+  }
+  bool Check = true;
+  int Updates = 0;
+
+  bool GetInterface(const TGUID& iid, void*& object) override {
+    if (iid == IKWOBackground::IID) {
+      object = static_cast<IKWOBackground*>(this);
+      return true;
+    }
+    return TComponent::GetInterface(iid, object);
+  }
+  TBitmap* BackBitmap() override { return bitmap_.get(); }
+  bool BackBitmapCheck() override { return Check; }
+  bool BackDrawArea(TCanvas*, const TRect&, const TPoint&, std::uint16_t) override { return false; }
+  bool isTransparentSet() override { return true; }
+  TPoint BackMapPoint(const TPoint& p) override { return p; }
+  HPALETTE BackBitmapPalette() override { return nullptr; }
+  void BackUpdate() override { ++Updates; }
+  TControl* BackControl(int) override { return nullptr; }
+  int BackControlCount() override { return 0; }
+
+private:
+  std::unique_ptr<TBitmap> bitmap_ = std::make_unique<TBitmap>();
+};
+
+// The colour the test provider's bitmap has at (x, y).
+inline COLORREF ProviderPixel(int x, int y) { return RGB(x & 0xFF, y & 0xFF, 77); }
