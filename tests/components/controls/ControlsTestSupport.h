@@ -7,7 +7,7 @@
 #include "classlib/visual/Forms.h"
 #include "components/controls/KWOBaseCustomControl.h"
 #include "components/controls/KWOBaseGraphicControl.h"
-#include "components/graphics/KWOGraphicsUnits.h"
+#include "components/controls/KWOControlsUnits.h"
 #include "components/graphics/UxthemeWindows.h"
 #include "tests/classlib/visual/ControlsTestUtil.h"
 #include "tests/components/graphics/FakeUxtheme.h"
@@ -22,11 +22,11 @@ inline constexpr COLORREF kShadow = RGB(128, 128, 128);
 inline constexpr COLORREF kHighlight = RGB(255, 255, 255);
 inline constexpr COLORREF kFrame = RGB(0, 0, 0);
 
-// A form on the desktop with the graphics library started for the test.
+// A form on the desktop with the controls library (and the graphics below it) started for the test.
 class ControlsTest : public testing::Test {
 protected:
   void SetUp() override {
-    KWOStartGraphics();
+    KWOStartControls();
     form_ = new TForm(nullptr);
     form_->SetBounds(60, 60, 400, 300);
     form_->SetColor(clBtnFace);
@@ -34,7 +34,7 @@ protected:
   void TearDown() override {
     delete form_;
     Pump();
-    KWOEndGraphics();
+    KWOEndControls();
   }
   void Show() {
     form_->Show();
