@@ -63,6 +63,11 @@ bool KWOBackBitmapCheck(TControl* control) {
   return provider && self->isTransparentSet() && provider->BackBitmapCheck();
 }
 
+void KWOCopyBackRect(TCanvas* canvas, const TRect& dest, TBitmap* back, const TPoint& from) {
+  BitBlt(canvas->Handle(), dest.Left, dest.Top, dest.Width(), dest.Height(), back->Canvas()->Handle(), from.x, from.y,
+         SRCCOPY);
+}
+
 bool KWOBackDrawArea(TControl*, TCanvas*, const TRect&, const TPoint&, std::uint16_t) { return false; }
 
 TPoint KWOBackMapPoint(TControl* control, const TPoint& p) {
@@ -328,8 +333,7 @@ TPoint TKWOBaseGraphicControl::BackMapPoint(const TPoint& point) {
 
 bool TKWOBaseGraphicControl::BackDrawArea(TCanvas* canvas, const TRect& dest, const TPoint& point, std::uint16_t) {
   if (TBitmap* back = BackBitmap()) {
-    const TPoint q = BackMapPoint(point);
-    canvas->CopyRect(dest, back->Canvas(), Bounds(q.x, q.y, dest.Width(), dest.Height()));
+    KWOCopyBackRect(canvas, dest, back, BackMapPoint(point));
   }
   return true;
 }

@@ -86,6 +86,9 @@ TBitmap* KWOBackBitmap(TControl* control);
 // control's isTransparentSet and the parent's BackBitmapCheck; on a form, the form-level provider's
 // BackBitmapCheck. Without a parent, false.
 bool KWOBackBitmapCheck(TControl* control);
+// Copies the part of back at from, of dest's size, into dest on canvas: the pixels only (a plain
+// block transfer, without the canvases' fonts and brushes, which a copy does not use).
+void KWOCopyBackRect(TCanvas* canvas, const TRect& dest, TBitmap* back, const TPoint& from);
 // Always false: a control without its own way of drawing the background paints it itself.
 bool KWOBackDrawArea(TControl* control, TCanvas* canvas, const TRect& dest, const TPoint& point, std::uint16_t flags);
 // p shifted by control's origin in the provider's bitmap: by the parent's BackMapPoint of

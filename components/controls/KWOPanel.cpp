@@ -34,9 +34,7 @@ bool TKWOCustomPanel::BackDrawArea(TCanvas* canvas, const TRect& dest, const TPo
   TBitmap* back = BackBitmap();
   if (!back) return false;
   const TPoint origin = BackMapPoint(TPoint(0, 0));
-  TRect source = dest;
-  source.Offset(point.x + origin.x, point.y + origin.y);
-  canvas->CopyRect(dest, back->Canvas(), source);
+  KWOCopyBackRect(canvas, dest, back, TPoint(dest.Left + point.x + origin.x, dest.Top + point.y + origin.y));
   return true;
 }
 

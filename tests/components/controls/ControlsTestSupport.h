@@ -10,6 +10,7 @@
 #include "components/controls/KWOControlsUnits.h"
 #include "components/graphics/UxthemeWindows.h"
 #include "tests/classlib/visual/ControlsTestUtil.h"
+#include "tests/components/controls/ControlsGallery.h"
 #include "tests/components/graphics/FakeUxtheme.h"
 
 #include <gtest/gtest.h>
@@ -67,45 +68,5 @@ inline COLORREF WindowPixel(TWinControl* control, int x, int y) {
   return c;
 }
 
-// A non-visual component that provides a background: a bitmap whose pixel (x, y) is
-// RGB(x, y, 77), as a form-level provider.
-class TTestBackProvider : public TComponent, public IKWOBackground {
-public:
-  explicit TTestBackProvider(TComponent* owner, int width = 400, int height = 300) : TComponent(owner) {
-    bitmap_->SetPixelFormat(pf24bit);
-    bitmap_->SetSize(width, height);
-    for (int y = 0; y < height; ++y) {
-      auto* row = static_cast<unsigned char*>(bitmap_->ScanLine(y));
-      for (int x = 0; x < width; ++x) {
-        row[3 * x] = 77;  // blue, green, red
-        row[3 * x + 1] = static_cast<unsigned char>(y);
-        row[3 * x + 2] = static_cast<unsigned char>(x);
-      }
-    }
-  }
-  bool Check = true;
-  int Updates = 0;
-
-  bool GetInterface(const TGUID& iid, void*& object) override {
-    if (iid == IKWOBackground::IID) {
-      object = static_cast<IKWOBackground*>(this);
-      return true;
-    }
-    return TComponent::GetInterface(iid, object);
-  }
-  TBitmap* BackBitmap() override { return bitmap_.get(); }
-  bool BackBitmapCheck() override { return Check; }
-  bool BackDrawArea(TCanvas*, const TRect&, const TPoint&, std::uint16_t) override { return false; }
-  bool isTransparentSet() override { return true; }
-  TPoint BackMapPoint(const TPoint& p) override { return p; }
-  HPALETTE BackBitmapPalette() override { return nullptr; }
-  void BackUpdate() override { ++Updates; }
-  TControl* BackControl(int) override { return nullptr; }
-  int BackControlCount() override { return 0; }
-
-private:
-  std::unique_ptr<TBitmap> bitmap_ = std::make_unique<TBitmap>();
-};
-
-// The colour the test provider's bitmap has at (x, y).
-inline COLORREF ProviderPixel(int x, int y) { return RGB(x & 0xFF, y & 0xFF, 77); }
+// The provider of a known background (ControlsGallery.h).
+using TTestBackProvider = TGalleryBackProvider;
