@@ -85,8 +85,7 @@ void TKWOCustomControl::Publish(TPublisher<TKWOCustomControl>& p) {
 }
 
 TKWOCustomControl::TKWOCustomControl(TComponent* owner)
-    : TKWOBaseCustomControl(owner), imageChangeLink_(std::make_unique<TChangeLink>()) {
-  imageChangeLink_->OnChange = TNotifyEvent(this, &TKWOCustomControl::GetIMLChange);
+    : TKWOBaseCustomControl(owner), imageList_(this, TNotifyEvent(this, &TKWOCustomControl::GetIMLChange)) {
   BeginUpdate();
   SetColor(clBtnFace);
   SetBounds(Left(), Top(), 100, 40);
@@ -97,9 +96,7 @@ TKWOCustomControl::TKWOCustomControl(TComponent* owner)
   SetControlStyle(style);
 }
 
-TKWOCustomControl::~TKWOCustomControl() {
-  if (imageList_) imageList_->UnRegisterChanges(imageChangeLink_.get());
-}
+TKWOCustomControl::~TKWOCustomControl() = default;
 
 bool TKWOCustomControl::GetInterface(const TGUID& iid, void*& object) {
   if (iid == IKWOBackground::IID) {
@@ -173,34 +170,21 @@ void TKWOCustomControl::SetShowGrip(bool value) {
 }
 
 void TKWOCustomControl::SetImageList(TCustomImageList* value) {
-  if (imageList_ == value) return;
-  if (imageList_) {
-    imageList_->UnRegisterChanges(imageChangeLink_.get());
-    RemoveFreeNotification(imageList_);
-  }
-  imageList_ = value;
-  if (imageList_) {
-    imageList_->RegisterChanges(imageChangeLink_.get());
-    imageList_->FreeNotification(this);
-  }
-  GetIMLChange(nullptr);
+  if (imageList_.SetList(value)) GetIMLChange(nullptr);
 }
 
 void TKWOCustomControl::SetIndex(int index, int value) {
   int& field = index == 0 ? imageIndex_ : listIndex_;
   if (value == field || value < 0) return;
   field = value;
-  if (imageList_) GetIMLChange(nullptr);
+  if (imageList_.List()) GetIMLChange(nullptr);
 }
 
-bool TKWOCustomControl::IMLEmpty() {
-  if (!imageList_) return true;
-  return listIndex_ != 0 || imageIndex_ >= imageList_->Count();
-}
+bool TKWOCustomControl::IMLEmpty() { return imageList_.IsEmpty(listIndex_, imageIndex_); }
 
 bool TKWOCustomControl::CheckCont() const { return false; }
 
-bool TKWOCustomControl::HasControl() const { return imageList_ != nullptr; }
+bool TKWOCustomControl::HasControl() const { return imageList_.List() != nullptr; }
 
 TRect TKWOCustomControl::GetMoveRect() { return ClientRect(); }
 
@@ -262,8 +246,7 @@ void TKWOCustomControl::Loaded() { TKWOBaseCustomControl::Loaded(); }
 
 void TKWOCustomControl::Notification(TComponent* component, TOperation operation) {
   TKWOBaseCustomControl::Notification(component, operation);
-  if (operation != opRemove) return;
-  if (component == imageList_) imageList_ = nullptr;
+  if (operation == opRemove) imageList_.Removed(component);
 }
 
 // ---------------------------------------------------------------------------------------------

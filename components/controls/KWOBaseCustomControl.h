@@ -141,7 +141,7 @@ public:
   void SetPassBackFX(bool value);
 
   // ---- image list ----
-  TCustomImageList* ImageList() const { return imageList_; }
+  TCustomImageList* ImageList() const { return imageList_.List(); }
   void SetImageList(TCustomImageList* value);
   // Index 0 ImageIndex, 1 ListIndex; values below 0 and equal ones are ignored.
   int GetIndex(int index) const { return index == 0 ? imageIndex_ : listIndex_; }
@@ -276,10 +276,9 @@ private:
   bool focusBorder_ = false;
   bool flat_ = false;
   bool transparent_ = false;
-  TCustomImageList* imageList_ = nullptr;
+  TKWOImageListRef imageList_;
   int imageIndex_ = 0;
   int listIndex_ = 0;
-  std::unique_ptr<TChangeLink> imageChangeLink_;
   bool parentBackground_ = true;
   bool allowMoving_ = false;
   bool allowSizing_ = false;

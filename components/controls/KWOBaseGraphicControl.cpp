@@ -120,6 +120,44 @@ TKWOThemeMode KWOUseThemeMode(bool globalMode, TKWOThemeMode mode) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// TKWOImageListRef
+// ---------------------------------------------------------------------------------------------
+
+TKWOImageListRef::TKWOImageListRef(TComponent* holder, const TNotifyEvent& onChange)
+    : holder_(holder), link_(std::make_unique<TChangeLink>()) {
+  link_->OnChange = onChange;
+}
+
+TKWOImageListRef::~TKWOImageListRef() {
+  if (list_) list_->UnRegisterChanges(link_.get());
+}
+
+bool TKWOImageListRef::SetList(TCustomImageList* list) {
+  if (list_ == list) return false;
+  if (list_) {
+    list_->UnRegisterChanges(link_.get());
+    holder_->RemoveFreeNotification(list_);
+  }
+  list_ = list;
+  if (list_) {
+    list_->RegisterChanges(link_.get());
+    list_->FreeNotification(holder_);
+  }
+  return true;
+}
+
+bool TKWOImageListRef::Removed(TComponent* component) {
+  if (!list_ || component != list_) return false;
+  list_ = nullptr;
+  return true;
+}
+
+bool TKWOImageListRef::IsEmpty(int listIndex, int imageIndex) const {
+  // A plain image list holds one list: item imageIndex of list 0.
+  return !list_ || listIndex != 0 || imageIndex < 0 || imageIndex >= list_->Count();
+}
+
+// ---------------------------------------------------------------------------------------------
 // TKWOBaseControl
 // ---------------------------------------------------------------------------------------------
 
@@ -164,8 +202,7 @@ void TKWOBaseControl::Paint() {
 void TKWOBaseGraphicControl::Publish(TPublisher<TKWOBaseGraphicControl>&) {}
 
 TKWOBaseGraphicControl::TKWOBaseGraphicControl(TComponent* owner)
-    : TKWOBaseControl(owner), imageChangeLink_(std::make_unique<TChangeLink>()) {
-  imageChangeLink_->OnChange = TNotifyEvent(this, &TKWOBaseGraphicControl::GetIMLChange);
+    : TKWOBaseControl(owner), imageList_(this, TNotifyEvent(this, &TKWOBaseGraphicControl::GetIMLChange)) {
   TControlStyle style = ControlStyle();
   style >> csOpaque;
   style << csReplicatable;
@@ -173,9 +210,7 @@ TKWOBaseGraphicControl::TKWOBaseGraphicControl(TComponent* owner)
   SetBounds(Left(), Top(), 30, 30);
 }
 
-TKWOBaseGraphicControl::~TKWOBaseGraphicControl() {
-  if (imageList_) imageList_->UnRegisterChanges(imageChangeLink_.get());
-}
+TKWOBaseGraphicControl::~TKWOBaseGraphicControl() = default;
 
 bool TKWOBaseGraphicControl::GetInterface(const TGUID& iid, void*& object) {
   if (iid == IKWOBackground::IID) {
@@ -251,17 +286,7 @@ void TKWOBaseGraphicControl::WMThemeChanged(TMessage& message) {
 }
 
 void TKWOBaseGraphicControl::SetImageList(TCustomImageList* value) {
-  if (imageList_ == value) return;
-  if (imageList_) {
-    imageList_->UnRegisterChanges(imageChangeLink_.get());
-    RemoveFreeNotification(imageList_);
-  }
-  imageList_ = value;
-  if (imageList_) {
-    imageList_->RegisterChanges(imageChangeLink_.get());
-    imageList_->FreeNotification(this);
-  }
-  GetIMLChange(nullptr);
+  if (imageList_.SetList(value)) GetIMLChange(nullptr);
 }
 
 void TKWOBaseGraphicControl::SetIndex(int index, int value) {
@@ -269,18 +294,14 @@ void TKWOBaseGraphicControl::SetIndex(int index, int value) {
   const int floor = index == 0 ? -1 : 0;
   if (value == field || value < floor) return;
   field = value;
-  if (imageList_) GetIMLChange(nullptr);
+  if (imageList_.List()) GetIMLChange(nullptr);
 }
 
-bool TKWOBaseGraphicControl::IMLEmpty() {
-  if (!imageList_) return true;
-  // A plain image list holds one list: item ImageIndex of list 0.
-  return listIndex_ != 0 || imageIndex_ < 0 || imageIndex_ >= imageList_->Count();
-}
+bool TKWOBaseGraphicControl::IMLEmpty() { return imageList_.IsEmpty(listIndex_, imageIndex_); }
 
 bool TKWOBaseGraphicControl::CheckCont() const { return false; }
 
-bool TKWOBaseGraphicControl::HasControl() const { return imageList_ != nullptr; }
+bool TKWOBaseGraphicControl::HasControl() const { return imageList_.List() != nullptr; }
 
 void TKWOBaseGraphicControl::GetIMLChange(TObject* sender) { GetChange(sender); }
 
@@ -292,11 +313,7 @@ void TKWOBaseGraphicControl::Loaded() { TKWOBaseControl::Loaded(); }
 
 void TKWOBaseGraphicControl::Notification(TComponent* component, TOperation operation) {
   TKWOBaseControl::Notification(component, operation);
-  if (operation != opRemove) return;
-  if (component == imageList_) {
-    imageList_ = nullptr;
-    GetIMLChange(nullptr);
-  }
+  if (operation == opRemove) imageList_.Removed(component);
 }
 
 void TKWOBaseGraphicControl::DefineProperties(TFiler* filer) {

@@ -114,6 +114,26 @@ inline TKWOThemeMode KWOThemeModeOfCtlXP(bool ctlXP) { return KWOCtlXP[ctlXP ? 1
 // what the system can draw.
 TKWOThemeMode KWOUseThemeMode(bool globalMode, TKWOThemeMode mode);
 
+// A control's image list: the list, the change link that tells the control of its changes, and the
+// free notification that forgets it when it goes.
+class TKWOImageListRef {
+public:
+  TKWOImageListRef(TComponent* holder, const TNotifyEvent& onChange);
+  ~TKWOImageListRef();
+  TCustomImageList* List() const { return list_; }
+  // Moves the link and the notification to list; whether the list changed.
+  bool SetList(TCustomImageList* list);
+  // The component being removed: forgets it when it is the list; whether it was.
+  bool Removed(TComponent* component);
+  // No list, or (listIndex, imageIndex) no item of it.
+  bool IsEmpty(int listIndex, int imageIndex) const;
+
+private:
+  TComponent* holder_;
+  TCustomImageList* list_ = nullptr;
+  std::unique_ptr<TChangeLink> link_;
+};
+
 using TKWOOnBoundsChangeEvent = TClosure<void(TObject* Sender, TKWOBoundsChangeStates State)>;
 
 // ---------------------------------------------------------------------------------------------
@@ -194,7 +214,7 @@ public:
   bool IsThemed() const { return UseThemeMode() != ttmNone; }
 
   // ---- image list ----
-  TCustomImageList* ImageList() const { return imageList_; }
+  TCustomImageList* ImageList() const { return imageList_.List(); }
   void SetImageList(TCustomImageList* value);
   // Index 0 ImageIndex (-1 and above), 1 ListIndex (0 and above); other values, and equal ones,
   // are ignored.
@@ -253,10 +273,9 @@ private:
 
   int updateCount_ = 0;
   bool transparent_ = true;
-  TCustomImageList* imageList_ = nullptr;
+  TKWOImageListRef imageList_;
   int imageIndex_ = 0;
   int listIndex_ = 0;
-  std::unique_ptr<TChangeLink> imageChangeLink_;
   bool themeGlobalMode_ = false;
   TKWOThemeMode themeMode_ = ttmNone;
 };

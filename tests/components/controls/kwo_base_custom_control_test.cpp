@@ -124,6 +124,10 @@ TEST_F(BaseCustomControlTest, ChangesInsideAnUpdateRepaintOnceAtItsEnd) {
   Pump();
   EXPECT_EQ(c->Paints, before + 3);
   EXPECT_EQ(c->UpdateCount(), 0);
+  // The list's end is the reference's end.
+  delete images;
+  EXPECT_EQ(c->ImageList(), nullptr);
+  c->SetIndex(0, 7);
 }
 
 TEST_F(BaseCustomControlTest, TheWideHintKeepsItsPlatformForm) {
