@@ -100,6 +100,44 @@ TEST_F(CaretTest, TwoCaretsAndTheirDestructionLeaveTheBlinkTimeAsItWas) {
   EXPECT_EQ(GetCaretBlinkTime(), original);
 }
 
+TEST_F(CaretTest, TiledAndStretchedCaretsAreBuiltFromTheBitmapAndLeaveIt) {
+  // A 2 x 2 bitmap: red, green above blue, white.
+  TKWOCaret caret(a_);
+  TBitmap source;
+  source.SetPixelFormat(pf24bit);
+  source.SetSize(2, 2);
+  source.Canvas()->SetPixels(0, 0, clRed);
+  source.Canvas()->SetPixels(1, 0, clLime);
+  source.Canvas()->SetPixels(0, 1, clBlue);
+  source.Canvas()->SetPixels(1, 1, clWhite);
+  caret.SetBitmap(&source);
+  caret.SetStyle(csBitmap);
+  caret.SetWord(0, 4);
+  caret.SetWord(1, 6);
+  a_->SetFocus();
+  struct Case {
+    TKWOCaretBitmap mode;
+    TPoint probe;
+    TColor expected;
+  };
+  // Tiled, (2, 2) repeats (0, 0); stretched, (3, 5) lies in the white quarter.
+  for (const Case& k : {Case{cbTile, TPoint(2, 2), clRed}, Case{cbTile, TPoint(3, 2), clLime},
+                        Case{cbStretch, TPoint(3, 5), clWhite}, Case{cbStretch, TPoint(0, 5), clBlue}}) {
+    caret.SetCaretBmpMode(k.mode);
+    caret.BuildCaret();
+    ASSERT_TRUE(caret.WorkBitmap());
+    EXPECT_EQ(caret.WorkBitmap()->Width(), 4);
+    EXPECT_EQ(caret.WorkBitmap()->Height(), 6);
+    EXPECT_EQ(caret.WorkBitmap()->Canvas()->Pixels(k.probe.x, k.probe.y), k.expected) << k.mode;
+    EXPECT_EQ(CaretWindow(), a_->Handle());
+    // The caret's own bitmap is left as it was.
+    EXPECT_EQ(caret.Bitmap()->Width(), 2);
+    EXPECT_EQ(caret.Bitmap()->Canvas()->Pixels(0, 0), clRed);
+    EXPECT_EQ(caret.Bitmap()->Canvas()->Pixels(1, 1), clWhite);
+  }
+  caret.DestroyCaret();
+}
+
 TEST_F(CaretTest, PositionsFollowOnlyWhileTheOwnerIsFocused) {
   TKWOCaret caret(a_);
   a_->SetFocus();
