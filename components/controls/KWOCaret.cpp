@@ -3,6 +3,7 @@
 
 #include "classlib/core/WinApi.h"
 #include "components/controls/KWOBaseCustomControl.h"
+#include "components/graphics/KWOGraphUtils.h"
 #include "components/graphics/KWOGraphUtilsWindows.h"
 
 namespace {
@@ -129,8 +130,7 @@ void TKWOCaret::BuildCaret() {
       DestroyCaret();
       workBitmap_ = std::make_unique<TBitmap>();
       workBitmap_->SetSize(shape.Width, shape.Height);
-      // Mode 32 tiles the bitmap, 16 stretches it.
-      const unsigned mode = shape.Kind == TKWOCaretShape::TiledBitmap ? 32 : 16;
+      const unsigned mode = shape.Kind == TKWOCaretShape::TiledBitmap ? kKWOBmpTile : kKWOBmpStretch;
       KWOBmpDraw(workBitmap_->Canvas(), TRect(0, 0, shape.Width, shape.Height), bitmap_.get(), mode, 0);
       CreateCaret(window, workBitmap_->Handle(), 0, 0);
       break;
