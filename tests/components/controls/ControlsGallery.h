@@ -149,6 +149,9 @@ inline TGallery MakeGallery() {
 
 inline void FreeGallery(const TGallery& g) { delete g.Form; }
 
+// The mouse enters the gallery's hovered controls (as the application tells them).
+inline void HoverGallery(TGallery&) {}
+
 // Uses every part once: hover, focus, the caret, flat frames switched, windows recreated, the
 // transparent children repainted.
 inline void UseGallery(TGallery& g) {
