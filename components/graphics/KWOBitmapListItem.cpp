@@ -1,0 +1,75 @@
+// The bitmap list item.
+#include "components/graphics/KWOBitmapListItem.h"
+
+#include "classlib/core/Streaming.h"
+#include "components/graphics/KWOStreamUtilsWindows.h"
+
+void TKWOBitmapListItem::Publish(TPublisher<TKWOBitmapListItem>& p) {
+  p.Property("PixelFormat", &TKWOBitmapListItem::PixelFormat, &TKWOBitmapListItem::SetPixelFormat)
+      .Default(spfDefault);
+}
+
+TKWOBitmapListItem::TKWOBitmapListItem(TComponent* owner)
+    : TKWOListItem(owner), bitmap_(std::make_unique<TBitmap>()) {}
+
+TKWOBitmapListItem::~TKWOBitmapListItem() = default;
+
+void TKWOBitmapListItem::Assign(TPersistent* source) {
+  if (auto* item = dynamic_cast<TKWOBitmapListItem*>(source)) {
+    AssignStd(item);
+    bitmap_->Assign(item->bitmap_.get());
+    pixelFormat_ = item->pixelFormat_;
+    Change();
+    return;
+  }
+  TKWOListItem::Assign(source);
+}
+
+void TKWOBitmapListItem::DefineProperties(TFiler* filer) {
+  TKWOListItem::DefineProperties(filer);
+  filer->DefineBinaryProperty("Internal", TStreamProc(this, &TKWOBitmapListItem::readInternal),
+                              TStreamProc(this, &TKWOBitmapListItem::writeInternal), true);
+}
+
+bool TKWOBitmapListItem::GetEmpty() { return !bitmap_ || bitmap_->Empty(); }
+
+std::uint8_t TKWOBitmapListItem::WriteFlag() {
+  std::uint8_t flags = TKWOListItem::WriteFlag() | KWOPixelFormatFlags(pixelFormat_);
+  if (!GetEmpty()) flags |= kKWOItemData;
+  return flags;
+}
+
+void TKWOBitmapListItem::WriteData(TStream* stream) {
+  WriteStd(stream);
+  if (!GetEmpty()) stWriteBitmap(stream, bitmap_.get(), Compressed(), KWOPixelFormatColors(pixelFormat_));
+}
+
+void TKWOBitmapListItem::ReadData(TStream* stream) {
+  const TKWOListItemHeader header = KWOReadListItemHeader(stream);
+  auto bitmap = std::make_unique<TBitmap>();
+  if (header.Flags & kKWOItemData) stReadBitmap(stream, bitmap.get(), (header.Flags & kKWOItemCompressed) != 0);
+  ApplyStd(header);
+  pixelFormat_ = KWOPixelFormatOfFlags(header.Flags);
+  bitmap_ = std::move(bitmap);
+  Change();
+}
+
+void TKWOBitmapListItem::FreeData() { bitmap_ = std::make_unique<TBitmap>(); }
+
+TBitmap* TKWOBitmapListItem::Bitmap() {
+  if (bitmap_->Empty()) loadFromSource();
+  return bitmap_.get();
+}
+
+void TKWOBitmapListItem::SetBitmap(TBitmap* bitmap) {
+  bitmap_->Assign(bitmap);
+  Change();
+}
+
+void TKWOBitmapListItem::SetPixelFormat(TKWOSavePixelFormat format) {
+  if (format == pixelFormat_) return;
+  pixelFormat_ = format;
+  Change();
+}
+
+void TKWOBitmapListItem::loadFromSource() {}
