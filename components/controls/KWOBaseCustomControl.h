@@ -39,6 +39,8 @@
 #include <cstdint>
 #include <memory>
 
+class TKWOBevel;
+
 // ---------------------------------------------------------------------------------------------
 // TKWOBaseCustomControl
 // ---------------------------------------------------------------------------------------------
@@ -189,6 +191,8 @@ public:
   virtual bool GetCtlXP();
   virtual TColor GetBackColor();
   virtual bool GetBorderCtl3D();
+  // The face controller's bevel for the control's state; none without one.
+  virtual TKWOBevel* GetBevel() { return nullptr; }
   virtual bool GetEmpty() { return true; }
   virtual bool GetReadOnly() { return false; }
 
