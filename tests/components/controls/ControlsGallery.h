@@ -92,8 +92,17 @@ public:
   explicit TGalleryPanel(TComponent* owner) : TKWOCustomPanel(owner) {}
 };
 
+// A bevel panel of the gallery.
+class TGalleryBevelPanel : public TKWOCustomBevelPanel {
+public:
+  explicit TGalleryBevelPanel(TComponent* owner) : TKWOCustomBevelPanel(owner) { SetTabStop(true); }
+};
+
 struct TGallery {
   TForm* Form = nullptr;
+  std::vector<TGalleryBevelPanel*> Bevels;  // one per mode, then one with a grip
+  TGalleryBevelPanel* FlatBevelRest = nullptr;
+  TGalleryBevelPanel* FlatBevelHovered = nullptr;
   TGalleryBackProvider* Provider = nullptr;
   TGalleryPanel* Glass = nullptr;
   std::vector<TGalleryDot*> Dots;
@@ -121,6 +130,33 @@ inline TGallery MakeGallery() {
   g.Form->Font()->SetName("Tahoma");
   g.Form->Font()->SetHeight(-11);
   g.Provider = new TGalleryBackProvider(g.Form, 600, 380);
+
+  // The bevel modes: a custom pair of bevels, the standard frame, an edge, the window's border; then
+  // an edge with the size grip.
+  const auto bevel = [&](int left, int top, int width, const char* name) {
+    auto* p = GalleryPlace<TGalleryBevelPanel>(g, g.Form, left, top, width, 60, name);
+    g.Bevels.push_back(p);
+    return p->Bevel();
+  };
+  TKWOBevel* custom = bevel(10, 10, 90, "BevelCustom");
+  custom->SetStyleOuter(bvRaised);
+  custom->SetWidth(1, 2);
+  custom->SetStyleInner(bvFrameLowered);
+  custom->SetBorderWidth(2);
+  bevel(110, 10, 90, "BevelStandard")->SetMode(bmStandard);
+  bevel(210, 10, 90, "BevelEdge")->SetMode(bmEdge);
+  bevel(310, 10, 90, "BevelWindows")->SetMode(bmWindows);
+  bevel(410, 10, 170, "BevelGrip")->SetMode(bmEdge);
+  g.Bevels.back()->SetShowGrip(true);
+
+  // Flat bevel panels: at rest, and hovered (HoverGallery).
+  g.FlatBevelRest = GalleryPlace<TGalleryBevelPanel>(g, g.Form, 310, 190, 130, 60, "FlatBevelRest");
+  g.FlatBevelHovered = GalleryPlace<TGalleryBevelPanel>(g, g.Form, 450, 190, 130, 60, "FlatBevelHovered");
+  for (TGalleryBevelPanel* p : {g.FlatBevelRest, g.FlatBevelHovered}) {
+    p->Bevel()->SetMode(bmEdge);
+    p->Bevel()->SetEdgeStyle(etSunken);
+    p->SetFlat(true);
+  }
 
   // Flat frames at rest and focused, beside a plain client edge.
   g.FlatRest = GalleryPlace<TGalleryBox>(g, g.Form, 10, 80, 120, 40, "FlatRest");
@@ -150,7 +186,7 @@ inline TGallery MakeGallery() {
 inline void FreeGallery(const TGallery& g) { delete g.Form; }
 
 // The mouse enters the gallery's hovered controls (as the application tells them).
-inline void HoverGallery(TGallery&) {}
+inline void HoverGallery(TGallery& g) { g.FlatBevelHovered->Perform(CM_MOUSEENTER); }
 
 // Uses every part once: hover, focus, the caret, flat frames switched, windows recreated, the
 // transparent children repainted.
@@ -168,6 +204,16 @@ inline void UseGallery(TGallery& g) {
     caret.DestroyCaret();
     box->SetFlat(!box->Flat());
     box->SetFlat(!box->Flat());
+  }
+  for (TGalleryBevelPanel* p : {g.FlatBevelRest, g.FlatBevelHovered}) {
+    p->Perform(CM_MOUSEENTER);
+    p->Perform(CM_MOUSELEAVE);
+    p->SetFocus();
+  }
+  for (TGalleryBevelPanel* p : g.Bevels) {
+    const TKWOBevelMode mode = p->Bevel()->Mode();
+    p->Bevel()->SetMode(mode == bmWindows ? bmEdge : bmWindows);  // the window made again
+    p->Bevel()->SetMode(mode);
   }
   for (TGalleryDot* dot : g.Dots) {
     dot->Perform(CM_MOUSEENTER);
