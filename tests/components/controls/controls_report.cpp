@@ -15,8 +15,10 @@
 #include "components/controls/KWOControlsUnits.h"
 #include "components/controls/KWOPanel.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -74,6 +76,46 @@ protected:
   }
 };
 
+// A form of 500 panels, 25 x 20 of 38 x 28 pixels, made by make (which sets the panel up).
+TForm* makePanelsForm(const std::function<TWinControl*(TForm*)>& make) {
+  auto* form = new TForm(nullptr);
+  form->SetBounds(0, 0, 1000, 640);
+  for (int i = 0; i < 500; ++i) {
+    TWinControl* panel = make(form);
+    panel->SetParent(form);
+    panel->SetBounds((i % 25) * 40, (i / 25) * 30, 38, 28);
+  }
+  form->Show();
+  Settle();
+  return form;
+}
+
+// Prints the rows of one kind of panel against the class library's TPanel: the form of 500 made,
+// shown and first painted (best of 10, freeing outside the time), then repainted (best of 25).
+void comparePanels(const char* name, const std::function<TWinControl*(TForm*)>& make) {
+  const auto makeTPanel = [](TForm* form) -> TWinControl* { return new TPanel(form); };
+  double bestOurs = 1e9, bestTheirs = 1e9;
+  for (int run = 0; run < 10; ++run) {
+    TForm* ours = nullptr;
+    TForm* theirs = nullptr;
+    bestOurs = std::min(bestOurs, TimeOnce([&] { ours = makePanelsForm(make); }));
+    bestTheirs = std::min(bestTheirs, TimeOnce([&] { theirs = makePanelsForm(makeTPanel); }));
+    delete ours;
+    delete theirs;
+    Settle();
+  }
+  const std::string made = std::string(name) + "Made";
+  std::printf("%-32s %9.3f ms\n%-32s %9.3f ms\n  ratio ours/TPanel %.3f\n", ("BM_" + made + "_ours/500").c_str(),
+              bestOurs * 1e3, ("BM_" + made + "_TPanel/500").c_str(), bestTheirs * 1e3, bestOurs / bestTheirs);
+  TForm* ours = makePanelsForm(make);
+  TForm* theirs = makePanelsForm(makeTPanel);
+  CompareTimes((std::string(name) + "Repainted").c_str(), "TPanel", "/500", [&] { Repaint(ours); },
+               [&] { Repaint(theirs); });
+  delete ours;
+  delete theirs;
+  Settle();
+}
+
 }  // namespace
 
 int main() {
@@ -88,6 +130,15 @@ int main() {
     delete transparent;
     delete opaque;
     Settle();
+  }
+
+  // ---- bevel panels against the class library's panel ----
+  for (TKWOBevelMode mode : {bmEdge, bmWindows}) {
+    comparePanels(mode == bmEdge ? "BevelPanelEdge" : "BevelPanelWindows", [mode](TForm* form) -> TWinControl* {
+      auto* panel = new TKWOCustomBevelPanel(form);
+      panel->Bevel()->SetMode(mode);
+      return panel;
+    });
   }
 
   // ---- one update bracket ----
