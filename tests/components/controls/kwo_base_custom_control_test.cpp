@@ -418,11 +418,11 @@ TEST_F(FakeThemedControlsTest, ThemedTransparentControlErasesWithItsParentsBackg
 
 // ---- form data ----
 
-class TTestPublishedPanel : public TKWOCustomPanel {
-  KESTRUM_CLASS(TTestPublishedPanel, TKWOCustomPanel)
+class TTestPublishedPanel : public TKWOCustomBevelPanel {
+  KESTRUM_CLASS(TTestPublishedPanel, TKWOCustomBevelPanel)
 
 public:
-  explicit TTestPublishedPanel(TComponent* owner) : TKWOCustomPanel(owner) {}
+  explicit TTestPublishedPanel(TComponent* owner) : TKWOCustomBevelPanel(owner) {}
 };
 void TTestPublishedPanel::Publish(TPublisher<TTestPublishedPanel>&) {}
 
@@ -443,6 +443,7 @@ TEST_F(BaseCustomControlTest, OldCtlXPIsReadAsAThemeModeAndNeverWritten) {
       "  end\n"
       "  object New: TTestPublishedPanel\n"
       "    ThemeMode = ttmNone\n"
+      "    Bevel.Mode = bmWindows\n"
       "    Hint = #1050#1072#1085#1072#1083\n"
       "  end\n"
       "end\n";
@@ -450,10 +451,13 @@ TEST_F(BaseCustomControlTest, OldCtlXPIsReadAsAThemeModeAndNeverWritten) {
   auto* old = static_cast<TTestPublishedPanel*>(form->FindComponent("Old"));
   ASSERT_TRUE(old);
   EXPECT_EQ(old->ThemeMode(), ttmNone);
-  EXPECT_EQ(static_cast<TTestPublishedPanel*>(form->FindComponent("New"))->Hint(), UnicodeString(u"Канал"));
+  auto* now = static_cast<TTestPublishedPanel*>(form->FindComponent("New"));
+  EXPECT_EQ(now->Hint(), UnicodeString(u"Канал"));
+  EXPECT_EQ(now->Bevel()->Mode(), bmWindows);
   const std::string written = WriteComponentText(form.get());
   EXPECT_EQ(written.find("CtlXP"), std::string::npos) << written;
   EXPECT_NE(written.find("ThemeMode = ttmNone"), std::string::npos) << written;
+  EXPECT_NE(written.find("Bevel.Mode = bmWindows"), std::string::npos) << written;
 }
 
 TEST_F(BaseCustomControlTest, BadFormDataRaisesNamingTheProperty) {
@@ -465,6 +469,7 @@ TEST_F(BaseCustomControlTest, BadFormDataRaisesNamingTheProperty) {
   const Case cases[] = {
       {"CtlXP = 1", "Error reading F.P.CtlXP (line 3): "},
       {"ThemeMode = ttmFancy", "Error reading F.P.ThemeMode (line 3): "},
+      {"Bevel.Mode = bmFancy", "Error reading F.P.Bevel.Mode (line 3): "},
   };
   for (const Case& k : cases) {
     const std::string text = std::string("object F: TTestForm\n  object P: TTestPublishedPanel\n    ") + k.value +
