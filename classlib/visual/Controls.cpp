@@ -77,6 +77,8 @@ bool IsAccel(std::uint16_t key, const AnsiString& caption) {
   return false;
 }
 
+bool NewStyleControls = true;
+
 TCustomForm* GetParentForm(TControl* control) { return control ? control->GetParentForm() : nullptr; }
 
 TControl* GetCaptureControl() {
