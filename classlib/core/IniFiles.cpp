@@ -321,6 +321,47 @@ void TCustomIniFile::WriteFloat(const AnsiString& Section, const AnsiString& Ide
   WriteString(Section, Ident, FloatToStr(Value));
 }
 
+namespace {
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+int TCustomIniFile::ReadBinaryStream(const AnsiString& Section, const AnsiString& Ident, TStream* Value) {
+  const AnsiString text = ReadString(Section, Ident, "");
+  const std::string_view digits = text.View();
+  // Decoded whole before anything is written, so that a bad value leaves the stream alone.
+  std::string bytes(digits.size() / 2, '\0');
+  for (std::size_t i = 0; i < digits.size(); i += 2) {
+    const int high = hexDigit(digits[i]);
+    const int low = i + 1 < digits.size() ? hexDigit(digits[i + 1]) : -1;
+    if (high < 0 || low < 0)
+      throw EConvertError("'" + text + "' is not a valid binary value of " + Ident + " in [" + Section + "]");
+    bytes[i / 2] = static_cast<char>(high << 4 | low);
+  }
+  if (!bytes.empty()) Value->WriteBuffer(bytes.data(), static_cast<int>(bytes.size()));
+  return static_cast<int>(bytes.size());
+}
+
+void TCustomIniFile::WriteBinaryStream(const AnsiString& Section, const AnsiString& Ident, TStream* Value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  char buffer[4096];
+  int n;
+  while ((n = Value->Read(buffer, sizeof buffer)) > 0)
+    for (int i = 0; i < n; ++i) {
+      const auto b = static_cast<unsigned char>(buffer[i]);
+      text += kDigits[b >> 4];
+      text += kDigits[b & 15];
+    }
+  WriteString(Section, Ident, AnsiString(std::move(text)));
+}
+
 bool TCustomIniFile::SectionExists(const AnsiString& Section) {
   TStringList sections;
   ReadSections(&sections);

@@ -100,6 +100,13 @@ public:
   // shortest form that reads back the same number (FloatToStr).
   virtual double ReadFloat(const AnsiString& Section, const AnsiString& Ident, double Default);
   virtual void WriteFloat(const AnsiString& Section, const AnsiString& Ident, double Value);
+  // Bytes as text: two hexadecimal digits per byte, upper case when written, either case when
+  // read ("00FF1A"). WriteBinaryStream writes Value from its position to its end (an empty value
+  // when nothing is left). ReadBinaryStream writes the bytes into Value at its position and
+  // returns their count, 0 for a missing or empty value; a value that is not whole pairs of
+  // hexadecimal digits raises EConvertError and leaves Value as it was.
+  virtual int ReadBinaryStream(const AnsiString& Section, const AnsiString& Ident, TStream* Value);
+  virtual void WriteBinaryStream(const AnsiString& Section, const AnsiString& Ident, TStream* Value);
 
   // Key names of a section, section names, "key=value" lines of a section; Strings is cleared
   // first.
