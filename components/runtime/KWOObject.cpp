@@ -18,6 +18,8 @@ bool KWOSupports(TObject* instance, const TGUID& iid, void*& intf) {
   return false;
 }
 
+void TKWOObject::Publish(TPublisher<TKWOObject>&) {}
+
 void TKWOObject::Change() {
   if (!updateLock_ && OnChange) OnChange(this);
 }

@@ -51,6 +51,8 @@ bool KWOSupports(TObject* instance, I*& intf) {
 // OnChange (usually pointed at the owner's handler) unless updates are suspended. BeginUpdate/
 // EndUpdate is one flag, not a counter: the first EndUpdate ends the suspension.
 class TKWOObject : public TPersistent {
+  KESTRUM_CLASS(TKWOObject, TPersistent)
+
 public:
   explicit TKWOObject(TPersistent* owner) : owner_(owner) {}
 
