@@ -1,10 +1,13 @@
 // Stub components for the style manager and face-controller tests: published properties of every kind
-// a style writes, sub-objects, a sub-component, an update bracket that counts, and a small hierarchy
-// of classes for the class styles.
+// a style writes, sub-objects, a sub-component, an update bracket that counts, a small hierarchy of
+// classes for the class styles, a control that answers a face controller's questions, and a style
+// manager that records what it is asked to apply.
 #pragma once
 
 #include "classlib/core/Colors.h"
 #include "classlib/core/DateTime.h"
+#include "components/graphics/KWOFaceController.h"
+#include "components/graphics/KWOStyleManager.h"
 #include "components/graphics/KWOUpdateBracket.h"
 #include "components/runtime/KWOObject.h"
 
@@ -109,6 +112,64 @@ public:
   using TStubButton::TStubButton;
 };
 
+// A control with a face: its answers to the face controller are its fields.
+class TFaceStub : public TStubButton,
+                  public IKWOFaceController,
+                  public IKWOFaceControllerPressable,
+                  public IKWOFaceControllerEditable {
+  KESTRUM_CLASS(TFaceStub, TStubButton)
+public:
+  using TStubButton::TStubButton;
+  bool Focused = false, MouseAbove = false, Transparent = false, CtlXP = false, Ctl3D = false, Enabled = true;
+  bool Pressed = false, Modified = false, ReadOnly = false, InvalidData = false;
+  TColor BackColor = clWindow;
+  TKWOFaceController* Controller = nullptr;
+
+  bool GetInterface(const TGUID& iid, void*& object) override {
+    if (iid == IInterface::IID || iid == IKWOFaceController::IID) object = static_cast<IKWOFaceController*>(this);
+    else if (iid == IKWOFaceControllerPressable::IID) object = static_cast<IKWOFaceControllerPressable*>(this);
+    else if (iid == IKWOFaceControllerEditable::IID) object = static_cast<IKWOFaceControllerEditable*>(this);
+    else return TStubButton::GetInterface(iid, object);
+    return true;
+  }
+  HResult QueryInterface(const TGUID& iid, void** object) override {
+    void* p = nullptr;
+    if (!GetInterface(iid, p)) return KWO_E_NOINTERFACE;
+    *object = p;
+    return KWO_S_OK;
+  }
+  int _AddRef() override { return -1; }
+  int _Release() override { return -1; }
+  bool fcGetFocused() override { return Focused; }
+  bool fcGetMouseAbove() override { return MouseAbove; }
+  bool fcGetTransparent() override { return Transparent; }
+  bool fcGetCtlXP() override { return CtlXP; }
+  bool fcGetBorderCtl3D() override { return Ctl3D; }
+  bool fcGetEnabled() override { return Enabled; }
+  TColor fcGetBackColor() override { return BackColor; }
+  void fcSetFaceController(TKWOFaceController* controller) override {
+    Controller = controller;
+    if (controller) controller->RegisterControl(this);
+  }
+  bool fcGetPressed() override { return Pressed; }
+  bool fcGetModified() override { return Modified; }
+  bool fcGetReadOnly() override { return ReadOnly; }
+  bool fcGetInvalidData() override { return InvalidData; }
+};
+
+// What ApplyStyle was asked: "target style inherit prefix" per call (the target by its Caption).
+class TRecordingStyleManager : public TKWOStyleManager {
+public:
+  using TKWOStyleManager::TKWOStyleManager;
+  void ApplyStyle(TPersistent* target, const AnsiString& styleName, bool inherit, const AnsiString& prefix) override {
+    auto* control = dynamic_cast<TStubControl*>(target);
+    Calls.push_back((control ? control->Caption : target->ClassName()).Bytes() + " " + styleName.Bytes() + " " +
+                    (inherit ? "1" : "0") + " " + prefix.Bytes());
+    TKWOStyleManager::ApplyStyle(target, styleName, inherit, prefix);
+  }
+  std::vector<std::string> Calls;
+};
+
 inline void TStubFont::Publish(TPublisher<TStubFont>& p) {
   p.Property("Color", &TStubFont::Color).TypeName("TColor");
   p.Property("Size", &TStubFont::Size);
@@ -137,5 +198,6 @@ inline void TStubControl::Publish(TPublisher<TStubControl>& p) {
 }
 inline void TStubButton::Publish(TPublisher<TStubButton>&) {}
 inline void TStubButtonEx::Publish(TPublisher<TStubButtonEx>&) {}
+inline void TFaceStub::Publish(TPublisher<TFaceStub>&) {}
 
 }  // namespace stylestub
