@@ -16,7 +16,9 @@
 // The device libraries are loaded at run time and their calls taken by ordinal.
 // This file is compiled with Windows-1251 as its execution character set: the texts below are
 // in the programs' Windows code page, as are the library's code texts.
-#include <windows.h>
+#include "classlib/core/WinApi.h"
+#include "devices/q717api/q717api.h"
+#include "devices/r717api/r717api.h"
 
 #include <charconv>
 #include <cstdarg>
@@ -28,9 +30,6 @@
 #include <string>
 #include <type_traits>
 #include <vector>
-
-#include "devices/q717api/q717api.h"
-#include "devices/r717api/r717api.h"
 
 namespace {
 

@@ -17,6 +17,8 @@ set(allowed_clock "devices/q717api;devices/r717api")
 set(layers classlib/core classlib/visual devices/sim devices/q717api devices/r717api
            components/runtime components/graphics components/controls components/memo app clock)
 set(project_roots app clock components classlib devices)
+# The one way into the Windows SDK (see the rule at the end): any layer's Windows files may include it.
+set(sdk_header classlib/core/WinApi.h)
 
 set(violations "")
 foreach(layer ${layers})
@@ -32,6 +34,9 @@ foreach(layer ${layers})
         continue()  # a file of the same folder, or a system header
       endif()
       set(ok FALSE)
+      if(inc STREQUAL sdk_header)
+        set(ok TRUE)
+      endif()
       foreach(prefix ${layer} ${allowed_${layer}})
         string(LENGTH "${prefix}/" plen)
         string(SUBSTRING "${inc}" 0 ${plen} head)
@@ -44,6 +49,24 @@ foreach(layer ${layers})
         string(APPEND violations "  ${rel}: #include \"${inc}\" reaches above ${layer}\n")
       endif()
     endforeach()
+  endforeach()
+endforeach()
+
+# Only classlib/core/WinApi.h includes <windows.h> and the common-control header it brings: every
+# other file of the tree (tests, fuzzers and benchmarks too) includes WinApi.h, which takes back the
+# SDK macros that would rename class-library names.
+foreach(root ${project_roots} tests fuzz bench)
+  file(GLOB_RECURSE files "${TOP}/${root}/*.h" "${TOP}/${root}/*.hpp" "${TOP}/${root}/*.cpp" "${TOP}/${root}/*.c")
+  foreach(file ${files})
+    if(file STREQUAL "${TOP}/${sdk_header}")
+      continue()
+    endif()
+    file(STRINGS "${file}" lines
+         REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]([Ww][Ii][Nn][Dd][Oo][Ww][Ss]|[Cc][Oo][Mm][Mm][Cc][Tt][Rr][Ll])\\.[Hh][\">]")
+    if(lines)
+      file(RELATIVE_PATH rel "${TOP}" "${file}")
+      string(APPEND violations "  ${rel}: includes <windows.h> or <commctrl.h>; include \"${sdk_header}\" instead\n")
+    endif()
   endforeach()
 endforeach()
 

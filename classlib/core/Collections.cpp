@@ -1,6 +1,8 @@
 // TCollection and TCollectionItem.
 #include "classlib/core/Classes.h"
 
+#include "classlib/core/ScopeExit.h"
+
 #include <algorithm>
 
 // ---- TCollectionItem ---------------------------------------------------------------------------
@@ -75,28 +77,15 @@ void TCollection::removeItem(TCollectionItem* item) {
 TCollectionItem* TCollection::Add() {
   // The item is complete before anyone hears of it.
   BeginUpdate();
-  TCollectionItem* item = nullptr;
-  try {
-    item = itemClass_(this);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
-  return item;
+  const TScopeExit endUpdate([&] { EndUpdate(); });
+  return itemClass_(this);
 }
 
 TCollectionItem* TCollection::Insert(int index) {
   BeginUpdate();
-  TCollectionItem* item = nullptr;
-  try {
-    item = itemClass_(this);
-    item->SetIndex(index);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  const TScopeExit endUpdate([&] { EndUpdate(); });
+  TCollectionItem* item = itemClass_(this);
+  item->SetIndex(index);
   return item;
 }
 
@@ -109,16 +98,11 @@ void TCollection::Delete(int index) {
 void TCollection::Clear() {
   if (items_.empty()) return;
   BeginUpdate();
-  try {
-    while (!items_.empty()) {
-      Notify(items_.back(), cnDeleting);
-      delete items_.back();
-    }
-  } catch (...) {
-    EndUpdate();
-    throw;
+  const TScopeExit endUpdate([&] { EndUpdate(); });
+  while (!items_.empty()) {
+    Notify(items_.back(), cnDeleting);
+    delete items_.back();
   }
-  EndUpdate();
 }
 
 TCollectionItem* TCollection::Items(int index) const {
@@ -148,14 +132,9 @@ void TCollection::Notify(TCollectionItem*, TCollectionNotification) {}
 void TCollection::Assign(TPersistent* source) {
   if (auto* other = dynamic_cast<TCollection*>(source)) {
     BeginUpdate();
-    try {
-      Clear();
-      for (TCollectionItem* item : other->items_) Add()->Assign(item);
-    } catch (...) {
-      EndUpdate();
-      throw;
-    }
-    EndUpdate();
+    const TScopeExit endUpdate([&] { EndUpdate(); });
+    Clear();
+    for (TCollectionItem* item : other->items_) Add()->Assign(item);
     return;
   }
   TPersistent::Assign(source);

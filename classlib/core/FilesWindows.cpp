@@ -1,9 +1,7 @@
 // File access on Windows: the W (UTF-16) functions, so that Cyrillic names work whatever the
 // system's code page.
-#include <windows.h>
-#undef DeleteFile
-
 #include "classlib/core/SysUtils.h"
+#include "classlib/core/WinApi.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 // INI files: the document of lines, and TIniFile and TMemIniFile over it.
 #include "classlib/core/IniFiles.h"
 
+#include "classlib/core/ScopeExit.h"
+
 #include <algorithm>
 
 namespace {
@@ -151,14 +153,9 @@ std::string TIniDocument::Text() const {
 
 void TIniDocument::GetLines(TStrings* strings) const {
   strings->BeginUpdate();
-  try {
-    strings->Clear();
-    for (const Line& line : lines_) strings->Add(AnsiString(line.text));
-  } catch (...) {
-    strings->EndUpdate();
-    throw;
-  }
-  strings->EndUpdate();
+  const TScopeExit endUpdate([&] { strings->EndUpdate(); });
+  strings->Clear();
+  for (const Line& line : lines_) strings->Add(AnsiString(line.text));
 }
 
 void TIniDocument::SetLines(TStrings* strings) {

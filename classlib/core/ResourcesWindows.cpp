@@ -1,8 +1,6 @@
 // The program's own Windows resources.
-#include <windows.h>
-#undef DeleteFile
-
 #include "classlib/core/Resources.h"
+#include "classlib/core/WinApi.h"
 
 bool FindModuleResource(TResourceType type, const AnsiString& name, std::string_view& bytes) {
   const std::u16string wide = Cp1251ToUtf16(UpperCase(name).View());

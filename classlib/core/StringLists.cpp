@@ -1,6 +1,8 @@
 // TStrings and TStringList.
 #include "classlib/core/Classes.h"
 
+#include "classlib/core/ScopeExit.h"
+
 #include <algorithm>
 
 // ---- TStrings ----------------------------------------------------------------------------------
@@ -10,14 +12,9 @@ void TStrings::Error(const char* message, int index) const { throw EStringListEr
 void TStrings::Put(int index, const AnsiString& s) {
   TObject* object = GetObject(index);
   BeginUpdate();
-  try {
-    Delete(index);
-    InsertObject(index, s, object);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  const TScopeExit endUpdate([&] { EndUpdate(); });
+  Delete(index);
+  InsertObject(index, s, object);
 }
 
 TObject* TStrings::GetObject(int) const { return nullptr; }
@@ -42,13 +39,8 @@ void TStrings::InsertObject(int index, const AnsiString& s, TObject* object) {
 
 void TStrings::AddStrings(TStrings* strings) {
   BeginUpdate();
-  try {
-    for (int i = 0; i < strings->Count(); ++i) AddObject(strings->Get(i), strings->GetObject(i));
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  const TScopeExit endUpdate([&] { EndUpdate(); });
+  for (int i = 0; i < strings->Count(); ++i) AddObject(strings->Get(i), strings->GetObject(i));
 }
 
 int TStrings::CompareStrings(const AnsiString& a, const AnsiString& b) const { return AnsiCompareText(a, b); }
@@ -76,33 +68,23 @@ int TStrings::IndexOfObject(TObject* object) const {
 
 void TStrings::Exchange(int index1, int index2) {
   BeginUpdate();
-  try {
-    const AnsiString s1 = Get(index1);
-    TObject* o1 = GetObject(index1);
-    Put(index1, Get(index2));
-    PutObject(index1, GetObject(index2));
-    Put(index2, s1);
-    PutObject(index2, o1);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  const TScopeExit endUpdate([&] { EndUpdate(); });
+  const AnsiString s1 = Get(index1);
+  TObject* o1 = GetObject(index1);
+  Put(index1, Get(index2));
+  PutObject(index1, GetObject(index2));
+  Put(index2, s1);
+  PutObject(index2, o1);
 }
 
 void TStrings::Move(int curIndex, int newIndex) {
   if (curIndex == newIndex) return;
   BeginUpdate();
-  try {
-    const AnsiString s = Get(curIndex);
-    TObject* object = GetObject(curIndex);
-    Delete(curIndex);
-    InsertObject(newIndex, s, object);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  const TScopeExit endUpdate([&] { EndUpdate(); });
+  const AnsiString s = Get(curIndex);
+  TObject* object = GetObject(curIndex);
+  Delete(curIndex);
+  InsertObject(newIndex, s, object);
 }
 
 bool TStrings::Equals(TStrings* strings) const {
@@ -151,22 +133,17 @@ AnsiString TStrings::Text() const {
 
 void TStrings::SetText(const AnsiString& text) {
   BeginUpdate();
-  try {
-    Clear();
-    std::string_view v = text.View();
-    std::size_t start = 0;
-    while (start < v.size()) {
-      std::size_t end = v.find_first_of("\r\n", start);
-      if (end == std::string_view::npos) end = v.size();
-      Add(AnsiString(std::string(v.substr(start, end - start))));
-      if (end < v.size() && v[end] == '\r' && end + 1 < v.size() && v[end + 1] == '\n') ++end;
-      start = end + 1;
-    }
-  } catch (...) {
-    EndUpdate();
-    throw;
+  const TScopeExit endUpdate([&] { EndUpdate(); });
+  Clear();
+  std::string_view v = text.View();
+  std::size_t start = 0;
+  while (start < v.size()) {
+    std::size_t end = v.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = v.size();
+    Add(AnsiString(std::string(v.substr(start, end - start))));
+    if (end < v.size() && v[end] == '\r' && end + 1 < v.size() && v[end + 1] == '\n') ++end;
+    start = end + 1;
   }
-  EndUpdate();
 }
 
 AnsiString TStrings::CommaText() const {
@@ -186,42 +163,37 @@ void TStrings::SetCommaText(const AnsiString& text) {
   std::string_view v = text.View();
   auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
   BeginUpdate();
-  try {
-    Clear();
-    std::size_t i = 0;
-    while (i < v.size() && blank(v[i])) ++i;
-    while (i < v.size()) {
-      std::string item;
-      if (v[i] == '"') {
-        ++i;
-        while (i < v.size()) {
-          if (v[i] == '"') {
-            if (i + 1 < v.size() && v[i + 1] == '"') {
-              item += '"';
-              i += 2;
-              continue;
-            }
-            ++i;
-            break;
+  const TScopeExit endUpdate([&] { EndUpdate(); });
+  Clear();
+  std::size_t i = 0;
+  while (i < v.size() && blank(v[i])) ++i;
+  while (i < v.size()) {
+    std::string item;
+    if (v[i] == '"') {
+      ++i;
+      while (i < v.size()) {
+        if (v[i] == '"') {
+          if (i + 1 < v.size() && v[i + 1] == '"') {
+            item += '"';
+            i += 2;
+            continue;
           }
-          item += v[i++];
+          ++i;
+          break;
         }
-      } else {
-        while (i < v.size() && v[i] != ',' && !blank(v[i])) item += v[i++];
+        item += v[i++];
       }
-      Add(AnsiString(std::move(item)));
-      while (i < v.size() && blank(v[i])) ++i;
-      if (i < v.size() && v[i] == ',') {
-        ++i;
-        if (i == v.size()) Add(AnsiString());
-        while (i < v.size() && blank(v[i])) ++i;
-      }
+    } else {
+      while (i < v.size() && v[i] != ',' && !blank(v[i])) item += v[i++];
     }
-  } catch (...) {
-    EndUpdate();
-    throw;
+    Add(AnsiString(std::move(item)));
+    while (i < v.size() && blank(v[i])) ++i;
+    if (i < v.size() && v[i] == ',') {
+      ++i;
+      if (i == v.size()) Add(AnsiString());
+      while (i < v.size() && blank(v[i])) ++i;
+    }
   }
-  EndUpdate();
 }
 
 void TStrings::BeginUpdate() {
@@ -260,15 +232,10 @@ void TStrings::SaveToFile(const AnsiString& fileName) const { WriteFileAtomicall
 void TStrings::Assign(TPersistent* source) {
   if (auto* strings = dynamic_cast<TStrings*>(source)) {
     BeginUpdate();
-    try {
-      Clear();
-      nameValueSeparator_ = strings->nameValueSeparator_;
-      AddStrings(strings);
-    } catch (...) {
-      EndUpdate();
-      throw;
-    }
-    EndUpdate();
+    const TScopeExit endUpdate([&] { EndUpdate(); });
+    Clear();
+    nameValueSeparator_ = strings->nameValueSeparator_;
+    AddStrings(strings);
     return;
   }
   TPersistent::Assign(source);

@@ -18,11 +18,6 @@
 #include <type_traits>
 #include <utility>
 
-// <windows.h> defines DeleteFile as a macro; our DeleteFile is a function of its own.
-#ifdef DeleteFile
-#undef DeleteFile
-#endif
-
 class UnicodeString;
 
 // ---------------------------------------------------------------------------------------------

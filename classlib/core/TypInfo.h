@@ -23,6 +23,9 @@
 //         .Default(true).Stored(&TKWOPanel::IsParentColorStored);
 //   }
 //
+// A published class that adds nothing to its custom base but its name is one line,
+// KESTRUM_PUBLISHED_CLASS(TKWOPanel, TKWOCustomPanel), with no Publish of its own to write.
+//
 // Publish is a static member, so getters, setters and fields may be private or protected. A class
 // inherits every property and handler of its base (KESTRUM_CLASS names the base); a property
 // declared again under the same name replaces the inherited one. Names compare case-insensitively.
@@ -685,6 +688,18 @@ public:                                                                         
 private:                                                                                       \
   /* Built at start-up, so that ClassOf knows the class before anything asks for it. */       \
   static inline const TClass kestrumClass_ = StaticClass();
+
+// The published class that only renames its custom base (TEdit of TCustomEdit), in one line at
+// namespace scope: the class with its base's constructor and no properties of its own.
+//   KESTRUM_PUBLISHED_CLASS(TEdit, TCustomEdit)
+#define KESTRUM_PUBLISHED_CLASS(Class, Base)           \
+  class Class : public Base {                          \
+    KESTRUM_CLASS(Class, Base)                         \
+                                                       \
+  public:                                              \
+    explicit Class(TComponent* owner) : Base(owner) {} \
+  };                                                   \
+  inline void Class::Publish(TPublisher<Class>&) {}
 
 // Declares enum Name { values... } with names for form files.
 #define KESTRUM_ENUM(Name, ...)                                                         \

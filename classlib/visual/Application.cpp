@@ -55,7 +55,7 @@ void controls_detail::EnsureApplicationWindow() {
 void TApplication::Publish(TPublisher<TApplication>&) {}
 
 TApplication::TApplication(TComponent* owner)
-    : TComponent(owner), icon_(new TIcon), hintWindowClass_(THintWindow::StaticClass()) {
+    : TComponent(owner), icon_(std::make_unique<TIcon>()), hintWindowClass_(THintWindow::StaticClass()) {
   showHint_ = true;
 }
 
@@ -70,7 +70,6 @@ TApplication::~TApplication() {
     DestroyWindow(handle_);
     handle_ = nullptr;
   }
-  delete icon_;
   if (Application == this) Application = nullptr;
 }
 
@@ -551,24 +550,23 @@ void setFontFrom(TFont* font, const LOGFONTW& description) {
 }  // namespace
 
 TScreen::TScreen(TComponent* owner)
-    : TComponent(owner), hintFont_(new TFont), menuFont_(new TFont), iconFont_(new TFont) {
+    : TComponent(owner),
+      hintFont_(std::make_unique<TFont>()),
+      menuFont_(std::make_unique<TFont>()),
+      iconFont_(std::make_unique<TFont>()) {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
   if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
-    setFontFrom(hintFont_, metrics.lfStatusFont);
-    setFontFrom(menuFont_, metrics.lfMenuFont);
+    setFontFrom(hintFont_.get(), metrics.lfStatusFont);
+    setFontFrom(menuFont_.get(), metrics.lfMenuFont);
   }
   LOGFONTW icon{};
-  if (SystemParametersInfoW(SPI_GETICONTITLELOGFONT, sizeof icon, &icon, 0)) setFontFrom(iconFont_, icon);
+  if (SystemParametersInfoW(SPI_GETICONTITLELOGFONT, sizeof icon, &icon, 0)) setFontFrom(iconFont_.get(), icon);
   hintFont_->SetColor(clInfoText);
 }
 
 TScreen::~TScreen() {
   for (auto& c : cursors_) DestroyCursor(c.second);
-  delete hintFont_;
-  delete menuFont_;
-  delete iconFont_;
-  delete fonts_;
   if (Screen == this) Screen = nullptr;
 }
 
@@ -664,8 +662,8 @@ void TScreen::setActiveControl(TWinControl* control) {
 }
 
 TStrings* TScreen::Fonts() {
-  if (fonts_) return fonts_;
-  fonts_ = new TStringList;
+  if (fonts_) return fonts_.get();
+  fonts_ = std::make_unique<TStringList>();
   fonts_->SetSorted(true);
   fonts_->SetDuplicates(dupIgnore);
   LOGFONTW description{};
@@ -679,6 +677,6 @@ TStrings* TScreen::Fonts() {
         }
         return 1;
       },
-      reinterpret_cast<LPARAM>(fonts_), 0);
-  return fonts_;
+      reinterpret_cast<LPARAM>(fonts_.get()), 0);
+  return fonts_.get();
 }

@@ -250,12 +250,9 @@ namespace {
 BitmapImage* imageFromDib(const TDibImage& dib);
 }
 
-TBitmap::TBitmap() : image_(new BitmapImage) {}
+TBitmap::TBitmap() : image_(std::make_unique<BitmapImage>()) {}
 
-TBitmap::~TBitmap() {
-  delete canvas_;
-  delete image_;
-}
+TBitmap::~TBitmap() = default;
 
 BitmapImage* TBitmap::image() {
   if (image_->dormant) {
@@ -265,7 +262,7 @@ BitmapImage* TBitmap::image() {
     image_->dormantBytes.clear();
     newImage(imageFromDib(ReadBmp(&bytes)));
   }
-  return image_;
+  return image_.get();
 }
 
 void TBitmap::changing() {
@@ -285,8 +282,7 @@ void TBitmap::Changed(TObject* sender) { TGraphic::Changed(sender); }
 // Puts image in place of the current one, keeping the transparency settings.
 void TBitmap::newImage(BitmapImage* image) {
   freeContext();
-  delete image_;
-  image_ = image;
+  image_.reset(image);
 }
 
 bool TBitmap::GetEmpty() { return image_->width == 0 || image_->height == 0; }
@@ -366,8 +362,8 @@ void TBitmap::SetPalette(HPALETTE palette) {
 }
 
 TCanvas* TBitmap::Canvas() {
-  if (!canvas_) canvas_ = new TBitmapCanvas(this);
-  return canvas_;
+  if (!canvas_) canvas_.reset(new TBitmapCanvas(this));
+  return canvas_.get();
 }
 
 HBITMAP TBitmap::Handle() {

@@ -3,8 +3,6 @@
 
 #include <vector>
 
-#undef TextOut  // our TCanvas::TextOut below, not the Windows macro
-
 using namespace graphics_detail;
 
 namespace {
@@ -29,7 +27,8 @@ unsigned TextFormatToDrawTextFlags(TTextFormat format) {
   return flags;
 }
 
-TCanvas::TCanvas() : font_(new TFont), pen_(new TPen), brush_(new TBrush) {
+TCanvas::TCanvas()
+    : font_(std::make_unique<TFont>()), pen_(std::make_unique<TPen>()), brush_(std::make_unique<TBrush>()) {
   font_->OnChange = TNotifyEvent(this, &TCanvas::fontChanged);
   pen_->OnChange = TNotifyEvent(this, &TCanvas::penChanged);
   brush_->OnChange = TNotifyEvent(this, &TCanvas::brushChanged);
@@ -38,9 +37,6 @@ TCanvas::TCanvas() : font_(new TFont), pen_(new TPen), brush_(new TBrush) {
 TCanvas::~TCanvas() {
   // A derived canvas frees its own context in its destructor; here only the objects go.
   if (handle_) deselectHandles();
-  delete font_;
-  delete pen_;
-  delete brush_;
 }
 
 HDC TCanvas::Handle() {

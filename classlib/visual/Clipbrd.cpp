@@ -1,7 +1,7 @@
 // TClipboard over the Windows clipboard.
 #include "classlib/visual/Clipbrd.h"
 
-#include <windows.h>
+#include "classlib/core/WinApi.h"
 
 #include <cstring>
 #include <memory>

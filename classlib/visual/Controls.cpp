@@ -1,6 +1,7 @@
 // TControl, its size constraints, its canvas, and the routines of Controls.h.
 #include "classlib/visual/Controls.h"
 
+#include "classlib/core/ScopeExit.h"
 #include "classlib/visual/ControlsInternal.h"
 #include "classlib/visual/Forms.h"
 #include "classlib/visual/Menus.h"
@@ -324,7 +325,7 @@ void TControl::Publish(TPublisher<TControl>& p) {
 }
 
 TControl::TControl(TComponent* owner)
-    : TComponent(owner), constraints_(new TSizeConstraints(this)), font_(new TFont) {
+    : TComponent(owner), constraints_(std::make_unique<TSizeConstraints>(this)), font_(std::make_unique<TFont>()) {
   WindowProc = TWndMethod(this, &TControl::WndProc);
   font_->OnChange = TNotifyEvent(this, &TControl::fontChanged);
   constraints_->OnChange = TNotifyEvent(this, &TControl::constraintsChanged);
@@ -343,8 +344,6 @@ TControl::~TControl() {
       if (Application) Application->HandleException(this);
     }
   }
-  delete constraints_;
-  delete font_;
 }
 
 // ---- the tree ----
@@ -523,13 +522,8 @@ void TControl::applyAnchorRules(int parentWidth, int parentHeight) {
 
 void TControl::setBoundsFromAlign(int left, int top, int width, int height) {
   boundsFromAlign_ = true;
-  try {
-    SetBounds(left, top, std::max(width, 0), std::max(height, 0));
-  } catch (...) {
-    boundsFromAlign_ = false;
-    throw;
-  }
-  boundsFromAlign_ = false;
+  const TScopeExit restore([&] { boundsFromAlign_ = false; });
+  SetBounds(left, top, std::max(width, 0), std::max(height, 0));
 }
 
 void TControl::RequestAlign() {
@@ -593,13 +587,8 @@ void TControl::fontChanged(TObject*) {
 void TControl::AssignParentFont() {
   if (!parent_) return;
   settingFont_ = true;
-  try {
-    font_->Assign(parent_->Font());
-  } catch (...) {
-    settingFont_ = false;
-    throw;
-  }
-  settingFont_ = false;
+  const TScopeExit restore([&] { settingFont_ = false; });
+  font_->Assign(parent_->Font());
 }
 
 void TControl::SetParentFont(bool value) {
@@ -783,6 +772,7 @@ TPoint TControl::ClientToScreenSafe(const TMessage& message) {
 void TControl::Dispatch(void* message) {
   TMessage& m = *static_cast<TMessage*>(message);
   switch (m.Msg) {
+    case WM_PAINT: WMPaint(reinterpret_cast<TWMPaint&>(m)); break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
@@ -798,25 +788,41 @@ void TControl::Dispatch(void* message) {
     case WM_MOUSEWHEEL: WMMouseWheel(reinterpret_cast<TWMMouseWheel&>(m)); break;
     case WM_CONTEXTMENU: WMContextMenu(reinterpret_cast<TWMContextMenu&>(m)); break;
     case WM_CANCELMODE: WMCancelMode(m); break;
+    case WM_SETTEXT: WMSetText(m); break;
+    case WM_GETTEXT: WMGetText(m); break;
+    case WM_GETTEXTLENGTH: WMGetTextLength(m); break;
+    case WM_THEMECHANGED: WMThemeChanged(m); break;
+    case CM_DIALOGCHAR: CMDialogChar(reinterpret_cast<TWMKey&>(m)); break;
+    case CM_DIALOGKEY: CMDialogKey(reinterpret_cast<TWMKey&>(m)); break;
     case CM_ENABLEDCHANGED: CMEnabledChanged(m); break;
     case CM_VISIBLECHANGED: CMVisibleChanged(m); break;
     case CM_FONTCHANGED: CMFontChanged(m); break;
     case CM_COLORCHANGED: CMColorChanged(m); break;
+    case CM_CTL3DCHANGED: CMCtl3DChanged(m); break;
+    case CM_BIDIMODECHANGED: CMBiDiModeChanged(m); break;
+    case CM_SHOWHINTCHANGED: CMShowHintChanged(m); break;
+    case CM_CURSORCHANGED: CMCursorChanged(m); break;
     case CM_PARENTFONTCHANGED: CMParentFontChanged(m); break;
     case CM_PARENTCOLORCHANGED: CMParentColorChanged(m); break;
     case CM_PARENTCTL3DCHANGED: CMParentCtl3DChanged(m); break;
     case CM_PARENTSHOWHINTCHANGED: CMParentShowHintChanged(m); break;
     case CM_PARENTBIDIMODECHANGED: CMParentBiDiModeChanged(m); break;
+    case CM_SYSCOLORCHANGE: CMSysColorChange(m); break;
     case CM_TEXTCHANGED: CMTextChanged(m); break;
-    case CM_HINTSHOW: CMHintShow(m); break;
+    case CM_HINTSHOW: CMHintShow(reinterpret_cast<TCMHintShow&>(m)); break;
     case CM_MOUSEENTER: CMMouseEnter(m); break;
     case CM_MOUSELEAVE: CMMouseLeave(m); break;
-    case CM_BIDIMODECHANGED:
-    case CM_CTL3DCHANGED:
-    case CM_SHOWHINTCHANGED:
-    case CM_CURSORCHANGED:
-      break;
-    default: DefaultHandler(message);
+    case CM_BUTTONPRESSED: CMButtonPressed(m); break;
+    case CM_CHANGED: CMChanged(m); break;
+    case CM_CANCELMODE: CMCancelMode(m); break;
+    default:
+      for (const TMessageMap* map = MessageMap(); map; map = map->Base)
+        for (const TMessageMapEntry& entry : map->Entries)
+          if (entry.Msg == m.Msg) {
+            (this->*entry.Handler)(m);
+            return;
+          }
+      DefaultHandler(message);
   }
 }
 
@@ -915,13 +921,8 @@ void TControl::WMMouseWheel(TWMMouseWheel& message) {
   auto* window = dynamic_cast<TWinControl*>(this);
   if (!window || window->DefWndProc() == reinterpret_cast<void*>(&DefWindowProcW)) return;
   ++wheelDeclinedDepth;
-  try {
-    DefaultHandler(&message);
-  } catch (...) {
-    --wheelDeclinedDepth;
-    throw;
-  }
-  --wheelDeclinedDepth;
+  const TScopeExit restore([&] { --wheelDeclinedDepth; });
+  DefaultHandler(&message);
 }
 
 void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
@@ -1041,9 +1042,25 @@ void TControl::CMParentBiDiModeChanged(TMessage&) {
 }
 
 void TControl::CMTextChanged(TMessage&) { Invalidate(); }
-void TControl::CMHintShow(TMessage&) {}
+void TControl::CMHintShow(TCMHintShow&) {}
 void TControl::CMMouseEnter(TMessage&) {}
 void TControl::CMMouseLeave(TMessage&) {}
+
+void TControl::WMPaint(TWMPaint& message) { DefaultHandler(&message); }
+void TControl::WMSetText(TMessage& message) { DefaultHandler(&message); }
+void TControl::WMGetText(TMessage& message) { DefaultHandler(&message); }
+void TControl::WMGetTextLength(TMessage& message) { DefaultHandler(&message); }
+void TControl::WMThemeChanged(TMessage& message) { DefaultHandler(&message); }
+void TControl::CMDialogChar(TWMKey& message) { DefaultHandler(&message); }
+void TControl::CMDialogKey(TWMKey& message) { DefaultHandler(&message); }
+void TControl::CMSysColorChange(TMessage& message) { DefaultHandler(&message); }
+void TControl::CMButtonPressed(TMessage& message) { DefaultHandler(&message); }
+void TControl::CMChanged(TMessage& message) { DefaultHandler(&message); }
+void TControl::CMCancelMode(TMessage& message) { DefaultHandler(&message); }
+
+bool TControl::IsCaptionAccel(const TWMKey& message, TWinControl* target) const {
+  return target && IsAccel(message.CharCode, Caption()) && target->CanFocus();
+}
 
 // ---- streaming ----
 
@@ -1051,13 +1068,8 @@ void TControl::Loaded() { TComponent::Loaded(); }
 
 void TControl::ReadState(TReader* reader) {
   controlState_ << csReadingState;
-  try {
-    TComponent::ReadState(reader);
-  } catch (...) {
-    controlState_ >> csReadingState;
-    throw;
-  }
-  controlState_ >> csReadingState;
+  const TScopeExit restore([&] { controlState_ >> csReadingState; });
+  TComponent::ReadState(reader);
 }
 
 void TControl::Notification(TComponent* component, TOperation operation) {
@@ -1111,20 +1123,12 @@ HDC TControl::GetDeviceContext(HWND& window) {
 
 void TGraphicControl::Publish(TPublisher<TGraphicControl>&) {}
 
-TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner), canvas_(new TControlCanvas) {
+TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner), canvas_(std::make_unique<TControlCanvas>()) {
   canvas_->SetControl(this);
 }
 
-TGraphicControl::~TGraphicControl() { delete canvas_; }
-
-void TGraphicControl::Dispatch(void* message) {
-  TMessage& m = *static_cast<TMessage*>(message);
-  if (m.Msg != WM_PAINT) {
-    TControl::Dispatch(message);
-    return;
-  }
-  HDC dc = reinterpret_cast<TWMPaint&>(m).DC;
-  if (!dc) return;
-  TControlCanvas::PaintScope painting(canvas_, dc);
+void TGraphicControl::WMPaint(TWMPaint& message) {
+  if (!message.DC) return;
+  TControlCanvas::PaintScope painting(canvas_.get(), message.DC);
   Paint();
 }

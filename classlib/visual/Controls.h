@@ -4,22 +4,58 @@
 //
 // Messages. Every control handles messages through one path:
 //   Perform(msg, wParam, lParam) -> WindowProc (a replaceable closure, WndProc by default)
-//   -> WndProc (virtual: mouse, keyboard and focus pre-processing) -> Dispatch (virtual: a switch
-//   over the messages the class handles, calling its handlers) -> DefaultHandler (virtual: the
-//   window's default procedure, DefWndProc, for windowed controls).
+//   -> WndProc (virtual: mouse, keyboard and focus pre-processing) -> Dispatch (the routing)
+//   -> the message's handler -> DefaultHandler (virtual: the window's default procedure,
+//   DefWndProc, for windowed controls).
 // A window's messages enter through the class library's window procedure, which calls the
 // control's MainWndProc: WindowProc inside a handler that hands exceptions to
 // Application->HandleException, so that no exception crosses the system's code. Once a control's
 // destruction has begun (csDestroying), its messages, sent or performed, get DefaultHandler only:
-// its derived parts and the objects its events point at may be gone. A class adds or
-// changes handlers by overriding Dispatch:
-//   void TKWOPanel::Dispatch(void* message) {
-//     TMessage& m = *static_cast<TMessage*>(message);
-//     switch (m.Msg) {
-//       case CM_MOUSEENTER: TCustomControl::Dispatch(message); MouseEnter(); break;
-//       default: TCustomControl::Dispatch(message);
-//     }
+// its derived parts and the objects its events point at may be gone.
+//
+// Handlers. Dispatch routes each message to a virtual handler named after it that takes the
+// message's record: WM_NCHITTEST to WMNCHitTest(TWMNCHitTest&), CN_COMMAND to
+// CNCommand(TWMCommand&), CM_TEXTCHANGED to CMTextChanged(TMessage&) (TMessage where the message
+// has no record of its own). TControl routes what any control may get (the mouse, painting, the
+// texts, the CM_ notifications, CM_DIALOGCHAR); TWinControl adds the window's own (focus, keys,
+// the non-client area, the edit commands, the CN_ reflections, a top-level window's). A handler's
+// body in the class library is the platform's handling; a control overrides the handlers its
+// messages need, and "the platform's handling, then X" is the inherited handler, then X:
+//   class TKWOCustomGroupBox : public TKWOCustomParentPanel {
+//   protected:
+//     void CMDialogChar(TWMKey& message) override;     // its accelerator focuses the first child
+//     void CMTextChanged(TMessage& message) override;  // inherited, then Invalidate and Realign
+//   };
+//   void TKWOCustomGroupBox::CMTextChanged(TMessage& message) {
+//     TKWOCustomParentPanel::CMTextChanged(message);
+//     Invalidate();
+//     Realign();
 //   }
+//   void TKWOCustomGroupBox::CMDialogChar(TWMKey& message) {
+//     if (!IsCaptionAccel(message, this)) {
+//       TKWOCustomParentPanel::CMDialogChar(message);
+//       return;
+//     }
+//     SelectFirst();
+//     message.Result = 1;
+//   }
+// Only the routing casts a TMessage to a record, and no class overrides Dispatch.
+//
+// Message maps. A class that introduces messages of its own (the component library's CMKWO
+// messages, components/runtime/KWOControlMessages.h; a form's WM_USER messages; a message a control
+// posts to itself) routes them once, in its message map: a table of (message, handler) that
+// Dispatch consults, most derived class first, for each message its switches do not route. The
+// handlers are virtual and follow the pattern above, so that descendants override them as any other:
+//   class TKWOCustomControl : public TCustomControl {
+//     KESTRUM_CLASS(TKWOCustomControl, TCustomControl)
+//     KESTRUM_MESSAGE_MAP(TKWOCustomControl, TCustomControl,
+//                         {CMKWOThemeChanged, &TKWOCustomControl::CMKWOThemeChanged},
+//                         {CMKWOBackChanged, &TKWOCustomControl::CMKWOBackChanged})
+//   protected:
+//     virtual void CMKWOThemeChanged(TMessage& message);
+//     virtual void CMKWOBackChanged(TMessage& message);
+//   };
+//
 // Windowless controls get messages only through Perform: their parent passes on the mouse
 // messages over them (and the capture), paints them (WM_PAINT with the parent's DC, origin moved
 // to the control, clipped to it) and broadcasts notifications to them.
@@ -53,9 +89,9 @@
 //
 // Mouse. With csCaptureMouse a press captures the mouse until the release; csClickEvents makes a
 // press and release inside the control a Click; without csDoubleClicks a double click is a second
-// press. A press sends CM_CANCELMODE to the form's active control when it is another one. The application tracks the control under the mouse, windowless and disabled ones
-// included, and sends CM_MOUSELEAVE to the old one and CM_MOUSEENTER to the new one (LParam = the
-// control).
+// press. A press sends CM_CANCELMODE to the form's active control when it is another one. The
+// application tracks the control under the mouse, windowless and disabled ones included, and sends
+// CM_MOUSELEAVE to the old one and CM_MOUSEENTER to the new one (LParam = the control).
 #pragma once
 
 #include "classlib/core/Classes.h"
@@ -66,13 +102,8 @@
 #include "classlib/visual/WinTypes.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
-
-// <windows.h> makes MessageBox a macro (MessageBoxW); see TextOut in Graphics.h. The class
-// library's MessageBox names (TApplication::MessageBox, TModalKind::MessageBox) stay as they are.
-#ifdef MessageBox
-#undef MessageBox
-#endif
 
 class TControl;
 class TWinControl;
@@ -110,8 +141,8 @@ struct __attribute__((__may_alias__)) TMessage {
   TMessage(UINT msg, WPARAM wParam, LPARAM lParam) : Msg(msg), WParam(wParam), LParam(lParam), Result(0) {}
 };
 
-// Views of a message with its parameters by meaning; each has TMessage's layout and is reached by
-// casting a TMessage (reinterpret_cast<TWMKey&>(message)). Writing a field writes the parameter.
+// Views of a message with its parameters by meaning; each has TMessage's layout, and the routing
+// (Dispatch) casts a TMessage to the record its handler takes. Writing a field writes the parameter.
 #define KESTRUM_MESSAGE_RECORD struct __attribute__((__may_alias__))
 
 // WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_SYSKEYDOWN, WM_SYSCHAR, CN_KEYDOWN, CM_DIALOGKEY,
@@ -254,6 +285,16 @@ KESTRUM_MESSAGE_RECORD TWMCtlColor {
   std::uint32_t MsgFiller;
   HDC ChildDC;
   HWND ChildWnd;
+  LRESULT Result;
+};
+
+// WM_NCCALCSIZE: CalcSizeParams points at an NCCALCSIZE_PARAMS when CalcValidRects is set, else
+// at the window's RECT; either way the handler leaves the client area in the first rectangle.
+KESTRUM_MESSAGE_RECORD TWMNCCalcSize {
+  UINT Msg;
+  std::uint32_t MsgFiller;
+  WPARAM CalcValidRects;
+  void* CalcSizeParams;
   LRESULT Result;
 };
 
@@ -527,7 +568,8 @@ AnsiString GetShortHint(const AnsiString& hint);
 AnsiString GetLongHint(const AnsiString& hint);
 
 // Whether key (a character) is the accelerator of caption: the character after a single '&',
-// compared case-insensitively (1251 Latin and Cyrillic).
+// compared case-insensitively (1251 Latin and Cyrillic). A control's CM_DIALOGCHAR handler asks
+// TControl::IsCaptionAccel.
 bool IsAccel(std::uint16_t key, const AnsiString& caption);
 
 // ---------------------------------------------------------------------------------------------
@@ -619,6 +661,34 @@ private:
 // TControl
 // ---------------------------------------------------------------------------------------------
 
+// A message map (see the head of this file): the handlers of the messages a class introduces, and
+// the map of its base.
+struct TMessageMapEntry {
+  using THandler = void (TControl::*)(TMessage&);
+  template <class Class>
+  TMessageMapEntry(UINT msg, void (Class::*handler)(TMessage&))
+      : Msg(msg), Handler(static_cast<THandler>(handler)) {}
+  UINT Msg;
+  THandler Handler;
+};
+struct TMessageMap {
+  const TMessageMap* Base;
+  std::vector<TMessageMapEntry> Entries;
+};
+
+// Declares the message map of Class, whose base is Base, with its entries {message, &Class::Handler}.
+#define KESTRUM_MESSAGE_MAP(Class, Base, ...)                                               \
+public:                                                                                     \
+  static const TMessageMap* ClassMessageMap() {                                             \
+    static const TMessageMap map{Base::ClassMessageMap(), std::vector<TMessageMapEntry>{__VA_ARGS__}}; \
+    return &map;                                                                            \
+  }                                                                                         \
+                                                                                            \
+protected:                                                                                  \
+  const TMessageMap* MessageMap() const override { return ClassMessageMap(); }              \
+                                                                                            \
+private:
+
 class TControl : public TComponent {
   KESTRUM_CLASS(TControl, TComponent)
 
@@ -674,7 +744,7 @@ public:
   void SetAlign(TAlign value);
   TAnchors Anchors() const { return anchors_; }
   void SetAnchors(TAnchors value);
-  TSizeConstraints* Constraints() const { return constraints_; }
+  TSizeConstraints* Constraints() const { return constraints_.get(); }
   void SetConstraints(TSizeConstraints* value);
 
   // ---- appearance and behaviour inherited from the parent ----
@@ -690,7 +760,7 @@ public:
   void SetColor(TColor value);
   bool ParentColor() const { return parentColor_; }
   void SetParentColor(bool value);
-  TFont* Font() const { return font_; }
+  TFont* Font() const { return font_.get(); }
   void SetFont(TFont* value);
   bool ParentFont() const { return parentFont_; }
   void SetParentFont(bool value);
@@ -750,9 +820,13 @@ public:
   TWndMethod WindowProc;
   void ResetWindowProc();
   virtual void WndProc(TMessage& message);
-  // Calls the handler of the message (message points at a TMessage), or DefaultHandler.
+  // Calls the handler of the message (message points at a TMessage): the one its switch names,
+  // else the one of the message maps, else DefaultHandler.
   virtual void Dispatch(void* message);
   virtual void DefaultHandler(void* message);
+  // The class's message map and its bases' (TControl has none).
+  static const TMessageMap* ClassMessageMap() { return nullptr; }
+  virtual const TMessageMap* MessageMap() const { return nullptr; }
 
   // ---- painting ----
   // Invalidate: the control's area is painted again at the next paint (a windowless control's
@@ -829,26 +903,45 @@ protected:
   // The parent's client area covered by the control, for a windowless one (InvalidateControl).
   void InvalidateControl(bool isVisible, bool isOpaque);
 
-  // Message handlers of TControl (Dispatch calls them; an override calls the inherited one for the
-  // platform's handling).
+  // The handlers of the messages any control may get (the top of this file: Handlers). Without
+  // a comment the platform's handling is DefaultHandler.
+  virtual void WMPaint(TWMPaint& message);
   virtual void WMMouseButton(TWMMouse& message);  // presses, releases and double clicks
   virtual void WMMouseMove(TWMMouse& message);
   virtual void WMMouseWheel(TWMMouseWheel& message);
   virtual void WMContextMenu(TWMContextMenu& message);
   virtual void WMCancelMode(TMessage& message);
+  virtual void WMSetText(TMessage& message);
+  virtual void WMGetText(TMessage& message);
+  virtual void WMGetTextLength(TMessage& message);
+  virtual void WMThemeChanged(TMessage& message);
+  virtual void CMDialogChar(TWMKey& message);
+  virtual void CMDialogKey(TWMKey& message);
   virtual void CMEnabledChanged(TMessage& message);
   virtual void CMVisibleChanged(TMessage& message);
   virtual void CMFontChanged(TMessage& message);
   virtual void CMColorChanged(TMessage& message);
+  virtual void CMCtl3DChanged(TMessage&) {}     // nothing for a windowless control
+  virtual void CMBiDiModeChanged(TMessage&) {}  // nothing for a windowless control
+  virtual void CMShowHintChanged(TMessage&) {}  // nothing for a windowless control
+  virtual void CMCursorChanged(TMessage&) {}
   virtual void CMParentFontChanged(TMessage& message);
   virtual void CMParentColorChanged(TMessage& message);
   virtual void CMParentCtl3DChanged(TMessage& message);
   virtual void CMParentShowHintChanged(TMessage& message);
   virtual void CMParentBiDiModeChanged(TMessage& message);
+  virtual void CMSysColorChange(TMessage& message);
   virtual void CMTextChanged(TMessage& message);
-  virtual void CMHintShow(TMessage& message);
+  virtual void CMHintShow(TCMHintShow& message);
   virtual void CMMouseEnter(TMessage& message);
   virtual void CMMouseLeave(TMessage& message);
+  virtual void CMButtonPressed(TMessage& message);
+  virtual void CMChanged(TMessage& message);
+  virtual void CMCancelMode(TMessage& message);
+
+  // For a CM_DIALOGCHAR handler: whether the key is the accelerator of this control's Caption and
+  // target (the control the accelerator focuses; null: none) can take the focus.
+  bool IsCaptionAccel(const TWMKey& message, TWinControl* target) const;
 
   // Changes the font without turning ParentFont off (the parent's font was taken).
   void AssignParentFont();
@@ -881,12 +974,12 @@ private:
   // Anchoring: the bounds and the parent's client size when the control was last placed.
   TRect anchorBounds_;
   TSize anchorParentSize_{-1, -1};
-  TSizeConstraints* constraints_;
+  std::unique_ptr<TSizeConstraints> constraints_;
   bool visible_ = true;
   bool enabled_ = true;
   TColor color_ = clWindow;
   bool parentColor_ = false;
-  TFont* font_;
+  std::unique_ptr<TFont> font_;
   bool parentFont_ = true;
   bool ctl3D_ = true;
   bool parentCtl3D_ = true;
@@ -1023,7 +1116,7 @@ public:
   bool DoubleBuffered() const { return doubleBuffered_; }
   void SetDoubleBuffered(bool value) { doubleBuffered_ = value; }
   // The background: Color, erased with WM_ERASEBKGND and given for WM_CTLCOLOR*.
-  TBrush* Brush() const { return brush_; }
+  TBrush* Brush() const { return brush_.get(); }
   void Invalidate() override;
   void Update() override;
   void Repaint() override;
@@ -1114,50 +1207,90 @@ protected:
   // The mouse message goes to the windowless child under it (or the one that has the capture).
   bool IsControlMouseMsg(TWMMouse& message);
 
-  // Message handlers (see TControl).
-  virtual void WMPaint(TWMPaint& message);
+  // The handlers of a window's messages (the top of this file: Handlers). Without a comment the
+  // platform's handling is DefaultHandler.
+  void WMPaint(TWMPaint& message) override;  // PaintHandler where the class library paints
   virtual void WMEraseBkgnd(TWMEraseBkgnd& message);
   virtual void WMPrintClient(TWMPaint& message);
+  virtual void WMPrint(TMessage& message);
+  virtual void WMNCPaint(TMessage& message);
+  virtual void WMNCCalcSize(TWMNCCalcSize& message);
+  virtual void WMNCHitTest(TWMNCHitTest& message);
   virtual void WMSetFocus(TWMSetFocus& message);
   virtual void WMKillFocus(TWMKillFocus& message);
-  virtual void WMKeyDown(TWMKey& message);
-  virtual void WMKeyUp(TWMKey& message);
+  virtual void WMKeyDown(TWMKey& message);  // WM_KEYDOWN and WM_SYSKEYDOWN
+  virtual void WMKeyUp(TWMKey& message);    // WM_KEYUP and WM_SYSKEYUP
   virtual void WMChar(TWMKey& message);
   virtual void WMSysChar(TWMKey& message);
+  virtual void WMGetDlgCode(TMessage& message);
+  virtual void WMIMEStartComposition(TMessage& message);
+  virtual void WMIMEComposition(TMessage& message);
+  virtual void WMIMEChar(TMessage& message);
+  virtual void WMCut(TMessage& message);
+  virtual void WMCopy(TMessage& message);
+  virtual void WMPaste(TMessage& message);
+  virtual void WMClear(TMessage& message);
+  virtual void WMUndo(TMessage& message);
   virtual void WMSize(TWMSize& message);
   virtual void WMMove(TWMMove& message);
   virtual void WMWindowPosChanged(TMessage& message);
   virtual void WMSetCursor(TWMSetCursor& message);
+  virtual void WMMouseActivate(TMessage& message);
+  void WMContextMenu(TWMContextMenu& message) override;  // the windowless child under the point first
+  virtual void WMMouseLeave(TMessage& message);
+  virtual void WMTimer(TWMTimer& message);
+  virtual void WMDestroy(TMessage& message);
   virtual void WMNCDestroy(TMessage& message);
+  virtual void WMNextDlgCtl(TMessage& message);
+  virtual void WMSysColorChange(TMessage& message);
+  // A top-level window's (TCustomForm's handlers).
+  virtual void WMActivate(TMessage& message);
+  virtual void WMActivateApp(TMessage& message);
+  virtual void WMClose(TMessage& message);
+  virtual void WMQueryEndSession(TMessage& message);
+  virtual void WMGetMinMaxInfo(TMessage& message);
+  virtual void WMSysCommand(TMessage& message);
+  // A child window's notifications: each goes back to the child's control (ReflectToChild).
   virtual void WMCommand(TWMCommand& message);
   virtual void WMNotify(TWMNotify& message);
   virtual void WMDrawItem(TWMDrawItem& message);
   virtual void WMMeasureItem(TWMMeasureItem& message);
-  virtual void WMCtlColor(TWMCtlColor& message);
-  virtual void WMScrollReflect(TWMScroll& message);
+  virtual void WMDeleteItem(TMessage& message);
+  virtual void WMCompareItem(TMessage& message);
+  virtual void WMVKeyToItem(TMessage& message);
+  virtual void WMCharToItem(TMessage& message);
+  virtual void WMCtlColor(TWMCtlColor& message);  // the seven WM_CTLCOLOR messages
+  virtual void WMHScroll(TWMScroll& message);
+  virtual void WMVScroll(TWMScroll& message);
   // A notification from the child window childWindow goes back to its control as CN_BASE + Msg;
   // false when the window is no child control of ours (or one being destroyed).
   bool ReflectToChild(HWND childWindow, TMessage& message);
-  virtual void WMNextDlgCtl(TMessage& message);
-  virtual void WMSysColorChange(TMessage& message);
-  virtual void CNKeyDown(TWMKey& message);
-  virtual void CNChar(TWMKey& message);
-  virtual void CNCtlColor(TWMCtlColor& message);
-  virtual void CMDialogChar(TWMKey& message);
-  virtual void CMDialogKey(TWMKey& message);
+  // The reflected notifications, as the control of the child window gets them.
+  virtual void CNCommand(TWMCommand& message);
+  virtual void CNNotify(TWMNotify& message);
+  virtual void CNDrawItem(TWMDrawItem& message);
+  virtual void CNMeasureItem(TWMMeasureItem& message);
+  virtual void CNCtlColor(TWMCtlColor& message);  // the control's font colour and brush
+  virtual void CNKeyDown(TWMKey& message);        // CN_KEYDOWN and CN_SYSKEYDOWN
+  virtual void CNChar(TWMKey& message);           // CN_CHAR and CN_SYSCHAR
+  void CMDialogChar(TWMKey& message) override;    // offered to the children
+  void CMDialogKey(TWMKey& message) override;     // offered to the children
   virtual void CMEnter(TMessage& message);
   virtual void CMExit(TMessage& message);
   virtual void CMRecreateWnd(TMessage& message);
   virtual void CMShowingChanged(TMessage& message);
+  virtual void CMActivate(TMessage& message);
+  virtual void CMDeactivate(TMessage& message);
+  virtual void CMRelease(TMessage& message);
   void CMEnabledChanged(TMessage& message) override;
   void CMVisibleChanged(TMessage& message) override;
   void CMFontChanged(TMessage& message) override;
   void CMColorChanged(TMessage& message) override;
   void CMTextChanged(TMessage& message) override;
-  virtual void CMCtl3DChanged(TMessage& message);
-  virtual void CMBiDiModeChanged(TMessage& message);
-  virtual void CMShowHintChanged(TMessage& message);
-  virtual void CMSysColorChange(TMessage& message);
+  void CMCtl3DChanged(TMessage& message) override;
+  void CMBiDiModeChanged(TMessage& message) override;
+  void CMShowHintChanged(TMessage& message) override;
+  void CMSysColorChange(TMessage& message) override;
 
   // Showing follows Visible and the parent's showing; the window is made when needed.
   void UpdateShowing();
@@ -1197,7 +1330,7 @@ private:
   bool showing_ = false;
   bool doubleBuffered_ = false;
   bool realigning_ = false;
-  TBrush* brush_;
+  std::unique_ptr<TBrush> brush_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1210,16 +1343,16 @@ class TGraphicControl : public TControl {
 
 public:
   explicit TGraphicControl(TComponent* owner);
-  ~TGraphicControl() override;
 
-  TControlCanvas* Canvas() const { return canvas_; }
-  void Dispatch(void* message) override;
+  TControlCanvas* Canvas() const { return canvas_.get(); }
 
 protected:
   virtual void Paint() {}
+  // Paint on the canvas over the parent's DC (nothing without one).
+  void WMPaint(TWMPaint& message) override;
 
 private:
-  TControlCanvas* canvas_;
+  std::unique_ptr<TControlCanvas> canvas_;
 };
 
 // A window that paints itself: Paint draws on Canvas, which during WM_PAINT draws on the paint
@@ -1231,7 +1364,7 @@ public:
   explicit TCustomControl(TComponent* owner);
   ~TCustomControl() override;
 
-  TControlCanvas* Canvas() const { return canvas_; }
+  TControlCanvas* Canvas() const { return canvas_.get(); }
 
 protected:
   virtual void Paint() {}
@@ -1241,7 +1374,7 @@ protected:
   void WMPaint(TWMPaint& message) override;
 
 private:
-  TControlCanvas* canvas_;
+  std::unique_ptr<TControlCanvas> canvas_;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -2,10 +2,9 @@
 // the registered window classes, conversions. Not for use outside classlib/visual.
 #pragma once
 
+#include "classlib/core/WinApi.h"
 #include "classlib/visual/Controls.h"
 #include "classlib/visual/GraphicsInternal.h"
-
-#include <windows.h>
 
 #include <string>
 

@@ -275,20 +275,16 @@ void addButtons(TForm* form, TMsgDlgButtons buttons, int top, int textRight) {
 }  // namespace
 
 TForm* CreateMessageDialog(const AnsiString& text, TMsgDlgType type, TMsgDlgButtons buttons) {
-  auto* form = new TForm(Application);
-  try {
-    form->SetBorderStyle(bsDialog);
-    form->SetPosition(poMainFormCenter);
-    form->SetCaption(captionOf(type));
-    setMessageFont(form->Font());
-    const int iconSize = addIcon(form, type);
-    TLabel* label = addText(form, text, iconSize ? 2 * kMargin + iconSize : kMargin);
-    addButtons(form, buttons, kMargin + std::max(label->Height(), iconSize) + kMargin, label->Left() + label->Width());
-  } catch (...) {
-    delete form;
-    throw;
-  }
-  return form;
+  auto form = std::make_unique<TForm>(Application);
+  form->SetBorderStyle(bsDialog);
+  form->SetPosition(poMainFormCenter);
+  form->SetCaption(captionOf(type));
+  setMessageFont(form->Font());
+  const int iconSize = addIcon(form.get(), type);
+  TLabel* label = addText(form.get(), text, iconSize ? 2 * kMargin + iconSize : kMargin);
+  addButtons(form.get(), buttons, kMargin + std::max(label->Height(), iconSize) + kMargin,
+             label->Left() + label->Width());
+  return form.release();
 }
 
 void ShowMessage(const AnsiString& text) { MessageDlg(text, mtCustom, TMsgDlgButtons{mbOK}, 0); }

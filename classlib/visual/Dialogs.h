@@ -22,11 +22,6 @@
 #include <functional>
 #include <vector>
 
-// <windows.h> makes MessageBox a macro (MessageBoxW): see Controls.h.
-#ifdef MessageBox
-#undef MessageBox
-#endif
-
 class TMenuItem;
 
 KESTRUM_ENUM(TMsgDlgType, mtWarning, mtError, mtInformation, mtConfirmation, mtCustom)

@@ -1,7 +1,8 @@
 // TPanel and TImage.
 #include "classlib/visual/ExtCtrls.h"
 
-#include <windows.h>
+#include "classlib/core/ScopeExit.h"
+#include "classlib/core/WinApi.h"
 
 #include <algorithm>
 
@@ -132,19 +133,15 @@ void TCustomPanel::Publish(TPublisher<TCustomPanel>& p) {
   p.Property("BorderStyle", &TCustomPanel::BorderStyle, &TCustomPanel::SetBorderStyle).Default(bsNone);
 }
 
-void TPanel::Publish(TPublisher<TPanel>&) {}
-
 // ---------------------------------------------------------------------------------------------
 // TImage
 // ---------------------------------------------------------------------------------------------
 
-TImage::TImage(TComponent* owner) : TGraphicControl(owner), picture_(new TPicture) {
+TImage::TImage(TComponent* owner) : TGraphicControl(owner), picture_(std::make_unique<TPicture>()) {
   SetControlStyle(ControlStyle() + TControlStyle{csReplicatable});
   SetBounds(0, 0, 105, 105);
   picture_->OnChange = TNotifyEvent(this, &TImage::pictureChanged);
 }
-
-TImage::~TImage() { delete picture_; }
 
 TCanvas* TImage::Canvas() {
   if (!picture_->Graphic()) {
@@ -232,13 +229,8 @@ void TImage::Paint() {
   TGraphic* graphic = picture_->Graphic();
   if (!graphic || graphic->Empty()) return;
   drawing_ = true;
-  try {
-    canvas->StretchDraw(DestRect(), graphic);
-  } catch (...) {
-    drawing_ = false;
-    throw;
-  }
-  drawing_ = false;
+  const TScopeExit restore([&] { drawing_ = false; });
+  canvas->StretchDraw(DestRect(), graphic);
 }
 
 void TImage::Publish(TPublisher<TImage>& p) {

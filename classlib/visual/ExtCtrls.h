@@ -50,12 +50,7 @@ private:
   TBorderStyle borderStyle_ = bsNone;
 };
 
-class TPanel : public TCustomPanel {
-  KESTRUM_CLASS(TPanel, TCustomPanel)
-
-public:
-  explicit TPanel(TComponent* owner) : TCustomPanel(owner) {}
-};
+KESTRUM_PUBLISHED_CLASS(TPanel, TCustomPanel)
 
 // A picture on its parent. With AutoSize the image takes the picture's size; Stretch fits the
 // picture to the image (keeping its proportions with Proportional, which also only shrinks);
@@ -65,9 +60,8 @@ class TImage : public TGraphicControl {
 
 public:
   explicit TImage(TComponent* owner);
-  ~TImage() override;
 
-  TPicture* Picture() const { return picture_; }
+  TPicture* Picture() const { return picture_.get(); }
   void SetPicture(TPicture* value) { picture_->Assign(value); }
   // The canvas of the picture's bitmap (an empty picture becomes a bitmap of the image's size);
   // EInvalidOperation when the picture holds another kind of graphic.
@@ -91,7 +85,7 @@ protected:
 private:
   void pictureChanged(TObject* sender);
 
-  TPicture* picture_;
+  std::unique_ptr<TPicture> picture_;
   bool autoSize_ = false;
   bool center_ = false;
   bool stretch_ = false;

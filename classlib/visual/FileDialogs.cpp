@@ -1,9 +1,8 @@
 // TCommonDialog, TOpenDialog and TSaveDialog over the wide common dialogs.
 #include "classlib/visual/FileDialogs.h"
 
+#include "classlib/core/WinApi.h"
 #include "classlib/visual/Dialogs.h"
-
-#include <windows.h>
 
 #include <commdlg.h>
 

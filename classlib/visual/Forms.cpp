@@ -1,6 +1,7 @@
 // Scrolling windows, the scroll box, frames, forms and the hint window.
 #include "classlib/visual/Forms.h"
 
+#include "classlib/core/ScopeExit.h"
 #include "classlib/visual/ControlsInternal.h"
 #include "classlib/visual/Dialogs.h"
 #include "classlib/visual/Menus.h"
@@ -127,13 +128,11 @@ void TScrollingWinControl::Publish(TPublisher<TScrollingWinControl>& p) {
 }
 
 TScrollingWinControl::TScrollingWinControl(TComponent* owner)
-    : TWinControl(owner), horz_(new TControlScrollBar(this, sbHorizontal)),
-      vert_(new TControlScrollBar(this, sbVertical)) {}
+    : TWinControl(owner),
+      horz_(std::make_unique<TControlScrollBar>(this, sbHorizontal)),
+      vert_(std::make_unique<TControlScrollBar>(this, sbVertical)) {}
 
-TScrollingWinControl::~TScrollingWinControl() {
-  delete horz_;
-  delete vert_;
-}
+TScrollingWinControl::~TScrollingWinControl() = default;
 
 void TScrollingWinControl::SetAutoScroll(bool value) {
   if (autoScroll_ == value) return;
@@ -167,18 +166,13 @@ void TScrollingWinControl::calcAutoRange() {
 void TScrollingWinControl::UpdateScrollBars() {
   if (updatingBars_ || ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying)) return;
   updatingBars_ = true;
-  try {
-    calcAutoRange();
-    // Twice: one bar showing narrows the client area the other one depends on.
-    for (int pass = 0; pass < 2; ++pass) {
-      horz_->update();
-      vert_->update();
-    }
-  } catch (...) {
-    updatingBars_ = false;
-    throw;
+  const TScopeExit restore([&] { updatingBars_ = false; });
+  calcAutoRange();
+  // Twice: one bar showing narrows the client area the other one depends on.
+  for (int pass = 0; pass < 2; ++pass) {
+    horz_->update();
+    vert_->update();
   }
-  updatingBars_ = false;
 }
 
 void TScrollingWinControl::ScrollInView(TControl* control) {
@@ -205,15 +199,18 @@ void TScrollingWinControl::CreateWnd() {
   UpdateScrollBars();
 }
 
-void TScrollingWinControl::WMHScroll(TWMScroll& message) { scrollBarMessage(message, horz_); }
+// A scroll bar control's message is the child's (the inherited handler passes it on).
+void TScrollingWinControl::WMHScroll(TWMScroll& message) {
+  if (message.ScrollBar) TWinControl::WMHScroll(message);
+  else scrollBarMessage(message, horz_.get());
+}
 
-void TScrollingWinControl::WMVScroll(TWMScroll& message) { scrollBarMessage(message, vert_); }
+void TScrollingWinControl::WMVScroll(TWMScroll& message) {
+  if (message.ScrollBar) TWinControl::WMVScroll(message);
+  else scrollBarMessage(message, vert_.get());
+}
 
 void TScrollingWinControl::scrollBarMessage(TWMScroll& message, TControlScrollBar* bar) {
-  if (message.ScrollBar) {  // a scroll bar control's: it is the child's
-    WMScrollReflect(message);
-    return;
-  }
   // The message's position has 16 bits; the bar's own track position has them all.
   int track = message.Pos;
   if (message.ScrollCode == SB_THUMBTRACK || message.ScrollCode == SB_THUMBPOSITION) {
@@ -227,15 +224,6 @@ void TScrollingWinControl::scrollBarMessage(TWMScroll& message, TControlScrollBa
 void TScrollingWinControl::WMSize(TWMSize& message) {
   TWinControl::WMSize(message);
   UpdateScrollBars();
-}
-
-void TScrollingWinControl::Dispatch(void* message) {
-  TMessage& m = *static_cast<TMessage*>(message);
-  switch (m.Msg) {
-    case WM_HSCROLL: WMHScroll(reinterpret_cast<TWMScroll&>(m)); break;
-    case WM_VSCROLL: WMVScroll(reinterpret_cast<TWMScroll&>(m)); break;
-    default: TWinControl::Dispatch(message);
-  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -291,8 +279,6 @@ void TCustomFrame::GetChildren(const TGetChildProc& proc, TComponent* root) {
   TScrollingWinControl::GetChildren(proc, root);
 }
 
-void TFrame::Publish(TPublisher<TFrame>&) {}
-
 // ---------------------------------------------------------------------------------------------
 // TCustomForm
 // ---------------------------------------------------------------------------------------------
@@ -331,7 +317,9 @@ void TForm::Publish(TPublisher<TForm>& p) {
 }
 
 TCustomForm::TCustomForm(TComponent* owner)
-    : TScrollingWinControl(owner), icon_(new TIcon), canvas_(new TControlCanvas),
+    : TScrollingWinControl(owner),
+      icon_(std::make_unique<TIcon>()),
+      canvas_(std::make_unique<TControlCanvas>()),
       pixelsPerInch_(ScreenPixelsPerInch()) {
   SetControlStyle(TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks});
   SetVisible(false);
@@ -364,8 +352,6 @@ TCustomForm::~TCustomForm() {
   DestroyComponents();
   if (Screen) Screen->removeForm(this);
   if (Application && Application->mainForm_ == this) Application->mainForm_ = nullptr;
-  delete canvas_;
-  delete icon_;
 }
 
 void TCustomForm::AfterConstruction() {
@@ -433,7 +419,7 @@ void TCustomForm::Paint() {
 
 void TCustomForm::PaintWindow(HDC dc) {
   if (!OnPaint) return;
-  TControlCanvas::PaintScope painting(canvas_, dc);
+  TControlCanvas::PaintScope painting(canvas_.get(), dc);
   Paint();
 }
 
@@ -943,8 +929,6 @@ void TCustomForm::WMGetMinMaxInfo(TMessage& message) {
   message.Result = 0;
 }
 
-void TCustomForm::WMSysCommand(TMessage& message) { DefaultHandler(&message); }
-
 void TCustomForm::WMSize(TWMSize& message) {
   switch (message.SizeType) {
     case SIZE_MAXIMIZED: windowState_ = wsMaximized; break;
@@ -955,32 +939,27 @@ void TCustomForm::WMSize(TWMSize& message) {
   TScrollingWinControl::WMSize(message);
 }
 
-void TCustomForm::Dispatch(void* message) {
-  TMessage& m = *static_cast<TMessage*>(message);
-  switch (m.Msg) {
-    case WM_ACTIVATE: WMActivate(m); break;
-    case WM_CLOSE: WMClose(m); break;
-    case WM_GETMINMAXINFO: WMGetMinMaxInfo(m); break;
-    case WM_SYSCOMMAND: WMSysCommand(m); break;
-    case WM_ACTIVATEAPP:
-      if (Application) Application->SetActive(m.WParam != 0);
-      DefaultHandler(message);
-      break;
-    case WM_QUERYENDSESSION: m.Result = CloseQuery() ? 1 : 0; break;
-    case WM_COMMAND:
-      if (m.LParam == 0 && HIWORD(m.WParam) == 0 && menu_ && menu_->DispatchCommand(LOWORD(m.WParam))) break;
-      TScrollingWinControl::Dispatch(message);
-      break;
-    case CM_FONTCHANGED:
-      TScrollingWinControl::Dispatch(message);
-      canvas_->Font()->Assign(Font());  // the canvas draws and measures in the form's font
-      break;
-    case CM_RELEASE: CMRelease(m); break;
-    case CM_ACTIVATE: Activate(); break;
-    case CM_DEACTIVATE: Deactivate(); break;
-    default: TScrollingWinControl::Dispatch(message);
-  }
+void TCustomForm::WMActivateApp(TMessage& message) {
+  if (Application) Application->SetActive(message.WParam != 0);
+  DefaultHandler(&message);
 }
+
+void TCustomForm::WMQueryEndSession(TMessage& message) { message.Result = CloseQuery() ? 1 : 0; }
+
+void TCustomForm::WMCommand(TWMCommand& message) {
+  // A command of the main menu (not of a control, not an accelerator's).
+  if (!message.Ctl && message.NotifyCode == 0 && menu_ && menu_->DispatchCommand(message.ItemID)) return;
+  TScrollingWinControl::WMCommand(message);
+}
+
+void TCustomForm::CMFontChanged(TMessage& message) {
+  TScrollingWinControl::CMFontChanged(message);
+  canvas_->Font()->Assign(Font());  // the canvas draws and measures in the form's font
+}
+
+void TCustomForm::CMActivate(TMessage&) { Activate(); }
+
+void TCustomForm::CMDeactivate(TMessage&) { Deactivate(); }
 
 // ---------------------------------------------------------------------------------------------
 // THintWindow
@@ -1066,11 +1045,5 @@ bool THintWindow::HintVisible() const {
   return HandleAllocated() && IsWindowVisible(const_cast<THintWindow*>(this)->Handle());
 }
 
-void THintWindow::Dispatch(void* message) {
-  TMessage& m = *static_cast<TMessage*>(message);
-  if (m.Msg == WM_NCHITTEST) {
-    m.Result = HTTRANSPARENT;
-    return;
-  }
-  TCustomControl::Dispatch(message);
-}
+// The mouse passes through to the window below.
+void THintWindow::WMNCHitTest(TWMNCHitTest& message) { message.Result = HTTRANSPARENT; }

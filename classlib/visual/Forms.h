@@ -20,12 +20,8 @@
 
 #include "classlib/visual/Controls.h"
 
+#include <memory>
 #include <vector>
-
-// <windows.h> makes MessageBox a macro (MessageBoxW): see Controls.h.
-#ifdef MessageBox
-#undef MessageBox
-#endif
 
 class TCustomForm;
 class TMainMenu;
@@ -95,8 +91,8 @@ public:
 
   bool AutoScroll() const { return autoScroll_; }
   void SetAutoScroll(bool value);
-  TControlScrollBar* HorzScrollBar() const { return horz_; }
-  TControlScrollBar* VertScrollBar() const { return vert_; }
+  TControlScrollBar* HorzScrollBar() const { return horz_.get(); }
+  TControlScrollBar* VertScrollBar() const { return vert_.get(); }
   void SetHorzScrollBar(TControlScrollBar* value) { horz_->Assign(value); }
   void SetVertScrollBar(TControlScrollBar* value) { vert_->Assign(value); }
   // Scrolls so that control is wholly visible.
@@ -106,15 +102,13 @@ public:
   void DisableAutoRange() { ++autoRangeLevel_; }
   void EnableAutoRange();
 
-  void Dispatch(void* message) override;
-
 protected:
   friend class TControlScrollBar;
   void AlignControls(TControl* control, TRect& rect) override;
   void CreateWnd() override;
   virtual void AutoScrollInView(TControl*) {}
-  virtual void WMHScroll(TWMScroll& message);
-  virtual void WMVScroll(TWMScroll& message);
+  void WMHScroll(TWMScroll& message) override;
+  void WMVScroll(TWMScroll& message) override;
   void WMSize(TWMSize& message) override;
 
 private:
@@ -122,8 +116,8 @@ private:
   // WM_HSCROLL or WM_VSCROLL for bar.
   void scrollBarMessage(TWMScroll& message, TControlScrollBar* bar);
 
-  TControlScrollBar* horz_;
-  TControlScrollBar* vert_;
+  std::unique_ptr<TControlScrollBar> horz_;
+  std::unique_ptr<TControlScrollBar> vert_;
   bool autoScroll_ = true;
   int autoRangeLevel_ = 0;
   bool updatingBars_ = false;
@@ -161,12 +155,7 @@ public:
   void GetChildren(const TGetChildProc& proc, TComponent* root) override;
 };
 
-class TFrame : public TCustomFrame {
-  KESTRUM_CLASS(TFrame, TCustomFrame)
-
-public:
-  explicit TFrame(TComponent* owner) : TCustomFrame(owner) {}
-};
+KESTRUM_PUBLISHED_CLASS(TFrame, TCustomFrame)
 
 // ---------------------------------------------------------------------------------------------
 // Forms
@@ -252,10 +241,10 @@ public:
   void SetKeyPreview(bool value) { keyPreview_ = value; }
   TMainMenu* Menu() const { return menu_; }
   void SetMenu(TMainMenu* value);
-  TIcon* Icon() const { return icon_; }
+  TIcon* Icon() const { return icon_.get(); }
   void SetIcon(TIcon* value);
   // Draws and measures in the form's Font (it follows the font's changes).
-  TControlCanvas* Canvas() const { return canvas_; }
+  TControlCanvas* Canvas() const { return canvas_.get(); }
   // The form's size in form files: the client area (ClientWidth, ClientHeight) and the screen's
   // pixels per inch it was laid out at (kept).
   int PixelsPerInch() const { return pixelsPerInch_; }
@@ -267,7 +256,6 @@ public:
   // first.
   virtual bool IsShortCut(TWMKey& message);
 
-  void Dispatch(void* message) override;
   void GetChildren(const TGetChildProc& proc, TComponent* root) override;
   bool Showing() const override;
 
@@ -304,16 +292,21 @@ protected:
   virtual void Deactivate();
   virtual void Paint();
 
-  virtual void WMActivate(TMessage& message);
-  virtual void WMClose(TMessage& message);
-  virtual void WMGetMinMaxInfo(TMessage& message);
-  virtual void WMSysCommand(TMessage& message);
+  void WMActivate(TMessage& message) override;
+  void WMActivateApp(TMessage& message) override;
+  void WMClose(TMessage& message) override;
+  void WMQueryEndSession(TMessage& message) override;
+  void WMGetMinMaxInfo(TMessage& message) override;
+  void WMCommand(TWMCommand& message) override;  // the main menu's commands first
   void WMSetFocus(TWMSetFocus& message) override;
   void WMNextDlgCtl(TMessage& message) override;
   void WMSize(TWMSize& message) override;
   void CMDialogKey(TWMKey& message) override;
   void CMShowingChanged(TMessage& message) override;
-  virtual void CMRelease(TMessage& message);
+  void CMFontChanged(TMessage& message) override;
+  void CMActivate(TMessage& message) override;
+  void CMDeactivate(TMessage& message) override;
+  void CMRelease(TMessage& message) override;
 
 private:
   friend class TControl;
@@ -335,8 +328,8 @@ private:
   TWindowState windowState_ = wsNormal;
   bool keyPreview_ = false;
   TMainMenu* menu_ = nullptr;
-  TIcon* icon_;
-  TControlCanvas* canvas_;
+  std::unique_ptr<TIcon> icon_;
+  std::unique_ptr<TControlCanvas> canvas_;
   int pixelsPerInch_;
   int textHeight_ = 13;
   TModalResult modalResult_ = mrNone;
@@ -386,7 +379,7 @@ public:
 protected:
   void CreateParams(TCreateParams& params) override;
   void Paint() override;
-  void Dispatch(void* message) override;
+  void WMNCHitTest(TWMNCHitTest& message) override;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -431,10 +424,10 @@ public:
   TCustomForm* ActiveCustomForm() const { return activeForm_; }
   TWinControl* ActiveControl() const { return activeControl_; }
 
-  TFont* HintFont() const { return hintFont_; }
+  TFont* HintFont() const { return hintFont_.get(); }
   void SetHintFont(TFont* value) { hintFont_->Assign(value); }
-  TFont* MenuFont() const { return menuFont_; }
-  TFont* IconFont() const { return iconFont_; }
+  TFont* MenuFont() const { return menuFont_.get(); }
+  TFont* IconFont() const { return iconFont_.get(); }
   // The names of the installed font families, sorted.
   TStrings* Fonts();
 
@@ -456,10 +449,10 @@ private:
   std::vector<TCustomForm*> forms_;
   TCustomForm* activeForm_ = nullptr;
   TWinControl* activeControl_ = nullptr;
-  TFont* hintFont_;
-  TFont* menuFont_;
-  TFont* iconFont_;
-  TStringList* fonts_ = nullptr;
+  std::unique_ptr<TFont> hintFont_;
+  std::unique_ptr<TFont> menuFont_;
+  std::unique_ptr<TFont> iconFont_;
+  std::unique_ptr<TStringList> fonts_;  // made when first asked for
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -507,9 +500,6 @@ public:
   // A message box (MessageBoxW) owned by the active form; the texts are 1251; flags are MB_.
   // Through the modal hook when one is set (Dialogs.h).
   int MessageBox(const AnsiString& text, const AnsiString& caption = AnsiString(), int flags = 0);
-  int MessageBoxW(const AnsiString& text, const AnsiString& caption = AnsiString(), int flags = 0) {
-    return MessageBox(text, caption, flags);
-  }
 
   // The application's hidden window: the owner of the forms and dialogs.
   HWND Handle();
@@ -518,7 +508,7 @@ public:
   bool Active() const { return active_; }
   const AnsiString& Title() const { return title_; }
   void SetTitle(const AnsiString& value);
-  TIcon* Icon() const { return icon_; }
+  TIcon* Icon() const { return icon_.get(); }
   void SetIcon(TIcon* value);
   AnsiString ExeName() const;
   bool ShowMainForm() const { return showMainForm_; }
@@ -601,7 +591,7 @@ private:
   bool showMainForm_ = true;
   int modalLevel_ = 0;
   AnsiString title_;
-  TIcon* icon_;
+  std::unique_ptr<TIcon> icon_;
   AnsiString hint_;
   bool showHint_ = false;
   TColor hintColor_ = clInfoBk;

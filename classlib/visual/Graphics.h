@@ -44,15 +44,9 @@
 #include "classlib/visual/WinTypes.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
-
-// <windows.h> makes TextOut a macro (TextOutW). Included before this header, the macro is
-// dropped here (call the Windows function as TextOutW then); included after it, the macro
-// turns canvas->TextOut(...) into canvas->TextOutW(...), which TCanvas also answers.
-#ifdef TextOut
-#undef TextOut
-#endif
 
 class TBitmap;
 class TCanvas;
@@ -265,11 +259,11 @@ public:
   void SetHandle(HDC dc);
   bool HandleAllocated() const { return handle_ != nullptr; }
 
-  TFont* Font() const { return font_; }
+  TFont* Font() const { return font_.get(); }
   void SetFont(TFont* font) { font_->Assign(font); }
-  TPen* Pen() const { return pen_; }
+  TPen* Pen() const { return pen_.get(); }
   void SetPen(TPen* pen) { pen_->Assign(pen); }
-  TBrush* Brush() const { return brush_; }
+  TBrush* Brush() const { return brush_.get(); }
   void SetBrush(TBrush* brush) { brush_->Assign(brush); }
 
   TCopyMode CopyMode() const { return copyMode_; }
@@ -309,8 +303,6 @@ public:
   // TextFlags; the pen moves to the end of the text.
   void TextOut(int x, int y, const AnsiString& text);
   void TextOut(int x, int y, const UnicodeString& text);
-  void TextOutW(int x, int y, const AnsiString& text) { TextOut(x, y, text); }
-  void TextOutW(int x, int y, const UnicodeString& text) { TextOut(x, y, text); }
   // Text clipped to rect (ETO_CLIPPED, and ETO_OPAQUE unless the brush is bsClear).
   void TextRect(const TRect& rect, int x, int y, const AnsiString& text);
   void TextRect(const TRect& rect, int x, int y, const UnicodeString& text);
@@ -339,6 +331,9 @@ public:
 
   // Drops the selected objects: the next operation selects them again.
   void Refresh();
+  // Makes sure the context and the named objects are selected: for routines that draw on Handle()
+  // with the canvas's font, pen or brush.
+  void RequiredState(TCanvasState state);
 
   // Serialises drawing from several threads on one canvas (a bitmap's canvas keeps its device
   // context while locked).
@@ -358,8 +353,6 @@ protected:
   virtual void Changed();
   // The clip box; the bitmap canvas answers for an empty bitmap.
   virtual TRect GetClipRect();
-  // Makes sure the context and the named objects are selected.
-  void RequiredState(TCanvasState state);
   TCanvasState State() const { return state_; }
 
 private:
@@ -377,9 +370,9 @@ private:
 
   HDC handle_ = nullptr;
   TCanvasState state_;
-  TFont* font_;
-  TPen* pen_;
-  TBrush* brush_;
+  std::unique_ptr<TFont> font_;
+  std::unique_ptr<TPen> pen_;
+  std::unique_ptr<TBrush> brush_;
   // The shared handles selected into handle_ (kept alive while selected).
   graphics_detail::Resource* selectedFont_ = nullptr;
   graphics_detail::Resource* selectedPen_ = nullptr;
@@ -563,8 +556,8 @@ private:
   void newImage(graphics_detail::BitmapImage* image);
   graphics_detail::BitmapImage* image();
 
-  graphics_detail::BitmapImage* image_;
-  TBitmapCanvas* canvas_ = nullptr;
+  std::unique_ptr<graphics_detail::BitmapImage> image_;
+  std::unique_ptr<TBitmapCanvas> canvas_;  // made on first use
   TColor transparentColor_ = clDefault;
   TTransparentMode transparentMode_ = tmAuto;
 };
@@ -613,7 +606,7 @@ public:
   ~TPicture() override;
 
   // Null when empty.
-  TGraphic* Graphic() const { return graphic_; }
+  TGraphic* Graphic() const { return graphic_.get(); }
   // Holds a copy of graphic (a new graphic of its class, assigned from it); null empties.
   void SetGraphic(TGraphic* graphic);
   // The graphic as a bitmap: when the picture holds something else, it is replaced by an empty
@@ -653,7 +646,8 @@ protected:
   virtual void Changed(TObject* sender);
 
 private:
-  void setNew(TGraphic* graphic);
+  // Holds graphic (null: empty) in place of the current one.
+  void setNew(std::unique_ptr<TGraphic> graphic);
 
-  TGraphic* graphic_ = nullptr;
+  std::unique_ptr<TGraphic> graphic_;
 };

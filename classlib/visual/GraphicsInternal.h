@@ -2,9 +2,8 @@
 // objects and small GDI helpers. Not for use outside classlib/visual.
 #pragma once
 
+#include "classlib/core/WinApi.h"
 #include "classlib/visual/Graphics.h"
-
-#include <windows.h>
 
 #include <atomic>
 #include <list>

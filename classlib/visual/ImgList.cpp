@@ -1,11 +1,11 @@
 // Image lists over the common controls' HIMAGELIST.
 #include "classlib/visual/ImgList.h"
 
+#include "classlib/core/ScopeExit.h"
+#include "classlib/core/WinApi.h"
 #include "classlib/visual/GraphicsInternal.h"
 
 #include "classlib/core/Streaming.h"
-
-#include <commctrl.h>
 
 #include <algorithm>
 #include <memory>
@@ -19,18 +19,6 @@ COLORREF listColor(TColor color) {
   if (color == clDefault) return CLR_DEFAULT;
   return GdiColor(color) & 0x00FFFFFF;
 }
-
-// BeginUpdate ... EndUpdate around a scope, also when it is left by an exception.
-class UpdateBracket {
-public:
-  explicit UpdateBracket(TCustomImageList* list) : list_(list) { list_->BeginUpdate(); }
-  ~UpdateBracket() { list_->EndUpdate(); }
-  UpdateBracket(const UpdateBracket&) = delete;
-  UpdateBracket& operator=(const UpdateBracket&) = delete;
-
-private:
-  TCustomImageList* list_;
-};
 
 // Stores value in field and tells the change; nothing when it is the same.
 template <class T>
@@ -251,27 +239,31 @@ int TCustomImageList::AddImage(TCustomImageList* value, int index) {
 
 void TCustomImageList::AddImages(TCustomImageList* value) {
   if (!value) return;
-  UpdateBracket bracket(this);
+  BeginUpdate();
+  const TScopeExit endUpdate([&] { EndUpdate(); });
   for (int i = 0; i < value->Count(); ++i) AddImage(value, i);
 }
 
 void TCustomImageList::Insert(int index, TBitmap* image, TBitmap* mask) {
   checkIndex(index, true);
-  UpdateBracket bracket(this);
+  BeginUpdate();
+  const TScopeExit endUpdate([&] { EndUpdate(); });
   const int added = Add(image, mask);
   if (added >= 0) Move(added, index);
 }
 
 void TCustomImageList::InsertMasked(int index, TBitmap* image, TColor maskColor) {
   checkIndex(index, true);
-  UpdateBracket bracket(this);
+  BeginUpdate();
+  const TScopeExit endUpdate([&] { EndUpdate(); });
   const int added = AddMasked(image, maskColor);
   if (added >= 0) Move(added, index);
 }
 
 void TCustomImageList::InsertIcon(int index, TIcon* icon) {
   checkIndex(index, true);
-  UpdateBracket bracket(this);
+  BeginUpdate();
+  const TScopeExit endUpdate([&] { EndUpdate(); });
   const int added = AddIcon(icon);
   if (added >= 0) Move(added, index);
 }
@@ -327,7 +319,8 @@ void TCustomImageList::Move(int curIndex, int newIndex) {
 void TCustomImageList::Assign(TPersistent* source) {
   if (auto* list = dynamic_cast<TCustomImageList*>(source)) {
     if (list == this) return;
-    UpdateBracket bracket(this);
+    BeginUpdate();
+    const TScopeExit endUpdate([&] { EndUpdate(); });
     Clear();
     width_ = list->width_;
     height_ = list->height_;
@@ -470,7 +463,8 @@ void TCustomImageList::WriteData(TStream* stream) {
 void TCustomImageList::ReadData(TStream* stream) {
   std::int32_t count = 0;
   stream->ReadBuffer(&count, 4);
-  UpdateBracket bracket(this);
+  BeginUpdate();
+  const TScopeExit endUpdate([&] { EndUpdate(); });
   try {
     Clear();
     if (count < 0) throw EReadError("Invalid image list data");

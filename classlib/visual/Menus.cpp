@@ -324,12 +324,13 @@ void TMenuItem::destroyHandle() {
 
 void TMenu::Publish(TPublisher<TMenu>&) {}
 
-TMenu::TMenu(TComponent* owner) : TComponent(owner), items_(new TMenuItem(nullptr)) { items_->menu_ = this; }
+TMenu::TMenu(TComponent* owner) : TComponent(owner), items_(std::make_unique<TMenuItem>(nullptr)) {
+  items_->menu_ = this;
+}
 
 TMenu::~TMenu() {
   Destroying();
   DestroyHandle();
-  delete items_;
 }
 
 HMENU TMenu::Handle() {
@@ -389,18 +390,18 @@ std::vector<TMenuItem*> itemsOf(TMenuItem* root) {
 }  // namespace
 
 TMenuItem* TMenu::FindItem(int command) const {
-  return findItem(itemsOf(items_), [command](TMenuItem* item) { return item->Command() == command; });
+  return findItem(itemsOf(items_.get()), [command](TMenuItem* item) { return item->Command() == command; });
 }
 
 TMenuItem* TMenu::FindShortCut(TShortCut shortCut) const {
   if (shortCut == 0) return nullptr;
-  return findItem(itemsOf(items_), [shortCut](TMenuItem* item) { return item->ShortCut() == shortCut; });
+  return findItem(itemsOf(items_.get()), [shortCut](TMenuItem* item) { return item->ShortCut() == shortCut; });
 }
 
 bool TMenu::IsShortCut(TWMKey& message) {
   TMenuItem* item = FindShortCut(::ShortCut(message.CharCode, KeyDataToShiftState(message.KeyData)));
   if (!item) return false;
-  for (TMenuItem* i = item; i && i != items_; i = i->Parent())
+  for (TMenuItem* i = item; i && i != items_.get(); i = i->Parent())
     if (!i->Enabled() || !i->Visible()) return false;
   item->Click();
   return true;

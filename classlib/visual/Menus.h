@@ -14,6 +14,7 @@
 
 #include "classlib/visual/Controls.h"
 
+#include <memory>
 #include <vector>
 
 class TMenu;
@@ -134,7 +135,7 @@ public:
   ~TMenu() override;
 
   // The root item, whose sub-items are the menu's items.
-  TMenuItem* Items() const { return items_; }
+  TMenuItem* Items() const { return items_.get(); }
   // The system menu made from the items (again after a change).
   HMENU Handle();
   bool HandleAllocated() const { return handle_ != nullptr; }
@@ -158,7 +159,7 @@ protected:
   void DestroyHandle();
 
 private:
-  TMenuItem* items_;
+  std::unique_ptr<TMenuItem> items_;
   HMENU handle_ = nullptr;
 };
 

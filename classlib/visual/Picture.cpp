@@ -270,12 +270,11 @@ TGraphicClass TPicture::FileFormatClass(const AnsiString& extension) {
 
 TPicture::TPicture() = default;
 
-TPicture::~TPicture() { delete graphic_; }
+TPicture::~TPicture() = default;
 
-void TPicture::setNew(TGraphic* graphic) {
-  if (graphic == graphic_) return;
-  delete graphic_;
-  graphic_ = graphic;
+void TPicture::setNew(std::unique_ptr<TGraphic> graphic) {
+  if (!graphic && !graphic_) return;
+  graphic_ = std::move(graphic);
   if (graphic_) graphic_->OnChange = TNotifyEvent(this, &TPicture::Changed);
   Changed(this);
 }
@@ -289,20 +288,20 @@ void TPicture::SetGraphic(TGraphic* graphic) {
     setNew(nullptr);
     return;
   }
-  if (graphic == graphic_) return;
+  if (graphic == graphic_.get()) return;
   std::unique_ptr<TGraphic> copy(newLike(graphic));
   copy->Assign(graphic);
-  setNew(copy.release());
+  setNew(std::move(copy));
 }
 
 TBitmap* TPicture::Bitmap() {
-  if (!dynamic_cast<TBitmap*>(graphic_)) setNew(new TBitmap);
-  return static_cast<TBitmap*>(graphic_);
+  if (!dynamic_cast<TBitmap*>(graphic_.get())) setNew(std::make_unique<TBitmap>());
+  return static_cast<TBitmap*>(graphic_.get());
 }
 
 TIcon* TPicture::Icon() {
-  if (!dynamic_cast<TIcon*>(graphic_)) setNew(new TIcon);
-  return static_cast<TIcon*>(graphic_);
+  if (!dynamic_cast<TIcon*>(graphic_.get())) setNew(std::make_unique<TIcon>());
+  return static_cast<TIcon*>(graphic_.get());
 }
 
 int TPicture::Width() const { return graphic_ ? graphic_->Width() : 0; }
@@ -314,7 +313,7 @@ void TPicture::LoadFromFile(const AnsiString& fileName) {
   if (!cls) throw EInvalidGraphic("Unknown picture file extension (" + ext + ")");
   std::unique_ptr<TGraphic> graphic(cls());
   graphic->LoadFromFile(fileName);
-  setNew(graphic.release());
+  setNew(std::move(graphic));
 }
 
 void TPicture::SaveToFile(const AnsiString& fileName) {
@@ -325,7 +324,7 @@ void TPicture::Assign(TPersistent* source) {
   if (!source) {
     setNew(nullptr);
   } else if (auto* picture = dynamic_cast<TPicture*>(source)) {
-    SetGraphic(picture->graphic_);
+    SetGraphic(picture->graphic_.get());
   } else if (auto* graphic = dynamic_cast<TGraphic*>(source)) {
     SetGraphic(graphic);
   } else {
@@ -335,7 +334,7 @@ void TPicture::Assign(TPersistent* source) {
 
 void TPicture::AssignTo(TPersistent* dest) {
   if (graphic_ && dynamic_cast<TGraphic*>(dest)) {
-    dest->Assign(graphic_);
+    dest->Assign(graphic_.get());
     return;
   }
   TPersistent::AssignTo(dest);
@@ -350,7 +349,7 @@ void TPicture::ReadData(TStream* stream) {
   if (!cls) throw EReadError("Unknown graphic class " + AnsiString(name));
   std::unique_ptr<TGraphic> graphic(cls());
   graphic->ReadData(stream);
-  setNew(graphic.release());
+  setNew(std::move(graphic));
 }
 
 void TPicture::WriteData(TStream* stream) {

@@ -1,7 +1,7 @@
 // TRegistry, TRegIniFile and TRegistryIniFile over the wide registry functions.
 #include "classlib/visual/Registry.h"
 
-#include <windows.h>
+#include "classlib/core/WinApi.h"
 
 #include <cstring>
 #include <string>

@@ -1,10 +1,8 @@
 // The standard controls over the system's window classes.
 #include "classlib/visual/StdCtrls.h"
 
+#include "classlib/core/WinApi.h"
 #include "classlib/visual/Forms.h"
-
-#include <windows.h>
-#undef GetObject  // TStrings::GetObject, not the GDI function
 
 #include <algorithm>
 #include <functional>
@@ -165,27 +163,24 @@ void TCustomLabel::AdjustBounds() {
   SetBounds(left, Top(), width, rect.Height());
 }
 
-void TCustomLabel::Dispatch(void* message) {
-  TMessage& m = *static_cast<TMessage*>(message);
-  switch (m.Msg) {
-    case CM_TEXTCHANGED:
-    case CM_FONTCHANGED:
-      TGraphicControl::Dispatch(message);
-      AdjustBounds();
-      Invalidate();
-      break;
-    case CM_DIALOGCHAR: {
-      auto& key = reinterpret_cast<TWMKey&>(m);
-      if (focusControl_ && Enabled() && showAccelChar_ && IsAccel(key.CharCode, Caption()) && focusControl_->CanFocus()) {
-        focusControl_->SetFocus();
-        m.Result = 1;
-      } else {
-        TGraphicControl::Dispatch(message);
-      }
-      break;
-    }
-    default:
-      TGraphicControl::Dispatch(message);
+void TCustomLabel::CMTextChanged(TMessage& message) {
+  TGraphicControl::CMTextChanged(message);
+  AdjustBounds();
+  Invalidate();
+}
+
+void TCustomLabel::CMFontChanged(TMessage& message) {
+  TGraphicControl::CMFontChanged(message);
+  AdjustBounds();
+  Invalidate();
+}
+
+void TCustomLabel::CMDialogChar(TWMKey& message) {
+  if (Enabled() && showAccelChar_ && IsCaptionAccel(message, focusControl_)) {
+    focusControl_->SetFocus();
+    message.Result = 1;
+  } else {
+    TGraphicControl::CMDialogChar(message);
   }
 }
 
@@ -199,8 +194,6 @@ void TCustomLabel::Publish(TPublisher<TCustomLabel>& p) {
   p.Property("Transparent", &TCustomLabel::Transparent, &TCustomLabel::SetTransparent).Default(false);
   p.Property("WordWrap", &TCustomLabel::WordWrap, &TCustomLabel::SetWordWrap).Default(false);
 }
-
-void TLabel::Publish(TPublisher<TLabel>&) {}
 
 // ---------------------------------------------------------------------------------------------
 // TCustomEdit
@@ -402,28 +395,28 @@ void TCustomEdit::Change() {
   if (OnChange) OnChange(this);
 }
 
-void TCustomEdit::Dispatch(void* message) {
-  TMessage& m = *static_cast<TMessage*>(message);
-  switch (m.Msg) {
-    case CN_COMMAND:
-      if (reinterpret_cast<TWMCommand&>(m).NotifyCode == EN_CHANGE && !ControlState().Contains(csCreating)) Change();
-      break;
-    case CM_TEXTCHANGED:
-      TWinControl::Dispatch(message);
-      if (!HandleAllocated()) Change();  // a window reports its own change (EN_CHANGE)
-      break;
-    case CM_FONTCHANGED:
-    case CM_CTL3DCHANGED:  // the window is made again with the other border
-      TWinControl::Dispatch(message);
-      AdjustHeight();
-      break;
-    case CM_ENTER:
-      TWinControl::Dispatch(message);
-      if (autoSelect_ && !ControlState().Contains(csLButtonDown)) SelectAll();
-      break;
-    default:
-      TWinControl::Dispatch(message);
-  }
+void TCustomEdit::CNCommand(TWMCommand& message) {
+  if (message.NotifyCode == EN_CHANGE && !ControlState().Contains(csCreating)) Change();
+}
+
+void TCustomEdit::CMTextChanged(TMessage& message) {
+  TWinControl::CMTextChanged(message);
+  if (!HandleAllocated()) Change();  // a window reports its own change (EN_CHANGE)
+}
+
+void TCustomEdit::CMFontChanged(TMessage& message) {
+  TWinControl::CMFontChanged(message);
+  AdjustHeight();
+}
+
+void TCustomEdit::CMCtl3DChanged(TMessage& message) {
+  TWinControl::CMCtl3DChanged(message);  // the window is made again with the other border
+  AdjustHeight();
+}
+
+void TCustomEdit::CMEnter(TMessage& message) {
+  TWinControl::CMEnter(message);
+  if (autoSelect_ && !ControlState().Contains(csLButtonDown)) SelectAll();
 }
 
 void TCustomEdit::Publish(TPublisher<TCustomEdit>& p) {
@@ -438,8 +431,6 @@ void TCustomEdit::Publish(TPublisher<TCustomEdit>& p) {
   p.Property("Text", &TCustomEdit::Text, &TCustomEdit::SetText);
   p.Property("OnChange", &TCustomEdit::OnChange);
 }
-
-void TEdit::Publish(TPublisher<TEdit>&) {}
 
 // ---------------------------------------------------------------------------------------------
 // TControlItems
@@ -632,37 +623,29 @@ void TCustomListControl::MeasureItem(int index, int& height) {
   if (OnMeasureItem) OnMeasureItem(this, index, height);
 }
 
-void TCustomListControl::Dispatch(void* message) {
-  TMessage& m = *static_cast<TMessage*>(message);
-  switch (m.Msg) {
-    case CN_DRAWITEM: {
-      const auto* dis = static_cast<const DRAWITEMSTRUCT*>(reinterpret_cast<TWMDrawItem&>(m).DrawItemStruct);
-      const TOwnerDrawState state = TOwnerDrawState::FromBits(dis->itemState & 0x1FFF);
-      const TRect rect(dis->rcItem.left, dis->rcItem.top, dis->rcItem.right, dis->rcItem.bottom);
-      TControlCanvas* canvas = canvas_.get();
-      {
-        TControlCanvas::PaintScope painting(canvas, dis->hDC);
-        canvas->Font()->Assign(Font());
-        canvas->Brush()->Assign(Brush());
-        const int index = static_cast<int>(dis->itemID);
-        if (index >= 0 && index < items_->Count()) DrawItem(index, rect, state);
-        else canvas->FillRect(rect);  // the edit part of an empty selection
-        if (state.Contains(odFocused) && !state.Contains(odNoFocusRect)) canvas->DrawFocusRect(rect);
-      }
-      m.Result = 1;
-      break;
-    }
-    case CN_MEASUREITEM: {
-      auto* mis = static_cast<MEASUREITEMSTRUCT*>(reinterpret_cast<TWMMeasureItem&>(m).MeasureItemStruct);
-      int height = itemHeight_;
-      if (VariableHeights() && static_cast<int>(mis->itemID) >= 0) MeasureItem(static_cast<int>(mis->itemID), height);
-      mis->itemHeight = static_cast<UINT>(std::max(height, 1));
-      m.Result = 1;
-      break;
-    }
-    default:
-      TWinControl::Dispatch(message);
+void TCustomListControl::CNDrawItem(TWMDrawItem& message) {
+  const auto* dis = static_cast<const DRAWITEMSTRUCT*>(message.DrawItemStruct);
+  const TOwnerDrawState state = TOwnerDrawState::FromBits(dis->itemState & 0x1FFF);
+  const TRect rect(dis->rcItem.left, dis->rcItem.top, dis->rcItem.right, dis->rcItem.bottom);
+  TControlCanvas* canvas = canvas_.get();
+  {
+    TControlCanvas::PaintScope painting(canvas, dis->hDC);
+    canvas->Font()->Assign(Font());
+    canvas->Brush()->Assign(Brush());
+    const int index = static_cast<int>(dis->itemID);
+    if (index >= 0 && index < items_->Count()) DrawItem(index, rect, state);
+    else canvas->FillRect(rect);  // the edit part of an empty selection
+    if (state.Contains(odFocused) && !state.Contains(odNoFocusRect)) canvas->DrawFocusRect(rect);
   }
+  message.Result = 1;
+}
+
+void TCustomListControl::CNMeasureItem(TWMMeasureItem& message) {
+  auto* mis = static_cast<MEASUREITEMSTRUCT*>(message.MeasureItemStruct);
+  int height = itemHeight_;
+  if (VariableHeights() && static_cast<int>(mis->itemID) >= 0) MeasureItem(static_cast<int>(mis->itemID), height);
+  mis->itemHeight = static_cast<UINT>(std::max(height, 1));
+  message.Result = 1;
 }
 
 void TCustomListControl::Publish(TPublisher<TCustomListControl>& p) {
@@ -682,13 +665,6 @@ namespace {
 const TControlItems::WindowMessages kComboMessages{CB_ADDSTRING,  CB_INSERTSTRING, CB_DELETESTRING, CB_RESETCONTENT,
                                                    CB_SETITEMDATA, CB_GETCURSEL,   CB_SETCURSEL};
 constexpr wchar_t kComboProp[] = L"KestrumComboBox";
-
-// Posted by a combo box to itself once its list has dropped down, to fit the list to
-// DropDownCount items (some systems give the list a height of their own choice).
-UINT AdjustListMessage() {
-  static const UINT message = RegisterWindowMessageW(L"KestrumComboBoxAdjustList");
-  return message;
-}
 
 }  // namespace
 
@@ -940,34 +916,37 @@ void TCustomComboBox::notification(unsigned code) {
   }
 }
 
-void TCustomComboBox::Dispatch(void* message) {
-  TMessage& m = *static_cast<TMessage*>(message);
-  switch (m.Msg) {
-    case CN_COMMAND: notification(reinterpret_cast<TWMCommand&>(m).NotifyCode); break;
-    case WM_SETTEXT:
-      if (hasEdit()) {
-        TCustomListControl::Dispatch(message);
-      } else {
-        // Without an edit part the text is an item's: the item of that text is selected.
-        const UnicodeString text(reinterpret_cast<const char16_t*>(m.LParam));
-        itemIndex_ = indexOfText(text);
-        SendMessageW(Handle(), CB_SETCURSEL, static_cast<WPARAM>(itemIndex_), 0);
-        m.Result = itemIndex_ >= 0 || text.IsEmpty() ? TRUE : CB_ERR;
-      }
-      break;
+UINT TCustomComboBox::AdjustListMessage() {
+  static const UINT message = RegisterWindowMessageW(L"KestrumComboBoxAdjustList");
+  return message;
+}
+
+void TCustomComboBox::CNCommand(TWMCommand& message) { notification(message.NotifyCode); }
+
+void TCustomComboBox::WMSetText(TMessage& message) {
+  if (hasEdit()) {
+    TCustomListControl::WMSetText(message);
+    return;
+  }
+  // Without an edit part the text is an item's: the item of that text is selected.
+  const UnicodeString text(reinterpret_cast<const char16_t*>(message.LParam));
+  itemIndex_ = indexOfText(text);
+  SendMessageW(Handle(), CB_SETCURSEL, static_cast<WPARAM>(itemIndex_), 0);
+  message.Result = itemIndex_ >= 0 || text.IsEmpty() ? TRUE : CB_ERR;
+}
+
+void TCustomComboBox::WMCtlColor(TWMCtlColor& message) {
+  switch (message.Msg) {
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORSTATIC: {
+    case WM_CTLCOLORSTATIC:
       // The edit part and the list take the combo box's colours.
-      const HDC dc = reinterpret_cast<HDC>(m.WParam);
-      SetTextColor(dc, ColorToRGB(Font()->Color()));
-      SetBkColor(dc, ColorToRGB(Brush()->Color()));
-      m.Result = reinterpret_cast<LRESULT>(Brush()->Handle());
+      SetTextColor(message.ChildDC, ColorToRGB(Font()->Color()));
+      SetBkColor(message.ChildDC, ColorToRGB(Brush()->Color()));
+      message.Result = reinterpret_cast<LRESULT>(Brush()->Handle());
       break;
-    }
     default:
-      if (m.Msg == AdjustListMessage()) fitList();
-      else TCustomListControl::Dispatch(message);
+      TCustomListControl::WMCtlColor(message);
   }
 }
 
@@ -1000,8 +979,6 @@ void TCustomComboBox::Publish(TPublisher<TCustomComboBox>& p) {
   p.Property("OnDropDown", &TCustomComboBox::OnDropDown);
   p.Property("OnCloseUp", &TCustomComboBox::OnCloseUp);
 }
-
-void TComboBox::Publish(TPublisher<TComboBox>&) {}
 
 // ---------------------------------------------------------------------------------------------
 // TCustomListBox
@@ -1190,24 +1167,17 @@ void TCustomListBox::Clear() {
   selectedKept_.clear();
 }
 
-void TCustomListBox::Dispatch(void* message) {
-  TMessage& m = *static_cast<TMessage*>(message);
-  switch (m.Msg) {
-    case CN_COMMAND:
-      switch (reinterpret_cast<TWMCommand&>(m).NotifyCode) {
-        case LBN_SELCHANGE:
-          itemIndex_ = ItemIndex();
-          Click();
-          break;
-        case LBN_DBLCLK:
-          DblClick();
-          break;
-        default:
-          break;
-      }
+void TCustomListBox::CNCommand(TWMCommand& message) {
+  switch (message.NotifyCode) {
+    case LBN_SELCHANGE:
+      itemIndex_ = ItemIndex();
+      Click();
+      break;
+    case LBN_DBLCLK:
+      DblClick();
       break;
     default:
-      TCustomListControl::Dispatch(message);
+      break;
   }
 }
 
@@ -1219,8 +1189,6 @@ void TCustomListBox::Publish(TPublisher<TCustomListBox>& p) {
   p.Property("MultiSelect", &TCustomListBox::MultiSelect, &TCustomListBox::SetMultiSelect).Default(false);
   p.Property("Style", &TCustomListBox::Style, &TCustomListBox::SetStyle).Default(lbStandard);
 }
-
-void TListBox::Publish(TPublisher<TListBox>&) {}
 
 // ---------------------------------------------------------------------------------------------
 // TButtonControl and TButton
@@ -1295,44 +1263,40 @@ void TButton::Click() {
   TButtonControl::Click();
 }
 
-void TButton::Dispatch(void* message) {
-  TMessage& m = *static_cast<TMessage*>(message);
-  switch (m.Msg) {
-    case CN_COMMAND:
-      if (reinterpret_cast<TWMCommand&>(m).NotifyCode == BN_CLICKED) Click();
-      break;
-    case CM_DIALOGKEY: {
-      const auto key = reinterpret_cast<TWMKey&>(m).CharCode;
-      if (((key == VK_RETURN && active_) || (key == VK_ESCAPE && cancel_)) &&
-          KeyDataToShiftState(reinterpret_cast<TWMKey&>(m).KeyData).Empty() && CanFocus()) {
-        Click();
-        m.Result = 1;
-      } else {
-        TButtonControl::Dispatch(message);
-      }
-      break;
-    }
-    case CM_DIALOGCHAR:
-      if (IsAccel(reinterpret_cast<TWMKey&>(m).CharCode, Caption()) && CanFocus()) {
-        Click();
-        m.Result = 1;
-      } else {
-        TButtonControl::Dispatch(message);
-      }
-      break;
-    case CM_ENTER:
-      // The focused button is the one Enter presses; the form's other buttons give up the look.
-      TButtonControl::Dispatch(message);
-      showDefaultButtons(this);
-      break;
-    case CM_EXIT:
-      // Until another button takes the focus, the Default buttons have the look again.
-      TButtonControl::Dispatch(message);
-      showDefaultButtons(nullptr);
-      break;
-    default:
-      TButtonControl::Dispatch(message);
+void TButton::CNCommand(TWMCommand& message) {
+  if (message.NotifyCode == BN_CLICKED) Click();
+}
+
+void TButton::CMDialogKey(TWMKey& message) {
+  const auto key = message.CharCode;
+  if (((key == VK_RETURN && active_) || (key == VK_ESCAPE && cancel_)) &&
+      KeyDataToShiftState(message.KeyData).Empty() && CanFocus()) {
+    Click();
+    message.Result = 1;
+  } else {
+    TButtonControl::CMDialogKey(message);
   }
+}
+
+void TButton::CMDialogChar(TWMKey& message) {
+  if (IsCaptionAccel(message, this)) {
+    Click();
+    message.Result = 1;
+  } else {
+    TButtonControl::CMDialogChar(message);
+  }
+}
+
+void TButton::CMEnter(TMessage& message) {
+  // The focused button is the one Enter presses; the form's other buttons give up the look.
+  TButtonControl::CMEnter(message);
+  showDefaultButtons(this);
+}
+
+void TButton::CMExit(TMessage& message) {
+  // Until another button takes the focus, the Default buttons have the look again.
+  TButtonControl::CMExit(message);
+  showDefaultButtons(nullptr);
 }
 
 void TButton::Publish(TPublisher<TButton>& p) {
@@ -1379,23 +1343,17 @@ void TCustomCheckBox::Toggle() {
   }
 }
 
-void TCustomCheckBox::Dispatch(void* message) {
-  TMessage& m = *static_cast<TMessage*>(message);
-  switch (m.Msg) {
-    case CN_COMMAND:
-      if (reinterpret_cast<TWMCommand&>(m).NotifyCode == BN_CLICKED) Toggle();
-      break;
-    case CM_DIALOGCHAR:
-      if (IsAccel(reinterpret_cast<TWMKey&>(m).CharCode, Caption()) && CanFocus()) {
-        SetFocus();
-        if (Focused()) Toggle();
-        m.Result = 1;
-      } else {
-        TButtonControl::Dispatch(message);
-      }
-      break;
-    default:
-      TButtonControl::Dispatch(message);
+void TCustomCheckBox::CNCommand(TWMCommand& message) {
+  if (message.NotifyCode == BN_CLICKED) Toggle();
+}
+
+void TCustomCheckBox::CMDialogChar(TWMKey& message) {
+  if (IsCaptionAccel(message, this)) {
+    SetFocus();
+    if (Focused()) Toggle();
+    message.Result = 1;
+  } else {
+    TButtonControl::CMDialogChar(message);
   }
 }
 
@@ -1405,8 +1363,6 @@ void TCustomCheckBox::Publish(TPublisher<TCustomCheckBox>& p) {
   p.Property("State", &TCustomCheckBox::State, &TCustomCheckBox::SetState).Default(cbUnchecked);
   p.Property("Checked", &TCustomCheckBox::Checked, &TCustomCheckBox::SetChecked).Stored(false);
 }
-
-void TCheckBox::Publish(TPublisher<TCheckBox>&) {}
 
 TRadioButton::TRadioButton(TComponent* owner) : TButtonControl(owner) {
   SetBounds(0, 0, 113, 17);
@@ -1445,27 +1401,21 @@ void TRadioButton::SetChecked(bool value) {
   if (!loading(this)) Click();
 }
 
-void TRadioButton::Dispatch(void* message) {
-  TMessage& m = *static_cast<TMessage*>(message);
-  switch (m.Msg) {
-    case CN_COMMAND:
-      switch (reinterpret_cast<TWMCommand&>(m).NotifyCode) {
-        case BN_CLICKED: SetChecked(true); break;
-        case BN_DOUBLECLICKED: DblClick(); break;
-        default: break;
-      }
-      break;
-    case CM_DIALOGCHAR:
-      if (IsAccel(reinterpret_cast<TWMKey&>(m).CharCode, Caption()) && CanFocus()) {
-        SetFocus();
-        if (Focused()) SetChecked(true);
-        m.Result = 1;
-      } else {
-        TButtonControl::Dispatch(message);
-      }
-      break;
-    default:
-      TButtonControl::Dispatch(message);
+void TRadioButton::CNCommand(TWMCommand& message) {
+  switch (message.NotifyCode) {
+    case BN_CLICKED: SetChecked(true); break;
+    case BN_DOUBLECLICKED: DblClick(); break;
+    default: break;
+  }
+}
+
+void TRadioButton::CMDialogChar(TWMKey& message) {
+  if (IsCaptionAccel(message, this)) {
+    SetFocus();
+    if (Focused()) SetChecked(true);
+    message.Result = 1;
+  } else {
+    TButtonControl::CMDialogChar(message);
   }
 }
 

@@ -21,11 +21,6 @@
 #include <memory>
 #include <vector>
 
-// <windows.h> makes GetObject a macro (GetObjectW); see TextOut in Graphics.h.
-#ifdef GetObject
-#undef GetObject
-#endif
-
 KESTRUM_ENUM(TAlignment, taLeftJustify, taRightJustify, taCenter)
 KESTRUM_ENUM(TTextLayout, tlTop, tlCenter, tlBottom)
 KESTRUM_ENUM(TEditCharCase, ecNormal, ecUpperCase, ecLowerCase)
@@ -73,12 +68,15 @@ public:
   TWinControl* FocusControl() const { return focusControl_; }
   void SetFocusControl(TWinControl* value);
 
-  void Dispatch(void* message) override;
-
 protected:
   void Loaded() override;
   void Notification(TComponent* component, TOperation operation) override;
   void Paint() override;
+  // A new text or font: the size again (AutoSize) and a repaint.
+  void CMTextChanged(TMessage& message) override;
+  void CMFontChanged(TMessage& message) override;
+  // The accelerator focuses FocusControl.
+  void CMDialogChar(TWMKey& message) override;
   // The size the text needs (AutoSize), then SetBounds.
   virtual void AdjustBounds();
   // Draws the label's text into rect with format (with tfCalcRect: measures it into rect) on canvas.
@@ -97,12 +95,7 @@ private:
   TWinControl* focusControl_ = nullptr;
 };
 
-class TLabel : public TCustomLabel {
-  KESTRUM_CLASS(TLabel, TCustomLabel)
-
-public:
-  explicit TLabel(TComponent* owner) : TCustomLabel(owner) {}
-};
+KESTRUM_PUBLISHED_CLASS(TLabel, TCustomLabel)
 
 // ---------------------------------------------------------------------------------------------
 // Edits
@@ -156,8 +149,6 @@ public:
   void CutToClipboard();
   void PasteFromClipboard();
 
-  void Dispatch(void* message) override;
-
   TNotifyEvent OnChange;
 
 protected:
@@ -167,6 +158,11 @@ protected:
   void Loaded() override;
   virtual void Change();
   virtual void AdjustHeight();
+  void CNCommand(TWMCommand& message) override;  // EN_CHANGE: Change
+  void CMTextChanged(TMessage& message) override;
+  void CMFontChanged(TMessage& message) override;
+  void CMCtl3DChanged(TMessage& message) override;
+  void CMEnter(TMessage& message) override;  // AutoSelect
 
 private:
   bool autoSelect_ = true;
@@ -183,12 +179,7 @@ private:
   int selLength_ = 0;
 };
 
-class TEdit : public TCustomEdit {
-  KESTRUM_CLASS(TEdit, TCustomEdit)
-
-public:
-  explicit TEdit(TComponent* owner) : TCustomEdit(owner) {}
-};
+KESTRUM_PUBLISHED_CLASS(TEdit, TCustomEdit)
 
 // ---------------------------------------------------------------------------------------------
 // Item lists of combo boxes and list boxes
@@ -261,8 +252,6 @@ public:
   // The canvas owner drawing draws on (at other times it draws on the control's window).
   TControlCanvas* Canvas() const { return canvas_.get(); }
 
-  void Dispatch(void* message) override;
-
   TDrawItemEvent OnDrawItem;
   TMeasureItemEvent OnMeasureItem;
 
@@ -280,6 +269,8 @@ protected:
   virtual void SetWindowItemIndex(int index) = 0;
   // The index set while there is no window (the combo box shows the item's text).
   virtual void KeptItemIndexChanged(int) {}
+  void CNDrawItem(TWMDrawItem& message) override;
+  void CNMeasureItem(TWMMeasureItem& message) override;
 
   std::unique_ptr<TControlItems> items_;
   int itemHeight_;
@@ -304,6 +295,7 @@ private:
 // selects the item of that text (none when there is none).
 class TCustomComboBox : public TCustomListControl {
   KESTRUM_CLASS(TCustomComboBox, TCustomListControl)
+  KESTRUM_MESSAGE_MAP(TCustomComboBox, TCustomListControl, {AdjustListMessage(), &TCustomComboBox::CMAdjustList})
 
 public:
   explicit TCustomComboBox(TComponent* owner);
@@ -333,8 +325,6 @@ public:
   HWND EditHandle() const { return editHandle_; }
   HWND ListHandle() const { return listHandle_; }
 
-  void Dispatch(void* message) override;
-
   TNotifyEvent OnChange;
   TNotifyEvent OnDropDown;
   TNotifyEvent OnCloseUp;
@@ -355,6 +345,11 @@ protected:
   virtual void EditWndProc(TMessage& message);
   // Calls the edit part's own procedure.
   void CallEditWndProc(TMessage& message);
+  void CNCommand(TWMCommand& message) override;  // the CBN_ notifications
+  // Without an edit part, the text selects the item of that text.
+  void WMSetText(TMessage& message) override;
+  // The edit part and the list take the combo box's colours.
+  void WMCtlColor(TWMCtlColor& message) override;
 
 private:
   friend struct ComboEditHook;
@@ -362,6 +357,10 @@ private:
   bool hasEdit() const { return style_ == csDropDown || style_ == csSimple; }
   // The window's height with its list dropped (what the system takes as the list's extent).
   int droppedHeight();
+  // Posted by the combo box to itself once its list has dropped down, to fit the list to
+  // DropDownCount items (some systems give the list a height of their own choice).
+  static UINT AdjustListMessage();
+  void CMAdjustList(TMessage&) { fitList(); }
   // Fits the dropped list to DropDownCount items.
   void fitList();
   // The item whose text is text (exactly), or -1.
@@ -380,12 +379,7 @@ private:
   bool selecting_ = false;  // the edit part takes a chosen item's text
 };
 
-class TComboBox : public TCustomComboBox {
-  KESTRUM_CLASS(TComboBox, TCustomComboBox)
-
-public:
-  explicit TComboBox(TComponent* owner) : TCustomComboBox(owner) {}
-};
+KESTRUM_PUBLISHED_CLASS(TComboBox, TCustomComboBox)
 
 // ---------------------------------------------------------------------------------------------
 // List boxes
@@ -422,8 +416,6 @@ public:
   TRect ItemRect(int index);
   void Clear();
 
-  void Dispatch(void* message) override;
-
 protected:
   void CreateParams(TCreateParams& params) override;
   void CreateWnd() override;
@@ -431,6 +423,7 @@ protected:
   bool VariableHeights() const override { return style_ == lbOwnerDrawVariable; }
   int WindowItemIndex() override;
   void SetWindowItemIndex(int index) override;
+  void CNCommand(TWMCommand& message) override;  // a user's choice: OnClick; a double click
 
 private:
   TListBoxStyle style_ = lbStandard;
@@ -442,12 +435,7 @@ private:
   int topIndexKept_ = 0;
 };
 
-class TListBox : public TCustomListBox {
-  KESTRUM_CLASS(TListBox, TCustomListBox)
-
-public:
-  explicit TListBox(TComponent* owner) : TCustomListBox(owner) {}
-};
+KESTRUM_PUBLISHED_CLASS(TListBox, TCustomListBox)
 
 // ---------------------------------------------------------------------------------------------
 // Buttons, check boxes and radio buttons
@@ -488,13 +476,19 @@ public:
   void SetModalResult(TModalResult value) { modalResult_ = value; }
 
   void Click() override;
-  void Dispatch(void* message) override;
 
 protected:
   void CreateParams(TCreateParams& params) override;
   void CreateWnd() override;
   // The button shows itself as the one Enter presses (ADefault) or not.
   virtual void SetButtonStyle(bool ADefault);
+  void CNCommand(TWMCommand& message) override;  // BN_CLICKED: Click
+  // Enter presses the active button, Esc the Cancel one; the accelerator presses the button.
+  void CMDialogKey(TWMKey& message) override;
+  void CMDialogChar(TWMKey& message) override;
+  // The focused button takes the look of the one Enter presses; leaving, it gives it back.
+  void CMEnter(TMessage& message) override;
+  void CMExit(TMessage& message) override;
 
 private:
   // Gives the look of the button Enter presses to focused, or (null) to the Default buttons, on
@@ -525,14 +519,15 @@ public:
   bool Checked() { return GetChecked(); }
   void SetChecked(bool value) override { SetState(value ? cbChecked : cbUnchecked); }
 
-  void Dispatch(void* message) override;
-
 protected:
   void CreateParams(TCreateParams& params) override;
   void CreateWnd() override;
   bool GetChecked() override { return state_ == cbChecked; }
   // The next state of a click.
   virtual void Toggle();
+  void CNCommand(TWMCommand& message) override;  // BN_CLICKED: Toggle
+  // The accelerator focuses the box and toggles it.
+  void CMDialogChar(TWMKey& message) override;
 
 private:
   TAlignment alignment_ = taRightJustify;
@@ -540,12 +535,7 @@ private:
   TCheckBoxState state_ = cbUnchecked;
 };
 
-class TCheckBox : public TCustomCheckBox {
-  KESTRUM_CLASS(TCheckBox, TCustomCheckBox)
-
-public:
-  explicit TCheckBox(TComponent* owner) : TCustomCheckBox(owner) {}
-};
+KESTRUM_PUBLISHED_CLASS(TCheckBox, TCustomCheckBox)
 
 // A radio button: checking it unchecks the other radio buttons of its parent. Becoming checked
 // fires OnClick.
@@ -560,12 +550,13 @@ public:
   bool Checked() { return GetChecked(); }
   void SetChecked(bool value) override;
 
-  void Dispatch(void* message) override;
-
 protected:
   void CreateParams(TCreateParams& params) override;
   void CreateWnd() override;
   bool GetChecked() override { return checked_; }
+  void CNCommand(TWMCommand& message) override;  // BN_CLICKED checks it
+  // The accelerator focuses the button and checks it.
+  void CMDialogChar(TWMKey& message) override;
 
 private:
   TAlignment alignment_ = taRightJustify;

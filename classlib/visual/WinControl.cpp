@@ -2,6 +2,7 @@
 // focus, keys, painting and the notifications reflected from a parent to its children.
 #include "classlib/visual/Controls.h"
 
+#include "classlib/core/ScopeExit.h"
 #include "classlib/visual/ControlsInternal.h"
 #include "classlib/visual/Forms.h"
 #include "classlib/visual/Menus.h"
@@ -153,6 +154,9 @@ int newChildId(HWND parent) {
 
 void* defaultWindowProc() { return reinterpret_cast<void*>(&DefWindowProcW); }
 
+// A message record as the TMessage it views (to pass the message on unchanged).
+TMessage& raw(auto& message) { return reinterpret_cast<TMessage&>(message); }
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -171,7 +175,7 @@ void TWinControl::Publish(TPublisher<TWinControl>& p) {
 }
 
 TWinControl::TWinControl(TComponent* owner)
-    : TControl(owner), defWndProc_(defaultWindowProc()), brush_(new TBrush) {
+    : TControl(owner), defWndProc_(defaultWindowProc()), brush_(std::make_unique<TBrush>()) {
   brush_->SetColor(Color());
 }
 
@@ -198,7 +202,6 @@ TWinControl::~TWinControl() {
     removeControl(child);
     delete child;
   }
-  delete brush_;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -259,14 +262,11 @@ void TWinControl::CreateWnd() {
   defWndProc_ = params.WindowClass.lpfnWndProc;
   params.WinClassName = UnicodeString(RegisterWindowClass(params));
   controlState_ << csCreating;
-  try {
+  {
+    const TScopeExit created([&] { controlState_ >> csCreating; });
     CreatingScope scope(this);
     CreateWindowHandle(params);
-  } catch (...) {
-    controlState_ >> csCreating;
-    throw;
   }
-  controlState_ >> csCreating;
   if (!handle_)
     throw EOutOfResources("Error creating window '" + Name() + "': " + SysErrorMessage(static_cast<int>(GetLastError())));
   if (defWndProc_ != defaultWindowProc()) Perform(WM_SETFONT, reinterpret_cast<WPARAM>(Font()->Handle()), 0);
@@ -779,21 +779,18 @@ void TWinControl::alignAll(TControl* control) {
     controlState_ << csAlignmentNeeded;
     return;
   }
-  realigning_ = true;
-  ++alignLevel_;
-  try {
+  {
+    realigning_ = true;
+    ++alignLevel_;
+    const TScopeExit done([&] {
+      --alignLevel_;
+      realigning_ = false;
+      controlState_ >> csAlignmentNeeded;
+    });
     TRect rect = ClientRect();
     AdjustClientRect(rect);
     AlignControls(control, rect);
-  } catch (...) {
-    --alignLevel_;
-    realigning_ = false;
-    controlState_ >> csAlignmentNeeded;
-    throw;
   }
-  --alignLevel_;
-  realigning_ = false;
-  controlState_ >> csAlignmentNeeded;
   ControlsAligned();
 }
 
@@ -913,14 +910,11 @@ TRect TWinControl::GetClientRect() {
   // No window yet: the bounds less the frame the window will have.
   if (!frameKnown_) {
     TCreateParams params;
-    paramsForMetrics_ = true;
-    try {
+    {
+      paramsForMetrics_ = true;
+      const TScopeExit done([&] { paramsForMetrics_ = false; });
       CreateParams(params);
-    } catch (...) {
-      paramsForMetrics_ = false;
-      throw;
     }
-    paramsForMetrics_ = false;
     RECT frame{0, 0, 0, 0};
     const bool hasMenu = isForm(this) && static_cast<TCustomForm*>(this)->Menu() != nullptr;
     AdjustWindowRectEx(&frame, params.Style & ~static_cast<DWORD>(WS_VSCROLL | WS_HSCROLL), hasMenu, params.ExStyle);
@@ -994,13 +988,8 @@ void TWinControl::PaintControls(HDC dc, TControl* first) {
     GetViewportOrgEx(dc, &origin);
     SetViewportOrgEx(dc, origin.x + c->Left(), origin.y + c->Top(), nullptr);
     IntersectClipRect(dc, 0, 0, c->Width(), c->Height());
-    try {
-      c->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
-    } catch (...) {
-      RestoreDC(dc, saved);
-      throw;
-    }
-    RestoreDC(dc, saved);
+    const TScopeExit restore([&] { RestoreDC(dc, saved); });
+    c->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
   }
 }
 
@@ -1015,40 +1004,30 @@ void TWinControl::PaintHandler(TWMPaint& message) {
   HDC dc = message.DC;
   const bool begun = dc == nullptr;
   if (begun) dc = BeginPaint(handle_, &ps);
-  try {
-    if (doubleBuffered_ && begun) {
-      const RECT& box = ps.rcPaint;
-      const int w = box.right - box.left, h = box.bottom - box.top;
-      if (w > 0 && h > 0) {
-        HDC memory = CreateCompatibleDC(dc);
-        HBITMAP bitmap = CreateCompatibleBitmap(dc, w, h);
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        SetWindowOrgEx(memory, box.left, box.top, nullptr);
-        try {
-          // WParam == LParam: the erase into the buffer (WM_ERASEBKGND skips the others).
-          Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(memory), reinterpret_cast<LPARAM>(memory));
-          PaintWindow(memory);
-          PaintControls(memory, nullptr);
-        } catch (...) {
-          SelectObject(memory, old);
-          DeleteObject(bitmap);
-          DeleteDC(memory);
-          throw;
-        }
-        BitBlt(dc, box.left, box.top, w, h, memory, box.left, box.top, SRCCOPY);
+  const TScopeExit restore([&] { if (begun) EndPaint(handle_, &ps); });
+  if (doubleBuffered_ && begun) {
+    const RECT& box = ps.rcPaint;
+    const int w = box.right - box.left, h = box.bottom - box.top;
+    if (w > 0 && h > 0) {
+      HDC memory = CreateCompatibleDC(dc);
+      HBITMAP bitmap = CreateCompatibleBitmap(dc, w, h);
+      HGDIOBJ old = SelectObject(memory, bitmap);
+      const TScopeExit release([&] {
         SelectObject(memory, old);
         DeleteObject(bitmap);
         DeleteDC(memory);
-      }
-    } else {
-      PaintWindow(dc);
-      PaintControls(dc, nullptr);
+      });
+      SetWindowOrgEx(memory, box.left, box.top, nullptr);
+      // WParam == LParam: the erase into the buffer (WM_ERASEBKGND skips the others).
+      Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(memory), reinterpret_cast<LPARAM>(memory));
+      PaintWindow(memory);
+      PaintControls(memory, nullptr);
+      BitBlt(dc, box.left, box.top, w, h, memory, box.left, box.top, SRCCOPY);
     }
-  } catch (...) {
-    if (begun) EndPaint(handle_, &ps);
-    throw;
+  } else {
+    PaintWindow(dc);
+    PaintControls(dc, nullptr);
   }
-  if (begun) EndPaint(handle_, &ps);
 }
 
 void TWinControl::WMPaint(TWMPaint& message) {
@@ -1120,13 +1099,8 @@ void TWinControl::PaintTo(HDC dc, int x, int y) {
 
 void TWinControl::PaintTo(TCanvas* canvas, int x, int y) {
   canvas->Lock();
-  try {
-    PaintTo(canvas->Handle(), x, y);
-  } catch (...) {
-    canvas->Unlock();
-    throw;
-  }
-  canvas->Unlock();
+  const TScopeExit restore([&] { canvas->Unlock(); });
+  PaintTo(canvas->Handle(), x, y);
 }
 
 void TWinControl::ScrollBy(int dx, int dy) {
@@ -1202,9 +1176,12 @@ void TWinControl::WndProc(TMessage& message) {
 void TWinControl::Dispatch(void* message) {
   TMessage& m = *static_cast<TMessage*>(message);
   switch (m.Msg) {
-    case WM_PAINT: WMPaint(reinterpret_cast<TWMPaint&>(m)); break;
     case WM_ERASEBKGND: WMEraseBkgnd(reinterpret_cast<TWMEraseBkgnd&>(m)); break;
     case WM_PRINTCLIENT: WMPrintClient(reinterpret_cast<TWMPaint&>(m)); break;
+    case WM_PRINT: WMPrint(m); break;
+    case WM_NCPAINT: WMNCPaint(m); break;
+    case WM_NCCALCSIZE: WMNCCalcSize(reinterpret_cast<TWMNCCalcSize&>(m)); break;
+    case WM_NCHITTEST: WMNCHitTest(reinterpret_cast<TWMNCHitTest&>(m)); break;
     case WM_SETFOCUS: WMSetFocus(reinterpret_cast<TWMSetFocus&>(m)); break;
     case WM_KILLFOCUS: WMKillFocus(reinterpret_cast<TWMKillFocus&>(m)); break;
     case WM_KEYDOWN:
@@ -1213,26 +1190,40 @@ void TWinControl::Dispatch(void* message) {
     case WM_SYSKEYUP: WMKeyUp(reinterpret_cast<TWMKey&>(m)); break;
     case WM_CHAR: WMChar(reinterpret_cast<TWMKey&>(m)); break;
     case WM_SYSCHAR: WMSysChar(reinterpret_cast<TWMKey&>(m)); break;
+    case WM_GETDLGCODE: WMGetDlgCode(m); break;
+    case WM_IME_STARTCOMPOSITION: WMIMEStartComposition(m); break;
+    case WM_IME_COMPOSITION: WMIMEComposition(m); break;
+    case WM_IME_CHAR: WMIMEChar(m); break;
+    case WM_CUT: WMCut(m); break;
+    case WM_COPY: WMCopy(m); break;
+    case WM_PASTE: WMPaste(m); break;
+    case WM_CLEAR: WMClear(m); break;
+    case WM_UNDO: WMUndo(m); break;
     case WM_SIZE: WMSize(reinterpret_cast<TWMSize&>(m)); break;
     case WM_MOVE: WMMove(reinterpret_cast<TWMMove&>(m)); break;
     case WM_WINDOWPOSCHANGED: WMWindowPosChanged(m); break;
     case WM_SETCURSOR: WMSetCursor(reinterpret_cast<TWMSetCursor&>(m)); break;
+    case WM_MOUSEACTIVATE: WMMouseActivate(m); break;
+    case WM_MOUSELEAVE: WMMouseLeave(m); break;
+    case WM_TIMER: WMTimer(reinterpret_cast<TWMTimer&>(m)); break;
+    case WM_DESTROY: WMDestroy(m); break;
     case WM_NCDESTROY: WMNCDestroy(m); break;
+    case WM_NEXTDLGCTL: WMNextDlgCtl(m); break;
+    case WM_SYSCOLORCHANGE: WMSysColorChange(m); break;
+    case WM_ACTIVATE: WMActivate(m); break;
+    case WM_ACTIVATEAPP: WMActivateApp(m); break;
+    case WM_CLOSE: WMClose(m); break;
+    case WM_QUERYENDSESSION: WMQueryEndSession(m); break;
+    case WM_GETMINMAXINFO: WMGetMinMaxInfo(m); break;
+    case WM_SYSCOMMAND: WMSysCommand(m); break;
     case WM_COMMAND: WMCommand(reinterpret_cast<TWMCommand&>(m)); break;
     case WM_NOTIFY: WMNotify(reinterpret_cast<TWMNotify&>(m)); break;
     case WM_DRAWITEM: WMDrawItem(reinterpret_cast<TWMDrawItem&>(m)); break;
     case WM_MEASUREITEM: WMMeasureItem(reinterpret_cast<TWMMeasureItem&>(m)); break;
-    case WM_DELETEITEM:
-    case WM_COMPAREITEM: {
-      // DELETEITEMSTRUCT and COMPAREITEMSTRUCT both start with CtlType, CtlID, itemID, hwndItem.
-      const auto* item = reinterpret_cast<const DELETEITEMSTRUCT*>(m.LParam);
-      if (!item || !ReflectToChild(item->hwndItem, m)) DefaultHandler(message);
-      break;
-    }
-    case WM_VKEYTOITEM:
-    case WM_CHARTOITEM:
-      if (!ReflectToChild(reinterpret_cast<HWND>(m.LParam), m)) DefaultHandler(message);
-      break;
+    case WM_DELETEITEM: WMDeleteItem(m); break;
+    case WM_COMPAREITEM: WMCompareItem(m); break;
+    case WM_VKEYTOITEM: WMVKeyToItem(m); break;
+    case WM_CHARTOITEM: WMCharToItem(m); break;
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
@@ -1240,35 +1231,12 @@ void TWinControl::Dispatch(void* message) {
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSCROLLBAR:
     case WM_CTLCOLORSTATIC: WMCtlColor(reinterpret_cast<TWMCtlColor&>(m)); break;
-    case WM_HSCROLL:
-    case WM_VSCROLL: WMScrollReflect(reinterpret_cast<TWMScroll&>(m)); break;
-    case WM_NEXTDLGCTL: WMNextDlgCtl(m); break;
-    case WM_SYSCOLORCHANGE: WMSysColorChange(m); break;
-    case WM_CONTEXTMENU: {
-      auto& cm = reinterpret_cast<TWMContextMenu&>(m);
-      if (!(cm.XPos == -1 && cm.YPos == -1) && handle_) {
-        TControl* child = ControlAtPos(ScreenToClient(TPoint(cm.XPos, cm.YPos)), false);
-        if (child) {
-          m.Result = child->Perform(WM_CONTEXTMENU, m.WParam, m.LParam);
-          if (m.Result) break;
-        }
-      }
-      TControl::WMContextMenu(cm);
-      break;
-    }
-    case WM_MOUSELEAVE: {
-      trackingMouse_ = false;
-      if (Application) {
-        TControl* mouse = Application->MouseControl();
-        if (mouse == this || (mouse && mouse->Parent() == this && !dynamic_cast<TWinControl*>(mouse))) {
-          POINT p;
-          GetCursorPos(&p);
-          Application->SetMouseControl(FindDragTarget(TPoint(p.x, p.y), true));
-        }
-      }
-      DefaultHandler(message);
-      break;
-    }
+    case WM_HSCROLL: WMHScroll(reinterpret_cast<TWMScroll&>(m)); break;
+    case WM_VSCROLL: WMVScroll(reinterpret_cast<TWMScroll&>(m)); break;
+    case CN_COMMAND: CNCommand(reinterpret_cast<TWMCommand&>(m)); break;
+    case CN_NOTIFY: CNNotify(reinterpret_cast<TWMNotify&>(m)); break;
+    case CN_DRAWITEM: CNDrawItem(reinterpret_cast<TWMDrawItem&>(m)); break;
+    case CN_MEASUREITEM: CNMeasureItem(reinterpret_cast<TWMMeasureItem&>(m)); break;
     case CN_KEYDOWN:
     case CN_SYSKEYDOWN: CNKeyDown(reinterpret_cast<TWMKey&>(m)); break;
     case CN_CHAR:
@@ -1280,21 +1248,13 @@ void TWinControl::Dispatch(void* message) {
     case CN_CTLCOLORDLG:
     case CN_CTLCOLORSCROLLBAR:
     case CN_CTLCOLORSTATIC: CNCtlColor(reinterpret_cast<TWMCtlColor&>(m)); break;
-    case CM_DIALOGCHAR: CMDialogChar(reinterpret_cast<TWMKey&>(m)); break;
-    case CM_DIALOGKEY: CMDialogKey(reinterpret_cast<TWMKey&>(m)); break;
     case CM_ENTER: CMEnter(m); break;
     case CM_EXIT: CMExit(m); break;
     case CM_RECREATEWND: CMRecreateWnd(m); break;
     case CM_SHOWINGCHANGED: CMShowingChanged(m); break;
-    case CM_ENABLEDCHANGED: CMEnabledChanged(m); break;
-    case CM_VISIBLECHANGED: CMVisibleChanged(m); break;
-    case CM_FONTCHANGED: CMFontChanged(m); break;
-    case CM_COLORCHANGED: CMColorChanged(m); break;
-    case CM_TEXTCHANGED: CMTextChanged(m); break;
-    case CM_CTL3DCHANGED: CMCtl3DChanged(m); break;
-    case CM_BIDIMODECHANGED: CMBiDiModeChanged(m); break;
-    case CM_SHOWHINTCHANGED: CMShowHintChanged(m); break;
-    case CM_SYSCOLORCHANGE: CMSysColorChange(m); break;
+    case CM_ACTIVATE: CMActivate(m); break;
+    case CM_DEACTIVATE: CMDeactivate(m); break;
+    case CM_RELEASE: CMRelease(m); break;
     default: TControl::Dispatch(message);
   }
 }
@@ -1317,6 +1277,58 @@ void TWinControl::WMSize(TWMSize& message) {
 }
 
 void TWinControl::WMMove(TWMMove& message) { DefaultHandler(&message); }
+
+void TWinControl::WMContextMenu(TWMContextMenu& message) {
+  // The windowless child under the point first (not for the keyboard's -1, -1).
+  if (!(message.XPos == -1 && message.YPos == -1) && handle_) {
+    TControl* child = ControlAtPos(ScreenToClient(TPoint(message.XPos, message.YPos)), false);
+    if (child) {
+      message.Result = child->Perform(WM_CONTEXTMENU, raw(message).WParam, raw(message).LParam);
+      if (message.Result) return;
+    }
+  }
+  TControl::WMContextMenu(message);
+}
+
+void TWinControl::WMMouseLeave(TMessage& message) {
+  trackingMouse_ = false;
+  if (Application) {
+    TControl* mouse = Application->MouseControl();
+    if (mouse == this || (mouse && mouse->Parent() == this && !dynamic_cast<TWinControl*>(mouse))) {
+      POINT p;
+      GetCursorPos(&p);
+      Application->SetMouseControl(FindDragTarget(TPoint(p.x, p.y), true));
+    }
+  }
+  DefaultHandler(&message);
+}
+
+// The messages the class library leaves to the platform; the controls that take them override these.
+void TWinControl::WMPrint(TMessage& message) { DefaultHandler(&message); }
+void TWinControl::WMNCPaint(TMessage& message) { DefaultHandler(&message); }
+void TWinControl::WMNCCalcSize(TWMNCCalcSize& message) { DefaultHandler(&message); }
+void TWinControl::WMNCHitTest(TWMNCHitTest& message) { DefaultHandler(&message); }
+void TWinControl::WMGetDlgCode(TMessage& message) { DefaultHandler(&message); }
+void TWinControl::WMIMEStartComposition(TMessage& message) { DefaultHandler(&message); }
+void TWinControl::WMIMEComposition(TMessage& message) { DefaultHandler(&message); }
+void TWinControl::WMIMEChar(TMessage& message) { DefaultHandler(&message); }
+void TWinControl::WMCut(TMessage& message) { DefaultHandler(&message); }
+void TWinControl::WMCopy(TMessage& message) { DefaultHandler(&message); }
+void TWinControl::WMPaste(TMessage& message) { DefaultHandler(&message); }
+void TWinControl::WMClear(TMessage& message) { DefaultHandler(&message); }
+void TWinControl::WMUndo(TMessage& message) { DefaultHandler(&message); }
+void TWinControl::WMMouseActivate(TMessage& message) { DefaultHandler(&message); }
+void TWinControl::WMTimer(TWMTimer& message) { DefaultHandler(&message); }
+void TWinControl::WMDestroy(TMessage& message) { DefaultHandler(&message); }
+void TWinControl::WMActivate(TMessage& message) { DefaultHandler(&message); }
+void TWinControl::WMActivateApp(TMessage& message) { DefaultHandler(&message); }
+void TWinControl::WMClose(TMessage& message) { DefaultHandler(&message); }
+void TWinControl::WMQueryEndSession(TMessage& message) { DefaultHandler(&message); }
+void TWinControl::WMGetMinMaxInfo(TMessage& message) { DefaultHandler(&message); }
+void TWinControl::WMSysCommand(TMessage& message) { DefaultHandler(&message); }
+void TWinControl::CMActivate(TMessage& message) { DefaultHandler(&message); }
+void TWinControl::CMDeactivate(TMessage& message) { DefaultHandler(&message); }
+void TWinControl::CMRelease(TMessage& message) { DefaultHandler(&message); }
 
 void TWinControl::WMWindowPosChanged(TMessage& message) {
   // The new place, in the parent's client coordinates (the screen's for a top-level window).
@@ -1374,12 +1386,6 @@ bool TWinControl::ReflectToChild(HWND childWindow, TMessage& message) {
   return true;
 }
 
-namespace {
-
-TMessage& raw(auto& message) { return reinterpret_cast<TMessage&>(message); }
-
-}  // namespace
-
 void TWinControl::WMCommand(TWMCommand& message) {
   if (!ReflectToChild(message.Ctl, raw(message))) DefaultHandler(&message);
 }
@@ -1413,9 +1419,36 @@ void TWinControl::CNCtlColor(TWMCtlColor& message) {
   message.Result = reinterpret_cast<LRESULT>(brush_->Handle());
 }
 
-void TWinControl::WMScrollReflect(TWMScroll& message) {
+void TWinControl::WMDeleteItem(TMessage& message) {
+  const auto* item = reinterpret_cast<const DELETEITEMSTRUCT*>(message.LParam);
+  if (!item || !ReflectToChild(item->hwndItem, message)) DefaultHandler(&message);
+}
+
+void TWinControl::WMCompareItem(TMessage& message) {
+  const auto* item = reinterpret_cast<const COMPAREITEMSTRUCT*>(message.LParam);
+  if (!item || !ReflectToChild(item->hwndItem, message)) DefaultHandler(&message);
+}
+
+void TWinControl::WMVKeyToItem(TMessage& message) {
+  if (!ReflectToChild(reinterpret_cast<HWND>(message.LParam), message)) DefaultHandler(&message);
+}
+
+void TWinControl::WMCharToItem(TMessage& message) {
+  if (!ReflectToChild(reinterpret_cast<HWND>(message.LParam), message)) DefaultHandler(&message);
+}
+
+void TWinControl::WMHScroll(TWMScroll& message) {
   if (!ReflectToChild(message.ScrollBar, raw(message))) DefaultHandler(&message);
 }
+
+void TWinControl::WMVScroll(TWMScroll& message) {
+  if (!ReflectToChild(message.ScrollBar, raw(message))) DefaultHandler(&message);
+}
+
+void TWinControl::CNCommand(TWMCommand& message) { DefaultHandler(&message); }
+void TWinControl::CNNotify(TWMNotify& message) { DefaultHandler(&message); }
+void TWinControl::CNDrawItem(TWMDrawItem& message) { DefaultHandler(&message); }
+void TWinControl::CNMeasureItem(TWMMeasureItem& message) { DefaultHandler(&message); }
 
 void TWinControl::WMSysColorChange(TMessage& message) {
   Perform(CM_SYSCOLORCHANGE);
@@ -1514,18 +1547,16 @@ void TWinControl::Notification(TComponent* component, TOperation operation) { TC
 
 void TCustomControl::Publish(TPublisher<TCustomControl>&) {}
 
-TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner), canvas_(new TControlCanvas) {
+TCustomControl::TCustomControl(TComponent* owner)
+    : TWinControl(owner), canvas_(std::make_unique<TControlCanvas>()) {
   canvas_->SetControl(this);
 }
 
-TCustomControl::~TCustomControl() {
-  canvas_->FreeHandle();
-  delete canvas_;
-}
+TCustomControl::~TCustomControl() { canvas_->FreeHandle(); }
 
 void TCustomControl::WMPaint(TWMPaint& message) { PaintHandler(message); }
 
 void TCustomControl::PaintWindow(HDC dc) {
-  TControlCanvas::PaintScope painting(canvas_, dc);
+  TControlCanvas::PaintScope painting(canvas_.get(), dc);
   Paint();
 }

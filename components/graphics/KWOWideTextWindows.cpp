@@ -11,15 +11,12 @@ namespace {
 constexpr int kUnknown = INT_MIN;      // an advance not measured yet
 constexpr int kPending = INT_MIN + 1;  // an advance being measured
 
-// The class library selects a canvas's objects for its own operations only; these routines draw on
-// the canvas's context with the canvas's font, as the platform's canvas hands its context out. The
-// canvas's RequiredState is protected: a member pointer taken in a derived class reaches it.
-struct TCanvasAccess : TCanvas {
-  static HDC FontHandle(TCanvas* canvas) {
-    (canvas->*&TCanvasAccess::RequiredState)(TCanvasState{csHandleValid, csFontValid});
-    return canvas->Handle();
-  }
-};
+// The context of a canvas with the canvas's font selected: these routines draw on it as the platform's
+// canvas hands its context out.
+HDC fontHandle(TCanvas* canvas) {
+  canvas->RequiredState(TCanvasState{csHandleValid, csFontValid});
+  return canvas->Handle();
+}
 
 int wholeCount(const UnicodeString& text, int count) {
   return count < 0 || count > text.Length() ? text.Length() : count;
@@ -165,13 +162,13 @@ int KWODrawText(HDC dc, const UnicodeString& text, int count, TRect& rect, std::
 
 bool KWOExtTextOut(TCanvas* canvas, int x, int y, unsigned options, const TRect* rect, const UnicodeString& text,
                    int count) {
-  return ExtTextOutW(TCanvasAccess::FontHandle(canvas), x, y, options, reinterpret_cast<const RECT*>(rect),
+  return ExtTextOutW(fontHandle(canvas), x, y, options, reinterpret_cast<const RECT*>(rect),
                      text.c_bstr(), static_cast<UINT>(wholeCount(text, count)), nullptr) != 0;
 }
 
 void KWOGetTextExtent(TCanvas* canvas, const UnicodeString& text, TSize& size) {
   SIZE s{};
-  if (!GetTextExtentPoint32W(TCanvasAccess::FontHandle(canvas), text.c_bstr(), text.Length(), &s)) s = SIZE{};
+  if (!GetTextExtentPoint32W(fontHandle(canvas), text.c_bstr(), text.Length(), &s)) s = SIZE{};
   size = TSize(s.cx, s.cy);
 }
 
@@ -217,6 +214,6 @@ bool KWOGetTextMetrics(HDC dc, TEXTMETRICW& metrics) {
 TPoint KWOGetAveCharSize(TCanvas* canvas) {
   static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
   SIZE size{};
-  GetTextExtentPointA(TCanvasAccess::FontHandle(canvas), kLetters, 52, &size);
+  GetTextExtentPointA(fontHandle(canvas), kLetters, 52, &size);
   return TPoint(size.cx / 52, size.cy);
 }

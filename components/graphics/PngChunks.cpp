@@ -3,6 +3,7 @@
 #include "components/graphics/PngInternal.h"
 
 #include "classlib/core/Resources.h"
+#include "classlib/core/ScopeExit.h"
 
 #include <zlib.h>
 
@@ -796,23 +797,18 @@ TKWOPNGObject::TKWOPNGObject(int colorType, int bitDepth, int cx, int cy) : TKWO
   if (bitDepth == 2) bitDepth = 4;
   InitializeGamma();
   beingCreated_ = true;
-  try {
-    chunks_.Add<TKWOPNGChunkIEND>();
-    auto* header = chunks_.Add<TKWOPNGChunkIHDR>();
-    header->IHDRData.Width = static_cast<std::uint32_t>(cx);
-    header->IHDRData.Height = static_cast<std::uint32_t>(cy);
-    header->IHDRData.ColorType = static_cast<std::uint8_t>(colorType);
-    header->IHDRData.BitDepth = static_cast<std::uint8_t>(bitDepth);
-    header->PrepareImageData();
-    // A palette chunk only where PNG has one: grey images carry their ramp in the held colour
-    // table alone.
-    if (colorType == COLOR_PALETTE) chunks_.Add<TKWOPNGChunkPLTE>()->Count = 1 << bitDepth;
-    chunks_.Add<TKWOPNGChunkIDAT>();
-  } catch (...) {
-    beingCreated_ = false;
-    throw;
-  }
-  beingCreated_ = false;
+  const TScopeExit restore([&] { beingCreated_ = false; });
+  chunks_.Add<TKWOPNGChunkIEND>();
+  auto* header = chunks_.Add<TKWOPNGChunkIHDR>();
+  header->IHDRData.Width = static_cast<std::uint32_t>(cx);
+  header->IHDRData.Height = static_cast<std::uint32_t>(cy);
+  header->IHDRData.ColorType = static_cast<std::uint8_t>(colorType);
+  header->IHDRData.BitDepth = static_cast<std::uint8_t>(bitDepth);
+  header->PrepareImageData();
+  // A palette chunk only where PNG has one: grey images carry their ramp in the held colour
+  // table alone.
+  if (colorType == COLOR_PALETTE) chunks_.Add<TKWOPNGChunkPLTE>()->Count = 1 << bitDepth;
+  chunks_.Add<TKWOPNGChunkIDAT>();
 }
 
 TKWOPNGObject::~TKWOPNGObject() { clearChunks(); }

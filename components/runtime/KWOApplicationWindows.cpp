@@ -2,12 +2,12 @@
 // broadcast, the bitmaps, the check-box size and the shutdown.
 #include "components/runtime/KWOApplicationWindows.h"
 
+#include "classlib/core/WinApi.h"
 #include "classlib/visual/Timers.h"
+#include "components/runtime/KWOControlMessages.h"
 #include "components/runtime/KWOSysInfo.h"
 #include "components/runtime/KWOUnicode.h"
 #include "components/runtime/KWOUtilsWindows.h"
-
-#include <windows.h>
 
 #include <cstring>
 
@@ -93,9 +93,6 @@ void KWOInstallApplicationTimers() {
 TKWOWinApplication::TKWOWinApplication(TComponent* owner) : TKWOApplication(owner) {}
 
 TKWOWinApplication::~TKWOWinApplication() {
-  delete bitmap_;
-  delete brushBitmap_;
-  delete checkBitmap_;
   if (instanceMapping_) CloseHandle(instanceMapping_);
 }
 
@@ -196,14 +193,14 @@ int TKWOWinApplication::GetCheckCustomWidth() { return checkBitmap_ ? checkBitma
 int TKWOWinApplication::GetCheckCustomHeight() { return checkBitmap_ ? checkBitmap_->GetHeight() : 0; }
 
 void TKWOWinApplication::SetCheckBitmap(TBitmap* bitmap) {
-  if (!checkBitmap_) checkBitmap_ = new TBitmap();
+  if (!checkBitmap_) checkBitmap_ = std::make_unique<TBitmap>();
   checkBitmap_->Assign(bitmap);
 }
 
 TBitmap* TKWOWinApplication::GetBrushBitmap(TColor color) {
-  if (brushBitmap_ && color == brushColor_) return brushBitmap_;
+  if (brushBitmap_ && color == brushColor_) return brushBitmap_.get();
   if (!brushBitmap_) {
-    brushBitmap_ = new TBitmap();
+    brushBitmap_ = std::make_unique<TBitmap>();
     brushBitmap_->SetSize(8, 8);
   }
   const auto pattern = KWOCheckerPattern(color);
@@ -211,15 +208,15 @@ TBitmap* TKWOWinApplication::GetBrushBitmap(TColor color) {
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x) canvas->SetPixels(x, y, pattern[static_cast<std::size_t>(y * 8 + x)]);
   brushColor_ = color;
-  return brushBitmap_;
+  return brushBitmap_.get();
 }
 
 TBitmap* TKWOWinApplication::GetBitmap() {
   if (!bitmap_) {
-    bitmap_ = new TBitmap();
+    bitmap_ = std::make_unique<TBitmap>();
     bitmap_->Assign(GetBrushBitmap(clBlack));
   }
-  return bitmap_;
+  return bitmap_.get();
 }
 
 bool TKWOWinApplication::QuitWindows(TKWOExitCode code) {

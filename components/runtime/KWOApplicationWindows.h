@@ -4,8 +4,7 @@
 #include "classlib/visual/Forms.h"
 #include "components/runtime/KWOApplication.h"
 
-// Sent to every form, and broadcast to the children of the visible ones, when the theme changes.
-inline constexpr UINT CMKWOThemeChanged = 0xB0D6;
+#include <memory>
 
 // Installs the hidden-window base timer of the pools and the TTimer of local TKWOTimers.
 void KWOInstallApplicationTimers();
@@ -48,8 +47,9 @@ protected:
 private:
   static bool (*exitWindows_)(unsigned flags);
   void* instanceMapping_ = nullptr;  // the previous-instance mapping
-  TBitmap* bitmap_ = nullptr;
-  TBitmap* brushBitmap_ = nullptr;
+  // Made when first asked for.
+  std::unique_ptr<TBitmap> bitmap_;
+  std::unique_ptr<TBitmap> brushBitmap_;
   TColor brushColor_ = clNone;
-  TBitmap* checkBitmap_ = nullptr;
+  std::unique_ptr<TBitmap> checkBitmap_;
 };

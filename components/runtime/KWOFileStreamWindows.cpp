@@ -1,7 +1,7 @@
 // Files by UTF-16 name over Windows.
 #include "components/runtime/KWOFileStream.h"
 
-#include <windows.h>
+#include "classlib/core/WinApi.h"
 
 namespace {
 

@@ -1,17 +1,16 @@
 // Paths and the shell over Windows.
 #include "components/runtime/KWOShellWindows.h"
 
+#include "classlib/core/WinApi.h"
 #include "components/runtime/KWOSysInfo.h"
 #include "components/runtime/KWOUtilsWindows.h"
 
-#include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
 #include <cstring>
 
 namespace {
-
 
 using FilterProc = BOOL(WINAPI*)(UINT, DWORD);
 using FilterExProc = BOOL(WINAPI*)(HWND, UINT, DWORD, PCHANGEFILTERSTRUCT);

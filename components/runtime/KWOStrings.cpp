@@ -1,6 +1,7 @@
 // The 8-bit and wide routine families of the string toolbox.
 #include "components/runtime/KWOStrings.h"
 
+#include "classlib/core/ScopeExit.h"
 #include "components/runtime/KWOStreamInts.h"
 #include "components/runtime/KWOWideStrings.h"
 
@@ -452,14 +453,9 @@ template <class List>
 bool removeEmptyLines(List* list) {
   if (!list) return false;
   list->BeginUpdate();
-  try {
-    for (int i = list->Count() - 1; i >= 0; --i)
-      if (list->Get(i).Trim().IsEmpty()) list->Delete(i);
-  } catch (...) {
-    list->EndUpdate();
-    throw;
-  }
-  list->EndUpdate();
+  const TScopeExit endUpdate([&] { list->EndUpdate(); });
+  for (int i = list->Count() - 1; i >= 0; --i)
+    if (list->Get(i).Trim().IsEmpty()) list->Delete(i);
   return true;
 }
 

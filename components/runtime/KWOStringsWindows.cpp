@@ -1,7 +1,7 @@
 // The Windows side of the string toolbox: the user's locale separators and currency text.
 #include "components/runtime/KWOStrings.h"
 
-#include <windows.h>
+#include "classlib/core/WinApi.h"
 
 namespace {
 

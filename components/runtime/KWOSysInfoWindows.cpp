@@ -1,10 +1,10 @@
 // System information over Windows.
 #include "components/runtime/KWOSysInfo.h"
 
+#include "classlib/core/WinApi.h"
 #include "components/runtime/KWOShell.h"
 #include "components/runtime/KWOUtilsWindows.h"
 
-#include <windows.h>
 #include <shellapi.h>
 
 #include <intrin.h>
@@ -22,7 +22,6 @@ bool versionInfo(OSVERSIONINFOEXA& info) {
   return GetVersionExA(reinterpret_cast<OSVERSIONINFOA*>(&info)) != FALSE;
 }
 #pragma GCC diagnostic pop
-
 
 static_assert(sizeof(TMemoryStatusEx) == sizeof(MEMORYSTATUSEX));
 

@@ -1,6 +1,8 @@
 // The timer pool.
 #include "components/runtime/KWOTimerPool.h"
 
+#include "classlib/core/ScopeExit.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -202,13 +204,8 @@ void TKWOTimerPool::TimerMessage() {
   if (inHandler_) return;
   const Watch watch(this);
   inHandler_ = true;
-  try {
-    HandleTimers();
-  } catch (...) {
-    if (!watch.Gone()) inHandler_ = false;
-    throw;
-  }
-  if (!watch.Gone()) inHandler_ = false;
+  const TScopeExit restore([&] { if (!watch.Gone()) inHandler_ = false; });
+  HandleTimers();
 }
 
 void TKWOTimerPool::endPass() {
@@ -219,18 +216,15 @@ void TKWOTimerPool::HandleTimers() {
   if (removing_) return;
   const Watch watch(this);
   ++passing_;
-  try {
-    // Items added by a handler join the pass; removed ones are skipped.
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-      TKWOTimerItem* item = items_[i];
-      if (item->removed_ || !item->enabled_ || tick_ % static_cast<std::uint32_t>(item->ticks_) != 0) continue;
-      item->run();
-      if (watch.Gone()) return;
-    }
-  } catch (...) {
+  const TScopeExit done([&] {
     if (!watch.Gone()) endPass();
-    throw;
+  });
+  // Items added by a handler join the pass; removed ones are skipped.
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    TKWOTimerItem* item = items_[i];
+    if (item->removed_ || !item->enabled_ || tick_ % static_cast<std::uint32_t>(item->ticks_) != 0) continue;
+    item->run();
+    if (watch.Gone()) return;
   }
   tick_ = tick_ == static_cast<std::uint32_t>(INT_MAX) ? 0 : tick_ + 1;
-  endPass();
 }

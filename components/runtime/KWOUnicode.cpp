@@ -961,7 +961,7 @@ AnsiString KWOCreateUnicodeHintString(const UnicodeString& text) {
   return AnsiString(std::move(out));
 }
 
-AnsiString KWOConvertVCLHint(const UnicodeString& text) {
+AnsiString KWOConvertPlatformHint(const UnicodeString& text) {
   std::string out = Utf16ToCp1251(text.View());
   out += '\0';
   appendUtf16Le(out, text.View());

@@ -153,7 +153,7 @@ UnicodeString KWOWideGetShortHint(const UnicodeString& hint);
 // An 8-bit hint that carries a wide text: its UTF-16 LE units, 00 00, FF FF ("" for "").
 AnsiString KWOCreateUnicodeHintString(const UnicodeString& text);
 // The other layout: the Windows-1251 text, a 0 byte, the UTF-16 LE units, 00 00, FE FF.
-AnsiString KWOConvertVCLHint(const UnicodeString& text);
+AnsiString KWOConvertPlatformHint(const UnicodeString& text);
 // The wide text of an 8-bit hint in either layout (for FE FF, its short hint); any other text,
 // and a layout whose wide part would be cut or negative, is taken as Windows-1251.
 UnicodeString KWOConvertUnicodeHint(const AnsiString& hint);

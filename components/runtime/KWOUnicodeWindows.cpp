@@ -1,7 +1,7 @@
 // The Windows side of KWOUnicode: the platform family and the keyboard layout's code page.
 #include "components/runtime/KWOUnicode.h"
 
-#include <windows.h>
+#include "classlib/core/WinApi.h"
 
 #include <cwchar>
 

@@ -7,6 +7,8 @@
 #include "components/runtime/KWOSysInfo.h"
 #include "components/runtime/KWOUtilsWindows.h"
 
+#include <memory>
+
 namespace {
 
 void startSysInfo() {
@@ -32,14 +34,9 @@ void endShell() {
 void startApplication() {
   KWOInstallApplicationTimers();
   KWOInstallRegistryBackEnd();
-  auto* application = new TKWOWinApplication(nullptr);
-  try {
-    application->Initialize();
-  } catch (...) {
-    delete application;
-    throw;
-  }
-  KWOApplication = application;
+  auto application = std::make_unique<TKWOWinApplication>(nullptr);
+  application->Initialize();
+  KWOApplication = application.release();
 }
 void endApplication() {
   // Taken out of the global first: a timer or control that goes with it sees no application

@@ -1,11 +1,11 @@
 // Platform utilities over Windows.
 #include "components/runtime/KWOUtilsWindows.h"
 
+#include "classlib/core/ScopeExit.h"
+#include "classlib/core/WinApi.h"
 #include "classlib/visual/Clipbrd.h"
 #include "components/runtime/KWOSysInfo.h"
 #include "components/runtime/KWOUnicode.h"
-
-#include <windows.h>
 
 #include <algorithm>
 #include <chrono>
@@ -521,13 +521,10 @@ UnicodeString KWOGetTextFromClipBoard() {
   }
   std::u16string wide;
   std::string ansi;
-  try {
+  {
+    const TScopeExit close([&] { clipboard->Close(); });
     if (!clipboardUnits(clipboard, CF_UNICODETEXT, wide)) clipboardUnits(clipboard, CF_TEXT, ansi);
-  } catch (...) {
-    clipboard->Close();
-    throw;
   }
-  clipboard->Close();
   if (!ansi.empty()) {
     // Another program's 8-bit text is in the system's code page.
     const int units = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
@@ -542,27 +539,22 @@ UnicodeString KWOGetTextFromClipBoard() {
 void KWOCopyTextToClipboard(const UnicodeString& text) {
   TClipboard* clipboard = Clipboard();
   clipboard->Open();
-  try {
-    clipboard->Clear();
-    const std::u16string& units = text.Units();
-    clipboard->SetBuffer(CF_UNICODETEXT, units.c_str(), static_cast<int>((units.size() + 1) * 2));
-    const int bytes = WideCharToMultiByte(CP_ACP, 0, text.c_bstr(), text.Length(), nullptr, 0, nullptr, nullptr);
-    std::string ansi(static_cast<std::size_t>(std::max(bytes, 0)), '\0');
-    if (bytes > 0) WideCharToMultiByte(CP_ACP, 0, text.c_bstr(), text.Length(), ansi.data(), bytes, nullptr, nullptr);
-    clipboard->SetBuffer(CF_TEXT, ansi.c_str(), static_cast<int>(ansi.size() + 1));
-  } catch (...) {
-    clipboard->Close();
-    throw;
-  }
-  clipboard->Close();
+  const TScopeExit close([&] { clipboard->Close(); });
+  clipboard->Clear();
+  const std::u16string& units = text.Units();
+  clipboard->SetBuffer(CF_UNICODETEXT, units.c_str(), static_cast<int>((units.size() + 1) * 2));
+  const int bytes = WideCharToMultiByte(CP_ACP, 0, text.c_bstr(), text.Length(), nullptr, 0, nullptr, nullptr);
+  std::string ansi(static_cast<std::size_t>(std::max(bytes, 0)), '\0');
+  if (bytes > 0) WideCharToMultiByte(CP_ACP, 0, text.c_bstr(), text.Length(), ansi.data(), bytes, nullptr, nullptr);
+  clipboard->SetBuffer(CF_TEXT, ansi.c_str(), static_cast<int>(ansi.size() + 1));
 }
 
 // ---- hints ----
 
-void KWOConvertVCLHintShow(const AnsiString& ansiHint, const UnicodeString& wideHint, THintInfo& info) {
+void KWOConvertPlatformHintShow(const AnsiString& ansiHint, const UnicodeString& wideHint, THintInfo& info) {
   if (wideHint.IsEmpty()) return;
   if (info.HintStr == shortHint(ansiHint))
     info.HintStr = hintLayout(shortHint(ansiHint), KWOWideGetShortHint(wideHint));
   else
-    info.HintStr = KWOConvertVCLHint(wideHint);
+    info.HintStr = KWOConvertPlatformHint(wideHint);
 }

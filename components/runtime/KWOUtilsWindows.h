@@ -2,6 +2,7 @@
 // triangle painter, fonts, enabling, placement and foreground, clipboard text and hints.
 #pragma once
 
+#include "classlib/core/ScopeExit.h"
 #include "classlib/visual/Forms.h"
 #include "components/runtime/KWOUtils.h"
 
@@ -69,15 +70,8 @@ void KWOPositionWindow(HWND window, const TRect& target, TKWODlgPosition positio
 template <class F>
 TModalResult KWOShowModal(TComponent* owner) {
   F* form = new F(owner);
-  TModalResult result;
-  try {
-    result = form->ShowModal();
-  } catch (...) {
-    form->Free();
-    throw;
-  }
-  form->Free();
-  return result;
+  const TScopeExit freeForm([&] { form->Free(); });
+  return form->ShowModal();
 }
 void KWOExplodeFormExt(TCustomForm* form, int x, int y, int delay, int steps);
 void KWOExplodeForm(TCustomForm* form);
@@ -96,4 +90,4 @@ void KWOCopyTextToClipboard(const UnicodeString& text);
 
 // ---- hints ----
 // The hint text of a hint-show's info in the 8-bit layout of a Unicode hint.
-void KWOConvertVCLHintShow(const AnsiString& ansiHint, const UnicodeString& wideHint, THintInfo& info);
+void KWOConvertPlatformHintShow(const AnsiString& ansiHint, const UnicodeString& wideHint, THintInfo& info);

@@ -1,6 +1,7 @@
 // TKWOWideStrings, TKWOWideStringList, TKWOWideStringArray and the list adapters.
 #include "components/runtime/KWOWideStrings.h"
 
+#include "classlib/core/ScopeExit.h"
 #include "classlib/core/Streaming.h"
 #include "components/runtime/KWOFileStream.h"
 #include "components/runtime/KWOStreamInts.h"
@@ -205,24 +206,14 @@ void TKWOWideStrings::InsertObject(int index, const UnicodeString& s, TObject* o
 
 void TKWOWideStrings::AddStrings(TKWOWideStrings* strings) {
   BeginUpdate();
-  try {
-    for (int i = 0; i < strings->GetCount(); ++i) AddObject(strings->Get(i), strings->GetObject(i));
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  const TScopeExit endUpdate([&] { EndUpdate(); });
+  for (int i = 0; i < strings->GetCount(); ++i) AddObject(strings->Get(i), strings->GetObject(i));
 }
 
 void TKWOWideStrings::AddStrings(TStrings* strings) {
   BeginUpdate();
-  try {
-    for (int i = 0; i < strings->Count(); ++i) AddObject(UnicodeString(strings->Get(i)), strings->GetObject(i));
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  const TScopeExit endUpdate([&] { EndUpdate(); });
+  for (int i = 0; i < strings->Count(); ++i) AddObject(UnicodeString(strings->Get(i)), strings->GetObject(i));
 }
 
 void TKWOWideStrings::Assign(TPersistent* source) {
@@ -234,15 +225,10 @@ void TKWOWideStrings::Assign(TPersistent* source) {
   }
   if (source == this) return;
   BeginUpdate();
-  try {
-    Clear();
-    if (wide) AddStrings(wide);
-    else AddStrings(ansi);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  const TScopeExit endUpdate([&] { EndUpdate(); });
+  Clear();
+  if (wide) AddStrings(wide);
+  else AddStrings(ansi);
 }
 
 void TKWOWideStrings::AssignTo(TPersistent* dest) {
@@ -252,14 +238,9 @@ void TKWOWideStrings::AssignTo(TPersistent* dest) {
     return;
   }
   ansi->BeginUpdate();
-  try {
-    ansi->Clear();
-    for (int i = 0; i < GetCount(); ++i) ansi->AddObject(AnsiString(Get(i)), GetObject(i));
-  } catch (...) {
-    ansi->EndUpdate();
-    throw;
-  }
-  ansi->EndUpdate();
+  const TScopeExit endUpdate([&] { ansi->EndUpdate(); });
+  ansi->Clear();
+  for (int i = 0; i < GetCount(); ++i) ansi->AddObject(AnsiString(Get(i)), GetObject(i));
 }
 
 void TKWOWideStrings::BeginUpdate() {
@@ -280,33 +261,23 @@ bool TKWOWideStrings::Equals(const TKWOWideStrings* strings) const {
 
 void TKWOWideStrings::Exchange(int index1, int index2) {
   BeginUpdate();
-  try {
-    const UnicodeString s = Get(index1);
-    TObject* o = GetObject(index1);
-    Put(index1, Get(index2));
-    PutObject(index1, GetObject(index2));
-    Put(index2, s);
-    PutObject(index2, o);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  const TScopeExit endUpdate([&] { EndUpdate(); });
+  const UnicodeString s = Get(index1);
+  TObject* o = GetObject(index1);
+  Put(index1, Get(index2));
+  PutObject(index1, GetObject(index2));
+  Put(index2, s);
+  PutObject(index2, o);
 }
 
 void TKWOWideStrings::Move(int curIndex, int newIndex) {
   if (curIndex == newIndex) return;
   BeginUpdate();
-  try {
-    const UnicodeString s = Get(curIndex);
-    TObject* o = GetObject(curIndex);
-    Delete(curIndex);
-    InsertObject(newIndex, s, o);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  const TScopeExit endUpdate([&] { EndUpdate(); });
+  const UnicodeString s = Get(curIndex);
+  TObject* o = GetObject(curIndex);
+  Delete(curIndex);
+  InsertObject(newIndex, s, o);
 }
 
 int TKWOWideStrings::IndexOf(const UnicodeString& s) const {
@@ -371,22 +342,17 @@ UnicodeString TKWOWideStrings::GetTextStr() const {
 
 void TKWOWideStrings::SetTextStr(const UnicodeString& text) {
   BeginUpdate();
-  try {
-    Clear();
-    const std::u16string_view t = text.View();
-    std::size_t i = 0;
-    while (i < t.size() && t[i] != 0) {
-      const std::size_t start = i;
-      while (i < t.size() && t[i] != 0 && t[i] != 13 && t[i] != 10) ++i;
-      Add(UnicodeString(std::u16string(t.substr(start, i - start))));
-      if (i < t.size() && t[i] == 13) ++i;
-      if (i < t.size() && t[i] == 10) ++i;
-    }
-  } catch (...) {
-    EndUpdate();
-    throw;
+  const TScopeExit endUpdate([&] { EndUpdate(); });
+  Clear();
+  const std::u16string_view t = text.View();
+  std::size_t i = 0;
+  while (i < t.size() && t[i] != 0) {
+    const std::size_t start = i;
+    while (i < t.size() && t[i] != 0 && t[i] != 13 && t[i] != 10) ++i;
+    Add(UnicodeString(std::u16string(t.substr(start, i - start))));
+    if (i < t.size() && t[i] == 13) ++i;
+    if (i < t.size() && t[i] == 10) ++i;
   }
-  EndUpdate();
 }
 
 char16_t* TKWOWideStrings::GetText() const {
@@ -417,35 +383,30 @@ UnicodeString TKWOWideStrings::GetCommaText() const {
 
 void TKWOWideStrings::SetCommaText(const UnicodeString& text) {
   BeginUpdate();
-  try {
-    Clear();
-    const char16_t* p = text.c_str();
-    const char16_t* const end = p + text.Length();
-    auto skipBlanks = [&] {
-      while (p < end && *p >= 1 && *p <= 32) ++p;
-    };
-    skipBlanks();
-    while (p < end && *p != 0) {  // the text ends at a unit 0
-      UnicodeString token;
-      if (*p == u'"') {
-        token = KWOWideExtractQuotedStr(p, u'"');
-      } else {
-        const char16_t* start = p;
-        while (p < end && *p >= 33 && *p != u',') ++p;
-        token = UnicodeString(start, static_cast<int>(p - start));
-      }
-      Add(token);
-      skipBlanks();
-      if (p < end && *p == u',') {
-        ++p;
-        skipBlanks();
-      }
+  const TScopeExit endUpdate([&] { EndUpdate(); });
+  Clear();
+  const char16_t* p = text.c_str();
+  const char16_t* const end = p + text.Length();
+  auto skipBlanks = [&] {
+    while (p < end && *p >= 1 && *p <= 32) ++p;
+  };
+  skipBlanks();
+  while (p < end && *p != 0) {  // the text ends at a unit 0
+    UnicodeString token;
+    if (*p == u'"') {
+      token = KWOWideExtractQuotedStr(p, u'"');
+    } else {
+      const char16_t* start = p;
+      while (p < end && *p >= 33 && *p != u',') ++p;
+      token = UnicodeString(start, static_cast<int>(p - start));
     }
-  } catch (...) {
-    EndUpdate();
-    throw;
+    Add(token);
+    skipBlanks();
+    if (p < end && *p == u',') {
+      ++p;
+      skipBlanks();
+    }
   }
-  EndUpdate();
 }
 
 void TKWOWideStrings::StrSwapByteOrder(char16_t* text) {
@@ -460,50 +421,42 @@ void TKWOWideStrings::LoadFromFile(const UnicodeString& fileName) {
 
 void TKWOWideStrings::SaveToFile(const UnicodeString& fileName) {
   const bool saved = SaveBOM;
-  SaveBOM = true;
   TMemoryStream stream;
-  try {
+  {
+    SaveBOM = true;
+    const TScopeExit restore([&] { SaveBOM = saved; });
     SaveToStream(&stream);
-  } catch (...) {
-    SaveBOM = saved;
-    throw;
   }
-  SaveBOM = saved;
   KWOWriteFileAtomically(fileName, std::string_view(static_cast<const char*>(stream.Memory()),
-                                                 static_cast<std::size_t>(stream.Size())));
+                                                    static_cast<std::size_t>(stream.Size())));
 }
 
 void TKWOWideStrings::LoadFromStream(TStream* stream) {
   BeginUpdate();
-  try {
-    Clear();
-    std::int64_t remaining = stream->Size() - stream->Position();
-    if (remaining < 0) throw EReadError("Invalid string header read from the stream");
-    if (remaining > 0x7FFFFFFF) throw EReadError("Stream too large for a string list");
-    if (remaining > 0) {
-      int markLength = 0;
-      TKWOBOM bom = KWOReadBOMEx(stream, markLength, false);
-      if (bom != bomNone && bom != bomUTF7) remaining -= markLength;
-      std::string bytes(static_cast<std::size_t>(remaining), '\0');
-      if (remaining > 0) stream->ReadBuffer(bytes.data(), static_cast<int>(remaining));
-      if (!Unicode) {
-        SetTextStr(UnicodeString(Cp1251ToUtf16(bytes)));
-      } else {
-        if (bom == bomNone) bom = KWOFormatBOM(UnicodeFormat);
-        // FF FE 00 00 is found as the UTF-16 LE mark; as UTF-16 its text would begin with a unit
-        // 0 and so hold nothing, so it is read as the UTF-32 LE text that it is.
-        if (bom == bomUTF16LE && markLength == 2 && bytes.size() >= 2 && bytes[0] == 0 && bytes[1] == 0) {
-          bom = bomUTF32LE;
-          bytes.erase(0, 2);
-        }
-        SetTextStr(UnicodeString(decodeText(std::move(bytes), bom)));
+  const TScopeExit endUpdate([&] { EndUpdate(); });
+  Clear();
+  std::int64_t remaining = stream->Size() - stream->Position();
+  if (remaining < 0) throw EReadError("Invalid string header read from the stream");
+  if (remaining > 0x7FFFFFFF) throw EReadError("Stream too large for a string list");
+  if (remaining > 0) {
+    int markLength = 0;
+    TKWOBOM bom = KWOReadBOMEx(stream, markLength, false);
+    if (bom != bomNone && bom != bomUTF7) remaining -= markLength;
+    std::string bytes(static_cast<std::size_t>(remaining), '\0');
+    if (remaining > 0) stream->ReadBuffer(bytes.data(), static_cast<int>(remaining));
+    if (!Unicode) {
+      SetTextStr(UnicodeString(Cp1251ToUtf16(bytes)));
+    } else {
+      if (bom == bomNone) bom = KWOFormatBOM(UnicodeFormat);
+      // FF FE 00 00 is found as the UTF-16 LE mark; as UTF-16 its text would begin with a unit
+      // 0 and so hold nothing, so it is read as the UTF-32 LE text that it is.
+      if (bom == bomUTF16LE && markLength == 2 && bytes.size() >= 2 && bytes[0] == 0 && bytes[1] == 0) {
+        bom = bomUTF32LE;
+        bytes.erase(0, 2);
       }
+      SetTextStr(UnicodeString(decodeText(std::move(bytes), bom)));
     }
-  } catch (...) {
-    EndUpdate();
-    throw;
   }
-  EndUpdate();
 }
 
 void TKWOWideStrings::SaveToStream(TStream* stream) {
@@ -538,8 +491,9 @@ void TKWOWideStrings::DefineProperties(TFiler* filer) {
 
 void TKWOWideStrings::ReadData(TReader* reader) {
   reader->ReadListBegin();
-  BeginUpdate();
-  try {
+  {
+    BeginUpdate();
+    const TScopeExit endUpdate([&] { EndUpdate(); });
     Clear();
     while (!reader->EndOfList()) {
       switch (reader->NextValue()) {
@@ -555,11 +509,7 @@ void TKWOWideStrings::ReadData(TReader* reader) {
           throw EReadError("Error while reading KWOWide strings list");
       }
     }
-  } catch (...) {
-    EndUpdate();
-    throw;
   }
-  EndUpdate();
   reader->ReadListEnd();
 }
 
@@ -960,29 +910,25 @@ void TKWOWideStringArray::LoadFromBinaryStream(TStream* stream) {
   auto readInt32 = [&] { return static_cast<std::int32_t>(KWOReadLE32(stream)); };
   Changing();
   const bool wasSorted = sorted_;
-  try {
-    std::uint8_t flag;
-    stream->ReadBuffer(&flag, 1);
-    if (flag > 1) throw EReadError("Invalid string array stream");
-    const std::int32_t n = readInt32();
-    // Each item takes at least its 4-byte count (and the value with the flag).
-    if (n < 0 || static_cast<std::int64_t>(n) * (flag ? 8 : 4) > stream->Size() - stream->Position())
-      throw EReadError("Invalid string array stream");
-    StoreAssociatedData = flag != 0;
-    SetSorted(false);
-    for (std::int32_t i = 0; i < n; ++i) {
-      UnicodeString s;
-      KWOWideReadStringFromStream(stream, s);
-      AddStringEntry(s, flag ? readInt32() : 0);
-    }
-  } catch (...) {
+  // A sorted array stays sorted, so that Find and IndexOf see the loaded items.
+  const TScopeExit restore([&] {
     SetSorted(wasSorted);
     Changed();
-    throw;
+  });
+  std::uint8_t flag;
+  stream->ReadBuffer(&flag, 1);
+  if (flag > 1) throw EReadError("Invalid string array stream");
+  const std::int32_t n = readInt32();
+  // Each item takes at least its 4-byte count (and the value with the flag).
+  if (n < 0 || static_cast<std::int64_t>(n) * (flag ? 8 : 4) > stream->Size() - stream->Position())
+    throw EReadError("Invalid string array stream");
+  StoreAssociatedData = flag != 0;
+  SetSorted(false);
+  for (std::int32_t i = 0; i < n; ++i) {
+    UnicodeString s;
+    KWOWideReadStringFromStream(stream, s);
+    AddStringEntry(s, flag ? readInt32() : 0);
   }
-  // A sorted array stays sorted, so that Find and IndexOf see the loaded items.
-  SetSorted(wasSorted);
-  Changed();
 }
 
 // ---- Adapters ------------------------------------------------------------------------------
@@ -1018,38 +964,33 @@ AnsiString TKWOWideStringList::GetDelimitedText() const {
 
 void TKWOWideStringList::SetDelimitedText(const AnsiString& text) {
   BeginUpdate();
-  try {
-    Clear();
-    // The text ends at its first 0 byte, as a zero-terminated text would.
-    const std::string_view all = text.View();
-    const std::string_view t = all.substr(0, std::min(all.size(), all.find('\0')));
-    std::size_t p = 0;
-    auto blank = [](char c) { return static_cast<std::uint8_t>(c) >= 1 && static_cast<std::uint8_t>(c) <= 32; };
-    auto skipBlanks = [&] {
-      if (!StrictDelimiter)
-        while (p < t.size() && blank(t[p])) ++p;
-    };
-    skipBlanks();
-    while (p < t.size()) {
-      std::string token;
-      if (t[p] == QuoteChar) {
-        token = extractQuoted(t, p, QuoteChar);
-      } else {
-        const std::size_t start = p;
-        while (p < t.size() && t[p] != Delimiter && (StrictDelimiter || static_cast<std::uint8_t>(t[p]) > 32)) ++p;
-        token.assign(t.substr(start, p - start));
-      }
-      Add(UnicodeString(AnsiString(std::move(token))));
-      skipBlanks();
-      if (p < t.size() && t[p] == Delimiter) {
-        if (p + 1 == t.size()) Add(UnicodeString());
-        ++p;
-        skipBlanks();
-      }
+  const TScopeExit endUpdate([&] { EndUpdate(); });
+  Clear();
+  // The text ends at its first 0 byte, as a zero-terminated text would.
+  const std::string_view all = text.View();
+  const std::string_view t = all.substr(0, std::min(all.size(), all.find('\0')));
+  std::size_t p = 0;
+  auto blank = [](char c) { return static_cast<std::uint8_t>(c) >= 1 && static_cast<std::uint8_t>(c) <= 32; };
+  auto skipBlanks = [&] {
+    if (!StrictDelimiter)
+      while (p < t.size() && blank(t[p])) ++p;
+  };
+  skipBlanks();
+  while (p < t.size()) {
+    std::string token;
+    if (t[p] == QuoteChar) {
+      token = extractQuoted(t, p, QuoteChar);
+    } else {
+      const std::size_t start = p;
+      while (p < t.size() && t[p] != Delimiter && (StrictDelimiter || static_cast<std::uint8_t>(t[p]) > 32)) ++p;
+      token.assign(t.substr(start, p - start));
     }
-  } catch (...) {
-    EndUpdate();
-    throw;
+    Add(UnicodeString(AnsiString(std::move(token))));
+    skipBlanks();
+    if (p < t.size() && t[p] == Delimiter) {
+      if (p + 1 == t.size()) Add(UnicodeString());
+      ++p;
+      skipBlanks();
+    }
   }
-  EndUpdate();
 }

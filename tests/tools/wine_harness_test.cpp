@@ -1,6 +1,6 @@
 // Proves the windows-build harness: a real window under Wine gets a posted message through its
 // message pump and paints itself into a DIB section whose pixels the test reads back.
-#include <windows.h>
+#include "classlib/core/WinApi.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The version block that kestrum_resources() compiles into this test program (windows build):
 // the project's version in the fixed part and the strings, and a Russian string block.
-#include <windows.h>
+#include "classlib/core/WinApi.h"
 
 #include <gtest/gtest.h>
 

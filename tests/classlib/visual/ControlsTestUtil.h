@@ -2,17 +2,14 @@
 // GDI objects, and small controls that record what happens to them.
 #pragma once
 
+#include "classlib/core/WinApi.h"
 #include "classlib/visual/Controls.h"
 #include "classlib/visual/Forms.h"
-
-#include <windows.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#undef TextOut
 
 // Handles the waiting messages, for at least ms milliseconds.
 inline void Pump(int ms = 0) {
@@ -107,19 +104,21 @@ public:
   bool RecordMessages = false;
   unsigned DlgCode = 0;
 
-  void Dispatch(void* message) override {
-    TMessage& m = *static_cast<TMessage*>(message);
-    if (RecordMessages) Messages.push_back(m.Msg);
-    switch (m.Msg) {
-      case CM_MOUSEENTER: add("enter"); break;
-      case CM_MOUSELEAVE: add("leave"); break;
-      case WM_GETDLGCODE: m.Result = DlgCode; return;
-      default: break;
-    }
-    TCustomControl::Dispatch(message);
+  void WndProc(TMessage& message) override {
+    if (RecordMessages) Messages.push_back(message.Msg);
+    TCustomControl::WndProc(message);
   }
 
 protected:
+  void CMMouseEnter(TMessage& message) override {
+    add("enter");
+    TCustomControl::CMMouseEnter(message);
+  }
+  void CMMouseLeave(TMessage& message) override {
+    add("leave");
+    TCustomControl::CMMouseLeave(message);
+  }
+  void WMGetDlgCode(TMessage& message) override { message.Result = DlgCode; }
   void Paint() override {
     ++Paints;
     Canvas()->Brush()->SetColor(Color());
@@ -156,19 +155,23 @@ public:
   int Overdraw = 0;
   TPoint PaintOrigin;
 
-  void Dispatch(void* message) override {
-    TMessage& m = *static_cast<TMessage*>(message);
-    if (log_ && m.Msg == CM_MOUSEENTER) log_->Add("enter:" + NameOf(this));
-    if (log_ && m.Msg == CM_MOUSELEAVE) log_->Add("leave:" + NameOf(this));
-    if (log_ && m.Msg == CM_DIALOGCHAR && IsAccel(static_cast<std::uint16_t>(m.WParam), Caption())) {
+protected:
+  void CMMouseEnter(TMessage& message) override {
+    if (log_) log_->Add("enter:" + NameOf(this));
+    TGraphicControl::CMMouseEnter(message);
+  }
+  void CMMouseLeave(TMessage& message) override {
+    if (log_) log_->Add("leave:" + NameOf(this));
+    TGraphicControl::CMMouseLeave(message);
+  }
+  void CMDialogChar(TWMKey& message) override {
+    if (log_ && IsAccel(message.CharCode, Caption())) {
       log_->Add("accel:" + NameOf(this));
-      m.Result = 1;
+      message.Result = 1;
       return;
     }
-    TGraphicControl::Dispatch(message);
+    TGraphicControl::CMDialogChar(message);
   }
-
-protected:
   void Paint() override {
     ++Paints;
     POINT origin;

@@ -2,13 +2,10 @@
 // sections.
 #pragma once
 
+#include "classlib/core/WinApi.h"
 #include "classlib/visual/Graphics.h"
 
-#include <windows.h>
-
 #include <cstdint>
-
-#undef TextOut  // the tests call TCanvas::TextOut
 
 // A pf32bit bitmap of the given size filled with colour.
 inline void MakeSurface(TBitmap& bitmap, int width, int height, TColor color = clWhite) {

@@ -3,12 +3,9 @@
 // show (350 windows in all).
 #pragma once
 
+#include "classlib/core/WinApi.h"
 #include "classlib/visual/Controls.h"
 #include "classlib/visual/Forms.h"
-
-#include <windows.h>
-
-#undef TextOut
 
 namespace standin {
 

@@ -1,15 +1,12 @@
 // Helpers of the standard controls' tests: a shown form to put controls on, and message pumping.
 #pragma once
 
+#include "classlib/core/WinApi.h"
 #include "classlib/visual/ExtCtrls.h"
 #include "classlib/visual/Forms.h"
 #include "classlib/visual/StdCtrls.h"
 
 #include "ControlsTestUtil.h"
-
-#include <windows.h>
-#undef GetObject
-#undef MessageBox
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // TClipboard over the real clipboard.
 #include "classlib/visual/Clipbrd.h"
 
-#include <windows.h>
+#include "classlib/core/WinApi.h"
 
 #include <gtest/gtest.h>
 

@@ -524,22 +524,15 @@ protected:
     CreateSubClass(params, L"BUTTON");
     params.Style |= BS_OWNERDRAW;
   }
-  void Dispatch(void* message) override {
-    TMessage& m = *static_cast<TMessage*>(message);
-    switch (m.Msg) {
-      case CN_DRAWITEM: {
-        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(m.LParam);
-        ++Drawn;
-        DrawRect = item->rcItem;
-        FillRect(item->hDC, &item->rcItem, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-        m.Result = 1;
-        return;
-      }
-      case CN_COMMAND:
-        if (HIWORD(m.WParam) == BN_CLICKED) ++Clicked;
-        return;
-      default: TWinControl::Dispatch(message);
-    }
+  void CNDrawItem(TWMDrawItem& message) override {
+    const auto* item = static_cast<const DRAWITEMSTRUCT*>(message.DrawItemStruct);
+    ++Drawn;
+    DrawRect = item->rcItem;
+    FillRect(item->hDC, &item->rcItem, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    message.Result = 1;
+  }
+  void CNCommand(TWMCommand& message) override {
+    if (message.NotifyCode == BN_CLICKED) ++Clicked;
   }
 };
 
@@ -556,15 +549,10 @@ protected:
     CreateSubClass(params, L"LISTBOX");
     params.Style |= LBS_OWNERDRAWFIXED | LBS_HASSTRINGS;
   }
-  void Dispatch(void* message) override {
-    TMessage& m = *static_cast<TMessage*>(message);
-    if (m.Msg == CN_MEASUREITEM) {
-      ++Measured;
-      reinterpret_cast<MEASUREITEMSTRUCT*>(m.LParam)->itemHeight = 23;
-      m.Result = 1;
-      return;
-    }
-    TWinControl::Dispatch(message);
+  void CNMeasureItem(TWMMeasureItem& message) override {
+    ++Measured;
+    static_cast<MEASUREITEMSTRUCT*>(message.MeasureItemStruct)->itemHeight = 23;
+    message.Result = 1;
   }
 };
 
@@ -599,6 +587,149 @@ TEST(Controls, NotificationsAreReflectedToTheChild) {
   EXPECT_EQ(brush, button->Brush()->Handle());
   EXPECT_EQ(GetBkColor(dc), static_cast<COLORREF>(clAqua));
   ReleaseDC(button->Handle(), dc);
+}
+
+// A control that records which of its handlers each message reached.
+class TRoutedBox : public TCustomControl {
+public:
+  using TCustomControl::TCustomControl;
+  std::vector<std::string> Reached;
+
+protected:
+#define KESTRUM_RECORDING(Handler, Record) \
+  void Handler(Record&) override { Reached.push_back(#Handler); }
+  KESTRUM_RECORDING(WMPaint, TWMPaint)
+  KESTRUM_RECORDING(WMSetText, TMessage)
+  KESTRUM_RECORDING(WMGetText, TMessage)
+  KESTRUM_RECORDING(WMGetTextLength, TMessage)
+  KESTRUM_RECORDING(WMThemeChanged, TMessage)
+  KESTRUM_RECORDING(WMPrint, TMessage)
+  KESTRUM_RECORDING(WMNCPaint, TMessage)
+  KESTRUM_RECORDING(WMNCCalcSize, TWMNCCalcSize)
+  KESTRUM_RECORDING(WMNCHitTest, TWMNCHitTest)
+  KESTRUM_RECORDING(WMGetDlgCode, TMessage)
+  KESTRUM_RECORDING(WMIMEStartComposition, TMessage)
+  KESTRUM_RECORDING(WMIMEComposition, TMessage)
+  KESTRUM_RECORDING(WMIMEChar, TMessage)
+  KESTRUM_RECORDING(WMCut, TMessage)
+  KESTRUM_RECORDING(WMCopy, TMessage)
+  KESTRUM_RECORDING(WMPaste, TMessage)
+  KESTRUM_RECORDING(WMClear, TMessage)
+  KESTRUM_RECORDING(WMUndo, TMessage)
+  KESTRUM_RECORDING(WMMouseActivate, TMessage)
+  KESTRUM_RECORDING(WMMouseLeave, TMessage)
+  KESTRUM_RECORDING(WMTimer, TWMTimer)
+  KESTRUM_RECORDING(WMDestroy, TMessage)
+  KESTRUM_RECORDING(WMActivate, TMessage)
+  KESTRUM_RECORDING(WMActivateApp, TMessage)
+  KESTRUM_RECORDING(WMClose, TMessage)
+  KESTRUM_RECORDING(WMQueryEndSession, TMessage)
+  KESTRUM_RECORDING(WMGetMinMaxInfo, TMessage)
+  KESTRUM_RECORDING(WMSysCommand, TMessage)
+  KESTRUM_RECORDING(WMDeleteItem, TMessage)
+  KESTRUM_RECORDING(WMCompareItem, TMessage)
+  KESTRUM_RECORDING(WMVKeyToItem, TMessage)
+  KESTRUM_RECORDING(WMCharToItem, TMessage)
+  KESTRUM_RECORDING(WMHScroll, TWMScroll)
+  KESTRUM_RECORDING(WMVScroll, TWMScroll)
+  KESTRUM_RECORDING(CNCommand, TWMCommand)
+  KESTRUM_RECORDING(CNNotify, TWMNotify)
+  KESTRUM_RECORDING(CNDrawItem, TWMDrawItem)
+  KESTRUM_RECORDING(CNMeasureItem, TWMMeasureItem)
+  KESTRUM_RECORDING(CMDialogChar, TWMKey)
+  KESTRUM_RECORDING(CMDialogKey, TWMKey)
+  KESTRUM_RECORDING(CMCtl3DChanged, TMessage)
+  KESTRUM_RECORDING(CMBiDiModeChanged, TMessage)
+  KESTRUM_RECORDING(CMShowHintChanged, TMessage)
+  KESTRUM_RECORDING(CMCursorChanged, TMessage)
+  KESTRUM_RECORDING(CMSysColorChange, TMessage)
+  KESTRUM_RECORDING(CMHintShow, TCMHintShow)
+  KESTRUM_RECORDING(CMButtonPressed, TMessage)
+  KESTRUM_RECORDING(CMChanged, TMessage)
+  KESTRUM_RECORDING(CMCancelMode, TMessage)
+  KESTRUM_RECORDING(CMActivate, TMessage)
+  KESTRUM_RECORDING(CMDeactivate, TMessage)
+  KESTRUM_RECORDING(CMRelease, TMessage)
+#undef KESTRUM_RECORDING
+};
+
+// Every message the controls take reaches, once, the handler named after it: a control
+// overrides the handler and never routes the message itself.
+TEST(Controls, EachMessageReachesTheHandlerNamedAfterIt) {
+  const std::pair<UINT, const char*> cases[] = {
+      {WM_PAINT, "WMPaint"}, {WM_SETTEXT, "WMSetText"}, {WM_GETTEXT, "WMGetText"},
+      {WM_GETTEXTLENGTH, "WMGetTextLength"}, {WM_THEMECHANGED, "WMThemeChanged"}, {WM_PRINT, "WMPrint"},
+      {WM_NCPAINT, "WMNCPaint"}, {WM_NCCALCSIZE, "WMNCCalcSize"}, {WM_NCHITTEST, "WMNCHitTest"},
+      {WM_GETDLGCODE, "WMGetDlgCode"}, {WM_IME_STARTCOMPOSITION, "WMIMEStartComposition"},
+      {WM_IME_COMPOSITION, "WMIMEComposition"}, {WM_IME_CHAR, "WMIMEChar"}, {WM_CUT, "WMCut"},
+      {WM_COPY, "WMCopy"}, {WM_PASTE, "WMPaste"}, {WM_CLEAR, "WMClear"}, {WM_UNDO, "WMUndo"},
+      {WM_MOUSEACTIVATE, "WMMouseActivate"}, {WM_MOUSELEAVE, "WMMouseLeave"}, {WM_TIMER, "WMTimer"},
+      {WM_DESTROY, "WMDestroy"}, {WM_ACTIVATE, "WMActivate"}, {WM_ACTIVATEAPP, "WMActivateApp"},
+      {WM_CLOSE, "WMClose"}, {WM_QUERYENDSESSION, "WMQueryEndSession"}, {WM_GETMINMAXINFO, "WMGetMinMaxInfo"},
+      {WM_SYSCOMMAND, "WMSysCommand"}, {WM_DELETEITEM, "WMDeleteItem"}, {WM_COMPAREITEM, "WMCompareItem"},
+      {WM_VKEYTOITEM, "WMVKeyToItem"}, {WM_CHARTOITEM, "WMCharToItem"}, {WM_HSCROLL, "WMHScroll"},
+      {WM_VSCROLL, "WMVScroll"}, {CN_COMMAND, "CNCommand"}, {CN_NOTIFY, "CNNotify"},
+      {CN_DRAWITEM, "CNDrawItem"}, {CN_MEASUREITEM, "CNMeasureItem"}, {CM_DIALOGCHAR, "CMDialogChar"},
+      {CM_DIALOGKEY, "CMDialogKey"}, {CM_CTL3DCHANGED, "CMCtl3DChanged"}, {CM_BIDIMODECHANGED, "CMBiDiModeChanged"},
+      {CM_SHOWHINTCHANGED, "CMShowHintChanged"}, {CM_CURSORCHANGED, "CMCursorChanged"},
+      {CM_SYSCOLORCHANGE, "CMSysColorChange"}, {CM_HINTSHOW, "CMHintShow"}, {CM_BUTTONPRESSED, "CMButtonPressed"},
+      {CM_CHANGED, "CMChanged"}, {CM_CANCELMODE, "CMCancelMode"}, {CM_ACTIVATE, "CMActivate"},
+      {CM_DEACTIVATE, "CMDeactivate"}, {CM_RELEASE, "CMRelease"}};
+  TRoutedBox box(nullptr);
+  for (const auto& [msg, handler] : cases) {
+    box.Reached.clear();
+    box.Perform(msg);
+    EXPECT_EQ(box.Reached, std::vector<std::string>{handler}) << handler;
+  }
+}
+
+// A class routes the messages it introduces through its message map; its descendants override
+// the handlers and add maps of their own.
+constexpr UINT kIntroduced = WM_USER + 50;
+constexpr UINT kIntroducedLater = WM_USER + 51;
+
+class TMappedBox : public TCustomControl {
+  KESTRUM_MESSAGE_MAP(TMappedBox, TCustomControl, {kIntroduced, &TMappedBox::WMIntroduced})
+
+public:
+  using TCustomControl::TCustomControl;
+  std::vector<std::string> Reached;
+
+protected:
+  virtual void WMIntroduced(TMessage& message) {
+    Reached.push_back("base");
+    message.Result = 1;
+  }
+};
+
+class TDerivedMappedBox : public TMappedBox {
+  KESTRUM_MESSAGE_MAP(TDerivedMappedBox, TMappedBox, {kIntroducedLater, &TDerivedMappedBox::WMIntroducedLater})
+
+public:
+  using TMappedBox::TMappedBox;
+
+protected:
+  void WMIntroduced(TMessage& message) override {
+    TMappedBox::WMIntroduced(message);
+    Reached.push_back("derived");
+  }
+  void WMIntroducedLater(TMessage& message) {
+    Reached.push_back("later");
+    message.Result = 2;
+  }
+};
+
+TEST(Controls, AClassRoutesTheMessagesItIntroducesThroughItsMessageMap) {
+  TMappedBox base(nullptr);
+  EXPECT_EQ(base.Perform(kIntroduced), 1);
+  EXPECT_EQ(base.Reached, std::vector<std::string>{"base"});
+  EXPECT_EQ(base.Perform(kIntroducedLater), 0);  // not its message: the default handling
+  EXPECT_EQ(base.Reached.size(), 1u);
+
+  TDerivedMappedBox derived(nullptr);
+  EXPECT_EQ(derived.Perform(kIntroduced), 1);
+  EXPECT_EQ(derived.Perform(kIntroducedLater), 2);
+  EXPECT_EQ(derived.Reached, (std::vector<std::string>{"base", "derived", "later"}));
 }
 
 // Messages sent to a control's window and by Perform take the same path; WindowProc can be

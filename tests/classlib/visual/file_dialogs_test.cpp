@@ -1,10 +1,9 @@
 // TOpenDialog and TSaveDialog: the filter list, the returned names, and dialogs answered by a test.
+#include "classlib/core/WinApi.h"
 #include "classlib/visual/FileDialogs.h"
 #include "classlib/visual/Dialogs.h"
 
 #include "StdCtrlsTestUtil.h"
-
-#include <windows.h>
 
 #include <commdlg.h>
 #include <dlgs.h>

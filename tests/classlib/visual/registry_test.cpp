@@ -2,7 +2,7 @@
 // HKEY_CURRENT_USER, removed afterwards).
 #include "classlib/visual/Registry.h"
 
-#include <windows.h>
+#include "classlib/core/WinApi.h"
 
 #include <gtest/gtest.h>
 

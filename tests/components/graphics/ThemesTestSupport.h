@@ -8,6 +8,7 @@
 #include "components/graphics/ThemeServicesWindows.h"
 #include "components/graphics/UxthemeWindows.h"
 #include "components/runtime/KWOApplicationWindows.h"
+#include "components/runtime/KWOControlMessages.h"
 #include "tests/components/graphics/FakeUxtheme.h"
 
 #include <gtest/gtest.h>

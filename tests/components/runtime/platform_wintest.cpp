@@ -1,5 +1,6 @@
 // The runtime's platform services under Windows (Wine): real windows, timers, the registry, the
 // clipboard, GDI and a second process.
+#include "classlib/core/WinApi.h"
 #include "classlib/visual/ExtCtrls.h"
 #include "classlib/visual/Forms.h"
 #include "classlib/visual/StdCtrls.h"
@@ -13,7 +14,6 @@
 #include "components/runtime/KWOUnits.h"
 #include "components/runtime/KWOUtilsWindows.h"
 
-#include <windows.h>
 #include <shlobj.h>
 
 #include <gtest/gtest.h>
@@ -496,7 +496,7 @@ TEST(Hints, AHintShowCarriesTheWideHintInTheEightBitLayout) {
   for (const Row& r : rows) {
     THintInfo info;
     info.HintStr = r.shown;
-    KWOConvertVCLHintShow("Short|Long", wide, info);
+    KWOConvertPlatformHintShow("Short|Long", wide, info);
     // Read back, it is the short part of the wide hint; before it stands the 8-bit text.
     EXPECT_EQ(KWOConvertUnicodeHint(info.HintStr), UnicodeString(u"Кратко")) << r.shown;
     const std::string bytes = info.HintStr.Bytes();
@@ -504,7 +504,7 @@ TEST(Hints, AHintShowCarriesTheWideHintInTheEightBitLayout) {
   }
   THintInfo untouched;
   untouched.HintStr = "Short";
-  KWOConvertVCLHintShow("Short|Long", UnicodeString(), untouched);
+  KWOConvertPlatformHintShow("Short|Long", UnicodeString(), untouched);
   EXPECT_EQ(untouched.HintStr, "Short");
 }
 

@@ -329,10 +329,10 @@ TEST(WideStrings, ZeroTerminatedBuffers) {
 
 TEST(Hints, BothLayoutsAndDamagedOnes) {
   const UnicodeString wide(u"Пуск|Запуск измерения");
-  EXPECT_EQ(KWOConvertUnicodeHint(KWOConvertVCLHint(wide)), UnicodeString(u"Пуск"));
+  EXPECT_EQ(KWOConvertUnicodeHint(KWOConvertPlatformHint(wide)), UnicodeString(u"Пуск"));
   EXPECT_EQ(KWOConvertUnicodeHint(KWOCreateUnicodeHintString(wide)), wide);
   EXPECT_EQ(HexBytes(KWOCreateUnicodeHintString(UnicodeString(u"A")).Bytes()), "41 00 00 00 FF FF");
-  EXPECT_EQ(HexBytes(KWOConvertVCLHint(UnicodeString(u"Ж")).Bytes()), "C6 00 16 04 00 00 FE FF");
+  EXPECT_EQ(HexBytes(KWOConvertPlatformHint(UnicodeString(u"Ж")).Bytes()), "C6 00 16 04 00 00 FE FF");
   EXPECT_EQ(KWOCreateUnicodeHintString(UnicodeString()), AnsiString());
   // "A 00 00 FE FF": the first 0 byte is inside the marker, so the text is taken as 8-bit.
   const AnsiString damaged(std::string("A\0\0\xFE\xFF", 5));

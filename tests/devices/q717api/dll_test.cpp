@@ -1,16 +1,15 @@
 // q717api.dll and r717api.dll as their callers see them: every call exported by name and by
 // its ordinal, and the main program's named calls through the import libraries against the
 // built-in simulated module.
-#include <windows.h>
+#include "classlib/core/WinApi.h"
+#include "devices/q717api/q717api.h"
+#include "devices/r717api/r717api.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-
-#include "devices/q717api/q717api.h"
-#include "devices/r717api/r717api.h"
 
 namespace {
 
