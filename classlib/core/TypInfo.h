@@ -12,7 +12,8 @@
 //
 //   void TKWOPanel::Publish(TPublisher<TKWOPanel>& p) {
 //     p.Property("Caption", &TKWOPanel::Caption, &TKWOPanel::SetCaption);
-//     p.Property("Color", &TKWOPanel::Color, &TKWOPanel::SetColor).Default(clBtnFace).Idents(ColorIdents());
+//     p.Property("Color", &TKWOPanel::Color, &TKWOPanel::SetColor)
+//         .Default(clBtnFace).Idents(ColorIdents).TypeName("TColor");     // an alias: its name stated
 //     p.Property("Align", &TKWOPanel::Align, &TKWOPanel::SetAlign).Default(alNone);
 //     p.Property("Anchors", &TKWOPanel::Anchors, &TKWOPanel::SetAnchors).Default(TAnchors{akLeft, akTop});
 //     p.Property("Font", &TKWOPanel::Font, &TKWOPanel::SetFont);      // a sub-object: Font.Height = ...

@@ -147,6 +147,9 @@ TEST_F(FaceControllerTest, RegisteredControlsTakeTheStyleWhenItOrTheStylesChange
 }
 
 TEST_F(FaceControllerTest, FillControlListHandsItselfToTheOwnersControlsThatAccept) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the stubs are no TControl; kwo_face_controller_windows_test.cpp fills a list of real controls";
+#endif
   auto* refused = new TFaceStub(&form);
   refused->SetName("Refused");
   new TStubControl(&form);  // no face: not asked
