@@ -51,24 +51,35 @@ function(_kestrum_common target)
   endif()
 endfunction()
 
-# kestrum_library(<name> [SOURCES portable...] [WINDOWS_SOURCES ...] [DEPS ...] [WINDOWS_DEPS ...]
-#                 [PCH header...] [STRINGS strings-file])
+# kestrum_library(<name> [SOURCES portable...] [WINDOWS_SOURCES ...] [POSIX_SOURCES ...] [DEPS ...]
+#                 [WINDOWS_DEPS ...] [PCH header...] [STRINGS strings-file])
 # A static library of one folder. SOURCES are portable and built everywhere; WINDOWS_SOURCES
-# only in the windows build. A library with no source in the current build becomes an
-# interface library, so that dependants need no condition.
+# only in the windows build, POSIX_SOURCES (the native stand-ins of Windows services) in every
+# other build. A library with no source in the current build becomes an interface library, so
+# that dependants need no condition.
+# WINDOWS_SOURCES may list headers too: the files listed there (and a header named as one of
+# them) are the Windows files of a portable folder, which tools/check-layers.cmake lets include
+# the Windows SDK and classlib/visual, as it does every file named *Windows.cpp/.h.
 # STRINGS is the library's string table (the format of kestrum_resources()): every program that
 # links the library carries it, as a Windows string table in the windows build and as data that
 # registers itself natively, so that LoadStr finds the texts in both. The table is an object file
 # linked into each program, since a linker takes nothing from a static library that no code asks
 # for by name.
 function(kestrum_library name)
-  cmake_parse_arguments(A "" "STRINGS" "SOURCES;WINDOWS_SOURCES;DEPS;WINDOWS_DEPS;PCH" ${ARGN})
+  cmake_parse_arguments(A "" "STRINGS" "SOURCES;WINDOWS_SOURCES;POSIX_SOURCES;DEPS;WINDOWS_DEPS;PCH" ${ARGN})
   set(srcs ${A_SOURCES})
   set(deps ${A_DEPS})
   if(KESTRUM_WINDOWS)
     list(APPEND srcs ${A_WINDOWS_SOURCES})
     list(APPEND deps ${A_WINDOWS_DEPS})
+  else()
+    list(APPEND srcs ${A_POSIX_SOURCES})
   endif()
+  foreach(file ${A_WINDOWS_SOURCES})
+    get_filename_component(file "${file}" ABSOLUTE)
+    file(RELATIVE_PATH file "${KESTRUM_TOP}" "${file}")
+    set_property(GLOBAL APPEND PROPERTY KESTRUM_WINDOWS_FILES "${file}")
+  endforeach()
   if(srcs)
     add_library(${name} STATIC ${srcs})
     _kestrum_common(${name})
@@ -179,6 +190,19 @@ function(kestrum_test name)
   endif()
 endfunction()
 
+# kestrum_script_test(<name> SCRIPT <file.cmake>)
+# A test of the build's own tools written as a CMake script (run as cmake -DTOP=<tree> -P <file>);
+# it needs no compiler, so only the native build runs it.
+function(kestrum_script_test name)
+  cmake_parse_arguments(A "" "SCRIPT" "" ${ARGN})
+  if(NOT KESTRUM_CONFIG STREQUAL "native")
+    return()
+  endif()
+  get_filename_component(script "${A_SCRIPT}" ABSOLUTE)
+  add_test(NAME native.${name} COMMAND "${CMAKE_COMMAND}" "-DTOP=${KESTRUM_TOP}" -P "${script}")
+  set_tests_properties(native.${name} PROPERTIES LABELS unit TIMEOUT 60)
+endfunction()
+
 # kestrum_fuzzer(<name> SOURCES ... [DEPS ...])
 # A libFuzzer target (LLVMFuzzerTestOneInput) whose corpus lives in corpus/<name> beside
 # the CMakeLists.txt that declares it.
@@ -219,15 +243,21 @@ function(kestrum_benchmark name)
   set_property(GLOBAL APPEND PROPERTY KESTRUM_BENCHMARKS ${name})
 endfunction()
 
-# Adds every subfolder of <dir> that has a CMakeLists.txt (bench/ and fuzz/ hold one
-# folder per subject).
-function(kestrum_add_subfolders dir)
-  file(GLOB children LIST_DIRECTORIES true "${dir}/*")
-  list(SORT children)
-  foreach(child ${children})
-    if(IS_DIRECTORY "${child}" AND EXISTS "${child}/CMakeLists.txt")
-      add_subdirectory("${child}")
-    endif()
+# kestrum_check_mirrors(<top-folder>... FOLDERS <folder>...)
+# Fails unless every CMakeLists.txt under the top folders (tests, fuzz, bench) sits in a folder of
+# the tree's folder list (tests/classlib/core, fuzz/components/graphics): one the root would not add
+# is a misplaced folder, whose tests would silently never build.
+function(kestrum_check_mirrors)
+  cmake_parse_arguments(A "" "" "FOLDERS" ${ARGN})
+  foreach(top ${A_UNPARSED_ARGUMENTS})
+    file(GLOB_RECURSE lists RELATIVE "${KESTRUM_TOP}/${top}" "${KESTRUM_TOP}/${top}/*/CMakeLists.txt")
+    foreach(cmakelists ${lists})
+      get_filename_component(folder "${cmakelists}" DIRECTORY)
+      if(NOT folder IN_LIST A_FOLDERS)
+        message(FATAL_ERROR "${top}/${cmakelists}: ${top}/ mirrors the tree, and ${folder} is no folder of it "
+                            "(the root CMakeLists.txt lists them)")
+      endif()
+    endforeach()
   endforeach()
 endfunction()
 

@@ -1,6 +1,8 @@
 // TObject, TPersistent, TComponent, TList and TObjectList.
 #include "classlib/core/Classes.h"
 
+#include "classlib/core/Streaming.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cxxabi.h>
@@ -207,6 +209,33 @@ void TComponent::Notification(TComponent* component, TOperation operation) {
     if (i >= components_.size()) continue;
     components_[i]->Notification(component, operation);
   }
+}
+
+// What a component does for the form reader and writer by default (Streaming.h).
+
+void TComponent::ReadState(TReader* reader) { reader->ReadData(this); }
+void TComponent::WriteState(TWriter* writer) { writer->WriteData(this); }
+
+void TComponent::GetChildren(const TGetChildProc& proc, TComponent* root) {
+  if (root != this) return;
+  for (TComponent* c : components_)
+    if (!c->HasParent() && !c->ComponentStyle().Contains(csSubComponent)) proc(c);
+}
+
+TComponent* TComponent::GetChildOwner() { return nullptr; }
+TComponent* TComponent::GetChildParent() { return this; }
+bool TComponent::HasParent() const { return false; }
+TComponent* TComponent::GetParentComponent() const { return nullptr; }
+void TComponent::SetParentComponent(TComponent*) {}
+
+void TComponent::SetInline(bool isInline) {
+  if (isInline) state_ << csInline;
+  else state_ >> csInline;
+}
+
+void TComponent::SetAncestor(bool isAncestor) {
+  if (isAncestor) state_ << csAncestor;
+  else state_ >> csAncestor;
 }
 
 // ---- TList -------------------------------------------------------------------------------------

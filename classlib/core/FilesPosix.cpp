@@ -1,6 +1,4 @@
 // File access natively: POSIX calls with the 1251 names converted to UTF-8.
-#if !defined(_WIN32)
-
 #include "classlib/core/SysUtils.h"
 
 #include <cerrno>
@@ -111,5 +109,3 @@ int LastOSError() { return errno; }
 AnsiString SysErrorMessage(int errorCode) {
   return AnsiString::FromUtf8(std::error_code(errorCode, std::generic_category()).message());
 }
-
-#endif

@@ -2,6 +2,7 @@
 #include "classlib/core/Classes.h"
 
 #include "classlib/core/ScopeExit.h"
+#include "classlib/core/Streaming.h"
 
 #include <algorithm>
 
@@ -239,6 +240,27 @@ void TStrings::Assign(TPersistent* source) {
     return;
   }
   TPersistent::Assign(source);
+}
+
+// A list in a form file: Items.Strings = ('a' 'b').
+void TStrings::DefineProperties(TFiler* filer) {
+  filer->DefineProperty(
+      "Strings", TReaderProc::FromFunction([this](TReader* reader) {
+        reader->ReadListBegin();
+        {
+          BeginUpdate();
+          const TScopeExit endUpdate([&] { EndUpdate(); });
+          Clear();
+          while (!reader->EndOfList()) Add(reader->ReadString());
+        }
+        reader->ReadListEnd();
+      }),
+      TWriterProc::FromFunction([this](TWriter* writer) {
+        writer->WriteListBegin();
+        for (int i = 0; i < Count(); ++i) writer->WriteString(Get(i));
+        writer->WriteListEnd();
+      }),
+      Count() > 0);
 }
 
 // ---- TStringList -------------------------------------------------------------------------------

@@ -91,8 +91,8 @@ void TCustomPanel::SetBorderStyle(TBorderStyle value) {
 void TCustomPanel::AdjustClientRect(TRect& rect) {
   TCustomControl::AdjustClientRect(rect);
   int inset = borderWidth_;
-  if (bevelOuter_ != bvNone) inset += bevelWidth_;
-  if (bevelInner_ != bvNone) inset += bevelWidth_;
+  if (bevelOuter_ != TBevelCut::bvNone) inset += bevelWidth_;
+  if (bevelInner_ != TBevelCut::bvNone) inset += bevelWidth_;
   rect.Inflate(-inset, -inset);
 }
 
@@ -101,10 +101,10 @@ void TCustomPanel::Paint() {
   TCanvas* canvas = Canvas();
   TRect rect = ClientRect();
   auto bevel = [&](TPanelBevel cut) {
-    if (cut == bvNone) return;
-    const bool lowered = cut == bvLowered;
-    const TColor top = cut == bvSpace ? Color() : lowered ? clBtnShadow : clBtnHighlight;
-    const TColor bottom = cut == bvSpace ? Color() : lowered ? clBtnHighlight : clBtnShadow;
+    if (cut == TBevelCut::bvNone) return;
+    const bool lowered = cut == TBevelCut::bvLowered;
+    const TColor top = cut == TBevelCut::bvSpace ? Color() : lowered ? clBtnShadow : clBtnHighlight;
+    const TColor bottom = cut == TBevelCut::bvSpace ? Color() : lowered ? clBtnHighlight : clBtnShadow;
     Frame3D(canvas, rect, top, bottom, bevelWidth_);
   };
   bevel(bevelOuter_);
@@ -126,8 +126,8 @@ void TCustomPanel::Paint() {
 void TCustomPanel::Publish(TPublisher<TCustomPanel>& p) {
   p.Property("Caption", &TCustomPanel::Caption, &TCustomPanel::SetCaption);
   p.Property("Alignment", &TCustomPanel::Alignment, &TCustomPanel::SetAlignment).Default(taCenter);
-  p.Property("BevelInner", &TCustomPanel::BevelInner, &TCustomPanel::SetBevelInner).Default(bvNone);
-  p.Property("BevelOuter", &TCustomPanel::BevelOuter, &TCustomPanel::SetBevelOuter).Default(bvRaised);
+  p.Property("BevelInner", &TCustomPanel::BevelInner, &TCustomPanel::SetBevelInner).Default(TBevelCut::bvNone);
+  p.Property("BevelOuter", &TCustomPanel::BevelOuter, &TCustomPanel::SetBevelOuter).Default(TBevelCut::bvRaised);
   p.Property("BevelWidth", &TCustomPanel::BevelWidth, &TCustomPanel::SetBevelWidth).Default(1);
   p.Property("BorderWidth", &TCustomPanel::BorderWidth, &TCustomPanel::SetBorderWidth).Default(0);
   p.Property("BorderStyle", &TCustomPanel::BorderStyle, &TCustomPanel::SetBorderStyle).Default(bsNone);

@@ -3,7 +3,10 @@
 
 #include "classlib/visual/StdCtrls.h"
 
-KESTRUM_ENUM(TBevelCut, bvNone, bvLowered, bvRaised, bvSpace)
+// Scoped: the component library's bevel styles use some of the same names with other values. Form
+// files name the values as ever (BevelOuter = bvLowered).
+enum class TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+KESTRUM_ENUM_NAMES(TBevelCut, "bvNone", "bvLowered", "bvRaised", "bvSpace")
 using TPanelBevel = TBevelCut;
 using TBevelWidth = int;
 using TBorderWidth = int;
@@ -43,8 +46,8 @@ private:
   void changed();
 
   TAlignment alignment_ = taCenter;
-  TPanelBevel bevelInner_ = bvNone;
-  TPanelBevel bevelOuter_ = bvRaised;
+  TPanelBevel bevelInner_ = TBevelCut::bvNone;
+  TPanelBevel bevelOuter_ = TBevelCut::bvRaised;
   TBevelWidth bevelWidth_ = 1;
   TBorderWidth borderWidth_ = 0;
   TBorderStyle borderStyle_ = bsNone;

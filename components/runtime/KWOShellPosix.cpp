@@ -1,6 +1,4 @@
 // The program's folders natively: the program file from the process; there are no Windows folders.
-#if !defined(_WIN32)
-
 #include "components/runtime/KWOShell.h"
 
 #include <climits>
@@ -14,5 +12,3 @@ AnsiString KWOProgramFileName() {
 
 AnsiString KWOWindowsDirectory() { return AnsiString(); }
 AnsiString KWOSystemDirectory() { return AnsiString(); }
-
-#endif

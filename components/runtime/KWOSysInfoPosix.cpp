@@ -1,6 +1,4 @@
 // System information natively: the user's name only.
-#if !defined(_WIN32)
-
 #include "components/runtime/KWOSysInfo.h"
 
 #include <pwd.h>
@@ -12,5 +10,3 @@ AnsiString KWOSIUserName() {
 }
 
 bool KWOGetOSVersionInfoEx(TKWOOSVersion&) { return false; }
-
-#endif

@@ -188,6 +188,15 @@ inline RgbImage CaptureScreen(int left, int top, int width, int height) {
   return image;
 }
 
+// The client area of a window as the screen shows it.
+inline RgbImage CaptureClient(HWND window) {
+  RECT client;
+  GetClientRect(window, &client);
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  return CaptureScreen(origin.x, origin.y, client.right, client.bottom);
+}
+
 // A file name in the test program's folder, as a UTF-8 path.
 inline std::string BesideTheProgram(const std::string& name) {
   wchar_t exe[MAX_PATH] = {};

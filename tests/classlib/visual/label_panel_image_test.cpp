@@ -69,7 +69,7 @@ TEST_F(PanelTest, ChildrenAlignInsideTheBevelsAndBorder) {
   TPanel* panel = Make<TPanel>(10, 10, 200, 100);
   panel->SetBevelWidth(2);
   panel->SetBorderWidth(3);
-  panel->SetBevelInner(bvLowered);
+  panel->SetBevelInner(TBevelCut::bvLowered);
   TButton* child = new TButton(form_);
   child->SetParent(panel);
   child->SetAlign(alClient);

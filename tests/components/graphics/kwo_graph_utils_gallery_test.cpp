@@ -115,15 +115,6 @@ void PaintGallery(TCanvas* canvas) {
   PaintRamps(canvas, kTop + 16 + 12 * (kCellHeight + 4) + 8);
 }
 
-// The screen's pixels of a window's client area (the window must be on top and painted).
-RgbImage CaptureClient(HWND window) {
-  RECT client;
-  GetClientRect(window, &client);
-  POINT origin{0, 0};
-  ClientToScreen(window, &origin);
-  return CaptureScreen(origin.x, origin.y, client.right, client.bottom);
-}
-
 TEST(KWOGraphUtilsGalleryTest, MatchesTheReviewedImage) {
   TKWOOSVersion version;
   KWOGetOSVersionInfoEx(version);
