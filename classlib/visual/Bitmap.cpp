@@ -129,9 +129,7 @@ void TBitmapCanvas::freeContext() {
 
 // ---- DIB helpers --------------------------------------------------------------------------------
 
-namespace {
-
-int bitCountOf(TPixelFormat format) {
+int PixelFormatBits(TPixelFormat format) {
   switch (format) {
     case pf1bit: return 1;
     case pf4bit: return 4;
@@ -143,6 +141,8 @@ int bitCountOf(TPixelFormat format) {
     default: return 0;
   }
 }
+
+namespace {
 
 TPixelFormat formatOf(const TDibImage& dib) {
   switch (dib.BitCount) {
@@ -306,7 +306,7 @@ BitmapImage* resized(BitmapImage* old, int width, int height) {
   if (image->format == pfDevice) {
     image->handle = createDevice(width, height, image->monochrome);
   } else {
-    const int bitCount = bitCountOf(image->format);
+    const int bitCount = PixelFormatBits(image->format);
     if (bitCount <= 8 && image->colors.empty()) image->colors = defaultColors(bitCount);
     if (image->format == pf16bit) {
       image->masks[0] = 0xF800; image->masks[1] = 0x07E0; image->masks[2] = 0x001F;
@@ -488,7 +488,7 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
   image->format = format;
   image->width = old->width;
   image->height = old->height;
-  const int bitCount = bitCountOf(format);
+  const int bitCount = PixelFormatBits(format);
   if (bitCount > 0 && bitCount <= 8) image->colors = defaultColors(bitCount);
   if (format == pf16bit) {
     image->masks[0] = 0xF800; image->masks[1] = 0x07E0; image->masks[2] = 0x001F;

@@ -456,6 +456,8 @@ TGraphic* GraphicClassOf() {
 }
 
 enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
+// The bits per pixel of a format's DIB: 1, 4, 8, 16 (pf15bit too), 24, 32; 0 for pfDevice and pfCustom.
+int PixelFormatBits(TPixelFormat format);
 enum TBitmapHandleType { bmDIB, bmDDB };
 enum TTransparentMode { tmAuto, tmFixed };
 

@@ -1,6 +1,7 @@
 // The graphics library's units in their start order.
 #include "components/graphics/KWOGraphicsUnits.h"
 
+#include "components/graphics/KWOGlyphWindows.h"
 #include "components/graphics/KWOThemeServicesWindows.h"
 #include "components/graphics/ThemeServicesWindows.h"
 #include "components/graphics/UxthemeWindows.h"
@@ -17,12 +18,16 @@ void endUxtheme() { Uxtheme::EndUnit(); }
 // The services objects are made on first use; the end steps free them.
 void endThemes() { FreeThemeServices(); }
 void endKWOThemes() { FreeKWOThemeServices(); }
+// The glyph cache is made by the first glyph and normally freed by the last; what is left at the end
+// goes here.
+void endGlyphs() { KWOFreeGlyphCache(); }
 
 constexpr TKWOUnit kUnits[] = {
     {"Kworuntime", KWOStartRuntime, KWOEndRuntime},
     {"Uxtheme", startUxtheme, endUxtheme},
     {"Themes", nullptr, endThemes},
     {"Kwothemes", nullptr, endKWOThemes},
+    {"Kwoglyph", nullptr, endGlyphs},
 };
 
 TKWOUnitList& graphicsUnits() {

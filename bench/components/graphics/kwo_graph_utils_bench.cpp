@@ -6,6 +6,8 @@
 //   BM_Grayscale_<impl>           impl: ours, memcpy
 #include "components/graphics/KWOGraphUtils.h"
 
+#include "bench/components/graphics/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -94,21 +96,6 @@ BENCHMARK(BM_AlphaBlend_pixman)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Grayscale_ours)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Grayscale_memcpy)->Unit(benchmark::kMicrosecond);
 
-// Keeps each run's time per iteration, for the ratios (the fastest repetition).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      const std::string name = run.benchmark_name();
-      const auto it = times.find(name);
-      if (it == times.end() || run.GetAdjustedCPUTime() < it->second) times[name] = run.GetAdjustedCPUTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 // The release build may take a wider instruction path than the tests' build: the gray pass is
 // checked against the one-colour formula first, on every red and green with varied blue and alpha.
 bool grayPassAgrees() {
@@ -137,10 +124,7 @@ int main(int argc, char** argv) {
   if (!grayPassAgrees()) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto ratio = [&](const std::string& ours, const std::string& other) {
-    const auto a = reporter.times.find(ours), b = reporter.times.find(other);
-    return a == reporter.times.end() || b == reporter.times.end() ? 0.0 : a->second / b->second;
-  };
+  auto ratio = [&](const std::string& ours, const std::string& other) { return reporter.Ratio(ours, other); };
   std::printf("\nRatios of CPU time (ours / the other; below 1.00 means ours is faster):\n");
   std::printf("  AlphaBlend constant 128 / pixman   %6.2f\n", ratio("BM_AlphaBlend_ours/0", "BM_AlphaBlend_pixman/0"));
   std::printf("  AlphaBlend per-pixel / pixman      %6.2f\n", ratio("BM_AlphaBlend_ours/1", "BM_AlphaBlend_pixman/1"));

@@ -19,7 +19,7 @@ const auto* const environment = testing::AddGlobalTestEnvironment(new RuntimeEnv
 TEST(GraphicsUnits, StartInOrderBindingTheLibraryFirstAndEndInReverse) {
   std::vector<std::string> names;
   for (const TKWOUnit& unit : KWOGraphicsUnits()) names.push_back(unit.Name);
-  EXPECT_EQ(names, (std::vector<std::string>{"Kworuntime", "Uxtheme", "Themes", "Kwothemes"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Kworuntime", "Uxtheme", "Themes", "Kwothemes", "Kwoglyph"}));
 
   ASSERT_EQ(Uxtheme::ThemeLibraryReferences(), 0);
   KWOStartGraphics();
