@@ -3,6 +3,8 @@
 
 #include "classlib/core/ScopeExit.h"
 #include "classlib/core/Streaming.h"
+#include "components/graphics/KWO3DCaption.h"
+#include "components/graphics/KWOBevel.h"
 
 #include <array>
 #include <mutex>
@@ -31,6 +33,9 @@ TPersistent* createSetting() {
 const std::array<SettingsClass, cfcStyle + 1>& settingsClasses() {
   static std::once_flag filled;
   std::call_once(filled, [] {
+    KWOCFCRegisterSettingsClass(cfcFont3D, TKWO3DCaption::StaticClass(), createSetting<TKWO3DCaption>);
+    KWOCFCRegisterSettingsClass(cfcFontFX, TKWOFxCaption::StaticClass(), createSetting<TKWOFxCaption>);
+    KWOCFCRegisterSettingsClass(cfcBevel, TKWOBevel::StaticClass(), createSetting<TKWOBevel>);
     KWOCFCRegisterSettingsClass(cfcColor, TKWOColorObject::StaticClass(), createSetting<TKWOColorObject>);
     KWOCFCRegisterSettingsClass(cfcCtlSettings, TKWOCtlSettings::StaticClass(), createSetting<TKWOCtlSettings>);
     KWOCFCRegisterSettingsClass(cfcStyle, TKWOStyleObject::StaticClass(), createSetting<TKWOStyleObject>);

@@ -5,8 +5,9 @@
 // Kinds and classes: cfcFont TFont, cfcFont3D TKWO3DCaption, cfcFontFX TKWOFxCaption, cfcFillObject
 // TKWOFillObject, cfcBitmapEffect TKWOBitmapEffectObject, cfcBevel TKWOBevel, cfcColor TKWOColorObject,
 // cfcCtlSettings TKWOCtlSettings, cfcStyle TKWOStyleObject. A build knows the classes it has: every
-// one in the windows build, the portable ones natively; the classes are registered by name on first
-// use of the table, so that streams can name them.
+// one in the windows build; natively all but the font, the fill and the bitmap effect, whose classes
+// need the class library's graphics. The classes are registered by name on first use of the table,
+// so that streams can name them.
 //
 // The pool in a stream is a component of the class library's form text:
 //   object TKWOCFCSettingObjects

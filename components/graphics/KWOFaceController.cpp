@@ -3,6 +3,8 @@
 
 #include "classlib/core/ScopeExit.h"
 #include "classlib/core/Streaming.h"
+#include "components/graphics/KWO3DCaption.h"
+#include "components/graphics/KWOBevel.h"
 #include "components/graphics/KWOStyleManager.h"
 
 namespace {
@@ -85,6 +87,14 @@ TPersistent* TKWOFaceController::GetStateObject(TComponent* control, TClass cls)
     if (cls->IsInstance(object)) return static_cast<TPersistent*>(object);
   }
   return nullptr;
+}
+
+TKWO3DCaption* TKWOFaceController::GetFont3D(TComponent* control) {
+  return static_cast<TKWO3DCaption*>(GetStateObject(control, TKWO3DCaption::StaticClass()));
+}
+
+TKWOBevel* TKWOFaceController::GetBevel(TComponent* control) {
+  return static_cast<TKWOBevel*>(GetStateObject(control, TKWOBevel::StaticClass()));
 }
 
 bool TKWOFaceController::GetTransparent(TComponent* control) {

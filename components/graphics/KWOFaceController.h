@@ -54,7 +54,7 @@ public:
   // The first object of the class or a descendant in the control's entry, or null.
   TPersistent* GetStateObject(TComponent* control, TClass cls);
   // The state's object of that kind, or null (the control then uses its own). GetFont, GetFillObject
-  // and GetBackFX are in the windows build, where their classes are.
+  // and GetBackFX are in the windows build, where their classes are (KWOFaceControllerWindows.cpp).
   TFont* GetFont(TComponent* control);
   TKWO3DCaption* GetFont3D(TComponent* control);
   TKWOFillObject* GetFillObject(TComponent* control);

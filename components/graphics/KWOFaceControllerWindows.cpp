@@ -4,7 +4,9 @@
 #include "classlib/core/WinApi.h"
 #include "classlib/visual/Controls.h"
 #include "classlib/visual/Graphics.h"
+#include "components/graphics/KWOBitmapEffectObjectWindows.h"
 #include "components/graphics/KWOFaceController.h"
+#include "components/graphics/KWOFillObjectWindows.h"
 
 void KWOFaceControllerSetRedraw(TComponent* control, bool redraw) {
   auto* windowed = dynamic_cast<TWinControl*>(control);
@@ -23,6 +25,18 @@ TFont* TKWOFaceController::GetFont(TComponent* control) {
   return static_cast<TFont*>(GetStateObject(control, TFont::StaticClass()));
 }
 
+TKWOFillObject* TKWOFaceController::GetFillObject(TComponent* control) {
+  return static_cast<TKWOFillObject*>(GetStateObject(control, TKWOFillObject::StaticClass()));
+}
+
+TKWOBitmapEffectObject* TKWOFaceController::GetBackFX(TComponent* control) {
+  return static_cast<TKWOBitmapEffectObject*>(GetStateObject(control, TKWOBitmapEffectObject::StaticClass()));
+}
+
 void KWOCFCRegisterPlatformSettingsClasses() {
   KWOCFCRegisterSettingsClass(cfcFont, TFont::StaticClass(), []() -> TPersistent* { return new TFont; });
+  KWOCFCRegisterSettingsClass(cfcFillObject, TKWOFillObject::StaticClass(),
+                              []() -> TPersistent* { return new TKWOFillObject(nullptr); });
+  KWOCFCRegisterSettingsClass(cfcBitmapEffect, TKWOBitmapEffectObject::StaticClass(),
+                              []() -> TPersistent* { return new TKWOBitmapEffectObject(nullptr); });
 }

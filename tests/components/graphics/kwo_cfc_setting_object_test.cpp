@@ -3,6 +3,8 @@
 #include "components/graphics/KWOCFCSettingObject.h"
 
 #include "classlib/core/Streaming.h"
+#include "components/graphics/KWO3DCaption.h"
+#include "components/graphics/KWOBevel.h"
 #include "components/graphics/KWOStyleManager.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +23,15 @@ TEST(CFCSettingsTest, KindsAndClasses) {
   EXPECT_EQ(KWOCFCGetSettingsClass(cfcColor), TKWOColorObject::StaticClass());
   EXPECT_EQ(KWOCFCGetSettingsClass(cfcCtlSettings), TKWOCtlSettings::StaticClass());
   EXPECT_EQ(KWOCFCGetSettingsClass(cfcStyle), TKWOStyleObject::StaticClass());
+  EXPECT_EQ(KWOCFCGetSettingsClass(cfcFont3D), TKWO3DCaption::StaticClass());
+  EXPECT_EQ(KWOCFCGetSettingsClass(cfcFontFX), TKWOFxCaption::StaticClass());
+  EXPECT_EQ(KWOCFCGetSettingsClass(cfcBevel), TKWOBevel::StaticClass());
   EXPECT_EQ(KWOCFCGetSettingsClass(cfcUnknown), nullptr);
+#if !defined(_WIN32)
+  EXPECT_EQ(KWOCFCGetSettingsClass(cfcFont), nullptr);  // the class library's graphics are the windows build's
+#endif
+  // By exact class: an Fx caption is a 3D caption, but of its own kind.
+  EXPECT_EQ(KWOCFCGetSettingsKindClass(TKWOFxCaption::StaticClass()), cfcFontFX);
   EXPECT_EQ(KWOCFCGetSettingsKindClass(TKWOStyleObject::StaticClass()), cfcStyle);
   EXPECT_EQ(KWOCFCGetSettingsKindClass(TKWOObject::StaticClass()), cfcUnknown);
   EXPECT_EQ(KWOCFCGetSettingsKindClass(nullptr), cfcUnknown);

@@ -6,6 +6,7 @@
 #include "classlib/core/WinApi.h"
 #include "classlib/visual/Forms.h"
 #include "classlib/visual/Graphics.h"
+#include "components/graphics/KWOBitmapEffectObjectWindows.h"
 #include "components/graphics/KWOStyleManager.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,20 @@ TEST(FaceControllerWindows, FontsAreSettingObjectsOfTheWindowsBuild) {
   box.MouseAbove = true;
   EXPECT_EQ(controller.GetFont(&box), font);
 
+  // The fill and the effect of a state, and in the pool's text with their sub-objects.
+  auto* fill = static_cast<TKWOFillObject*>(controller.Objects()->Items(controller.AddSettingObject(cfcFillObject)));
+  fill->SetStyle(sfGradient);
+  fill->Gradient()->SetColor(clLime);
+  auto* fx = static_cast<TKWOBitmapEffectObject*>(controller.Objects()->Items(controller.AddSettingObject(cfcBitmapEffect)));
+  fx->SetSwitch(2, true);
+  fx->AlphaBlend()->SetStrength(0.25f);
+  hot->Add(fill, false);
+  hot->Add(fx, false);
+  EXPECT_EQ(controller.GetFillObject(&box), fill);
+  EXPECT_EQ(controller.GetBackFX(&box), fx);
+  box.MouseAbove = false;
+  EXPECT_EQ(controller.GetFillObject(&box), nullptr);
+
   TKWOCFCSettingObjects read(nullptr);
   read.LoadFromText(controller.Objects()->SaveToText());
   auto* back = dynamic_cast<TFont*>(read.Items(0));
@@ -114,6 +129,14 @@ TEST(FaceControllerWindows, FontsAreSettingObjectsOfTheWindowsBuild) {
   EXPECT_EQ(read.ObjName(0), "TFont0");
   EXPECT_EQ(back->Color(), clRed);
   EXPECT_EQ(back->Style(), TFontStyles{fsBold});
+  auto* fillBack = dynamic_cast<TKWOFillObject*>(read.Items(1));
+  ASSERT_NE(fillBack, nullptr);
+  EXPECT_EQ(fillBack->Style(), sfGradient);
+  EXPECT_EQ(fillBack->Gradient()->Color(), clLime);
+  auto* fxBack = dynamic_cast<TKWOBitmapEffectObject*>(read.Items(2));
+  ASSERT_NE(fxBack, nullptr);
+  EXPECT_TRUE(fxBack->GrayScale());
+  EXPECT_EQ(fxBack->AlphaBlend()->Strength(), 0.25f);
 }
 
 }  // namespace
