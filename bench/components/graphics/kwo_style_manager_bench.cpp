@@ -5,6 +5,7 @@
 //                         setters, the properties and values found beforehand
 //   BM_StyleBulkWrite/n   n values written in one bracket (styles of 20 keys), names refreshed once
 // and prints the ratios: ours / direct (goal 2), and BulkWrite/10000 over /1000 (goal under 12: linear).
+#include "bench/components/graphics/RatioReporter.h"
 #include "components/graphics/KWOStyleManager.h"
 
 #include <benchmark/benchmark.h>
@@ -175,21 +176,6 @@ void BM_StyleBulkWrite(benchmark::State& state) {
   state.counters["names"] = manager.StyleNames()->Count();
 }
 
-// Keeps each run's time per iteration, for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      const std::string name = run.run_name.str();
-      const auto it = times.find(name);
-      if (it == times.end() || run.GetAdjustedCPUTime() < it->second) times[name] = run.GetAdjustedCPUTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 BENCHMARK(BM_ApplyStyle_ours)->Unit(benchmark::kMillisecond);
@@ -200,10 +186,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto ratio = [&](const char* a, const char* b) {
-    const auto x = reporter.times.find(a), y = reporter.times.find(b);
-    return x == reporter.times.end() || y == reporter.times.end() ? 0.0 : x->second / y->second;
-  };
+  auto ratio = [&](const char* ours, const char* other) { return reporter.Ratio(ours, other); };
   std::printf("\nRatios of CPU time:\n");
   std::printf("  %-44s %8.2f  (goal 2)\n", "BM_ApplyStyle_ours / BM_ApplyStyle_direct",
               ratio("BM_ApplyStyle_ours", "BM_ApplyStyle_direct"));
