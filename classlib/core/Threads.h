@@ -76,6 +76,9 @@ protected:
   virtual void DoTerminate();
   void Synchronize(TThreadMethod method) { Synchronize(this, method); }
   void SetReturnValue(int value) { returnValue_ = value; }
+  // The flag that Terminate sets, for work of Execute that polls a flag of its own type (a
+  // transform that a stop request cancels).
+  const std::atomic<bool>& TerminatedFlag() const { return terminated_; }
 
 private:
   void run();

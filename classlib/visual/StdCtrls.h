@@ -16,12 +16,13 @@
 // Setting ItemIndex from code fires nothing.
 #pragma once
 
+#include "classlib/core/UITypes.h"
 #include "classlib/visual/Controls.h"
 
 #include <memory>
 #include <vector>
 
-KESTRUM_ENUM(TAlignment, taLeftJustify, taRightJustify, taCenter)
+// TAlignment: classlib/core/UITypes.h.
 KESTRUM_ENUM(TTextLayout, tlTop, tlCenter, tlBottom)
 KESTRUM_ENUM(TEditCharCase, ecNormal, ecUpperCase, ecLowerCase)
 KESTRUM_ENUM(TComboBoxStyle, csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable)

@@ -8,12 +8,10 @@
 #include "components/graphics/KWOStreamUtilsWindows.h"
 
 void TKWOBitmapListItem::Publish(TPublisher<TKWOBitmapListItem>& p) {
-  p.Property("PixelFormat", &TKWOBitmapListItem::PixelFormat, &TKWOBitmapListItem::SetPixelFormat)
-      .Default(spfDefault);
+  p.Property("PixelFormat", &TKWOBitmapListItem::PixelFormat, &TKWOBitmapListItem::SetPixelFormat).Default(spfDefault);
 }
 
-TKWOBitmapListItem::TKWOBitmapListItem(TComponent* owner)
-    : TKWOListItem(owner), bitmap_(std::make_unique<TBitmap>()) {}
+TKWOBitmapListItem::TKWOBitmapListItem(TComponent* owner) : TKWOListItem(owner), bitmap_(std::make_unique<TBitmap>()) {}
 
 TKWOBitmapListItem::~TKWOBitmapListItem() = default;
 
@@ -89,8 +87,7 @@ void TKWOBitmapListItem::loadFromSource() {
     case sdFile: KWOBMLGetItem(fileName, Ident(), bitmap_.get()); break;
     case sdAppResource: bitmap_->LoadFromResourceID(nullptr, Ident()); break;
     case sdLibResource:
-      if (const HMODULE module = LoadLibraryExW(UnicodeString(fileName).c_bstr(),
-                                                nullptr, LOAD_LIBRARY_AS_DATAFILE))
+      if (const HMODULE module = LoadLibraryExW(UnicodeString(fileName).c_bstr(), nullptr, LOAD_LIBRARY_AS_DATAFILE))
         FreeLibrary(module);
       break;
     case sdPath: bitmap_->LoadFromFile(fileName); break;

@@ -115,8 +115,7 @@ void TKWOCustomContainer::Clear() {
 }
 
 void TKWOCustomContainer::Move(int curIndex, int newIndex) {
-  if (curIndex == newIndex || curIndex < 0 || newIndex < 0 || curIndex >= GetCount() || newIndex >= GetCount())
-    return;
+  if (curIndex == newIndex || curIndex < 0 || newIndex < 0 || curIndex >= GetCount() || newIndex >= GetCount()) return;
   TKWOListItem* item = items_[static_cast<std::size_t>(curIndex)];
   items_.erase(items_.begin() + curIndex);
   items_.insert(items_.begin() + newIndex, item);
@@ -157,13 +156,7 @@ void TKWOCustomContainer::ReadData(TStream* stream, bool withIndex) {
 void TKWOCustomContainer::WriteData(TStream* stream, bool withIndex) { KWOWriteListItems(stream, items_, withIndex); }
 
 void TKWOCustomContainer::LoadFromFile(const AnsiString& fileName) {
-  TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
-  KWOCheckListHeader(&file, listKind_, ClassName());
-  try {
-    ReadData(&file, true);
-  } catch (const EReadError& e) {
-    throw EReadError(fileName + ": " + e.Message());
-  }
+  KWOLoadListFile(fileName, listKind_, ClassName(), [this](TStream* file) { ReadData(file, true); });
 }
 
 void TKWOCustomContainer::SaveToFile(const AnsiString& fileName) { KWOSaveListFile(fileName, listKind_, items_); }

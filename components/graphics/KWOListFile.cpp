@@ -25,12 +25,17 @@ auto namingFile(const AnsiString& fileName, F body) -> decltype(body()) {
 TKWOListOffsets readOffsets(TStream* stream, std::uint32_t count) {
   if (static_cast<std::uint64_t>(count) * 4 > static_cast<std::uint64_t>(bytesLeft(stream)))
     throw EReadError(Format("The list claims %u items; its offset table is not there", count));
+  // One read for the whole table.
+  std::vector<std::uint8_t> table(std::size_t{4} * count);
+  if (count > 0) stream->ReadBuffer(table.data(), static_cast<int>(table.size()));
   TKWOListOffsets offsets(count);
-  const std::int64_t tableEnd = stream->Position() + std::int64_t{4} * count;
+  const std::int64_t tableEnd = stream->Position();
   const std::int64_t size = stream->Size();
-  for (std::uint32_t& offset : offsets) {
-    offset = static_cast<std::uint32_t>(stReadInteger(stream));
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint8_t* p = table.data() + std::size_t{4} * i;
+    const std::uint32_t offset = p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
     if (offset < tableEnd || offset >= size) throw EReadError(Format("Item offset %u lies outside the items", offset));
+    offsets[i] = offset;
   }
   return offsets;
 }
@@ -97,24 +102,36 @@ std::vector<std::unique_ptr<TKWOListItem>> KWOReadListItems(TStream* stream, boo
   return items;
 }
 
-void KWOSaveListFile(const AnsiString& fileName, TKWOListItemClassType kind,
-                     const std::vector<TKWOListItem*>& items) {
+void KWOLoadListFile(const AnsiString& fileName, TKWOListItemClassType kind, const AnsiString& what,
+                     const std::function<void(TStream*)>& readBody) {
+  TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
+  KWOCheckListHeader(&file, kind, what);
+  namingFile(fileName, [&] { readBody(&file); });
+}
+
+void KWOSaveListFile(const AnsiString& fileName, TKWOListItemClassType kind, const std::vector<TKWOListItem*>& items) {
   TMemoryStream file;
   KWOWriteListHeader(&file, kind);
   KWOWriteListItems(&file, items, true);
-  WriteFileAtomically(fileName, std::string_view(static_cast<const char*>(file.Memory()),
-                                                 static_cast<std::size_t>(file.Size())));
+  WriteFileAtomically(fileName,
+                      std::string_view(static_cast<const char*>(file.Memory()), static_cast<std::size_t>(file.Size())));
 }
+
+namespace {
+
+TKWOListItemClassType probe(TStream* file, std::uint32_t& count, TKWOListOffsets* offsets) {
+  const TKWOListItemClassType kind = KWOReadListHeader(file);
+  file->SetPosition(1 + kKWOListHeaderLength);
+  count = bytesLeft(file) >= 4 ? static_cast<std::uint32_t>(stReadInteger(file)) : 0;
+  if (kind != icInvalid && offsets) *offsets = readOffsets(file, count);
+  return kind;
+}
+
+}  // namespace
 
 TKWOListItemClassType KWOListGetFileType(const AnsiString& fileName, std::uint32_t& count, TKWOListOffsets* offsets) {
   TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
-  return namingFile(fileName, [&] {
-    const TKWOListItemClassType kind = KWOReadListHeader(&file);
-    file.SetPosition(1 + kKWOListHeaderLength);
-    count = bytesLeft(&file) >= 4 ? static_cast<std::uint32_t>(stReadInteger(&file)) : 0;
-    if (kind != icInvalid && offsets) *offsets = readOffsets(&file, count);
-    return kind;
-  });
+  return namingFile(fileName, [&] { return probe(&file, count, offsets); });
 }
 
 bool KWOListGetItemFromStream(TStream* stream, const TKWOListOffsets* offsets, int index, TKWOListItem* item) {
@@ -128,19 +145,31 @@ bool KWOListGetItemFromStream(TStream* stream, const TKWOListOffsets* offsets, i
 
 bool KWOListGetItemFromFile(const AnsiString& fileName, TKWOListItemClassType kind, const TKWOListOffsets* offsets,
                             int index, TKWOListItem* item) {
-  TKWOListOffsets read;
-  if (!offsets) {
-    std::uint32_t count = 0;
-    const TKWOListItemClassType found = KWOListGetFileType(fileName, count, &read);
-    if (found != kind) throw Exception(KWOListOpenErrorText(fileName));
-    offsets = &read;
-  }
   TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
-  return namingFile(fileName, [&] { return KWOListGetItemFromStream(&file, offsets, index, item); });
+  return namingFile(fileName, [&] {
+    TKWOListOffsets read;
+    if (!offsets) {
+      std::uint32_t count = 0;
+      if (probe(&file, count, &read) != kind) throw Exception(KWOListOpenErrorText(fileName));
+      offsets = &read;
+    }
+    return KWOListGetItemFromStream(&file, offsets, index, item);
+  });
 }
 
 bool KWOIMLGetItem(const AnsiString& fileName, int index, TKWOListItem* item) {
   return KWOListGetItemFromFile(fileName, icImageList, nullptr, index, item);
+}
+
+void KWOSaveSingleItemFile(const AnsiString& fileName, TKWOListItem* item) { KWOSaveListFile(fileName, icImageListItem, {item}); }
+
+void KWOLoadSingleItemFile(const AnsiString& fileName, TKWOListItem* item) {
+  TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
+  KWOCheckListHeader(&file, icImageListItem, fileName);
+  namingFile(fileName, [&] {
+    file.SetPosition(1 + kKWOListHeaderLength + 4 + 4);
+    item->ReadData(&file);
+  });
 }
 
 AnsiString KWOContainerSourceFileName(TKWOContainerSource source, TKWOPathPrefix prefix, const AnsiString& fileName,

@@ -55,9 +55,12 @@ void KWOWriteListItems(TStream* stream, const std::vector<TKWOListItem*>& items,
 std::vector<std::unique_ptr<TKWOListItem>> KWOReadListItems(TStream* stream, bool withIndex,
                                                             const std::function<TKWOListItem*()>& newItem);
 
+// Opens a list file, requires the kind's header (another raises Exception KWOListOpenErrorText(what))
+// and lets readBody read the rest; an EReadError comes out with the file's name.
+void KWOLoadListFile(const AnsiString& fileName, TKWOListItemClassType kind, const AnsiString& what,
+                     const std::function<void(TStream*)>& readBody);
 // A whole list file, written to a new file that replaces fileName in one step.
-void KWOSaveListFile(const AnsiString& fileName, TKWOListItemClassType kind,
-                     const std::vector<TKWOListItem*>& items);
+void KWOSaveListFile(const AnsiString& fileName, TKWOListItemClassType kind, const std::vector<TKWOListItem*>& items);
 
 // The kind of a list file and its count (0 when the file is too short to hold one); when the kind
 // is known and offsets is given, the offsets too (checked). A file that cannot be opened raises
@@ -73,6 +76,13 @@ bool KWOListGetItemFromFile(const AnsiString& fileName, TKWOListItemClassType ki
                             int index, TKWOListItem* item);
 // Item index of an image-list file.
 bool KWOIMLGetItem(const AnsiString& fileName, int index, TKWOListItem* item);
+
+// A file of one image-list item: the header "KWOIML30", count 1, one offset (17, right after it),
+// then the item; written to a new file that replaces fileName in one step.
+void KWOSaveSingleItemFile(const AnsiString& fileName, TKWOListItem* item);
+// Reads such a file into item: another header raises Exception KWOListOpenErrorText(fileName); the
+// count and offset are skipped.
+void KWOLoadSingleItemFile(const AnsiString& fileName, TKWOListItem* item);
 
 // The file an item of a container with a file source is loaded from (Ident is the item's):
 //   sdFile   the list file: the prefix's folder and fileName

@@ -32,9 +32,7 @@ void TKWOStringListItem::DefineProperties(TFiler* filer) {
                               TStreamProc(this, &TKWOStringListItem::WriteData), true);
 }
 
-std::uint8_t TKWOStringListItem::WriteFlag() {
-  return TKWOListItem::WriteFlag() | (GetEmpty() ? 0 : kKWOItemData);
-}
+std::uint8_t TKWOStringListItem::WriteFlag() { return TKWOListItem::WriteFlag() | (GetEmpty() ? 0 : kKWOItemData); }
 
 void TKWOStringListItem::WriteData(TStream* stream) {
   WriteStd(stream);

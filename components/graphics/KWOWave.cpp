@@ -195,15 +195,11 @@ void TKWOWave::Stop() {
 }
 
 void stWriteWave(TStream* stream, TKWOWave* wave, bool compressed) {
-  if (compressed)
-    wave->SaveCompressedToStream(stream);
-  else
-    wave->SaveToStreamEx(stream);
+  if (compressed) wave->SaveCompressedToStream(stream);
+  else wave->SaveToStreamEx(stream);
 }
 
 void stReadWave(TStream* stream, TKWOWave* wave, bool compressed) {
-  if (compressed)
-    wave->LoadCompressedFromStream(stream);
-  else
-    wave->LoadFromStreamEx(stream);
+  if (compressed) wave->LoadCompressedFromStream(stream);
+  else wave->LoadFromStreamEx(stream);
 }

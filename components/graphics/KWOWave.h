@@ -50,8 +50,7 @@ struct TKWOSoundCalls {
   unsigned (*WaveOutDevices)() = nullptr;
 };
 // Flags of the sound call.
-inline constexpr unsigned KWOSndAsync = 0x0001, KWOSndNoDefault = 0x0002, KWOSndMemory = 0x0004,
-                          KWOSndLoop = 0x0008;
+inline constexpr unsigned KWOSndAsync = 0x0001, KWOSndNoDefault = 0x0002, KWOSndMemory = 0x0004, KWOSndLoop = 0x0008;
 TKWOSoundCalls KWOPlatformSoundCalls();
 // Installs calls and returns the ones before.
 TKWOSoundCalls KWOSetSoundCalls(const TKWOSoundCalls& calls);

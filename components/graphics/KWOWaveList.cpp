@@ -5,8 +5,7 @@
 
 void TKWOWaveListItem::Publish(TPublisher<TKWOWaveListItem>&) {}
 
-TKWOWaveListItem::TKWOWaveListItem(TComponent* owner)
-    : TKWOListItem(owner), wave_(std::make_unique<TKWOWave>(this)) {
+TKWOWaveListItem::TKWOWaveListItem(TComponent* owner) : TKWOListItem(owner), wave_(std::make_unique<TKWOWave>(this)) {
   wave_->OnChange = TNotifyEvent(this, &TKWOWaveListItem::waveChanged);
 }
 
@@ -27,9 +26,7 @@ void TKWOWaveListItem::DefineProperties(TFiler* filer) {
                               TStreamProc(this, &TKWOWaveListItem::WriteData), true);
 }
 
-std::uint8_t TKWOWaveListItem::WriteFlag() {
-  return TKWOListItem::WriteFlag() | (GetEmpty() ? 0 : kKWOItemData);
-}
+std::uint8_t TKWOWaveListItem::WriteFlag() { return TKWOListItem::WriteFlag() | (GetEmpty() ? 0 : kKWOItemData); }
 
 void TKWOWaveListItem::WriteData(TStream* stream) {
   WriteStd(stream);

@@ -128,6 +128,7 @@ Library::Library(SettingsResult settings, std::unique_ptr<Clock> clock) : clock_
     settingsError_ = settings.error.empty() ? "settings refused" : settings.error;
   }
   owners_.assign(modules_.size(), nullptr);
+  unplugged_.assign(modules_.size(), false);
 }
 
 Library::~Library() = default;
@@ -143,6 +144,7 @@ Library::Hit Library::hit(Call call) {
       case Fault::Kind::ShortRecv:
       case Fault::Kind::ShortConvert: h.shortCount = f.value; break;
       case Fault::Kind::ChannelCount: h.channelCount = f.value; break;
+      case Fault::Kind::Unplug: h.unplug = true; break;
     }
   }
   return h;
@@ -157,8 +159,18 @@ Library::Device* Library::find(Handle h) {
 std::int32_t Library::openDevice(Handle h, Device*& d) {
   d = find(h);
   if (d == nullptr) return kInvalidHandle;
-  if (d->module < 0) return kNotOpen;
+  if (d->module < 0 || unplugged_[static_cast<std::size_t>(d->module)]) return kNotOpen;
   return kOk;
+}
+
+void Library::unplug(int module) {
+  for (std::size_t i = 0; i < unplugged_.size(); ++i)
+    if (module < 0 || i == static_cast<std::size_t>(module)) unplugged_[i] = true;
+  clock_->wake();
+}
+
+void Library::unplugModuleOf(Handle h) {
+  if (const Device* d = find(h); d != nullptr && d->module >= 0) unplug(d->module);
 }
 
 // The frame of every call on a descriptor: under the lock, the call is counted and its injected
@@ -169,6 +181,7 @@ std::int32_t Library::onDevice(Call call, Handle h, Body body) {
   std::unique_lock lock(mutex_);
   try {
     const Hit fault = hit(call);
+    if (fault.unplug) unplugModuleOf(h);
     if (fault.fail != 0) return fault.fail;
     Device* d = nullptr;
     if (auto c = openDevice(h, d)) return c;
@@ -190,7 +203,9 @@ void Library::closeDevice(Device& d) {
 
 void* Library::create() {
   std::unique_lock lock(mutex_);
-  if (hit(Call::Create).fail != 0) return nullptr;
+  const Hit fault = hit(Call::Create);
+  if (fault.unplug) unplug(-1);
+  if (fault.fail != 0) return nullptr;
   try {
     // Handles are tokens, never reused: a freed handle stays invalid even when a later
     // descriptor gets the freed memory.
@@ -208,7 +223,9 @@ std::int32_t Library::close(Handle h) { return disconnect(Call::Close, h, false)
 // Close and Free: a descriptor that is not connected is no error.
 std::int32_t Library::disconnect(Call call, Handle h, bool forget) {
   std::unique_lock lock(mutex_);
-  if (auto c = hit(call).fail) return c;
+  const Hit fault = hit(call);
+  if (fault.unplug) unplugModuleOf(h);
+  if (fault.fail != 0) return fault.fail;
   Device* d = find(h);
   if (d == nullptr) return kInvalidHandle;
   closeDevice(*d);
@@ -219,10 +236,13 @@ std::int32_t Library::disconnect(Call call, Handle h, bool forget) {
 std::int32_t Library::listModules(Call via, std::vector<ModuleSummary>& out) {
   std::unique_lock lock(mutex_);
   try {
-    if (auto c = hit(via).fail) return c;
+    const Hit fault = hit(via);
+    if (fault.unplug) unplug(-1);
+    if (fault.fail != 0) return fault.fail;
     if (!settingsError_.empty()) return kSettingsError;
     out.clear();
-    for (const ModuleSpec& m : modules_) out.push_back({m.name, m.serial, m.flags, m.firmware});
+    for (std::size_t i = 0; i < modules_.size(); ++i)
+      if (!unplugged_[i]) out.push_back({modules_[i].name, modules_[i].serial, modules_[i].flags, modules_[i].firmware});
     return kOk;
   } catch (const std::bad_alloc&) {
     return kOutOfMemory;
@@ -231,18 +251,22 @@ std::int32_t Library::listModules(Call via, std::vector<ModuleSummary>& out) {
 
 std::int32_t Library::releaseList() {
   std::unique_lock lock(mutex_);
-  return hit(Call::ReleaseDeviceList).fail;
+  const Hit fault = hit(Call::ReleaseDeviceList);
+  if (fault.unplug) unplug(-1);
+  return fault.fail;
 }
 
 std::int32_t Library::open(Call via, Handle h, std::string_view serial) {
   std::unique_lock lock(mutex_);
   try {
-    if (auto c = hit(via).fail) return c;
-    Device* d = find(h);
-    if (d == nullptr) return kInvalidHandle;
+    const Hit fault = hit(via);
     std::size_t index = 0;
     while (index < modules_.size() && modules_[index].serial != serial) ++index;
-    if (index == modules_.size()) return kNotFound;
+    if (fault.unplug && index < modules_.size()) unplug(static_cast<int>(index));
+    if (fault.fail != 0) return fault.fail;
+    Device* d = find(h);
+    if (d == nullptr) return kInvalidHandle;
+    if (index == modules_.size() || unplugged_[index]) return kNotFound;
     if (owners_[index] != nullptr && owners_[index] != d) return kBusy;
     closeDevice(*d);
     d->module = static_cast<int>(index);
@@ -552,6 +576,7 @@ std::int32_t Library::recv(Handle h, std::uint32_t* buffer, std::uint32_t count,
   std::unique_lock lock(mutex_);
   try {
     const Hit fault = hit(Call::Recv);
+    if (fault.unplug) unplugModuleOf(h);
     if (fault.fail != 0) return fault.fail;
     Device* d = nullptr;
     if (auto c = openDevice(h, d)) return c;

@@ -2,8 +2,9 @@
 //
 // A Library holds the modules of its settings, the descriptors created on them, the injected
 // faults and a clock. Every method takes the descriptor as an opaque handle and checks it
-// first: a null, freed or never created handle gives kInvalidHandle, an unconnected one
-// kNotOpen; nothing is dereferenced before that. All methods are thread-safe.
+// first: a null, freed or never created handle gives kInvalidHandle, an unconnected one (or one
+// whose module was unplugged, Fault::Kind::Unplug) kNotOpen; nothing is dereferenced before that.
+// All methods are thread-safe.
 //
 // The calls are virtual: the device library that owns the process's Library (r717api) runs
 // them, and the other one (q717api) reaches that one copy through a pointer, never a copy
@@ -137,12 +138,17 @@ class Library {
     std::int32_t fail = 0;
     std::int64_t shortCount = -1;    // ShortRecv / ShortConvert: at most this many words
     std::int64_t channelCount = -1;  // ChannelCount: the count reported
+    bool unplug = false;             // Unplug: the module of the call goes
   };
 
   Hit hit(Call call);
   template <class Body>
   std::int32_t onDevice(Call call, Handle h, Body body);
   Device* find(Handle h);
+  // The module goes (-1: every module); a receive waiting on it returns.
+  void unplug(int module);
+  // Unplug's module of a call on descriptor h: its module, none when it is not connected.
+  void unplugModuleOf(Handle h);
   std::int32_t openDevice(Handle h, Device*& d);
   void closeDevice(Device& d);
   std::int32_t disconnect(Call call, Handle h, bool forget);
@@ -160,6 +166,7 @@ class Library {
   std::unordered_map<Handle, std::unique_ptr<Device>> devices_;
   std::uint64_t nextToken_ = 0;
   std::vector<Device*> owners_;  // per module: the descriptor connected to it
+  std::vector<bool> unplugged_;  // per module: gone until the process ends
   std::array<std::uint32_t, static_cast<std::size_t>(Call::Count)> calls_{};
   std::string callLog_;
   std::mutex logMutex_;

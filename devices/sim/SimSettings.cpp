@@ -24,6 +24,11 @@
 //   short_convert <call> <n> <words>  the n-th Q717_ProcessAdcData or Q717_ProcessData
 //                                     converts at most <words> words
 //   channel_count <n> <value>         the n-th Q717_GetLChannelCount reports <value>
+//   unplug <call> <n>                 from the n-th call of <call> on, the module that call is
+//                                     made on is gone (a call that names no module: every
+//                                     module): that call and every later call on a descriptor
+//                                     connected to it but Q717_Close and Q717_Free return the
+//                                     not-connected code, and the lists omit it
 //
 // Calls are counted from the start of the process, over all descriptors.
 #include "devices/sim/SimSettings.h"
@@ -184,8 +189,17 @@ class Parser {
       settings_.faults.push_back(f);
       return {};
     }
+    if (key == "unplug") {
+      Fault f;
+      const auto call = n == 3 ? callFromName(w[1]) : std::nullopt;
+      if (!call || !parseInt(w[2], f.nth) || f.nth == 0) return "unplug <call name> <call number from 1>";
+      f.kind = Fault::Kind::Unplug;
+      f.call = *call;
+      settings_.faults.push_back(f);
+      return {};
+    }
     return "seed, module, flags, firmware, adc_coef, dac_coef, channel, fail, short_recv, "
-           "short_convert or channel_count";
+           "short_convert, channel_count or unplug";
   }
 
   std::string moduleStatement(ModuleSpec& m, const std::vector<std::string_view>& w) {

@@ -60,14 +60,15 @@ enum class Call : int {
 const char* callName(Call call);
 std::optional<Call> callFromName(std::string_view name);
 
-// A fault: the nth call (1-based, counted over the whole process) of `call` misbehaves.
+// A fault: the nth call (1-based, counted over the whole process) of `call` misbehaves. Unplug:
+// from that call on, the module it is made on is gone (every module for a call that names none).
 struct Fault {
-  enum class Kind { Fail, ShortRecv, ShortConvert, ChannelCount };
+  enum class Kind { Fail, ShortRecv, ShortConvert, ChannelCount, Unplug };
   Kind kind = Kind::Fail;
   Call call = Call::Create;
   std::uint32_t nth = 1;
   std::int64_t value = 0;  // Fail: the code; ShortRecv/ShortConvert: at most this many words;
-                           // ChannelCount: the count reported
+                           // ChannelCount: the count reported; Unplug: none
 };
 
 struct Settings {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
+#include <thread>
 #include <type_traits>
 
 namespace sim = kestrum::sim;
@@ -122,7 +123,10 @@ const TDeviceApi kSimApi = {
     .Q717_AsyncOutDac = &forward<"Q717_AsyncOutDac", &L::asyncOutDac>,
 };
 
-void pause(std::uint32_t ms) { TSimDevice::Current().LogPause(ms); }
+void pause(std::uint32_t ms) {
+  TSimDevice::Current().LogPause(ms);
+  std::this_thread::yield();  // a thread waiting in pauses lets the others run
+}
 
 }  // namespace
 
@@ -173,6 +177,12 @@ std::vector<std::string> TSimDevice::Calls() const {
   return calls_;
 }
 
+int TSimDevice::Count(const std::string& prefix) const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(
+      std::count_if(calls_.begin(), calls_.end(), [&](const std::string& call) { return call.rfind(prefix, 0) == 0; }));
+}
+
 void TSimDevice::ClearCalls() {
   std::lock_guard lock(mutex_);
   calls_.clear();
@@ -185,8 +195,11 @@ std::vector<std::uint32_t> TSimDevice::Pauses() const {
 }
 
 void TSimDevice::Log(std::string call) {
-  std::lock_guard lock(mutex_);
-  calls_.push_back(std::move(call));
+  {
+    std::lock_guard lock(mutex_);
+    calls_.push_back(call);
+  }
+  if (OnCall) OnCall(call);
 }
 
 void TSimDevice::LogPause(std::uint32_t ms) {

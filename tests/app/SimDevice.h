@@ -3,8 +3,9 @@
 // A TSimDevice installs itself as DeviceApi() and as the pause procedure for its lifetime (one at
 // a time): every device call of the code under test goes to its own sim::Library (settings from
 // a text in the simulation's settings format, with its faults: "fail Q717_SetLChannel 3 -3"),
-// and is written to a call log; every pause is logged, not slept. Receives move the virtual
-// clock as far as they wait, so a test takes no real time. Calls may come from any thread.
+// and is written to a call log; every pause is logged, not slept (the caller only yields its
+// processor). Receives move the virtual clock as far as they wait, so a test takes no real time.
+// Calls may come from any thread.
 //
 //   TSimDevice device;                       // the default module (Z83-000117)
 //   const Q717HANDLE h = device.Open();       // a descriptor connected to the first module
@@ -13,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -41,9 +43,14 @@ public:
   // The calls since the last ClearCalls, as "Q717_SetLChannel(0, 4, 1, 0, 0)": the name and the
   // arguments after the descriptor (doubles as %g, pointers not shown), oldest first.
   std::vector<std::string> Calls() const;
+  // The calls whose log line begins with prefix.
+  int Count(const std::string& prefix) const;
   void ClearCalls();
   // The pauses, in milliseconds.
   std::vector<std::uint32_t> Pauses() const;
+  // Called with each call's log line once it is logged, before the call goes on, on the caller's
+  // thread (a test stops a thread at a chosen call). Set it before the calls begin.
+  std::function<void(const std::string& Line)> OnCall;
 
   // What a DAC output of the descriptor holds (volts; NaN for none).
   double DacOutput(Q717HANDLE h, std::uint32_t channel) { return library_->dacOutput(h, channel); }

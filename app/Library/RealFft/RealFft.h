@@ -75,8 +75,11 @@ private:
 
 // The hot loops are built twice where the compiler can choose at run time (GCC on x86-64 Linux):
 // for AVX2 and for the baseline processor. Both do the same operations in the same order (AVX2
-// brings no fused multiply-add), so their results are identical.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+// brings no fused multiply-add), so their results are identical. Not under the thread sanitizer:
+// the run-time choice is made while the program loads, before the sanitizer's own start, and its
+// instrumented code would crash there.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__) && \
+    !defined(__SANITIZE_THREAD__)
 #define RFFT_HOT __attribute__((target_clones("avx2", "default")))
 #else
 #define RFFT_HOT

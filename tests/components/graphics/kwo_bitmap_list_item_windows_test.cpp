@@ -117,7 +117,10 @@ TEST(KWOBitmapListItemTest, BadBitmapLeavesTheItem) {
   item.SetDescription("kept");
   item.SetBitmap(quarters(4, pf24bit).get());
   TMemoryStream s;
-  const std::string bytes("\x0A\x01x\x04\x00\x00\x00" "BMxx", 11);
+  const std::string bytes(
+      "\x0A\x01x\x04\x00\x00\x00"
+      "BMxx",
+      11);
   s.WriteBuffer(bytes.data(), static_cast<int>(bytes.size()));
   s.SetPosition(0);
   EXPECT_ANY_THROW(item.ReadData(&s));

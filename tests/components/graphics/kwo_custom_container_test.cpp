@@ -2,7 +2,9 @@
 // items): bytes, round trips, the probe, single items, wrong headers, hostile counts and offsets.
 #include "components/graphics/KWOStringList.h"
 
+#include "classlib/core/Streaming.h"
 #include "components/graphics/KWOStreamUtils.h"
+#include "components/graphics/KWOWaveList.h"
 
 #include "tests/classlib/core/TempDir.h"
 
@@ -59,14 +61,18 @@ TEST(KWOCustomContainerTest, ListFileBytes) {
   fill(list);
   list.SaveToFile(dir.File("two.sll"));
   const std::string b = fileBytes(dir.File("two.sll"));
-  EXPECT_EQ(b.substr(0, 9), std::string("\x08" "KWOSLL30"));
+  EXPECT_EQ(b.substr(0, 9), std::string("\x08"
+                                        "KWOSLL30"));
   EXPECT_EQ(le32(b, 9), 2u);
   EXPECT_EQ(le32(b, 13), 21u);
   // Item a: flags 0x0A, "a", then its text with its length; item b right after it.
-  EXPECT_EQ(b.substr(21, 3), std::string("\x0A\x01" "a"));
+  EXPECT_EQ(b.substr(21, 3), std::string("\x0A\x01"
+                                         "a"));
   EXPECT_EQ(le32(b, 24), 6u);
   EXPECT_EQ(le32(b, 17), 21u + 3 + 4 + 6);
-  EXPECT_EQ(b.substr(le32(b, 17)), std::string("\x07\x01" "b\x07\x00\x00\x00", 7));
+  EXPECT_EQ(b.substr(le32(b, 17)), std::string("\x07\x01"
+                                               "b\x07\x00\x00\x00",
+                                               7));
 
   TKWOStringList back(nullptr);
   back.LoadFromFile(dir.File("two.sll"));
@@ -146,7 +152,9 @@ TEST(KWOCustomContainerTest, ProbeAndSingleItems) {
 
 TEST(KWOCustomContainerTest, WrongHeaderText) {
   TempDir dir;
-  writeFile(dir.File("w.sll"), std::string("\x08" "KWOWVL30\0\0\0\0", 13));
+  writeFile(dir.File("w.sll"), std::string("\x08"
+                                           "KWOWVL30\0\0\0\0",
+                                           13));
   writeFile(dir.File("short"), "ab");
   TKWOStringList list(nullptr);
   for (const char* name : {"w.sll", "short"}) {
@@ -169,7 +177,10 @@ TEST(KWOCustomContainerTest, WrongHeaderText) {
 // container as it was and names the file.
 TEST(KWOCustomContainerTest, HostileCountsAndOffsets) {
   TempDir dir;
-  const std::string header("\x08" "KWOSLL30", 9);
+  const std::string header(
+      "\x08"
+      "KWOSLL30",
+      9);
   const struct {
     const char* name;
     std::string body;
@@ -203,6 +214,34 @@ TEST(KWOCustomContainerTest, HostileCountsAndOffsets) {
   s.SetPosition(0);
   TKWOStringList list(nullptr);
   EXPECT_THROW(list.LoadFromStream(&s), EReadError);
+}
+
+// Form files keep the items as the container's children, each with its stored form as "Internal";
+// read back, each item joins the container.
+class Holder : public TComponent {
+  KESTRUM_CLASS(Holder, TComponent)
+
+public:
+  using TComponent::TComponent;
+};
+void Holder::Publish(TPublisher<Holder>&) {}
+
+TEST(KWOCustomContainerTest, FormFiles) {
+  RegisterClasses({Holder::StaticClass(), TKWOStringList::StaticClass(), TKWOWaveList::StaticClass()});
+  Holder holder(nullptr);
+  holder.SetName("Holder1");
+  auto* list = new TKWOStringList(&holder);
+  list->SetName("Strings");
+  fill(*list);
+  const std::string text = WriteComponentText(&holder);
+  EXPECT_NE(text.find("Internal = {"), std::string::npos) << text;
+
+  Holder back(nullptr);
+  ReadComponentText(text, &back);
+  auto* read = dynamic_cast<TKWOStringList*>(back.FindComponent("Strings"));
+  ASSERT_NE(read, nullptr);
+  expectFilled(*read);
+  EXPECT_EQ(read->GetItem(1)->Owner(), read);
 }
 
 TEST(KWOCustomContainerTest, SourceFileNames) {

@@ -366,6 +366,41 @@ channel_count 1 7
   EXPECT_EQ(count, 4u);
 }
 
+// From the n-th call of the named call on, the module it is made on is gone: every call on its
+// descriptor but close and free gives kNotOpen, it is neither listed nor opened again; the other
+// module stays. A call that names no module (a listing) takes every module away.
+TEST_F(SimTest, UnplugTakesTheModuleAwayFromTheNthCallOn) {
+  make(R"(module Z83 U-1
+  channel 0 dc 1
+module Z83 U-2
+unplug Q717_Recv 2
+)",
+       "U-1");
+  void* other = lib_->create();
+  ASSERT_EQ(lib_->open(sim::Call::OpenUsb, other, "U-2"), sim::kOk);
+  startStream({0});
+  EXPECT_EQ(receive(10).size(), 10u);
+  std::uint32_t words[10];
+  EXPECT_EQ(lib_->recv(h_, words, 10, 500), sim::kNotOpen);  // the second receive: gone
+  sim::DevInfo info;
+  EXPECT_EQ(lib_->getDevInfo(h_, info), sim::kNotOpen);
+  EXPECT_EQ(lib_->streamsStop(h_), sim::kNotOpen);
+  std::vector<sim::ModuleSummary> modules;
+  ASSERT_EQ(lib_->listModules(sim::Call::GetSerialList, modules), sim::kOk);
+  ASSERT_EQ(modules.size(), 1u);
+  EXPECT_EQ(modules[0].serial, "U-2");
+  EXPECT_EQ(lib_->getDevInfo(other, info), sim::kOk);
+  EXPECT_EQ(lib_->close(h_), sim::kOk);
+  EXPECT_EQ(lib_->open(sim::Call::OpenUsb, h_, "U-1"), sim::kNotFound);
+  EXPECT_EQ(lib_->free(h_), sim::kOk);
+  h_ = nullptr;
+
+  make("module Z83 U-1\nmodule Z83 U-2\nunplug Z83_UsbGetSerialList 1\n", "U-1");
+  ASSERT_EQ(lib_->listModules(sim::Call::GetSerialList, modules), sim::kOk);
+  EXPECT_TRUE(modules.empty());
+  EXPECT_EQ(lib_->getDevInfo(h_, info), sim::kNotOpen);
+}
+
 TEST(SimSettings, BadFilesAreRefusedWithFileLineAndExpectation) {
   struct Case {
     const char* text;
@@ -384,6 +419,8 @@ TEST(SimSettings, BadFilesAreRefusedWithFileLineAndExpectation) {
       {"fail Q717_Recv 1 -9\n", "f.cfg:1: expected fail <call name>"},
       {"fail Q717_Recv 0 -5\n", "f.cfg:1: expected fail <call name>"},
       {"short_convert Q717_Recv 1 5\n", "f.cfg:1: expected short_convert"},
+      {"unplug Q717_Recv\n", "f.cfg:1: expected unplug <call name> <call number from 1>"},
+      {"unplug Q717_Recv 0\n", "f.cfg:1: expected unplug"},
       {"modul Z83 A\r\n", "f.cfg:1: expected seed, module"},
   };
   for (const Case& c : cases) {

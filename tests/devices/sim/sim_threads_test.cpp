@@ -33,6 +33,24 @@ void* slowStream(sim::Library& lib, std::uint32_t phys) {
   return h;
 }
 
+// What a receive of 1000 words without time-out on another thread returns once it waits and
+// action has run here.
+template <class Action>
+std::int32_t receiveWhile(sim::Library& lib, void* h, Action action) {
+  std::atomic<bool> waiting{false};
+  std::int32_t got = 0;
+  std::thread worker([&] {
+    std::vector<std::uint32_t> buffer(1000);
+    waiting = true;
+    got = lib.recv(h, buffer.data(), 1000, 0xFFFFFFFFu);
+  });
+  while (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  action();
+  worker.join();
+  return got;
+}
+
 }  // namespace
 
 TEST(SimThreads, ReceiveOnOneThreadWhileAnotherSetsStopsAndFrees) {
@@ -69,18 +87,25 @@ TEST(SimThreads, StoppingTheStreamsEndsAWaitingReceive) {
   void* h = slowStream(lib, 0);
   ASSERT_FALSE(HasFailure());
 
-  std::atomic<bool> waiting{false};
-  std::int32_t got = -1;
-  std::thread worker([&] {
-    std::vector<std::uint32_t> buffer(1000);
-    waiting = true;
-    got = lib.recv(h, buffer.data(), 1000, 0xFFFFFFFFu);
-  });
-  while (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_EQ(lib.streamsStop(h), sim::kOk);
-  worker.join();
+  const std::int32_t got = receiveWhile(lib, h, [&] { EXPECT_EQ(lib.streamsStop(h), sim::kOk); });
   EXPECT_GE(got, 0);
   EXPECT_LT(got, 1000);
+  EXPECT_EQ(lib.free(h), sim::kOk);
+}
+
+// A module unplugged by another thread's call ends a receive waiting on it with the not-connected
+// code.
+TEST(SimThreads, UnpluggingEndsAWaitingReceive) {
+  sim::SettingsResult settings;
+  settings.settings = sim::defaultSettings();
+  sim::Fault unplug;
+  unplug.kind = sim::Fault::Kind::Unplug;
+  unplug.call = sim::Call::AsyncOutDac;
+  settings.settings->faults.push_back(unplug);
+  sim::Library lib(std::move(settings), std::make_unique<sim::RealClock>());
+  void* h = slowStream(lib, 0);
+  ASSERT_FALSE(HasFailure());
+
+  EXPECT_EQ(receiveWhile(lib, h, [&] { EXPECT_EQ(lib.asyncOutDac(h, 0, 1.0, 3), sim::kNotOpen); }), sim::kNotOpen);
   EXPECT_EQ(lib.free(h), sim::kOk);
 }

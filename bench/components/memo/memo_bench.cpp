@@ -1,0 +1,310 @@
+// The memo's engine on generated text (lines of 20 to 60 characters of Latin and Cyrillic words,
+// 100,000 lines: about 4.2 M UTF-16 units, 8.4 MB) with 50 keywords, measured with the
+// fixed-advance font, beside a baseline that splits the same text with std::u16string_view (and
+// measures each word with the same font). Goals: loading at most 4 ms per MB and 2x the split;
+// loading, formatting at 600 pixels and highlighting at most 40 ms per MB, without keywords 2x the
+// split and measure; one typed character (keywords and reformat included) at most 3 us at 1k, 10k
+// and 100k lines; a line break at most 0.3 ms at 100k lines; find case-sensitive at most 1 ms per
+// MB and 2x std::u16string_view::find, case-insensitive at most 3 ms per MB. The figures against
+// the goals are printed at the end.
+#include <benchmark/benchmark.h>
+
+#include "components/memo/ParagraphFormat.h"
+#include "components/memo/QuendaHighlighterU.h"
+#include "tests/components/memo/MemoBenchText.h"
+#include "tests/components/memo/MemoTestSupport.h"
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr int kFull = 100000;
+using memobench::kNeedle;
+using memobench::Megabytes;
+using memobench::Text;
+using memobench::Vocabulary;
+
+void AddKeywords(TQuendaMemoCore& memo) {
+  const auto& words = Vocabulary();
+  for (int i = 0; i < 50; ++i) {
+    const TWordOptions options = i % 2 ? TWordOptions{woMatchCase, woWholeWordsOnly} : TWordOptions{woWholeWordsOnly};
+    memo.Keywords()->AddKeyWord(UnicodeString(words[static_cast<std::size_t>(i * 37)]), options, qfsBold, 1 + i % 5, 0,
+                                -1, 0x008000);
+  }
+}
+
+std::unique_ptr<TMemoryStream> StreamOf(int lines) {
+  auto stream = std::make_unique<TMemoryStream>();
+  const std::string bytes = Utf16Bytes(Text(lines));
+  stream->WriteBuffer(bytes.data(), static_cast<int>(bytes.size()));
+  return stream;
+}
+
+void Load(TQuendaMemoCore& memo, TMemoryStream& stream) {
+  stream.SetPosition(0);
+  TqdBreakKind kind;
+  memo.Paragraphs()->LoadFromStream(&stream, false, kind, nullptr, 300, false, 0);
+}
+
+// A memo 600 pixels wide on the fixed font, loaded and formatted (keywords applied).
+struct TBenchMemo {
+  TqdFixedMetrics metrics{7, 0};
+  TQuendaMemoCore memo;
+  explicit TBenchMemo(int lines, bool keywords = true) {
+    memo.SetMeasure(&metrics);
+    memo.UpdateFontMeasures();
+    memo.SetClientWidth(600);
+    if (keywords) AddKeywords(memo);
+    auto stream = StreamOf(lines);
+    Load(memo, *stream);
+    FormatParsP(&memo, 0, memo.ParCount() - 1, true);
+  }
+};
+
+// ---- Loading ----------------------------------------------------------------------------------
+
+void BM_Load_ours(benchmark::State& state) {
+  auto stream = StreamOf(static_cast<int>(state.range(0)));
+  TQuendaMemoCore memo;
+  for (auto _ : state) {
+    Load(memo, *stream);
+    benchmark::DoNotOptimize(memo.ParCount());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(stream->Size()) * state.iterations());
+}
+BENCHMARK(BM_Load_ours)->Arg(kFull)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+// The baseline's loading: the stream's characters copied out and split at the breaks into views.
+void Split(TMemoryStream& stream, std::u16string& text, std::vector<std::u16string_view>& lines) {
+  stream.SetPosition(0);
+  text.resize(static_cast<std::size_t>(stream.Size() / 2));
+  stream.ReadBuffer(text.data(), static_cast<int>(text.size() * 2));
+  lines.clear();
+  const std::u16string_view all(text);
+  for (std::size_t start = 0;;) {
+    const std::size_t cr = all.find(u'\r', start);
+    lines.push_back(all.substr(start, cr == std::u16string_view::npos ? std::u16string_view::npos : cr - start));
+    if (cr == std::u16string_view::npos) break;
+    start = cr + 2;
+  }
+}
+
+void BM_Load_split(benchmark::State& state) {
+  auto stream = StreamOf(static_cast<int>(state.range(0)));
+  std::u16string text;
+  std::vector<std::u16string_view> lines;
+  for (auto _ : state) {
+    Split(*stream, text, lines);
+    benchmark::DoNotOptimize(lines.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(stream->Size()) * state.iterations());
+}
+BENCHMARK(BM_Load_split)->Arg(kFull)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+// ---- Loading and formatting ------------------------------------------------------------------------
+
+void LoadFormat(benchmark::State& state, bool keywords) {
+  auto stream = StreamOf(static_cast<int>(state.range(0)));
+  TqdFixedMetrics metrics(7, 0);
+  TQuendaMemoCore memo;
+  memo.SetMeasure(&metrics);
+  memo.UpdateFontMeasures();
+  memo.SetClientWidth(600);
+  if (keywords) AddKeywords(memo);
+  for (auto _ : state) {
+    Load(memo, *stream);
+    FormatParsP(&memo, 0, memo.ParCount() - 1, true);
+    benchmark::DoNotOptimize(memo.Paragraphs()->LineCount());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(stream->Size()) * state.iterations());
+}
+
+void BM_LoadFormatHighlight_ours(benchmark::State& state) { LoadFormat(state, true); }
+BENCHMARK(BM_LoadFormatHighlight_ours)->Arg(kFull)->Repetitions(3)->Unit(benchmark::kMillisecond);
+void BM_LoadFormat_ours(benchmark::State& state) { LoadFormat(state, false); }
+BENCHMARK(BM_LoadFormat_ours)->Arg(kFull)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+// The baseline: split as above, then every word measured with the same font through the same
+// interface.
+void BM_LoadFormat_split(benchmark::State& state) {
+  auto stream = StreamOf(static_cast<int>(state.range(0)));
+  TqdFixedMetrics metrics(7, 0);
+  // Through the measuring interface, as the memo measures (the call is not resolved at compile time).
+  IqdTextMeasure* measure = &metrics;
+  benchmark::DoNotOptimize(measure);
+  std::u16string text;
+  std::vector<std::u16string_view> lines;
+  for (auto _ : state) {
+    Split(*stream, text, lines);
+    long total = 0;
+    for (std::u16string_view line : lines) {
+      for (std::size_t start = 0; start < line.size();) {
+        std::size_t blank = line.find(u' ', start);
+        if (blank == std::u16string_view::npos) blank = line.size();
+        int width = 0;
+        if (blank > start) measure->TextExtent(line.data() + start, static_cast<int>(blank - start), width);
+        total += width;
+        start = blank + 1;
+      }
+    }
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(stream->Size()) * state.iterations());
+}
+BENCHMARK(BM_LoadFormat_split)->Arg(kFull)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+// ---- Edits ----------------------------------------------------------------------------------------
+
+// One edit as the control makes it: the splice, the keywords of the paragraph applied again and
+// the paragraph reformatted from the edited line, with its line change carried on.
+void Edit(TQuendaMemoCore& memo, TQuendaNavigatorU& start, TQuendaNavigatorU& stop, int pos, int to,
+          const char16_t* text) {
+  TParagraphsList* list = memo.Paragraphs();
+  start.SetPos(pos);
+  stop.SetPos(to);
+  int charDelta, lineDelta;
+  bool dynsChanged;
+  list->InsertBuf(text, &start, &stop, false, true, charDelta, lineDelta, dynsChanged);
+  const int par = start.GetParNb();
+  int firstLine = start.GetParLine();
+  const int lastPar = stop.GetParNb();
+  TQuendaNavigatorU* from = memo.ScratchNav(2);
+  TQuendaNavigatorU* until = memo.ScratchNav(3);
+  from->setParNb(par);
+  until->setParNb(lastPar);
+  until->setParOffset(GetParLength(list->ParAt(lastPar)));
+  ApplyKeywordsListP(from, until);
+  for (int p = par; p <= lastPar; ++p) {
+    int lastLine, spaceWidth = 7, overhang = 0, delta, count;
+    unsigned reserved = 0;
+    int first = p == par ? firstLine : 0;
+    ReformatParP(&memo, memo.Measure(), true, memo.ClientWidth(), nullptr, p, first, lastLine, p != par, reserved,
+                 spaceWidth, overhang, delta, count);
+    if (delta) {
+      list->UpdateLines(p + 1, delta);
+      list->SetLineCount(list->LineCount() + delta);
+      list->SetVisibleLineCount(list->VisibleLineCount() + delta);
+    }
+  }
+}
+
+// Text inserted mid-paragraph in the middle of the text, then taken away again (so the text does
+// not grow).
+void InsertAndDelete(benchmark::State& state, const char16_t* text) {
+  const int lines = static_cast<int>(state.range(0));
+  TBenchMemo b(lines);
+  TQuendaNavigatorU start(&b.memo), stop(&b.memo);
+  const int pos = b.memo.Paragraphs()->ParStartPos(lines / 2) + 10;
+  const int end = pos + static_cast<int>(std::char_traits<char16_t>::length(text));
+  for (auto _ : state) {
+    Edit(b.memo, start, stop, pos, pos, text);
+    Edit(b.memo, start, stop, pos, end, u"");
+  }
+  state.SetItemsProcessed(2 * state.iterations());
+}
+
+void BM_TypeChar_ours(benchmark::State& state) { InsertAndDelete(state, u"x"); }
+BENCHMARK(BM_TypeChar_ours)->Arg(1000)->Arg(10000)->Arg(kFull)->Repetitions(3)->Unit(benchmark::kMicrosecond);
+
+void BM_BreakLine_ours(benchmark::State& state) { InsertAndDelete(state, u"\r\n"); }
+BENCHMARK(BM_BreakLine_ours)->Arg(kFull)->Repetitions(3)->Unit(benchmark::kMicrosecond);
+
+// ---- Find ----------------------------------------------------------------------------------------------
+
+void Find(benchmark::State& state, bool matchCase) {
+  const int lines = static_cast<int>(state.range(0));
+  TBenchMemo b(lines, false);
+  const UnicodeString needle(matchCase ? kNeedle : u"QUIXOTRY");
+  for (auto _ : state) {
+    b.memo.SelectFound(0, 0);
+    if (!FindTextP(&b.memo, needle, true, true, false, matchCase)) state.SkipWithError("not found");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(Text(lines).size() * 2) * state.iterations());
+}
+
+void BM_Find_ours(benchmark::State& state) { Find(state, true); }
+BENCHMARK(BM_Find_ours)->Arg(kFull)->Repetitions(3)->Unit(benchmark::kMillisecond);
+void BM_FindNoCase_ours(benchmark::State& state) { Find(state, false); }
+BENCHMARK(BM_FindNoCase_ours)->Arg(kFull)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+void BM_Find_u16find(benchmark::State& state) {
+  const std::u16string& text = Text(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    const std::size_t at = std::u16string_view(text).find(kNeedle);
+    if (at == std::u16string_view::npos) state.SkipWithError("not found");
+    benchmark::DoNotOptimize(at);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(text.size() * 2) * state.iterations());
+}
+BENCHMARK(BM_Find_u16find)->Arg(kFull)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+// Keeps each case's best time per iteration and per item over its repetitions, then prints
+// ours / reference and the figures the goals are stated in.
+class TGoalReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+      // The best of the repetitions: this machine is shared, and slower runs only measure that.
+      const std::string name = run.run_name.function_name + "/" + run.run_name.args;
+      const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      if (!seconds_.count(name) || seconds < seconds_[name]) seconds_[name] = seconds;
+      const auto items = run.counters.find("items_per_second");
+      if (items != run.counters.end() && items->second.value > 0 &&
+          (!perItem_.count(name) || 1.0 / items->second < perItem_[name]))
+        perItem_[name] = 1.0 / items->second;
+    }
+  }
+
+  void PrintGoals() const {
+    std::printf("\n");
+    const double mb = Megabytes(kFull);
+    auto time = [this](const char* name) {
+      const auto it = seconds_.find(name);
+      return it == seconds_.end() ? 0.0 : it->second;
+    };
+    auto item = [this](const char* name) {
+      const auto it = perItem_.find(name);
+      return it == perItem_.end() ? 0.0 : it->second;
+    };
+    auto ratio = [&](const char* ours, const char* reference) {
+      if (time(ours) > 0 && time(reference) > 0)
+        std::printf("ratio %s / %s: %.2f\n", ours, reference, time(ours) / time(reference));
+    };
+    ratio("BM_Load_ours/100000", "BM_Load_split/100000");
+    ratio("BM_LoadFormat_ours/100000", "BM_LoadFormat_split/100000");
+    ratio("BM_Find_ours/100000", "BM_Find_u16find/100000");
+    std::printf("load: %.2f ms per MB (goal 4)\n", time("BM_Load_ours/100000") * 1e3 / mb);
+    std::printf("load, format and highlight: %.2f ms per MB (goal 40)\n",
+                time("BM_LoadFormatHighlight_ours/100000") * 1e3 / mb);
+    std::printf("find: %.3f ms per MB (goal 1); without case: %.3f ms per MB (goal 3)\n",
+                time("BM_Find_ours/100000") * 1e3 / mb, time("BM_FindNoCase_ours/100000") * 1e3 / mb);
+    const double t1 = item("BM_TypeChar_ours/1000"), t100 = item("BM_TypeChar_ours/100000");
+    std::printf(
+        "typed character: %.2f us at 1k, %.2f us at 10k, %.2f us at 100k lines (goal 3; 100k / 1k %.2f, goal 1.5)\n",
+        t1 * 1e6, item("BM_TypeChar_ours/10000") * 1e6, t100 * 1e6, t1 > 0 ? t100 / t1 : 0.0);
+    std::printf("line break at 100k lines: %.3f ms (goal 0.3)\n", item("BM_BreakLine_ours/100000") * 1e3);
+  }
+
+private:
+  std::map<std::string, double> seconds_;
+  std::map<std::string, double> perItem_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  TGoalReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintGoals();
+  benchmark::Shutdown();
+  return 0;
+}
