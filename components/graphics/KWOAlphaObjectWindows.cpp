@@ -4,8 +4,8 @@
 #include "classlib/core/ScopeExit.h"
 #include "classlib/core/Streaming.h"
 #include "components/graphics/KWOBmpWindows.h"
+#include "components/graphics/KWOContainerWindows.h"
 #include "components/graphics/KWOCustomImageListWindows.h"
-#include "components/graphics/KWOGlobalIdentHooksWindows.h"
 
 #include <cmath>
 #include <vector>
@@ -23,6 +23,9 @@ HPALETTE copyPalette(HPALETTE palette) {
   GetPaletteEntries(palette, 0, count, logical->palPalEntry);
   return CreatePalette(logical);
 }
+
+// Whether list is one of the global container's lists, which form files name by an identifier.
+bool isGlobal(TCustomImageList* list) { return KWOIsGlobalIdent(dynamic_cast<TKWOCustomImageList*>(list)); }
 
 }  // namespace
 
@@ -121,7 +124,7 @@ HPALETTE TKWOAlphaObject::GetPalette() const { return fill_->Style() == sfNone ?
 
 bool TKWOAlphaObject::isStrengthStored() const { return std::lround(strength_ * 1000000.0) != 600000; }
 
-bool TKWOAlphaObject::isImageListStored() const { return ImageList() && !KWOHookIsGlobalIdent(ImageList()); }
+bool TKWOAlphaObject::isImageListStored() const { return ImageList() && !isGlobal(ImageList()); }
 
 void TKWOAlphaObject::AlphaBlend(TBitmap* bitmap) {
   if (fill_->Style() == sfNone || !bitmap || bitmap->Empty()) return;
@@ -152,9 +155,11 @@ void TKWOAlphaObject::DefineProperties(TFiler* filer) {
   TKWOObject::DefineProperties(filer);
   filer->DefineProperty("Internal", TReaderProc(this, &TKWOAlphaObject::readInternal),
                         TWriterProc(this, &TKWOAlphaObject::writeInternal),
-                        ImageList() && KWOHookIsGlobalIdent(ImageList()));
+                        isGlobal(ImageList()));
 }
 
-void TKWOAlphaObject::readInternal(TReader* reader) { SetImageList(KWOHookReadGlobalIdent(reader)); }
+void TKWOAlphaObject::readInternal(TReader* reader) { SetImageList(KWOReadGlobalIdent(reader)); }
 
-void TKWOAlphaObject::writeInternal(TWriter* writer) { KWOHookWriteGlobalIdent(writer, ImageList()); }
+void TKWOAlphaObject::writeInternal(TWriter* writer) {
+  KWOWriteGlobalIdent(writer, dynamic_cast<TKWOCustomImageList*>(ImageList()));
+}

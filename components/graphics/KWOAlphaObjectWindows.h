@@ -3,8 +3,9 @@
 //
 // The object watches its image list: when the list changes, and when the image or list index does,
 // the fill's list bitmap is taken again from the list (or emptied when the item is not there), and
-// the object notifies its owner. A list the library keeps globally is stored by its identifier in the
-// defined property "Internal", any other one as the published ImageList.
+// the object notifies its owner. A list of the global container (KWOContainer) is stored by its
+// identifier in the defined property "Internal" (KWOWriteGlobalIdent), any other one as the published
+// ImageList; an identifier that names no global list reads as no list.
 #pragma once
 
 #include "classlib/visual/ImgList.h"

@@ -14,22 +14,25 @@
 
 void TKWOShapeFill::Publish(TPublisher<TKWOShapeFill>& p) {
   p.Property("Bitmap", &TKWOShapeFill::Bitmap, &TKWOShapeFill::SetBitmap);
+  p.Property("Png", &TKWOShapeFill::Png, &TKWOShapeFill::SetPng);
   p.Property("Gradient", &TKWOShapeFill::Gradient, &TKWOShapeFill::SetGradient);
   p.Property("Style", &TKWOShapeFill::Style, &TKWOShapeFill::SetStyle).Default(sfBrush);
   p.Property("TileMode", &TKWOShapeFill::TileMode, &TKWOShapeFill::SetTileMode).Default(tmTile);
 }
 
 TKWOShapeFill::TKWOShapeFill(TPersistent* owner)
-    : TKWOObject(owner), bitmap_(std::make_unique<TBitmap>()),
+    : TKWOObject(owner), bitmap_(std::make_unique<TBitmap>()), png_(std::make_unique<TKWOPNGObject>()),
       gradient_(std::make_unique<TKWOGradient>(this)), listBitmap_(std::make_unique<TBitmap>()) {
   const TNotifyEvent changed(this, &TKWOShapeFill::partChanged);
   bitmap_->OnChange = changed;
+  png_->OnChange = changed;
   gradient_->OnChange = changed;
 }
 
 TKWOShapeFill::~TKWOShapeFill() {
   // The parts go without telling: the owner is being destroyed, or leaves this object.
   bitmap_->OnChange = nullptr;
+  png_->OnChange = nullptr;
   gradient_->OnChange = nullptr;
 }
 
@@ -48,6 +51,7 @@ void TKWOShapeFill::Assign(TPersistent* source) {
 
 void TKWOShapeFill::assignShape(TKWOShapeFill* other) {
   bitmap_->Assign(other->Bitmap());
+  png_->Assign(other->Png());
   gradient_->Assign(other->Gradient());
   listBitmap_->Assign(other->ListBitmap());
   SetStyle(other->Style());
@@ -58,6 +62,8 @@ AnsiString TKWOShapeFill::GetSetStr() {
   const AnsiString name = GetEnumName(KestrumEnumTypeInfo(static_cast<TKWOFillStyle*>(nullptr)), style_);
   return "{" + name.SubString(3, name.Length()) + "}";
 }
+
+void TKWOShapeFill::SetPng(TKWOPNGObject* value) { png_->Assign(value); }
 
 void TKWOShapeFill::SetListBitmap(TBitmap* value) {
   listBitmap_->Assign(value);
@@ -251,7 +257,8 @@ bool TKWOFillObject::FillCanvas(TCanvas* canvas, const TRect& rect, TColor backg
   TBitmap* aside = asideBitmap().Take(width, height);
   const TScopeExit give([&] { asideBitmap().Give(aside); });
   const TRect part(0, 0, width, height);
-  if (GetTransparent())
+  // A picture with transparent pixels shows the canvas through them too.
+  if (GetTransparent() || (Style() == sfPng && Png()->Transparent()))
     BitBlt(aside->Canvas()->Handle(), 0, 0, width, height, canvas->Handle(), rect.Left, rect.Top, SRCCOPY);
   if (!paint(aside->Canvas(), part, background)) return false;
   KWOAlphaCopyRect(canvas->Handle(), rect, aside->Canvas()->Handle(), part, alphaLevel_, true);
@@ -368,8 +375,9 @@ bool TKWOFillObject::paint(TCanvas* canvas, const TRect& rect, TColor background
     }
 
     case sfPng:
-      // No picture to draw yet (see the top of KWOFillObjectWindows.h).
-      return false;
+      if (Png()->Empty() || (TileMode() != tmNone && TileMode() != tmStretch)) return false;
+      Png()->Draw(canvas, rect);
+      return true;
   }
   return false;
 }

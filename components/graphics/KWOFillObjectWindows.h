@@ -1,9 +1,9 @@
 // How a control's area is filled: TKWOShapeFill (a brush pattern, a brush, a bitmap or a bitmap of an
-// image list in one of six tile modes, a gradient) and TKWOFillObject, which adds the bitmap's
-// alignment and offset, the brush, options and an alpha level, and paints.
+// image list in one of six tile modes, a gradient, a PNG picture) and TKWOFillObject, which adds the
+// bitmap's alignment and offset, the brush, options and an alpha level, and paints.
 //
 // Both are sub-objects (TKWOObject): every setter compares, stores a changed value and notifies the
-// owner; the owned bitmap, gradient and brush notify through them. A fill object's
+// owner; the owned bitmap, PNG picture, gradient and brush notify through them. A fill object's
 // alignment and offsets only notify where they matter: a bitmap style in tile mode tmNone.
 //
 // Painting (FillCanvas) by style and tile mode:
@@ -15,9 +15,9 @@
 //                     tmTile: tiled; tmVerticalTile / tmHorizontalTile: stretched to the area's width /
 //                     height, then tiled. An empty bitmap: the background and false.
 //   sfGradient        the gradient's colours (KWOGradientPaintExt), through a bitmap with foGrUseBitmap
-//   sfPng             nothing and false, so that the caller fills by other means: the fill holds no
-//                     PNG picture until the drawing picture is in the library (then: the picture
-//                     stretched over the area in tmNone and tmStretch, nothing and false otherwise)
+//   sfPng             the picture stretched over the area (its transparent pixels show what is
+//                     there) in tmNone and tmStretch; in the other tile modes, or for an empty
+//                     picture, nothing and false, so that the caller fills by other means
 // "The background" is a solid fill of the background colour when foFillInner is set. With an alpha
 // level below 255 the fill is painted aside and blended over what the canvas shows. Nothing is painted
 // outside the area: tiles, and a bitmap larger than the area or moved beyond it, are cut at its edges.
@@ -27,6 +27,7 @@
 #include "classlib/visual/Graphics.h"
 #include "components/graphics/KWOGradientWindows.h"
 #include "components/graphics/KWOGraph.h"
+#include "components/graphics/Png.h"
 #include "components/runtime/KWOObject.h"
 
 #include <cstdint>
@@ -41,7 +42,7 @@ class TKWOShapeFill : public TKWOObject {
   KESTRUM_CLASS(TKWOShapeFill, TKWOObject)
 
 public:
-  // sfBrush, tmTile, an empty bitmap and list bitmap, a default gradient.
+  // sfBrush, tmTile, an empty bitmap, PNG picture and list bitmap, a default gradient.
   explicit TKWOShapeFill(TPersistent* owner);
   ~TKWOShapeFill() override;
 
@@ -52,6 +53,9 @@ public:
 
   TBitmap* Bitmap() const { return bitmap_.get(); }
   void SetBitmap(TBitmap* value) { bitmap_->Assign(value); }
+  // The picture of sfPng (kept in form files as its PNG data).
+  TKWOPNGObject* Png() const { return png_.get(); }
+  void SetPng(TKWOPNGObject* value);
   TKWOGradient* Gradient() const { return gradient_.get(); }
   void SetGradient(TKWOGradient* value) { gradient_->Assign(value); }
   // The bitmap of sfBitmapList, taken from an image list (by the alpha object).
@@ -81,6 +85,7 @@ private:
   void partChanged(TObject* sender);
 
   std::unique_ptr<TBitmap> bitmap_;
+  std::unique_ptr<TKWOPNGObject> png_;
   std::unique_ptr<TKWOGradient> gradient_;
   TKWOFillStyle style_ = sfBrush;
   TKWOTileMode tileMode_ = tmTile;

@@ -5,13 +5,14 @@
 
 #include "classlib/core/Streaming.h"
 #include "classlib/core/ScopeExit.h"
-#include "components/graphics/KWOGlobalIdentHooksWindows.h"
+#include "components/graphics/KWOContainerWindows.h"
+#include "components/graphics/KWOGraphicsUnits.h"
 #include "tests/classlib/visual/GraphicsTestUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -89,18 +90,12 @@ TEST(AlphaObjectTest, StrengthIsStoredOnlyAwayFromItsDefault) {
   EXPECT_NE(written(0.0f).find("Strength = 0"), std::string::npos);
 }
 
+// The global container's lists are stored by their identifiers, any other list by its name.
 TEST(AlphaObjectTest, AGlobalListIsStoredByItsIdentifier) {
-  static TImageList* global = nullptr;
-  TImageList globalList(nullptr, 2, 2), ownList(nullptr, 2, 2);
-  global = &globalList;
-  TKWOGlobalIdentHooks hooks;
-  hooks.IsGlobalIdent = [](TCustomImageList* list) { return list == global; };
-  hooks.ReadGlobalIdent = [](TReader* reader) -> TCustomImageList* {
-    return reader->ReadIdent() == "GlobalImages" ? global : nullptr;
-  };
-  hooks.WriteGlobalIdent = [](TWriter* writer, TCustomImageList*) { writer->WriteIdent("GlobalImages"); };
-  KWOSetGlobalIdentHooks(hooks);
-  const TScopeExit uninstall([] { KWOSetGlobalIdentHooks({}); });
+  KWOStartGraphics();
+  const TScopeExit end([] { KWOEndGraphics(); });
+  ASSERT_NE(KWOContainer, nullptr);
+  TImageList ownList(nullptr, 2, 2);
 
   auto written = [](TCustomImageList* list) {
     TKWOAlphaObject alpha(nullptr);
@@ -109,16 +104,22 @@ TEST(AlphaObjectTest, AGlobalListIsStoredByItsIdentifier) {
     writer.WritePropertyList(&alpha);
     return writer.Text();
   };
-  const std::string globalText = written(&globalList);
-  EXPECT_NE(globalText.find("Internal = GlobalImages"), std::string::npos) << globalText;
-  EXPECT_EQ(globalText.find("ImageList"), std::string::npos) << globalText;
+  const struct {
+    TCustomImageList* list;
+    const char* internal;
+  } globals[] = {{KWOContainer->ImageList(), "Internal = KWOIML30"}, {KWOContainer->BitmapList(), "Internal = KWOBML30"}};
+  for (const auto& g : globals) {
+    const std::string text = written(g.list);
+    EXPECT_NE(text.find(g.internal), std::string::npos) << text;
+    EXPECT_EQ(text.find("ImageList"), std::string::npos) << text;
+  }
   EXPECT_EQ(written(&ownList).find("Internal"), std::string::npos);
 
-  // Read back: the identifier names the global list; another one, or no routines, give no list.
-  for (const auto& [text, expected, installed] :
-       {std::tuple{"<item Internal = GlobalImages end>", &globalList, true},
-        {"<item Internal = Other end>", nullptr, true}, {"<item Internal = GlobalImages end>", nullptr, false}}) {
-    if (!installed) KWOSetGlobalIdentHooks({});
+  // Read back: the identifier names the global list; another one gives no list.
+  for (const auto& [text, expected] :
+       {std::pair<const char*, TCustomImageList*>{"<item Internal = KWOIML30 end>", KWOContainer->ImageList()},
+        {"<item Internal = KWOBML30 end>", KWOContainer->BitmapList()},
+        {"<item Internal = KWOWVL30 end>", nullptr}}) {
     TKWOAlphaObject alpha(nullptr);
     alpha.SetImageList(&ownList);
     TReader reader(text);
@@ -152,10 +153,14 @@ TEST(AlphaObjectTest, TheListBitmapFollowsTheImageList) {
   list.Add(&blue, nullptr);  // the list tells: the image is there now
   EXPECT_EQ(Pixels(*alpha.FillObject()->ListBitmap()).substr(0, 7), "FF0000 ");
   EXPECT_GE(changes, 2);
-  // A class-library list is one list: the list index is checked against its count (see the bridges).
-  alpha.SetIndex(1, 2);
+  // A class-library list is one list: its images are counted, whatever the list index.
+  alpha.SetIndex(0, 2);
   EXPECT_TRUE(alpha.IMLEmpty());
   EXPECT_TRUE(alpha.FillObject()->ListBitmap()->Empty());
+  alpha.SetIndex(0, 1);
+  alpha.SetIndex(1, 5);
+  EXPECT_FALSE(alpha.IMLEmpty());
+  EXPECT_FALSE(alpha.FillObject()->ListBitmap()->Empty());
   alpha.SetIndex(1, 0);
 
   {

@@ -171,17 +171,52 @@ TEST(FillObjectTest, BrushesGradientsPngAndNone) {
     EXPECT_EQ(CountColor(b, TRect(4, 0, 8, 8), clBlue), 32);
   }
 
-  // sfPng paints nothing and reports false in every tile mode, so that the caller fills by other
-  // means (the fill holds no picture yet), translucent or not.
+  // A PNG picture is stretched over the area in tmNone and tmStretch. The other tile modes, and an
+  // empty picture, paint nothing and report false, so that the caller fills by other means.
   fill.SetStyle(sfPng);
-  for (const std::uint8_t level : {255, 128})
-    for (const TKWOTileMode mode : {tmNone, tmStretch, tmCenter, tmTile, tmVerticalTile, tmHorizontalTile}) {
-      fill.SetAlphaLevel(level);
-      fill.SetTileMode(mode);
-      MakeSurface(b, 8, 8, kCanvas);
-      EXPECT_FALSE(fill.FillCanvas(b.Canvas(), TRect(2, 2, 6, 6), kBack)) << mode;
-      EXPECT_EQ(CountColor(b, TRect(0, 0, 8, 8), kCanvas), 64) << mode;
-    }
+  fill.SetTileMode(tmStretch);
+  MakeSurface(b, 8, 8, kCanvas);
+  EXPECT_FALSE(fill.FillCanvas(b.Canvas(), TRect(2, 2, 6, 6), kBack));
+  TKWOPNGObject png(2, 8, 2, 1);
+  png.SetPixels(0, 0, clLime);
+  png.SetPixels(1, 0, clRed);
+  fill.SetPng(&png);
+  for (const TKWOTileMode mode : {tmNone, tmStretch, tmCenter, tmTile, tmVerticalTile, tmHorizontalTile}) {
+    fill.SetTileMode(mode);
+    MakeSurface(b, 8, 8, kCanvas);
+    const bool stretched = mode == tmNone || mode == tmStretch;
+    EXPECT_EQ(fill.FillCanvas(b.Canvas(), TRect(2, 2, 6, 6), kBack), stretched) << mode;
+    EXPECT_EQ(CountColor(b, TRect(2, 2, 4, 6), clLime), stretched ? 8 : 0) << mode;
+    EXPECT_EQ(CountColor(b, TRect(4, 2, 6, 6), clRed), stretched ? 8 : 0) << mode;
+    EXPECT_EQ(CountColor(b, TRect(0, 0, 8, 8), kCanvas), stretched ? 48 : 64) << mode;
+  }
+}
+
+// A translucent fill of a picture with a transparent pixel: the canvas shows through that pixel,
+// whatever an earlier translucent fill of the same size left in the bitmap painted aside.
+TEST(FillObjectTest, TranslucentPngShowsTheCanvasThroughItsTransparentPixels) {
+  TBitmap b;
+  MakeSurface(b, 6, 6, clBlack);
+  TKWOFillObject white(nullptr);
+  white.SetStyle(sfBrush);
+  white.SetAlphaLevel(128);
+  EXPECT_TRUE(white.FillCanvas(b.Canvas(), TRect(1, 1, 5, 5), kBack));
+
+  TKWOPNGObject png(2, 8, 2, 1);
+  png.SetPixels(0, 0, clLime);
+  png.SetPixels(1, 0, clRed);
+  png.CreateAlpha();
+  png.AlphaScanline(0)[0] = 0;  // the green pixel transparent, the red one opaque
+  TKWOFillObject fill(nullptr);
+  fill.SetStyle(sfPng);
+  fill.SetTileMode(tmStretch);
+  fill.SetPng(&png);
+  fill.SetAlphaLevel(128);
+  MakeSurface(b, 6, 6, clBlack);
+  EXPECT_TRUE(fill.FillCanvas(b.Canvas(), TRect(1, 1, 5, 5), kBack));
+  EXPECT_EQ(CountColor(b, TRect(1, 1, 3, 5), clBlack), 8);
+  // (255 x 128 + 0 x 128) >> 8 = 127.
+  EXPECT_EQ(CountColor(b, TRect(3, 1, 5, 5), Rgb(127, 0, 0)), 8);
 }
 
 TEST(FillObjectTest, AlphaLevelBlendsOverTheCanvas) {
@@ -309,7 +344,9 @@ TEST(FillObjectTest, NotificationsSummaryAndCopies) {
   changes = 0;
   fill.Brush()->SetColor(clRed);
   fill.Gradient()->SetColor(clLime);
-  EXPECT_EQ(changes, 2);
+  TKWOPNGObject png(2, 8, 3, 2);
+  fill.SetPng(&png);  // the owned picture tells too
+  EXPECT_EQ(changes, 3);
 
   EXPECT_EQ(fill.GetSetStr(), "{Bitmap}");
   fill.SetStyle(sfBrushBitmap);
@@ -330,6 +367,7 @@ TEST(FillObjectTest, NotificationsSummaryAndCopies) {
   EXPECT_EQ(copy.Brush()->Color(), clRed);
   EXPECT_EQ(copy.Bitmap()->Width(), 2);
   EXPECT_EQ(copy.Gradient()->Color(), clLime);
+  EXPECT_EQ(copy.Png()->Width(), 3);
 }
 
 }  // namespace
