@@ -154,8 +154,7 @@ void TKWOAlphaObject::ControlBlend(TBitmap* source, const TRect& sourceRect, con
 void TKWOAlphaObject::DefineProperties(TFiler* filer) {
   TKWOObject::DefineProperties(filer);
   filer->DefineProperty("Internal", TReaderProc(this, &TKWOAlphaObject::readInternal),
-                        TWriterProc(this, &TKWOAlphaObject::writeInternal),
-                        isGlobal(ImageList()));
+                        TWriterProc(this, &TKWOAlphaObject::writeInternal), isGlobal(ImageList()));
 }
 
 void TKWOAlphaObject::readInternal(TReader* reader) { SetImageList(KWOReadGlobalIdent(reader)); }

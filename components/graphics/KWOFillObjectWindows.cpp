@@ -285,8 +285,7 @@ bool TKWOFillObject::paint(TCanvas* canvas, const TRect& rect, TColor background
   }
 
   switch (Style()) {
-    case sfNone:
-      return false;
+    case sfNone: return false;
 
     case sfBrushBitmap: {
       if (Bitmap()->Empty()) return false;
@@ -385,7 +384,6 @@ bool TKWOFillObject::paint(TCanvas* canvas, const TRect& rect, TColor background
 bool TKWOFillObject::ClipFill(TCanvas* canvas, const TRect& rect, TColor background, std::uint32_t offset) {
   if (Style() == sfGradient && options_.Contains(foGrUseBitmap)) return FillCanvas(canvas, rect, background);
   TRect clip = rect;
-  if (offset != 0)
-    clip.Offset(static_cast<std::int16_t>(offset & 0xFFFF), static_cast<std::int16_t>(offset >> 16));
+  if (offset != 0) clip.Offset(static_cast<std::int16_t>(offset & 0xFFFF), static_cast<std::int16_t>(offset >> 16));
   return withinClip(canvas->Handle(), clip, [&] { return FillCanvas(canvas, rect, background); });
 }

@@ -3,8 +3,8 @@
 // buffer, the rectangle forms, the stored strength and the summaries.
 #include "components/graphics/KWOBitmapEffectObjectWindows.h"
 
-#include "classlib/core/Streaming.h"
 #include "classlib/core/ScopeExit.h"
+#include "classlib/core/Streaming.h"
 #include "components/graphics/KWOContainerWindows.h"
 #include "components/graphics/KWOGraphicsUnits.h"
 #include "tests/classlib/visual/GraphicsTestUtil.h"
@@ -107,7 +107,8 @@ TEST(AlphaObjectTest, AGlobalListIsStoredByItsIdentifier) {
   const struct {
     TCustomImageList* list;
     const char* internal;
-  } globals[] = {{KWOContainer->ImageList(), "Internal = KWOIML30"}, {KWOContainer->BitmapList(), "Internal = KWOBML30"}};
+  } globals[] = {{KWOContainer->ImageList(), "Internal = KWOIML30"},
+                 {KWOContainer->BitmapList(), "Internal = KWOBML30"}};
   for (const auto& g : globals) {
     const std::string text = written(g.list);
     EXPECT_NE(text.find(g.internal), std::string::npos) << text;

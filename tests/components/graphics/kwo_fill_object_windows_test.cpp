@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr TColor kBack = 0x00C000;     // the background colour passed
-constexpr TColor kCanvas = 0x808080;   // what the canvas showed before
+constexpr TColor kBack = 0x00C000;    // the background colour passed
+constexpr TColor kCanvas = 0x808080;  // what the canvas showed before
 
 // A 2 x 3 bitmap: red, blue on top, then green, yellow, then white, black.
 void MakeTile(TBitmap& b) {
@@ -31,8 +31,15 @@ std::string Picture(TBitmap& b, const TRect& r) {
   for (int y = r.Top; y < r.Bottom; ++y) {
     for (int x = r.Left; x < r.Right; ++x) {
       const TColor c = PixelAt(b, x, y);
-      s += c == clRed ? 'R' : c == clBlue ? 'B' : c == clLime ? 'L' : c == clYellow ? 'Y' : c == clWhite ? 'W'
-         : c == clBlack ? 'K' : c == kCanvas ? '.' : c == kBack ? 'g' : '?';
+      s += c == clRed      ? 'R'
+           : c == clBlue   ? 'B'
+           : c == clLime   ? 'L'
+           : c == clYellow ? 'Y'
+           : c == clWhite  ? 'W'
+           : c == clBlack  ? 'K'
+           : c == kCanvas  ? '.'
+           : c == kBack    ? 'g'
+                           : '?';
     }
     s += '/';
   }
@@ -305,7 +312,9 @@ TEST(FillObjectTest, GettersByStyle) {
     EXPECT_EQ(fill.GetTransparent(), c.transparent);
     EXPECT_EQ(fill.GetEmpty(), c.empty);
     EXPECT_EQ(fill.GetMustRedraw(), c.mustRedraw);
-    EXPECT_EQ(fill.GetBitmap(), c.style == sfBitmap ? fill.Bitmap() : c.style == sfBitmapList ? fill.ListBitmap() : nullptr);
+    EXPECT_EQ(fill.GetBitmap(), c.style == sfBitmap       ? fill.Bitmap()
+                                : c.style == sfBitmapList ? fill.ListBitmap()
+                                                          : nullptr);
   }
   // A hatched brush shows through without foFillInner.
   fill.SetStyle(sfBrush);
