@@ -366,6 +366,8 @@ TRect KWOIMLDrawExt(TCanvas* canvas, const TRect& rect, unsigned mode, TCustomIm
                     int itemIndex);
 TColor KWOIMLTransparentColor(TCustomImageList* list, int listIndex, int itemIndex);
 HPALETTE KWOIMLPalette(TCustomImageList* list, int listIndex);
+// Whether the item exists: a store's IsValidItem; for a class-library list, 0 <= itemIndex < its count
+// (its one list, whatever listIndex says); false for no list.
 bool KWOIMLIsValidItem(TCustomImageList* list, int listIndex, int itemIndex);
 void KWOIMLItemBitmap(TCustomImageList* list, int listIndex, int itemIndex, TBitmap* bitmap);
 void KWOIMLItemIcon(TCustomImageList* list, int listIndex, int itemIndex, TIcon* icon);
