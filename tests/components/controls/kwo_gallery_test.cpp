@@ -20,7 +20,7 @@ TEST_F(GalleryTest, GalleryMatchesTheReviewedImage) {
     Sleep(20);
   }
   HideCaret(nullptr);
-  const RgbImage actual = CaptureClient(g.Form->Handle());
+  const RgbImage actual = CaptureClientOnceShown(g.Form->Handle());
   const bool themed = KWOUseThemeMode(false, ttmPlatform) != ttmNone;
   const std::string name = themed ? "controls_gallery_themed" : "controls_gallery";
   FreeGallery(g);

@@ -243,7 +243,7 @@ TEST(KWOFillObjectGalleryTest, MatchesTheReviewedImage) {
     Application->ProcessMessages();
     Sleep(20);
   }
-  const RgbImage actual = CaptureClient(form->Handle());
+  const RgbImage actual = CaptureClientOnceShown(form->Handle());
   delete form;
   KWOEndGraphics();
 

@@ -137,7 +137,7 @@ TEST(PngPictureGallery, MatchesTheReviewedImage) {
     Application->ProcessMessages();
     Sleep(20);
   }
-  const RgbImage actual = CaptureClient(form->Handle());
+  const RgbImage actual = CaptureClientOnceShown(form->Handle());
   delete form;
   EXPECT_EQ(
       CompareWithReviewedImage(actual, std::string(KESTRUM_TOP) + "/tests/components/graphics/png_picture_gallery.png",
