@@ -2,6 +2,8 @@
 #include "components/controls/KWOControlsUnits.h"
 
 #include "components/controls/KWOBaseCustomControl.h"
+#include "components/controls/KWOScrollBox.h"
+#include "components/controls/KWOUnicodeControls.h"
 #include "components/controls/KWOValidation.h"
 #include "components/graphics/KWOGraphicsUnits.h"
 
@@ -10,6 +12,8 @@ namespace {
 // The classes form files place by name.
 void registerClasses() {
   RegisterClasses({TKWOBasePopupMenu::StaticClass(), TKWOValidationGroup::StaticClass()});
+  // The scroll box, the file dialogs, the form display and the hint window.
+  RegisterClasses({TKWOScrollBox::StaticClass(), TKWOHintWindow::StaticClass()});
 }
 
 constexpr TKWOUnit kUnits[] = {
