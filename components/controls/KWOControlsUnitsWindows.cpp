@@ -2,6 +2,7 @@
 #include "components/controls/KWOControlsUnits.h"
 
 #include "components/controls/KWOBaseCustomControl.h"
+#include "components/controls/KWOFileDialogs.h"
 #include "components/controls/KWOScrollBox.h"
 #include "components/controls/KWOUnicodeControls.h"
 #include "components/controls/KWOValidation.h"
@@ -13,7 +14,8 @@ namespace {
 void registerClasses() {
   RegisterClasses({TKWOBasePopupMenu::StaticClass(), TKWOValidationGroup::StaticClass()});
   // The scroll box, the file dialogs, the form display and the hint window.
-  RegisterClasses({TKWOScrollBox::StaticClass(), TKWOHintWindow::StaticClass()});
+  RegisterClasses({TKWOScrollBox::StaticClass(), TKWOOpenDialog::StaticClass(), TKWOSaveDialog::StaticClass(),
+                   TKWOHintWindow::StaticClass()});
 }
 
 constexpr TKWOUnit kUnits[] = {
