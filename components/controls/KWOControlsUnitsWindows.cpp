@@ -3,6 +3,7 @@
 
 #include "components/controls/KWOBaseCustomControl.h"
 #include "components/controls/KWOFileDialogs.h"
+#include "components/controls/KWOFormDisplay.h"
 #include "components/controls/KWOScrollBox.h"
 #include "components/controls/KWOUnicodeControls.h"
 #include "components/controls/KWOValidation.h"
@@ -15,7 +16,7 @@ void registerClasses() {
   RegisterClasses({TKWOBasePopupMenu::StaticClass(), TKWOValidationGroup::StaticClass()});
   // The scroll box, the file dialogs, the form display and the hint window.
   RegisterClasses({TKWOScrollBox::StaticClass(), TKWOOpenDialog::StaticClass(), TKWOSaveDialog::StaticClass(),
-                   TKWOHintWindow::StaticClass()});
+                   TKWOFormDisplay::StaticClass(), TKWOHintWindow::StaticClass()});
 }
 
 constexpr TKWOUnit kUnits[] = {
