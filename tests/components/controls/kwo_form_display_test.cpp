@@ -144,6 +144,17 @@ TEST_F(FormDisplayTest, ExecuteShowsOneFormOutsideTheList) {
   display_->Hide();
   EXPECT_EQ(display_->Form(), nullptr);
   EXPECT_FALSE(second->Visible());
+
+  // By name among the application's forms; an empty name unloads it.
+  auto* named = new TForm(nullptr);
+  named->SetName("Named");
+  bool namedGone = false;
+  named->OnDestroy = TNotifyEvent::FromFunction([&](TObject*) { namedGone = true; });
+  display_->SetFormName("named");
+  EXPECT_EQ(display_->Form(), named);
+  display_->SetFormName("");
+  EXPECT_TRUE(namedGone);
+  EXPECT_EQ(display_->Form(), nullptr);
 }
 
 TEST_F(FormDisplayTest, ADisplayGoingGivesBackHookedFormsItDoesNotOwn) {

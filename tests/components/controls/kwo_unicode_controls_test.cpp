@@ -185,4 +185,27 @@ TEST_F(UnicodeControlsTest, HintsStayOnTheDesktopAndLetTheMouseThrough) {
   hint->ReleaseHandle();
 }
 
+TEST_F(UnicodeControlsTest, TextRectFillsAndClipsToItsRectangle) {
+  TBitmap bitmap;
+  bitmap.SetPixelFormat(pf24bit);
+  bitmap.SetSize(60, 24);
+  TCanvas* canvas = bitmap.Canvas();
+  canvas->Brush()->SetColor(clRed);
+  canvas->FillRect(TRect(0, 0, 60, 24));
+  canvas->Brush()->SetColor(clWhite);
+  canvas->Font()->SetColor(clBlack);
+  const TRect r(10, 4, 40, 18);
+  KWOTextRect(canvas, r, 0, 0, UnicodeString(u"ЖЖЖЖЖЖЖЖ ✓"));
+  int outsideChanged = 0, insideRed = 0;
+  for (int y = 0; y < 24; ++y) {
+    for (int x = 0; x < 60; ++x) {
+      const bool red = canvas->Pixels(x, y) == clRed;
+      if (r.Contains(TPoint(x, y))) insideRed += red;
+      else outsideChanged += !red;
+    }
+  }
+  EXPECT_EQ(outsideChanged, 0) << "clipped";
+  EXPECT_EQ(insideRed, 0) << "opaque with a solid brush";
+}
+
 }  // namespace
