@@ -2,6 +2,10 @@
 #include "components/controls/KWOControlsUnits.h"
 
 #include "components/controls/KWOBaseCustomControl.h"
+#include "components/controls/KWOFileDialogs.h"
+#include "components/controls/KWOFormDisplay.h"
+#include "components/controls/KWOScrollBox.h"
+#include "components/controls/KWOUnicodeControls.h"
 #include "components/controls/KWOValidation.h"
 #include "components/graphics/KWOGraphicsUnits.h"
 
@@ -10,6 +14,9 @@ namespace {
 // The classes form files place by name.
 void registerClasses() {
   RegisterClasses({TKWOBasePopupMenu::StaticClass(), TKWOValidationGroup::StaticClass()});
+  // The scroll box, the file dialogs, the form display and the hint window.
+  RegisterClasses({TKWOScrollBox::StaticClass(), TKWOOpenDialog::StaticClass(), TKWOSaveDialog::StaticClass(),
+                   TKWOFormDisplay::StaticClass(), TKWOHintWindow::StaticClass()});
 }
 
 constexpr TKWOUnit kUnits[] = {

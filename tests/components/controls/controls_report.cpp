@@ -5,11 +5,14 @@
 //   - 1,000 setter calls in one update bracket: the time, and the repaints they cost (one);
 //   - 500 bevel panels (bmEdge, then bmWindows) against 500 of the class library's TPanel: made,
 //     shown and first painted, then painted again;
-//   - the controls gallery made, shown and freed 100 times, with the window and GDI object counts.
+//   - the controls gallery made, shown and freed 100 times, with the window and GDI object counts;
+//   - a scroll box of 32 channel rows scrolled one line until repainted, against the class library's
+//     TScrollBox with the same rows; the scroll-box gallery made, used and freed 20 times.
 //   wine build/windows/tests/components/controls/components_controls_report.exe
 #include "tests/classlib/visual/ControlsTestUtil.h"
 #include "tests/classlib/visual/TimedReport.h"
 #include "tests/components/controls/ControlsGallery.h"
+#include "tests/components/controls/ScrollBoxGallery.h"
 
 #include "classlib/visual/ExtCtrls.h"
 #include "components/controls/KWOControlsUnits.h"
@@ -116,6 +119,29 @@ void comparePanels(const char* name, const std::function<TWinControl*(TForm*)>& 
   Settle();
 }
 
+// A form with one scroll box (made by make) of 32 rows of 24 pixels, 300 x 200, shown.
+TForm* makeRowsForm(const std::function<TScrollBox*(TForm*)>& make, TScrollBox*& box) {
+  auto* form = new TForm(nullptr);
+  form->SetBounds(0, 0, 360, 260);
+  box = make(form);
+  box->SetParent(form);
+  box->SetBounds(10, 10, 300, 200);
+  box->VertScrollBar()->SetIncrement(24);
+  for (int i = 0; i < 32; ++i) MakeGalleryRow(form, box, i, 270);
+  form->Show();
+  Settle();
+  return form;
+}
+
+// One line down (or back up at the end), until the box has repainted.
+void scrollOneLine(TScrollBox* box, int& step) {
+  const bool down = (step++ / 8) % 2 == 0;
+  SendMessageW(box->Handle(), WM_VSCROLL, down ? SB_LINEDOWN : SB_LINEUP, 0);
+  SendMessageW(box->Handle(), WM_VSCROLL, SB_ENDSCROLL, 0);
+  RedrawWindow(box->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  Settle();
+}
+
 }  // namespace
 
 int main() {
@@ -126,7 +152,8 @@ int main() {
   {
     TForm* transparent = makeChildrenForm(true);
     TForm* opaque = makeChildrenForm(false);
-    CompareTimes("TransparentChildren", "opaque", "/200", [&] { Repaint(transparent); }, [&] { Repaint(opaque); });
+    CompareTimes(
+        "TransparentChildren", "opaque", "/200", [&] { Repaint(transparent); }, [&] { Repaint(opaque); });
     delete transparent;
     delete opaque;
     Settle();
@@ -175,6 +202,40 @@ int main() {
       }
     });
     std::printf("100 galleries made, shown and freed in %.0f ms: windows %d -> %d, GDI objects %d -> %d\n",
+                seconds * 1e3, windowsBefore, CountThreadWindows(), gdiBefore, CountGdiObjects());
+  }
+
+  // ---- the scroll box against the class library's ----
+  {
+    TScrollBox* ours = nullptr;
+    TScrollBox* theirs = nullptr;
+    TForm* oursForm = makeRowsForm([](TForm* f) -> TScrollBox* { return new TKWOScrollBox(f); }, ours);
+    TForm* theirsForm = makeRowsForm([](TForm* f) { return new TScrollBox(f); }, theirs);
+    int oursStep = 0, theirsStep = 0;
+    CompareTimes(
+        "ScrollBoxLine", "TScrollBox", "/32", [&] { scrollOneLine(ours, oursStep); },
+        [&] { scrollOneLine(theirs, theirsStep); });
+    delete oursForm;
+    delete theirsForm;
+    Settle();
+  }
+  {
+    {  // once for the window classes, fonts and code paths
+      TScrollGallery g = MakeScrollGallery();
+      UseScrollGallery(g);
+      FreeScrollGallery(g);
+      Settle();
+    }
+    const int windowsBefore = CountThreadWindows(), gdiBefore = CountGdiObjects();
+    const double seconds = TimeOnce([&] {
+      for (int i = 0; i < 20; ++i) {
+        TScrollGallery g = MakeScrollGallery();
+        UseScrollGallery(g);
+        FreeScrollGallery(g);
+        Settle();
+      }
+    });
+    std::printf("20 scroll-box galleries made, used and freed in %.0f ms: windows %d -> %d, GDI objects %d -> %d\n",
                 seconds * 1e3, windowsBefore, CountThreadWindows(), gdiBefore, CountGdiObjects());
   }
   KWOEndControls();
