@@ -38,7 +38,7 @@ TEST_F(GalleryTest, ScrollBoxGalleryMatchesTheReviewedImage) {
   Pump();
   RedrawWindow(g.Form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   Pump();
-  const RgbImage actual = CaptureClient(g.Form->Handle());
+  const RgbImage actual = CaptureClientOnceShown(g.Form->Handle());
   const bool themed = KWOUseThemeMode(false, ttmPlatform) != ttmNone;
   const std::string name = themed ? "scroll_box_gallery_themed" : "scroll_box_gallery";
   FreeScrollGallery(g);
