@@ -2,6 +2,8 @@
 #include "components/controls/KWOControlsUnits.h"
 
 #include "components/controls/KWOBaseCustomControl.h"
+#include "components/controls/KWOShadow.h"
+#include "components/controls/KWOSpeedButton.h"
 #include "components/controls/KWOValidation.h"
 #include "components/graphics/KWOGraphicsUnits.h"
 
@@ -10,6 +12,9 @@ namespace {
 // The classes form files place by name.
 void registerClasses() {
   RegisterClasses({TKWOBasePopupMenu::StaticClass(), TKWOValidationGroup::StaticClass()});
+  // Buttons: the glyph strip and the published classes.
+  KWORegisterGlyphStrip();
+  RegisterClasses({TKWOSpeedButton::StaticClass()});
 }
 
 constexpr TKWOUnit kUnits[] = {

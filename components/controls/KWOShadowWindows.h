@@ -1,0 +1,17 @@
+// The base routines of the library's controls that need the platform: a standard glyph cut from the
+// library's glyph strip, the flat caption close button as a bitmap, and making sure a control has its
+// window.
+#pragma once
+
+#include "classlib/visual/Controls.h"
+#include "classlib/visual/Graphics.h"
+#include "components/graphics/KWOGlyphKind.h"
+
+// bitmap = the strip's cell of kind (13 x 14); for gkCustom, which has no cell, an empty bitmap.
+// Nothing happens when the strip is missing.
+void KWOGetGlyphKind(TBitmap* bitmap, TKWOGlyphKind kind);
+// The flat caption close button, 14 x 13, drawn by the platform into (-1, -1, 15, 14) and marked
+// transparent: into bitmap, or (null) into a new bitmap the caller frees.
+TBitmap* KWOGetSysButton(TBitmap* bitmap);
+// Makes the window of a windowed control (nothing for none or a windowless one).
+void KWOCreateHandle(TControl* control);
