@@ -2,6 +2,7 @@
 #include "components/controls/KWOControlsUnits.h"
 
 #include "components/controls/KWOBaseCustomControl.h"
+#include "components/controls/KWOButton.h"
 #include "components/controls/KWOShadow.h"
 #include "components/controls/KWOSpeedButton.h"
 #include "components/controls/KWOValidation.h"
@@ -14,7 +15,7 @@ void registerClasses() {
   RegisterClasses({TKWOBasePopupMenu::StaticClass(), TKWOValidationGroup::StaticClass()});
   // Buttons: the glyph strip and the published classes.
   KWORegisterGlyphStrip();
-  RegisterClasses({TKWOSpeedButton::StaticClass()});
+  RegisterClasses({TKWOSpeedButton::StaticClass(), TKWOButton::StaticClass()});
 }
 
 constexpr TKWOUnit kUnits[] = {

@@ -13,7 +13,7 @@ void KWOGetGlyphKind(TBitmap* bitmap, TKWOGlyphKind kind) {
   TBitmap strip;
   try {
     strip.LoadFromResourceName(GetModuleHandleW(nullptr), "KWOBMPGLYPH");
-  } catch (const EResNotFound&) {
+  } catch (const Exception&) {  // missing or unreadable: no glyph
     return;
   }
   const int cell = KWOGlyphKindCell(kind);

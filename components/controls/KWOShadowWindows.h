@@ -8,7 +8,7 @@
 #include "components/graphics/KWOGlyphKind.h"
 
 // bitmap = the strip's cell of kind (13 x 14); for gkCustom, which has no cell, an empty bitmap.
-// Nothing happens when the strip is missing.
+// Nothing happens when the strip is missing or unreadable.
 void KWOGetGlyphKind(TBitmap* bitmap, TKWOGlyphKind kind);
 // The flat caption close button, 14 x 13, drawn by the platform into (-1, -1, 15, 14) and marked
 // transparent: into bitmap, or (null) into a new bitmap the caller frees.
