@@ -3,6 +3,8 @@
 
 #include "components/controls/KWOBaseCustomControl.h"
 #include "components/controls/KWOButton.h"
+#include "components/controls/KWOCheckBox.h"
+#include "components/controls/KWORadioButton.h"
 #include "components/controls/KWOShadow.h"
 #include "components/controls/KWOSpeedButton.h"
 #include "components/controls/KWOValidation.h"
@@ -15,7 +17,8 @@ void registerClasses() {
   RegisterClasses({TKWOBasePopupMenu::StaticClass(), TKWOValidationGroup::StaticClass()});
   // Buttons: the glyph strip and the published classes.
   KWORegisterGlyphStrip();
-  RegisterClasses({TKWOSpeedButton::StaticClass(), TKWOButton::StaticClass()});
+  RegisterClasses({TKWOSpeedButton::StaticClass(), TKWOButton::StaticClass(), TKWOCheckBox::StaticClass(),
+                   TKWORadioButton::StaticClass()});
 }
 
 constexpr TKWOUnit kUnits[] = {
