@@ -275,12 +275,26 @@ void TKWOBaseGraphicButton::StateChange(TKWOButtonState newState, bool force) {
   prevState_ = KWOPreviousState(state_, newState);
   state_ = newState;
   if (repaint && Visible()) {
-    if (!Transparent() || CheckOptimized()) Repaint();
+    if (!Transparent() || CheckOptimized()) paintNow();
     else Invalidate();
   }
   if (!hotTrack_) return;
   if (state_ != bsMouseOver) deactivateTimer(0);
   else if (!pressed_) activateTimer(0, 100, &TKWOBaseGraphicButton::verifyMouseOver);
+}
+
+void TKWOBaseGraphicButton::paintNow() {
+  // An opaque face (or one over a known background) is painted straight into the parent's window,
+  // without the parent's paint cycle.
+  TWinControl* parent = Parent();
+  if (!parent || !parent->HandleAllocated()) return;
+  HDC dc = GetDC(parent->Handle());
+  const int saved = SaveDC(dc);
+  SetViewportOrgEx(dc, Left(), Top(), nullptr);
+  IntersectClipRect(dc, 0, 0, Width(), Height());
+  Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+  RestoreDC(dc, saved);
+  ReleaseDC(parent->Handle(), dc);
 }
 
 bool TKWOBaseGraphicButton::Inside(int x, int y, bool release) {

@@ -183,6 +183,7 @@ private:
   // Ends a press: tracking off, the repeat timer stopped.
   void endTracking();
   void recomputeCombo();
+  void paintNow();
   void releaseSilently();
 
   std::unique_ptr<TKWOButtonLayout> buttonLayout_;

@@ -102,6 +102,7 @@ void TKWOButtonControl::SetGlyphSize(int value) {
 
 void TKWOButtonControl::SetGlyphTransparentColor(TColor value) {
   glyphTransparentColor_ = value;
+  RemoveGlyph();
   GetChange(nullptr);
 }
 

@@ -39,7 +39,10 @@ public:
   TColor GlyphTransparentColor() const { return glyphTransparentColor_; }
   void SetGlyphTransparentColor(TColor value);
   bool DownGlyph() const { return downGlyph_; }
-  void SetDownGlyph(bool value) { downGlyph_ = value; }
+  void SetDownGlyph(bool value) {
+    downGlyph_ = value;
+    RemoveGlyph();
+  }
   bool MultiLine() const { return multiLine_; }
   void SetMultiLine(bool value);
   bool ReadOnly() const { return readOnly_; }
@@ -144,7 +147,8 @@ private:
   int glyphSize_ = 13;
   bool downGlyph_ = false;
   bool pressed_ = false;
-  bool releaseAfterPaint_ = true;
+  // The strip stays between paints: made again only when what it shows changes.
+  bool releaseAfterPaint_ = false;
   bool autoSize_ = false;
   bool useBitmap_ = false;
   bool glyphFlat_ = false;
