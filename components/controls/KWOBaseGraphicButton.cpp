@@ -4,6 +4,8 @@
 #include "classlib/core/ScopeExit.h"
 #include "classlib/core/WinApi.h"
 #include "classlib/visual/Forms.h"
+#include "components/controls/KWOShadow.h"
+#include "components/controls/KWOShadowWindows.h"
 #include "components/graphics/KWOCustomImageListWindows.h"
 #include "components/graphics/KWOPNGImageList.h"
 
@@ -20,9 +22,6 @@ TRect unionOf(const TRect& a, const TRect& b) {
   return TRect(std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
                std::max(a.Bottom, b.Bottom));
 }
-
-// A timer's interval: 0 runs at the system's shortest one.
-TKWOTimerInterval timerInterval(int ms) { return static_cast<TKWOTimerInterval>(std::max(ms, 1)); }
 
 }  // namespace
 
@@ -445,17 +444,11 @@ void TKWOBaseGraphicButton::WMMouseButton(TWMMouse& message) {
 void TKWOBaseGraphicButton::activateTimer(int index, int interval, void (TKWOBaseGraphicButton::*event)(TObject*)) {
   auto& slot = timers_[static_cast<std::size_t>(index)];
   if (slot) return;
-  slot = std::make_unique<TKWOTimer>(timerInterval(interval), TNotifyEvent(this, event), true,
+  slot = std::make_unique<TKWOTimer>(KWOTimerInterval(interval), TNotifyEvent(this, event), true,
                                      useGlobalTimer_ ? tmGlobalTimer : tmNormal);
 }
 
-void TKWOBaseGraphicButton::deactivateTimer(int index) {
-  // Out of the slot first: the timer's own event may be what stops it.
-  std::unique_ptr<TKWOTimer> timer = std::move(timers_[static_cast<std::size_t>(index)]);
-  if (!timer) return;
-  timer->SetEnabled(false);
-  timer->OnTimer = nullptr;
-}
+void TKWOBaseGraphicButton::deactivateTimer(int index) { KWOStopTimer(timers_[static_cast<std::size_t>(index)]); }
 
 void TKWOBaseGraphicButton::verifyMouseOver(TObject*) {
   POINT cursor;
@@ -476,7 +469,7 @@ void TKWOBaseGraphicButton::executeRepeatedClick(TObject*) {
 
 void TKWOBaseGraphicButton::DoRepeatedClick() {
   if (clicking_) return;
-  if (TKWOTimer* timer = timers_[1].get()) timer->SetInterval(timerInterval(repeatingInterval_));
+  if (TKWOTimer* timer = timers_[1].get()) timer->SetInterval(KWOTimerInterval(repeatingInterval_));
   clicking_ = true;
   const TScopeExit done([&] { clicking_ = false; });
   Click();
@@ -548,9 +541,7 @@ void TKWOBaseGraphicButton::DropDown() {
   const TPoint at = ClientToScreen(corner);
   dropDownMenu_->SetPopupComponent(this);
   dropDownMenu_->Popup(at.x, at.y);
-  MSG pending;
-  while (PeekMessageW(&pending, nullptr, WM_MOUSEFIRST, WM_MOUSEWHEEL, PM_REMOVE)) {}
-  if (HWND capture = GetCapture()) SendMessageW(capture, WM_CANCELMODE, 0, 0);
+  KWOEndDropDownMenu();
   StateChange(bsMouseOver);
 }
 
@@ -608,16 +599,7 @@ TRect TKWOBaseGraphicButton::GetNeededSizeRect() {
 // ---- image list and life cycle ----
 
 void TKWOBaseGraphicButton::GetIMLChange(TObject*) {
-  TCustomImageList* list = ImageList();
-  // The library's own multi-list stores take ListIndex; a plain image list holds one list.
-  const int listIndex = KWOIsSingleItemImageList(list) ? 0 : ListIndex();
-  if (list && KWOIMLIsValidItem(list, listIndex, ImageIndex())) {
-    TBitmap bitmap;
-    KWOIMLItemBitmap(list, listIndex, ImageIndex(), &bitmap);
-    glyph_->SetGlyph(&bitmap);
-  } else {
-    glyph_->SetGlyph(nullptr);
-  }
+  KWOSetImageListGlyph(glyph_.get(), ImageList(), ListIndex(), ImageIndex());
   autoSizePending_ = true;
   Invalidate();
 }

@@ -6,6 +6,7 @@
 #include "classlib/core/WinApi.h"
 #include "classlib/visual/Forms.h"
 #include "components/controls/KWOButtonRules.h"
+#include "components/controls/KWOShadow.h"
 #include "components/controls/KWOShadowWindows.h"
 #include "components/graphics/KWOButtonBase.h"
 #include "components/graphics/KWOCaptionWindows.h"
@@ -118,13 +119,10 @@ void TKWOCustomButton::SetGlyphKind(TKWOGlyphKind value) {
 }
 
 void TKWOCustomButton::RequestDefaultGlyph() {
+  // Asked once per kind: a strip that cannot give the cell leaves the button without a glyph.
   if (glyphKind_ == gkCustom || defaultGlyphAsked_) return;
   defaultGlyphAsked_ = true;
-  TBitmap bitmap;
-  KWOGetGlyphKind(&bitmap, glyphKind_);
-  if (bitmap.Empty()) return;
-  glyph_->SetNumGlyphs(1);
-  glyph_->SetGlyph(&bitmap);
+  KWOSetStandardGlyph(glyph_.get(), glyphKind_);
 }
 
 void TKWOCustomButton::SetMultiLine(bool value) {
@@ -157,15 +155,7 @@ void TKWOCustomButton::SetIndex(int index, int value) {
 
 void TKWOCustomButton::GetIMLChange(TObject*) {
   if (glyphKind_ != gkCustom) return;
-  TCustomImageList* list = ImageList();
-  const int listIndex = KWOIsSingleItemImageList(list) ? 0 : listIndex_;
-  if (list && KWOIMLIsValidItem(list, listIndex, imageIndex_)) {
-    TBitmap bitmap;
-    KWOIMLItemBitmap(list, listIndex, imageIndex_, &bitmap);
-    glyph_->SetGlyph(&bitmap);
-  } else {
-    glyph_->SetGlyph(nullptr);
-  }
+  KWOSetImageListGlyph(glyph_.get(), ImageList(), listIndex_, imageIndex_);
   Invalidate();
 }
 
@@ -348,7 +338,7 @@ void TKWOCustomButton::WMMouseButton(TWMMouse& message) {
   if (message.Msg == WM_LBUTTONUP) freeTimer();
   TButton::WMMouseButton(message);
   if (message.Msg == WM_LBUTTONDOWN && repeatedClick_ && !repeatTimer_ && Enabled())
-    repeatTimer_ = std::make_unique<TKWOTimer>(std::max<int>(repeatingDelay_, 1),
+    repeatTimer_ = std::make_unique<TKWOTimer>(KWOTimerInterval(repeatingDelay_),
                                                TNotifyEvent(this, &TKWOCustomButton::executeRepeatedClick), true,
                                                useGlobalTimer_ ? tmGlobalTimer : tmNormal);
 }
@@ -369,19 +359,13 @@ void TKWOCustomButton::executeRepeatedClick(TObject*) {
 
 void TKWOCustomButton::DoRepeatedClick() {
   if (clicking_) return;
-  if (repeatTimer_) repeatTimer_->SetInterval(std::max<int>(repeatingInterval_, 1));
+  if (repeatTimer_) repeatTimer_->SetInterval(KWOTimerInterval(repeatingInterval_));
   clicking_ = true;
   const TScopeExit done([&] { clicking_ = false; });
   Click();
 }
 
-void TKWOCustomButton::freeTimer() {
-  // Out of its place first: the timer's own event may be what frees it.
-  std::unique_ptr<TKWOTimer> timer = std::move(repeatTimer_);
-  if (!timer) return;
-  timer->OnTimer = nullptr;
-  timer->SetEnabled(false);
-}
+void TKWOCustomButton::freeTimer() { KWOStopTimer(repeatTimer_); }
 
 void TKWOCustomButton::CMEnabledChanged(TMessage& message) {
   TButton::CMEnabledChanged(message);
@@ -419,9 +403,7 @@ void TKWOCustomButton::DropDown() {
   dropDownMenu_->SetPopupComponent(this);
   {
     const TScopeExit up([&] {
-      MSG pending;
-      while (PeekMessageW(&pending, nullptr, WM_MOUSEFIRST, WM_MOUSEWHEEL, PM_REMOVE)) {}
-      if (HWND capture = GetCapture()) SendMessageW(capture, WM_CANCELMODE, 0, 0);
+      KWOEndDropDownMenu();
       dropped_ = false;
       drawnState_ = bsUp;
       if (HandleAllocated()) SendMessageW(Handle(), BM_SETSTATE, 0, 0);

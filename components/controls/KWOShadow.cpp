@@ -127,3 +127,10 @@ std::string_view KWOGlyphStripDib() {
 }
 
 void KWORegisterGlyphStrip() { RegisterResource(TResourceType::Bitmap, "KWOBMPGLYPH", KWOGlyphStripDib()); }
+
+void KWOStopTimer(std::unique_ptr<TKWOTimer>& slot) {
+  std::unique_ptr<TKWOTimer> timer = std::move(slot);
+  if (!timer) return;
+  timer->OnTimer = nullptr;
+  timer->SetEnabled(false);
+}

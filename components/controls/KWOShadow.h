@@ -4,9 +4,11 @@
 #pragma once
 
 #include "classlib/core/Colors.h"
+#include "components/runtime/KWOApplication.h"
 #include "components/runtime/KWOObject.h"
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 class TComponent;
@@ -51,3 +53,8 @@ private:
 std::string_view KWOGlyphStripDib();
 // Registers the strip under the name "KWOBMPGLYPH" (the controls' start step).
 void KWORegisterGlyphStrip();
+
+// The buttons' timers: a slot's timer taken out of the slot first, then stopped and freed, so that
+// its own event may be what stops it; and an interval of 0 as the system's shortest.
+void KWOStopTimer(std::unique_ptr<TKWOTimer>& slot);
+inline TKWOTimerInterval KWOTimerInterval(int ms) { return static_cast<TKWOTimerInterval>(ms < 1 ? 1 : ms); }

@@ -3,6 +3,7 @@
 
 #include "classlib/core/Resources.h"
 #include "classlib/core/WinApi.h"
+#include "components/graphics/KWOCustomImageListWindows.h"
 
 void KWOGetGlyphKind(TBitmap* bitmap, TKWOGlyphKind kind) {
   if (!bitmap) return;
@@ -35,4 +36,29 @@ TBitmap* KWOGetSysButton(TBitmap* bitmap) {
 
 void KWOCreateHandle(TControl* control) {
   if (auto* windowed = dynamic_cast<TWinControl*>(control)) windowed->HandleNeeded();
+}
+
+void KWOSetStandardGlyph(TKWOGlyph* glyph, TKWOGlyphKind kind) {
+  TBitmap bitmap;
+  KWOGetGlyphKind(&bitmap, kind);
+  if (bitmap.Empty()) return;
+  glyph->SetNumGlyphs(1);
+  glyph->SetGlyph(&bitmap);
+}
+
+void KWOSetImageListGlyph(TKWOGlyph* glyph, TCustomImageList* list, int listIndex, int imageIndex) {
+  if (KWOIsSingleItemImageList(list)) listIndex = 0;
+  if (!list || !KWOIMLIsValidItem(list, listIndex, imageIndex)) {
+    glyph->SetGlyph(nullptr);
+    return;
+  }
+  TBitmap bitmap;
+  KWOIMLItemBitmap(list, listIndex, imageIndex, &bitmap);
+  glyph->SetGlyph(&bitmap);
+}
+
+void KWOEndDropDownMenu() {
+  MSG pending;
+  while (PeekMessageW(&pending, nullptr, WM_MOUSEFIRST, WM_MOUSEWHEEL, PM_REMOVE)) {}
+  if (HWND capture = GetCapture()) SendMessageW(capture, WM_CANCELMODE, 0, 0);
 }

@@ -83,11 +83,7 @@ void TKWOCustomSpeedButton::RequestDefaultGlyph() {
   // Asked once per kind: a strip that cannot give the cell leaves the button without a glyph.
   if (glyphKind_ == gkCustom || defaultGlyphAsked_) return;
   defaultGlyphAsked_ = true;
-  TBitmap bitmap;
-  KWOGetGlyphKind(&bitmap, glyphKind_);
-  if (bitmap.Empty()) return;
-  GlyphObject()->SetNumGlyphs(1);
-  GlyphObject()->SetGlyph(&bitmap);
+  KWOSetStandardGlyph(GlyphObject(), glyphKind_);
 }
 
 // ---- form data ----

@@ -360,6 +360,85 @@ TEST_F(SpeedButtonTest, AutoSizeFollowsTheCaptionOnceAndNotItsOwnWidth) {
   EXPECT_GT(b->Width(), width);
 }
 
+TEST_F(SpeedButtonTest, AcceleratorClicksTogglesOrOpensTheMenu) {
+  struct Case {
+    int group;
+    bool allowAllUp, pressedBefore, menu;
+    bool pressedAfter;
+    int clicks, menus;
+  };
+  const Case cases[] = {
+      {0, false, false, false, false, 1, 0},  // a plain button clicks
+      {2, false, false, false, true, 1, 0},   // an option button is pressed and clicks
+      {2, true, true, false, false, 0, 0},    // released without a click
+      {2, false, true, false, true, 0, 0},    // a group that keeps one down: nothing
+      {0, false, false, true, false, 0, 1},   // with a menu: the menu
+  };
+  for (const Case& c : cases) {
+    TTestSpeedButton* b = place(10, 10);
+    b->SetCaption("&Go");
+    b->SetGroupIndex(c.group);
+    b->SetAllowAllUp(c.allowAllUp);
+    b->SetPressed(c.pressedBefore);
+    if (c.menu) b->SetDropDownMenu(new TPopupMenu(b));
+    Show();
+    TModalScript script;
+    script.AnswerWith([](TModalRequest&) { return 0; });
+    EXPECT_EQ(b->Perform(CM_DIALOGCHAR, 'g'), 1);
+    EXPECT_EQ(b->Pressed(), c.pressedAfter) << c.group << c.pressedBefore;
+    EXPECT_EQ(b->Clicks, c.clicks) << c.group << c.pressedBefore;
+    EXPECT_EQ(static_cast<int>(script.Shown().size()), c.menus);
+    EXPECT_EQ(b->Perform(CM_DIALOGCHAR, 'x'), 0);
+    delete b;
+  }
+}
+
+TEST_F(SpeedButtonTest, ADoubleClickOnAPressedButtonFiresDblClick) {
+  TTestSpeedButton* b = place(10, 10);
+  int doubles = 0;
+  b->OnDblClick = TNotifyEvent::FromFunction([&](TObject*) { ++doubles; });
+  Show();
+  mouse(b, WM_LBUTTONDBLCLK, 5, 5);
+  release(b);
+  EXPECT_EQ(doubles, 0);
+  EXPECT_EQ(b->Clicks, 1) << "the second press of a double click presses";
+  b->SetGroupIndex(1);
+  b->SetPressed(true);
+  mouse(b, WM_LBUTTONDBLCLK, 5, 5);
+  EXPECT_EQ(doubles, 1);
+}
+
+TEST_F(SpeedButtonTest, ARotatedCaptionKeepsToTrueTypeFonts) {
+  TTestSpeedButton* b = place(10, 10);
+  b->Font()->SetName("MS Sans Serif");  // a bitmap font: it cannot turn
+  b->FontFX()->SetAngle(90);            // the FX change takes a font that can
+  EXPECT_EQ(b->Font()->Name(), "Arial");
+  EXPECT_EQ(b->FontFX()->Angle(), 90);
+  b->FontFX()->SetAngle(0);
+  b->Font()->SetName("MS Sans Serif");
+  b->FontFX()->BeginUpdate();
+  b->FontFX()->SetAngle(45);
+  b->FontFX()->EndUpdate(false);
+  b->Font()->SetSize(12);  // a font change resets the angle instead
+  EXPECT_EQ(b->FontFX()->Angle(), 0);
+  EXPECT_FALSE(b->ParentFont());
+}
+
+TEST_F(SpeedButtonTest, APlainImageListGivesItsItemWhateverTheListIndex) {
+  auto* images = new TImageList(form_);  // 16 x 16
+  TBitmap image;
+  image.SetSize(16, 16);
+  image.Canvas()->Brush()->SetColor(clRed);
+  image.Canvas()->FillRect(TRect(0, 0, 16, 16));
+  images->Add(&image, nullptr);
+  TTestSpeedButton* b = place(10, 10);
+  b->SetIndex(1, 2);  // ListIndex counts only for the library's own stores
+  b->SetImageList(images);
+  EXPECT_FALSE(b->Glyph()->Empty());
+  b->SetIndex(0, 5);  // no such item
+  EXPECT_TRUE(b->Glyph()->Empty());
+}
+
 // ---- the START road ----
 
 class TStartForm : public TForm {
