@@ -10,6 +10,7 @@
 #include "components/controls/KWOShadowWindows.h"
 #include "components/graphics/KWOButtonBase.h"
 #include "components/graphics/KWOCaptionWindows.h"
+#include "components/graphics/KWOContainerWindows.h"
 #include "components/graphics/KWOCustomImageListWindows.h"
 #include "components/graphics/KWOGraphUtilsWindows.h"
 #include "components/runtime/KWOUnicode.h"
@@ -224,6 +225,18 @@ void TKWOCustomButton::DefineProperties(TFiler* filer) {
   filer->DefineProperty("Style", TReaderProc(this, &TKWOCustomButton::readStyle), nullptr, false);
   filer->DefineProperty("ExtStyle", TReaderProc(this, &TKWOCustomButton::readExtStyle), nullptr, false);
   filer->DefineProperty("CtlXP", TReaderProc(this, &TKWOCustomButton::readCtlXP), nullptr, false);
+  // The library's global image list is named by its identifier, since the form does not own it.
+  auto* list = dynamic_cast<TKWOCustomImageList*>(ImageList());
+  filer->DefineProperty("Internal", TReaderProc(this, &TKWOCustomButton::readInternal),
+                        TWriterProc(this, &TKWOCustomButton::writeInternal), list && KWOIsGlobalIdent(list));
+}
+
+void TKWOCustomButton::readInternal(TReader* reader) {
+  if (TKWOCustomImageList* list = KWOReadGlobalIdent(reader)) SetImageList(list);
+}
+
+void TKWOCustomButton::writeInternal(TWriter* writer) {
+  KWOWriteGlobalIdent(writer, dynamic_cast<TKWOCustomImageList*>(ImageList()));
 }
 
 void TKWOCustomButton::readStyle(TReader* reader) {

@@ -160,6 +160,8 @@ private:
   void readStyle(TReader* reader);
   void readExtStyle(TReader* reader);
   void readCtlXP(TReader* reader);
+  void readInternal(TReader* reader);
+  void writeInternal(TWriter* writer);
 
   std::unique_ptr<TKWOButtonLayout> buttonLayout_;
   std::unique_ptr<TCanvas> canvas_;

@@ -9,6 +9,7 @@
 #include "classlib/visual/Dialogs.h"
 #include "components/controls/KWOButton.h"
 #include "components/controls/KWOShadow.h"
+#include "components/graphics/KWOContainerWindows.h"
 
 #include <functional>
 
@@ -197,6 +198,19 @@ TEST_F(PushButtonTest, OldStyleValuesOfFormData) {
         EReadError)
         << bad;
   }
+}
+
+TEST_F(PushButtonTest, TheGlobalImageListIsStoredByItsIdentifier) {
+  ASSERT_NE(KWOContainer, nullptr);
+  TKWOCustomImageList* global = KWOContainer->ImageList();
+  TTestButton* b = place(10, 10);
+  b->SetName("B");
+  b->SetImageList(global);
+  const std::string text = WriteComponentText(form_);
+  EXPECT_NE(text.find("Internal = KWOIML30"), std::string::npos) << text;
+  TForm again(nullptr);
+  ReadComponentText("object F: TForm\r\n  object B: TKWOButton\r\n    Internal = KWOIML30\r\n  end\r\nend\r\n", &again);
+  EXPECT_EQ(dynamic_cast<TKWOButton*>(again.FindComponent("B"))->ImageList(), global);
 }
 
 TEST_F(PushButtonTest, AStandardGlyphThatCannotBeMadeDoesNotRepaintForever) {

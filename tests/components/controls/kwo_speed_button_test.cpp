@@ -439,6 +439,18 @@ TEST_F(SpeedButtonTest, APlainImageListGivesItsItemWhateverTheListIndex) {
   EXPECT_TRUE(b->Glyph()->Empty());
 }
 
+TEST_F(SpeedButtonTest, TheMouseOverCheckFindsAMouseThatLeftWithoutNotice) {
+  TTestSpeedButton* b = place(10, 10);
+  Show();
+  SetCursorPos(2, 2);  // far from the button
+  b->Perform(CM_MOUSEENTER);
+  EXPECT_EQ(b->State(), bsMouseOver);
+  EXPECT_TRUE(b->TimerRunning(0));
+  // The check's own event takes the state back and stops its own timer.
+  ASSERT_TRUE(PumpUntil([&] { return b->State() == bsUp; }));
+  EXPECT_FALSE(b->TimerRunning(0));
+}
+
 // ---- the START road ----
 
 class TStartForm : public TForm {
