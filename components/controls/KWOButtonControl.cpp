@@ -61,6 +61,18 @@ TKWOButtonControl::~TKWOButtonControl() {
   font3D_->OnChange = nullptr;
 }
 
+bool TKWOButtonControl::GetInterface(const TGUID& iid, void*& object) {
+  if (iid == IKWOFaceControllerEditable::IID) {
+    object = static_cast<IKWOFaceControllerEditable*>(this);
+    return true;
+  }
+  if (iid == IKWOFaceControllerPressable::IID) {
+    object = static_cast<IKWOFaceControllerPressable*>(this);
+    return true;
+  }
+  return TKWOCustomPanel::GetInterface(iid, object);
+}
+
 // ---- settings ----
 
 bool TKWOButtonControl::GetBool(int index) const {

@@ -18,7 +18,9 @@
 
 #include <memory>
 
-class TKWOButtonControl : public TKWOCustomPanel {
+class TKWOButtonControl : public TKWOCustomPanel,
+                          public IKWOFaceControllerEditable,
+                          public IKWOFaceControllerPressable {
   KESTRUM_CLASS(TKWOButtonControl, TKWOCustomPanel)
 
 public:
@@ -61,11 +63,12 @@ public:
   virtual bool GetChecked() { return false; }
   virtual void SetChecked(bool) {}
   bool CanModify() const { return !readOnly_; }
-  // The face controller's questions.
-  virtual bool fcGetModified() { return false; }
-  virtual bool fcGetReadOnly() { return readOnly_; }
-  virtual bool fcGetInvalidData() { return false; }
-  virtual bool fcGetPressed() { return pressed_; }
+  // The face controller's questions (IKWOFaceControllerEditable, IKWOFaceControllerPressable).
+  bool GetInterface(const TGUID& iid, void*& object) override;
+  bool fcGetModified() override { return false; }
+  bool fcGetReadOnly() override { return readOnly_; }
+  bool fcGetInvalidData() override { return false; }
+  bool fcGetPressed() override { return pressed_; }
 
   // The cell of the strip the state shows (KWOButtonRules.h), and the strip's cell count.
   virtual int GlyphCell() = 0;

@@ -177,6 +177,22 @@ TEST_F(CheckBoxTest, ARowsBoxFromFormDataGreysAndRepaints) {
   EXPECT_LT(box->TextRect().Width(), text.Width()) << "repainted without the tracing";
 }
 
+TEST_F(CheckBoxTest, TheFaceControllerLearnsReadOnlyAndPressed) {
+  auto* box = place<TKWOCheckBox>(10, 10, "Box");
+  Show();
+  IKWOFaceControllerEditable* editable = nullptr;
+  IKWOFaceControllerPressable* pressable = nullptr;
+  ASSERT_TRUE(KWOSupports(box, editable));
+  ASSERT_TRUE(KWOSupports(box, pressable));
+  box->SetReadOnly(true);
+  EXPECT_TRUE(editable->fcGetReadOnly());
+  EXPECT_FALSE(editable->fcGetModified());
+  SendMessageW(box->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  EXPECT_TRUE(pressable->fcGetPressed());
+  SendMessageW(box->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  EXPECT_FALSE(pressable->fcGetPressed());
+}
+
 // ---- radio buttons ----
 
 TEST_F(CheckBoxTest, RadioButtonsExcludeEachOtherPerParent) {
