@@ -451,6 +451,28 @@ TEST_F(SpeedButtonTest, TheMouseOverCheckFindsAMouseThatLeftWithoutNotice) {
   EXPECT_FALSE(b->TimerRunning(0));
 }
 
+TEST_F(SpeedButtonTest, APngGlyphIsDrawnInsteadOfTheGlyph) {
+  TTestSpeedButton* b = place(10, 10);
+  b->SetThemeMode(ttmNone);
+  b->SetCaption("");
+  TBitmap picture;
+  picture.SetSize(12, 12);
+  picture.Canvas()->Brush()->SetColor(clRed);
+  picture.Canvas()->FillRect(TRect(0, 0, 12, 12));
+  TKWOPNGObject png;
+  png.Assign(&picture);
+  b->SetPngGlyph(&png);
+  b->SetUsePngGlyph(true);
+  Show();
+  b->Repaint();
+  ASSERT_EQ(b->GlyphRect().Width(), 12);
+  const TPoint centre((b->GlyphRect().Left + b->GlyphRect().Right) / 2,
+                      (b->GlyphRect().Top + b->GlyphRect().Bottom) / 2);
+  HDC dc = GetDC(form_->Handle());
+  EXPECT_EQ(GetPixel(dc, b->Left() + centre.x, b->Top() + centre.y) & 0xFFFFFF, RGB(255, 0, 0));
+  ReleaseDC(form_->Handle(), dc);
+}
+
 // ---- the START road ----
 
 class TStartForm : public TForm {
