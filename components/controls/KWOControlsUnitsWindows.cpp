@@ -6,6 +6,11 @@
 #include "components/controls/KWOFormDisplay.h"
 #include "components/controls/KWOScrollBox.h"
 #include "components/controls/KWOUnicodeControls.h"
+#include "components/controls/KWOButton.h"
+#include "components/controls/KWOCheckBox.h"
+#include "components/controls/KWORadioButton.h"
+#include "components/controls/KWOShadow.h"
+#include "components/controls/KWOSpeedButton.h"
 #include "components/controls/KWOValidation.h"
 #include "components/graphics/KWOGraphicsUnits.h"
 
@@ -17,6 +22,10 @@ void registerClasses() {
   // The scroll box, the file dialogs, the form display and the hint window.
   RegisterClasses({TKWOScrollBox::StaticClass(), TKWOOpenDialog::StaticClass(), TKWOSaveDialog::StaticClass(),
                    TKWOFormDisplay::StaticClass(), TKWOHintWindow::StaticClass()});
+  // Buttons: the glyph strip and the published classes.
+  KWORegisterGlyphStrip();
+  RegisterClasses({TKWOSpeedButton::StaticClass(), TKWOButton::StaticClass(), TKWOCheckBox::StaticClass(),
+                   TKWORadioButton::StaticClass()});
 }
 
 constexpr TKWOUnit kUnits[] = {

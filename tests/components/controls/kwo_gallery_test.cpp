@@ -48,3 +48,27 @@ TEST_F(GalleryTest, ScrollBoxGalleryMatchesTheReviewedImage) {
 }
 
 }  // namespace
+
+// ---- the buttons' gallery ----
+
+#include "tests/components/controls/ButtonsGallery.h"
+
+namespace {
+
+TEST_F(GalleryTest, ButtonsGalleryMatchesTheReviewedImage) {
+  SetCursorPos(5, 5);
+  TButtonsGallery g = MakeButtonsGallery();
+  for (int i = 0; i < 5; ++i) {
+    Pump();
+    Sleep(20);
+  }
+  const RgbImage actual = CaptureClientOnceShown(g.Form->Handle());
+  const bool themed = KWOUseThemeMode(false, ttmPlatform) != ttmNone;
+  const std::string name = themed ? "controls_buttons_gallery_themed" : "controls_buttons_gallery";
+  FreeButtonsGallery(g);
+  EXPECT_EQ(CompareWithReviewedImage(actual, std::string(KESTRUM_TOP) + "/tests/components/controls/" + name + ".png",
+                                     BesideTheProgram(name + ".actual.png")),
+            "");
+}
+
+}  // namespace

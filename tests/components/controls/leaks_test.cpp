@@ -51,3 +51,29 @@ TEST_F(LeaksTest, TheScrollBoxGalleryUsedAndFreedLeavesNoWindowsOrGdiObjects) {
 }
 
 }  // namespace
+
+// ---- the buttons' gallery: hover, press, repeated clicks, drop-down menus, glyph strips ----
+
+#include "tests/components/controls/ButtonsGallery.h"
+
+namespace {
+
+void MakeUseAndFreeButtons() {
+  TButtonsGallery g = MakeButtonsGallery();
+  UseButtonsGallery(g);
+  FreeButtonsGallery(g);
+  Pump();
+}
+
+TEST_F(LeaksTest, TheButtonsGalleryUsedAndFreedLeavesNoWindowsGdiObjectsOrTimers) {
+  MakeUseAndFreeButtons();
+  const int windows = CountThreadWindows(), gdi = CountGdiObjects(), timers = TTimer::RunningCount(),
+            pool = PoolTimers();
+  for (int i = 0; i < 3; ++i) MakeUseAndFreeButtons();
+  EXPECT_EQ(CountThreadWindows(), windows);
+  EXPECT_EQ(CountGdiObjects(), gdi);
+  EXPECT_EQ(TTimer::RunningCount(), timers);
+  EXPECT_EQ(PoolTimers(), pool);
+}
+
+}  // namespace
