@@ -1,0 +1,319 @@
+// TQuendaMemoModel: everything of the memo control that is not a window call, over the memo core:
+// the settings and options with their effects, the events, the selection and text interface, the
+// one replacement path (SetSelTextBuf) with undo and redo, whole-text streams, styled-text blocks,
+// the clipboard and column blocks, styled ranges and collapsible blocks, and the change pipeline
+// that brings lines, scroll bars and caret up to date. It reaches its window only through
+// IqdWindowServices (TqdNoWindow until the control installs its own), so it runs natively.
+//
+// Positions are memo text positions (a paragraph break counts two). The selection lies between
+// the selection start and stop navigators (start at or before stop); the caret is one of the two.
+// The signed selection length is positive when the selection extends forwards from the caret (the
+// caret at its start) and negative when backwards (the caret at its end).
+//
+// Update brackets: BeginUpdate/EndUpdate nest; the outermost bracket gets a fresh non-zero undo
+// group, so its replacements undo and redo together, and separate brackets undo one at a time.
+// EndModifications runs when the outermost bracket closes, or after a replacement outside one.
+#pragma once
+
+#include "classlib/core/Classes.h"
+#include "classlib/core/Sets.h"
+#include "classlib/core/TypInfo.h"
+#include "components/memo/MemoWindowServices.h"
+#include "components/memo/QdUndoList.h"
+#include "components/memo/QuendaMemoCore.h"
+#include "components/memo/QuendaNavigatorU.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+KESTRUM_ENUM(TQuendaMemoOption, qdoKeepColumnPos, qdoPutExtraSpaces, qdoWrapCaret, qdoInsertKeyActive,
+             qdoWideOverwriteCaret, qdoLargeWordSelect, qdoAutoScrollBars, qdoNoDragnDrop, qdoAutoIndent,
+             qdoBackIndent, qdoWindowsSelColors, qdoFullLineSelect, qdoDiscardTrailingSpaces, qdoNoFineScroll,
+             qdoNoLineSelection, qdoNoDefaultPopup, qdoBlockSelection, qdoAutoLineBreak, qdoPlainClipboard,
+             qdoPersistentBlocks, qdoNoOverwriteBlocks, qdoSmartTabs, qdoKeepParBackgnd)
+using TQuendaMemoOptions = TSet<TQuendaMemoOption>;
+KESTRUM_ENUM(TqdUpdateMode, umImmediate, umOnNeed, umBackground)
+KESTRUM_ENUM(TqdNonPrintChar, qdNPSpace, qdNPTab, qdNPReturn)
+using TqdNonPrintChars = TSet<TqdNonPrintChar>;
+
+// OnBeforeChange may replace the text a replacement inserts.
+using TqdBeforeChangeEvent = TClosure<void(TObject* Sender, UnicodeString& Text)>;
+// OnParse: the offset after the inserted text (or the character count after a load).
+using TqdParseEvent = TClosure<void(TObject* Sender, int Offset)>;
+using TqdProgressEvent = TClosure<void(TObject* Sender, int Percent)>;
+
+// The options of a new memo.
+inline constexpr TQuendaMemoOptions qdDefaultOptions{qdoPutExtraSpaces, qdoWrapCaret, qdoInsertKeyActive,
+                                                      qdoWideOverwriteCaret, qdoAutoScrollBars};
+
+class TQuendaMemoModel : public TQuendaMemoCore {
+public:
+  TQuendaMemoModel();
+  ~TQuendaMemoModel() override;
+
+  // ---- The window ----
+  IqdWindowServices* Services() const { return services_; }
+  // null: no window. The services' clock becomes the memo's tick source.
+  void SetServices(IqdWindowServices* services);
+  // The object the events and notifications name as their sender (the control; may be null).
+  TObject* Sender() const { return sender_; }
+  void SetSender(TObject* sender) { sender_ = sender; }
+  // While the memo is read from a form (the control sets it around loading).
+  bool Loading() const { return loading_; }
+  void SetLoading(bool value) { loading_ = value; }
+
+  // ---- Events and subscribers ----
+  TNotifyEvent OnChange;
+  TNotifyEvent OnSelMove;
+  TNotifyEvent OnStyleChange;
+  TNotifyEvent OnHScroll;
+  TNotifyEvent OnVScroll;
+  TqdProgressEvent OnProgress;
+  TqdParseEvent OnParse;
+  TqdBeforeChangeEvent OnBeforeChange;
+  void Subscribe(IqdsNotify* subscriber);
+  void Unsubscribe(IqdsNotify* subscriber);
+  // Tells each subscriber the events, in subscription order.
+  void DoNotify(TqdEvents events);
+  // OnChange after qdeChange.
+  virtual void Change();
+
+  // ---- Settings ----
+  TQuendaMemoOptions Options() const { return options_; }
+  // Turning qdoDiscardTrailingSpaces on reloads the text without trailing blanks (the modified
+  // flag kept); other changes repaint what they show.
+  void SetOptions(TQuendaMemoOptions value);
+  bool HasOption(TQuendaMemoOption option) const { return options_.Contains(option); }
+  // Stored in the store; a non-empty text is saved and loaded back.
+  void SetStaticFormat(bool value);
+  TqdUpdateMode UpdateMode() const { return updateMode_; }
+  void SetUpdateMode(TqdUpdateMode value) { updateMode_ = value; }
+  TQuendaLineBreak LineBreak() const { return lineBreak_; }
+  void SetLineBreak(TQuendaLineBreak value) { lineBreak_ = value; }
+  char16_t NullReplacement() const { return nullReplacement_; }
+  void SetNullReplacement(char16_t value) { nullReplacement_ = value; }
+  unsigned ProgressInterval() const { return progressInterval_; }
+  void SetProgressInterval(unsigned value) { progressInterval_ = value; }
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool value) { readOnly_ = value; }
+  bool Modified() const { return modified_; }
+  void SetModified(bool value) { modified_ = value; }
+  // Whether replacements remove pairs of equal style codes (with StaticFormat) and saving drops
+  // codes that cancel.
+  bool OptimizeCodes() const { return optimizeCodes_; }
+  void SetOptimizeCodes(bool value) { optimizeCodes_ = value; }
+  // The setters of the view settings: the plain value, then a reformat (with word wrap where only
+  // wrapping depends on it) and a repaint.
+  void SetWordWrapR(bool value);
+  void SetLeftMarginR(int value);
+  void SetRightMarginR(int value);
+  void SetTabStopsR(int value);
+  void SetColumnWrapR(int value);
+  void SetAlignmentR(TAlignment value);
+  // 1 .. 65535 fixes the line height; 0 or less follows the font (fontLineHeight).
+  int FixedLineHeight() const { return fixedLineHeight_; }
+  void SetFixedLineHeight(int value);
+  // The font's line height (text height + 1), from the measure.
+  void SetFontLineHeight(int value);
+
+  // ---- Undo limits ----
+  int UndoMaxLevel() const { return undo_.MaxLevel(); }
+  void SetUndoMaxLevel(int value) { undo_.SetMaxLevel(value); }
+  int UndoMaxSpace() const { return undo_.MaxSpace(); }
+  void SetUndoMaxSpace(int value) { undo_.SetMaxSpace(value); }
+
+  // ---- Update bracket ----
+  void BeginUpdate() override;
+  void EndUpdate() override;
+
+  // ---- Selection ----
+  TQuendaNavigatorU* SelStartNav() const { return selStart_; }
+  TQuendaNavigatorU* SelStopNav() const { return selStop_; }
+  TQuendaNavigatorU* CaretNav() const { return caret_; }
+  TQuendaNavigatorU* TopNav() const { return topNav_; }
+  int getSelStart() const { return caret_->Pos(); }
+  // Clears the selection and the pending blanks, puts the caret at offset (clamped).
+  void setSelStart(int offset);
+  int getSelLength() const { return selLength_; }
+  // From the caret, count characters forwards (positive) or backwards (negative), clamped.
+  void setSelLength(int count);
+  // The selection's lower and upper offsets.
+  int SelFrom() const { return selStart_->Pos(); }
+  int SelTo() const { return selStop_->Pos(); }
+  // Caret at caretPos, the other end at anchor (both clamped).
+  void Select(int anchor, int caretPos);
+  void SelectAll();
+  void ClearSelection() { SetSelTextBuf(nullptr); }
+  // The selected text (a column block's text for a column block).
+  UnicodeString getSelText();
+  // Prefixes the pending blanks (with qdoPutExtraSpaces, no column block), then replaces.
+  void setSelText(const UnicodeString& text);
+  int PendingBlanks() const { return pendingBlanks_; }
+  bool ColumnBlock() const { return columnBlock_; }
+  // The column block: left and right columns, first and last paragraphs.
+  TRect GetColumnBlockXY();
+  int getSelPar();
+  void setSelPar(int par);
+  int getSelLine();
+  void setSelLine(int line);
+  int getSelCol();
+  void setSelCol(int col);
+
+  // ---- Text ----
+  // Text between two offsets (clamped); empty when from is not below to.
+  UnicodeString GetTextPart(int from, int to);
+  UnicodeString GetTextContent() { return GetTextPart(0, CharCount()); }
+  // Selects all, replaces, puts the caret at 0 and the view at the top (unless updating).
+  void SetTextBuf(const char16_t* text);
+  void setTextContent(const UnicodeString& text) { SetTextBuf(text.c_str()); }
+  void Clear();
+  UnicodeString getParString(int par);
+  // Appends CR LF paragraphs until par exists, then replaces its text, in one update. A caret in an
+  // earlier paragraph stays; one in a later paragraph moves by the change with its selection; one
+  // in par itself goes to its start.
+  void setParString(int par, const UnicodeString& text);
+  // Display line's text ("" outside 0 .. total lines - 1).
+  UnicodeString getLineString(int line);
+  int getTotalLineCount();
+  int getParsOffset(int par) const;
+  int GetParFromOffset(int offset) const;
+
+  // ---- Replacement ----
+  // Replaces the selection by the 0-terminated text (null or empty: deletion) and keeps undo,
+  // navigators, attributes, highlighting and the format range in step.
+  virtual void SetSelTextBuf(const char16_t* text);
+  // With StaticFormat, wraps the selection in a pair of the style code.
+  void SetSelAttrib(char16_t code);
+
+  // ---- Undo ----
+  void Undo();
+  void Redo();
+  bool CanUndo() const { return undo_.Level() >= (undoInProgress_ ? 2 : 1); }
+  bool CanRedo() const { return undoInProgress_ ? undo_.Count() >= undo_.Level() : undo_.Count() > undo_.Level(); }
+  void ClearUndo() { undo_.Clear(); }
+  const TqdUndoList& UndoList() const { return undo_; }
+  void SaveUndo(TStream* stream) const { undo_.Save(stream); }
+  // EReadError on a broken stream, the history kept.
+  void LoadUndo(TStream* stream);
+  // Keeps the next insertion from extending the newest undo record.
+  void SetNoMerge() { noMerge_ = true; }
+
+  // ---- Streams and blocks ----
+  // Replaces the whole text by the stream's 16-bit text; the caret, view and undo start afresh.
+  void LoadFromStream(TStream* stream);
+  void SaveToStream(TStream* stream);
+  // The styled-text block of a range (either order; empty when from equals to).
+  UnicodeString DynText(int from, int to);
+  // Replaces the range by the block's text and lays its attributes. A block with no record or
+  // shorter than its records (4 + 62 N units) is refused and nothing changes; offsets are clamped
+  // into the inserted text and nesting levels into 0 .. 15.
+  bool SetDynText(int from, int to, const UnicodeString& block);
+  void CopyToClipboard();
+  void CutToClipboard();
+  void PasteFromClipboard();
+  // Inserts the lines of text as a column block at the caret's column, padding short paragraphs.
+  void InsertBlock(const UnicodeString& text);
+  // Word wrap off only: a column block from column col1 of par1 to column col2 of par2 (caret).
+  void SelectBlock(int col1, int par1, int par2, int col2);
+
+  // ---- Styled ranges and blocks ----
+  void SetDynStyle(int from, int to, TQuendaFontStyles style, bool flag, int context, int cursor, TColor color1,
+                   TColor color2, bool collapsible);
+  void ClearStyle(int offset);
+  void ClearStyleRange(int from, int to);
+  void ReApplyKeywords();
+  void MakeCollapsibleBlock(int first, int last);
+  void RemoveCollapsibleBlock(int par);
+  bool CollapseBlock(int par, int level);
+  bool ExpandBlock(int par, int level);
+  void CollapseAll(bool allLevels, bool paragraphs, bool attributes);
+  void ExpandAll(bool allLevels, bool paragraphs, bool attributes);
+  // One byte per block level containing par: byte k is the collapsed state of level k + 1.
+  std::vector<std::uint8_t> GetBlocksStates(int par);
+
+  // ---- Change pipeline ----
+  void EndModifications() override;
+  // Formats first .. last now (without force only the unformatted ones from UnformattedFrom).
+  void FormatNow(int first, int last, bool force);
+  // Everything to be formatted again, by the update mode.
+  void Reformat();
+  // Percentage of the text formatted (100 only when all is).
+  int getFormatCompleted() const;
+  // One background slice: formats from UnformattedFrom for at most 25 ms (and the paragraph under
+  // way), never beyond the last paragraph; signals the next slice while work remains.
+  void FormatSlice();
+  // The store's rules; raises EListError "Error n in " + Version on the first one broken.
+  void CheckIntegrity();
+  static const char16_t* Version() { return u"2.0"; }
+
+  // ---- View values ----
+  // Pixels per display line; visible lines of the client area.
+  int VisibleLines() const;
+
+  // The caret reference, the find's selection (TQuendaMemoCore hooks).
+  int GetCaretPos() const override { return caret_->Pos(); }
+  void SelectFound(int caretPos, int selLength) override;
+
+protected:
+  // The text store empty again: text, navigators, undo.
+  void cleanUp();
+  void notifySelMove();
+
+private:
+  friend class TQuendaMemoUStrings;
+  void replace(const char16_t* text);
+  void deleteColumnBlock();
+  void removeCodePairs(int firstPar, int lastPar, int group);
+  void moveRegisteredNavs(int startPos, int stopPos, int charDelta);
+  void repairAttributes(const DynInfoRec& oldAttr, bool dynsChanged, bool& reparse);
+  void reparse(int startPar, int lastPar, bool needed);
+  void recordUndo(int startPos, int stopPos, bool insertion, std::u16string removed, int& recordIndex);
+  int currentGroup() const { return UpdateCount() > 0 ? group_ : 0; }
+  int tabColumns() const { return TabStops() > 0 ? TabStops() : 0; }
+  void reload(bool discardTrailing);
+  void formatRange(int first, int last, bool force);
+  void findWidest();
+  void invalidateAll();
+  void updateScrollBars();
+  void refitLineHeight();
+
+  TqdNoWindow noWindow_;
+  IqdWindowServices* services_ = &noWindow_;
+  TObject* sender_ = nullptr;
+  std::vector<IqdsNotify*> subscribers_;
+
+  TQuendaNavigatorU* selStart_ = nullptr;
+  TQuendaNavigatorU* selStop_ = nullptr;
+  TQuendaNavigatorU* caret_ = nullptr;
+  TQuendaNavigatorU* topNav_ = nullptr;
+  TQuendaNavigatorU* anchor_ = nullptr;
+  TQuendaNavigatorU* work_[5] = {};
+
+  TQuendaMemoOptions options_ = qdDefaultOptions;
+  TqdUpdateMode updateMode_ = umBackground;
+  TQuendaLineBreak lineBreak_ = pbCRLF;
+  char16_t nullReplacement_ = 0;
+  unsigned progressInterval_ = 300;
+  bool readOnly_ = false;
+  bool optimizeCodes_ = true;
+  bool loading_ = false;
+  int fixedLineHeight_ = 0;
+  int fontLineHeight_ = 1;
+
+  int selLength_ = 0;
+  bool columnBlock_ = false;
+  int blockCol1_ = 0;
+  int blockCol2_ = 0;
+  int pendingBlanks_ = 0;
+  int rememberedX_ = INT32_MIN;
+  bool modified_ = false;
+
+  TqdUndoList undo_;
+  bool undoInProgress_ = false;
+  bool noMerge_ = false;
+  bool removingCodes_ = false;
+  int group_ = 0;
+  int lastGroup_ = 0;
+};

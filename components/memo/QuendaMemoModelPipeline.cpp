@@ -1,0 +1,191 @@
+// The memo model's change pipeline: EndModifications after edits, formatting now, by the update
+// mode and in background slices, the scroll-bar values, and the integrity check.
+#include "components/memo/QuendaMemoModel.h"
+
+#include "classlib/core/ScopeExit.h"
+#include "components/memo/ParagraphFormat.h"
+
+#include <algorithm>
+
+// The changed paragraphs are formatted at once; the paragraphs beyond them follow by the update
+// mode. The pixels below a change that altered the line count move instead of being repainted.
+void TQuendaMemoModel::EndModifications() {
+  TParagraphsList* list = Paragraphs();
+  if (list->LastModPar() >= 0 && list->FirstModPar() <= list->LastModPar() && list->FirstModLine() >= 0) {
+    const int count = ParCount();
+    const int first = std::clamp(list->FirstModPar(), 0, count - 1);
+    const int last = std::clamp(list->LastModPar(), first, count - 1);
+    const int oldVisible = list->VisibleLineCount();
+    const int oldTop = TopOrigin();
+    raiseUpdateCount();
+    {
+      TScopeExit lower([this] { lowerUpdateCount(); });
+      ParseStartStopNow(last);
+    }
+    for (int p = first; p <= last; ++p) list->ParAt(p)->States &= static_cast<std::uint8_t>(~qdpFormatted);
+    FormatParsP(this, first, last, true);
+    if (list->UnformattedFrom() >= first && list->UnformattedFrom() <= last + 1) {
+      int from = last + 1;
+      while (from < count && from <= list->UnformattedTo() && (list->ParAt(from)->States & qdpFormatted)) ++from;
+      list->SetUnformattedFrom(from >= count || from > list->UnformattedTo() ? count : from);
+      if (list->UnformattedFrom() >= count) list->SetUnformattedTo(-1);
+    }
+    InvalidateNavs(Navigators(), list->ParStartPos(first), last);
+    const int visibleDelta = list->VisibleLineCount() - oldVisible;
+    if (visibleDelta > 0) refitLineHeight();
+
+    if (services_->HandleAllocated()) {
+      const int height = std::max(LineHeight(), 1);
+      SetTopOrigin(topNav_->getVisibleLineNumber() * height + TopOrigin() % height);
+      const TRect client = services_->ClientRect();
+      const std::int64_t changedY =
+          std::int64_t{list->ParFirstLine(last) + list->VisibleLinesOf(last)} * height - TopOrigin();
+      if (visibleDelta != 0 || TopOrigin() != oldTop) {
+        const std::int64_t dy = std::int64_t{visibleDelta} * height + oldTop - TopOrigin();
+        if (changedY < client.Bottom && dy > -client.Bottom && dy < client.Bottom)
+          services_->ScrollRect(0, static_cast<int>(dy),
+                                TRect(client.Left, static_cast<int>(std::max<std::int64_t>(changedY, 0) -
+                                                                    std::max<std::int64_t>(dy, 0)),
+                                      client.Right, client.Bottom));
+        else services_->Invalidate();
+      }
+      const std::int64_t firstY = std::int64_t{list->FirstModLine()} * height - TopOrigin();
+      const std::int64_t lastY = changedY;
+      if (lastY > 0 && firstY < client.Bottom)
+        services_->InvalidateRect(TRect(client.Left, static_cast<int>(std::max<std::int64_t>(firstY, 0)),
+                                        client.Right, static_cast<int>(std::min<std::int64_t>(lastY, client.Bottom))));
+      updateScrollBars();
+    }
+    if ((!WordWrap() || ColumnWrap() >= 1) && WidestPar() < 0) findWidest();
+    if (last > first || visibleDelta != 0) {
+      if (updateMode_ == umImmediate) FormatNow(list->UnformattedFrom(), list->UnformattedTo(), false);
+      else if (updateMode_ == umBackground && list->UnformattedFrom() < count) services_->SignalFormat();
+    }
+  }
+  list->SetFirstModLine(list->LineCount());
+  list->SetFirstModPar(ParCount());
+  list->SetLastModPar(-1);
+  list->SetModVisibleLines(0);
+  if (list->Editing()) {
+    list->SetEditing(false);
+    Change();
+  }
+}
+
+void TQuendaMemoModel::findWidest() {
+  TParagraphsList* list = Paragraphs();
+  int widest = 0, at = 0;
+  for (int p = 0; p < ParCount(); ++p) {
+    const int width = GetFirstLine(list->ParAt(p)).Width;
+    if (width > widest) {
+      widest = width;
+      at = p;
+    }
+  }
+  SetWidestWidth(widest);
+  SetWidestPar(list->ParFirstLine(at));
+}
+
+void TQuendaMemoModel::FormatNow(int first, int last, bool force) {
+  TParagraphsList* list = Paragraphs();
+  last = std::min(last, ParCount() - 1);
+  const bool fromUnformatted = first <= list->UnformattedFrom();
+  if (!force) first = std::max(first, list->UnformattedFrom());
+  first = std::max(first, 0);
+  if (first > last) return;
+  raiseUpdateCount();
+  {
+    TScopeExit lower([this] { lowerUpdateCount(); });
+    ParseStartStopNow(last);
+  }
+  const int formatted = FormatParsP(this, first, last, force);
+  if (fromUnformatted && last + 1 > list->UnformattedFrom()) {
+    list->SetUnformattedFrom(last + 1);
+    if (last + 1 > list->UnformattedTo()) {
+      list->SetUnformattedFrom(ParCount());
+      list->SetUnformattedTo(-1);
+      if (OnProgress) OnProgress(sender_, 100);
+    }
+  }
+  if (formatted > 0) {
+    InvalidateNavs(Navigators(), list->ParStartPos(first), last);
+    refitLineHeight();
+    if (services_->HandleAllocated()) updateScrollBars();
+  }
+}
+
+void TQuendaMemoModel::Reformat() {
+  SetWidestWidth(0);
+  SetWidestPar(-1);
+  if (loading_) return;
+  TParagraphsList* list = Paragraphs();
+  for (int p = 0; p < ParCount(); ++p) list->ParAt(p)->States &= static_cast<std::uint8_t>(~qdpFormatted);
+  list->MarkUnformatted();
+  if (UpdateCount() > 0) return;
+  if (updateMode_ == umImmediate || Measure() == nullptr) {
+    FormatNow(0, ParCount() - 1, true);
+    list->SetUnformattedFrom(ParCount());
+    list->SetUnformattedTo(-1);
+  } else if (updateMode_ == umBackground) {
+    services_->SignalFormat();
+  }
+  if (!WordWrap() || ColumnWrap() >= 1) findWidest();
+  invalidateAll();
+}
+
+int TQuendaMemoModel::getFormatCompleted() const {
+  const int count = ParCount();
+  const int from = Paragraphs()->UnformattedFrom();
+  if (from >= count) return 100;
+  return static_cast<int>(std::min<std::int64_t>(std::int64_t{std::max(from, 0)} * 100 / count, 99));
+}
+
+void TQuendaMemoModel::FormatSlice() {
+  TParagraphsList* list = Paragraphs();
+  if (UpdateCount() > 0 || list->UnformattedFrom() >= ParCount()) return;
+  const std::uint32_t deadline = TickSource()() + 25;
+  const int to = std::min(list->UnformattedTo(), ParCount() - 1);
+  int p = std::max(list->UnformattedFrom(), 0);
+  int formatted = 0;
+  while (p <= to) {
+    if (!(list->ParAt(p)->States & qdpFormatted)) {
+      ParseStartStopNow(p);
+      formatted += FormatParsP(this, p, p, false);
+    }
+    ++p;
+    if (static_cast<std::int32_t>(TickSource()() - deadline) >= 0) break;
+  }
+  list->SetUnformattedFrom(p);
+  if (formatted > 0) {
+    InvalidateNavs(Navigators(), 0, to);
+    refitLineHeight();
+    if (services_->HandleAllocated()) updateScrollBars();
+  }
+  if (p > to) {
+    list->SetUnformattedFrom(ParCount());
+    list->SetUnformattedTo(-1);
+    if (OnProgress) OnProgress(sender_, 100);
+  } else {
+    services_->SignalFormat();
+  }
+}
+
+// Scroll positions are 16-bit: a range above 32760 is counted in units of several lines or pixels.
+void TQuendaMemoModel::updateScrollBars() {
+  const int height = std::max(LineHeight(), 1);
+  const int lines = Paragraphs()->VisibleLineCount();
+  const int vunit = lines > 32760 ? (lines + 32759) / 32760 : 1;
+  const TRect client = services_->ClientRect();
+  const int page = std::max((client.Bottom - client.Top) / height, 1);
+  services_->SetScrollInfo(qsbVert, (lines - 1) / vunit + page / vunit, page / vunit,
+                           TopOrigin() / height / vunit);
+  const int width = WidestWidth() + LeftMargin() + RightMargin();
+  const int hunit = width > 32760 ? (width + 32759) / 32760 : 1;
+  services_->SetScrollInfo(qsbHorz, width / hunit, (client.Right - client.Left) / hunit, LeftOrigin() / hunit);
+}
+
+void TQuendaMemoModel::CheckIntegrity() {
+  TqdStoreFault fault;
+  if (Paragraphs()->CheckStore(fault)) return;
+  throw Exception(AnsiString(fault.Message) + AnsiString(UnicodeString(Version())));
+}
