@@ -32,7 +32,7 @@ void TQuendaMemoModel::EndModifications() {
     }
     InvalidateNavs(Navigators(), list->ParStartPos(first), last);
     const int visibleDelta = list->VisibleLineCount() - oldVisible;
-    if (visibleDelta > 0) refitLineHeight();
+    refitLineHeight();
 
     if (services_->HandleAllocated()) {
       const int height = std::max(LineHeight(), 1);
