@@ -264,6 +264,8 @@ protected:
 private:
   friend class TQuendaMemoUStrings;
   void replace(const char16_t* text);
+  // Selection ends between the CR and the LF of a break stand at their paragraph's end.
+  void normalizeSelection();
   void deleteColumnBlock();
   void removeCodePairs(int firstPar, int lastPar, int group);
   void moveRegisteredNavs(int startPos, int stopPos, int charDelta);

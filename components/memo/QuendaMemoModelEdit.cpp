@@ -24,11 +24,7 @@ void TQuendaMemoModel::SetSelTextBuf(const char16_t* text) {
   }
   DoNotify(TqdEvents{qdeBeforeChange});
 
-  // A navigator between the CR and the LF of a break stands at its paragraph's end.
-  for (TQuendaNavigatorU* nav : {selStart_, selStop_}) {
-    const int length = GetParLength(nav->GetPar());
-    if (nav->GetOffset() > length) nav->setParOffset(length);
-  }
+  normalizeSelection();
   const int span = selStop_->Pos() - selStart_->Pos();
   selLength_ = selLength_ < 0 ? -span : span;
   if (span == 0 && buffer.empty() && !columnBlock_) return;
@@ -38,6 +34,13 @@ void TQuendaMemoModel::SetSelTextBuf(const char16_t* text) {
     if (buffer.empty()) return;
   }
   replace(buffer.c_str());
+}
+
+void TQuendaMemoModel::normalizeSelection() {
+  for (TQuendaNavigatorU* nav : {selStart_, selStop_}) {
+    const int length = GetParLength(nav->GetPar());
+    if (nav->GetOffset() > length) nav->setParOffset(length);
+  }
 }
 
 // Each row of the block is deleted by a nested replacement, inside one update.
@@ -317,6 +320,7 @@ void TQuendaMemoModel::Undo() {
     undo_.SetLevel(index);
     const TqdUndoRecord record = undo_.Get(index);
     Select(record.Start, record.Stop);
+    normalizeSelection();
     TqdUndoRecord swap;
     swap.Start = SelFrom();
     swap.Group = record.Group;
@@ -341,6 +345,7 @@ void TQuendaMemoModel::Redo() {
     const int index = undo_.Level();
     const TqdUndoRecord record = undo_.Get(index);
     Select(record.Start, record.Stop);
+    normalizeSelection();
     TqdUndoRecord swap;
     swap.Start = SelFrom();
     swap.Group = record.Group;

@@ -102,24 +102,29 @@ void TQuendaMemoUStrings::SaveToFileW(const AnsiString& fileName) const {
 
 void TQuendaMemoUStrings::LoadFromFileAuto(const AnsiString& fileName) {
   TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
-  if (file.Size() >= 2) {
+  LoadFromStreamAuto(&file);
+}
+
+void TQuendaMemoUStrings::LoadFromStreamAuto(TStream* stream) {
+  const std::int64_t start = stream->Position();
+  if (stream->Size() - start >= 2) {
     unsigned char signature[2] = {};
-    file.ReadBuffer(signature, 2);
+    stream->ReadBuffer(signature, 2);
     if (signature[0] == 0xFF && signature[1] == 0xFE) {
-      LoadFromStreamW(&file);
+      LoadFromStreamW(stream);
       return;
     }
     if (signature[0] == 0xFE && signature[1] == 0xFF) {
-      std::string bytes = readRest(&file);
+      std::string bytes = readRest(stream);
       bytes.resize(bytes.size() & ~std::size_t{1});
       for (std::size_t i = 0; i < bytes.size(); i += 2) std::swap(bytes[i], bytes[i + 1]);
       TStringStream swapped{AnsiString(bytes)};
       LoadFromStreamW(&swapped);
       return;
     }
-    file.SetPosition(0);
+    stream->SetPosition(start);
   }
-  LoadFromStream(&file);
+  LoadFromStream(stream);
 }
 
 void TQuendaMemoUStrings::SaveToFileWithSig(const AnsiString& fileName) const {

@@ -51,6 +51,8 @@ public:
   // After the bytes FF FE the file is 16-bit little-endian, after FE FF 16-bit big-endian (an odd
   // last byte is ignored; a file of only the signature is empty); any other file is 8-bit.
   void LoadFromFileAuto(const AnsiString& fileName);
+  // The same from a stream's position to its end.
+  void LoadFromStreamAuto(TStream* stream);
   // The bytes FF FE, then the 16-bit little-endian text.
   void SaveToFileWithSig(const AnsiString& fileName) const;
 
