@@ -304,6 +304,9 @@ private:
   int fixedLineHeight_ = 0;
   int fontLineHeight_ = 1;
 
+  // The widest line lay in the changed lines: EndModifications looks for it again only when the
+  // changed lines are now narrower.
+  bool widestTouched_ = false;
   int selLength_ = 0;
   bool columnBlock_ = false;
   int blockCol1_ = 0;

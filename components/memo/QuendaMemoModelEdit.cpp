@@ -72,7 +72,7 @@ void TQuendaMemoModel::replace(const char16_t* text) {
   if (WidestPar() >= 0) {
     const int firstLine = list->ParFirstLine(startPar);
     const int lastLine = list->ParFirstLine(stopPar) + GetLineCount(list->ParAt(stopPar)) - 1;
-    if (WidestPar() >= firstLine && WidestPar() <= lastLine) SetWidestPar(-1);
+    if (WidestPar() >= firstLine && WidestPar() <= lastLine) widestTouched_ = true;
   }
 
   const bool recording = !undoInProgress_ && !loading_ && undo_.MaxLevel() != 0;

@@ -56,6 +56,16 @@ void TQuendaMemoModel::EndModifications() {
                                         client.Right, static_cast<int>(std::min<std::int64_t>(lastY, client.Bottom))));
       updateScrollBars();
     }
+    if (widestTouched_) {
+      widestTouched_ = false;
+      int widest = 0;
+      LineInfo scratch;
+      for (int p = first; p <= last; ++p) {
+        const ParInfo* par = list->ParAt(p);
+        for (int l = 0; l < GetLineCount(par); ++l) widest = std::max(widest, GetParLine(par, l, scratch).Width);
+      }
+      if (widest < WidestWidth()) SetWidestPar(-1);
+    }
     if ((!WordWrap() || ColumnWrap() >= 1) && WidestPar() < 0) findWidest();
     if (last > first || visibleDelta != 0) {
       if (updateMode_ == umImmediate) FormatNow(list->UnformattedFrom(), list->UnformattedTo(), false);

@@ -30,6 +30,7 @@ void TQuendaMemoModel::LoadFromStream(TStream* stream) {
     TScopeExit reset([&] {
       SetWidestWidth(0);
       SetWidestPar(-1);
+      widestTouched_ = false;
       selLength_ = 0;
       columnBlock_ = false;
       pendingBlanks_ = 0;

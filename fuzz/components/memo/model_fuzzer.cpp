@@ -5,9 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string error = modelscript::Run(data, size);
+  static const bool trace = std::getenv("MEMO_TRACE") != nullptr;
+  const std::string error = modelscript::Run(data, size, trace);
   if (!error.empty()) {
     std::fprintf(stderr, "%s\n", error.c_str());
     __builtin_trap();

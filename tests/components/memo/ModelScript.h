@@ -181,11 +181,11 @@ inline std::string Run(const std::uint8_t* data, std::size_t size, bool trace = 
       }
     }
     if (trace)
-      std::printf("step %d op %u caret %d sel %d..%d level %d/%d\n%s", step, op, memo.getSelStart(), memo.SelFrom(),
+      std::fprintf(stderr, "step %d op %u caret %d sel %d..%d level %d/%d\n%s", step, op, memo.getSelStart(), memo.SelFrom(),
                   memo.SelTo(), memo.UndoList().Level(), memo.UndoList().Count(), editscript::Dump(list).c_str());
     if (trace) {
-      for (int i = 0; i < memo.UndoList().Count(); ++i) std::printf(" g%d", memo.UndoList().Get(i).Group);
-      std::printf(" depth %d\n", depth);
+      for (int i = 0; i < memo.UndoList().Count(); ++i) std::fprintf(stderr, " g%d", memo.UndoList().Get(i).Group);
+      std::fprintf(stderr, " depth %d\n", depth);
     }
     const std::string fault = StoreFault(*list);
     if (!fault.empty()) return fail(step, op, fault + "\n" + editscript::Dump(list));
