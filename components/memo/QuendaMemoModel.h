@@ -264,6 +264,9 @@ protected:
 private:
   friend class TQuendaMemoUStrings;
   void replace(const char16_t* text);
+  // Lays (or, without setIt, clears) an attribute between two navigators and works out again which
+  // paragraphs a collapsed attribute block hides.
+  void layAttribute(TQuendaNavigatorU* a, TQuendaNavigatorU* b, const DynInfoRec& attr, bool setIt);
   // Selection ends between the CR and the LF of a break stand at their paragraph's end.
   void normalizeSelection();
   void deleteColumnBlock();

@@ -211,7 +211,7 @@ void TQuendaMemoModel::repairAttributes(const DynInfoRec& oldAttr, bool dynsChan
   const bool keyed = (newAttr.Flags & 0x40) != 0;
   if (!dynsChanged && DynIsActive(newAttr) && !keyed) reparse = false;
   if (dynsChanged && DynIsActive(newAttr) && !keyed && b->Pos() > a->Pos()) {
-    SetDynStyleP(Paragraphs(), a, b, DynInfoRec(), true, false);
+    layAttribute(a, b, DynInfoRec(), false);
     InvalidateNavs(Navigators(), a->Pos(), b->GetParNb());
   }
   (void)oldAttr;

@@ -221,7 +221,7 @@ bool TQuendaMemoModel::SetDynText(int from, int to, const UnicodeString& block) 
     }
     a->SetPos(insStart + static_cast<int>(offset));
     b->SetPos(insEnd);
-    if (b->Pos() > a->Pos()) SetDynStyleP(Paragraphs(), a, b, attr, true, active);
+    if (b->Pos() > a->Pos()) layAttribute(a, b, attr, active);
   }
   a->Invalidate();
   b->Invalidate();

@@ -6,6 +6,13 @@
 
 #include <algorithm>
 
+void TQuendaMemoModel::layAttribute(TQuendaNavigatorU* a, TQuendaNavigatorU* b, const DynInfoRec& attr, bool setIt) {
+  const int first = std::min(a->GetParNb(), b->GetParNb());
+  const int last = std::max(a->GetParNb(), b->GetParNb());
+  SetDynStyleP(Paragraphs(), a, b, attr, true, setIt);
+  Paragraphs()->RefreshHiding(first, std::min(last + 1, ParCount() - 1));
+}
+
 void TQuendaMemoModel::SetDynStyle(int from, int to, TQuendaFontStyles style, bool flag, int context, int cursor,
                                    TColor color1, TColor color2, bool collapsible) {
   DynInfoRec attr;
@@ -20,7 +27,7 @@ void TQuendaMemoModel::SetDynStyle(int from, int to, TQuendaFontStyles style, bo
   TQuendaNavigatorU* b = work_[2];
   a->SetPos(std::clamp(std::min(from, to), 0, CharCount()));
   b->SetPos(std::clamp(std::max(from, to), 0, CharCount()));
-  SetDynStyleP(Paragraphs(), a, b, attr, true, true);
+  layAttribute(a, b, attr, true);
   InvalidateNavs(Navigators(), a->Pos(), b->GetParNb());
   a->Invalidate();
   b->Invalidate();
@@ -38,7 +45,7 @@ void TQuendaMemoModel::ClearStyle(int offset) {
   b->Assign(*a);
   if (a->Pos() > 0) a->BackToDyn(0);
   if (!b->ForwardToDyn(CharCount())) b->SetPos(CharCount());
-  if (b->Pos() > a->Pos()) SetDynStyleP(Paragraphs(), a, b, DynInfoRec(), true, false);
+  if (b->Pos() > a->Pos()) layAttribute(a, b, DynInfoRec(), false);
   InvalidateNavs(Navigators(), a->Pos(), b->GetParNb());
   a->Invalidate();
   b->Invalidate();
@@ -57,7 +64,7 @@ void TQuendaMemoModel::ClearStyleRange(int from, int to) {
   while (b->ForwardToDyn(to)) b->ExpandAllLevels();
   a->SetPos(from);
   b->SetPos(to);
-  SetDynStyleP(Paragraphs(), a, b, DynInfoRec(), true, false);
+  layAttribute(a, b, DynInfoRec(), false);
   InvalidateNavs(Navigators(), from, b->GetParNb());
   a->Invalidate();
   b->Invalidate();
