@@ -31,8 +31,9 @@ public:
   // Moves the pixels of rect by dx, dy (what is uncovered becomes invalid).
   virtual void ScrollRect(int dx, int dy, const TRect& rect) = 0;
 
-  // A bar's range 0 .. max, page and thumb position; and whether the bar is shown.
-  virtual void SetScrollInfo(TqdScrollBar bar, int max, int page, int pos) = 0;
+  // A bar's range 0 .. max, page and thumb position. A bar whose range fits its page is hidden, or
+  // shown disabled with keepVisible.
+  virtual void SetScrollInfo(TqdScrollBar bar, int max, int page, int pos, bool keepVisible) = 0;
   virtual void SetScrollPos(TqdScrollBar bar, int pos) = 0;
 
   // The caret: created with a size, placed, shown, hidden and destroyed.
@@ -71,7 +72,7 @@ public:
   void InvalidateRect(const TRect&) override {}
   void Update() override {}
   void ScrollRect(int, int, const TRect&) override {}
-  void SetScrollInfo(TqdScrollBar, int, int, int) override {}
+  void SetScrollInfo(TqdScrollBar, int, int, int, bool) override {}
   void SetScrollPos(TqdScrollBar, int) override {}
   void CreateCaret(int, int) override {}
   void SetCaretPos(int, int) override {}

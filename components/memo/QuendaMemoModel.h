@@ -23,6 +23,7 @@
 #include "components/memo/QuendaMemoCore.h"
 #include "components/memo/QuendaNavigatorU.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -248,9 +249,60 @@ public:
   void CheckIntegrity();
   static const char16_t* Version() { return u"2.0"; }
 
-  // ---- View values ----
-  // Pixels per display line; visible lines of the client area.
+  // ---- View, caret and scroll bars ----
+  // Lines of the client area (client height div line height + 1).
   int VisibleLines() const;
+  int ScrollTime() const { return scrollTime_; }
+  void SetScrollTime(int value) { scrollTime_ = value; }
+  // Bars in use (vertical only at first).
+  bool HorzBar() const { return horzBar_; }
+  bool VertBar() const { return vertBar_; }
+  void SetBars(bool horz, bool vert);
+  // Pixels per scroll position, so that positions stay at or below 32760.
+  int HorzUnit() const { return horzUnit_; }
+  int VertUnit() const { return vertUnit_; }
+  // Moves the view to the origins; time (ms) animates: below 0 at constant speed, above 0 slowing
+  // down; 0 jumps. The keyboard's scrolls within 201 ms of the last one jump too. Pixels move by
+  // ScrollRect, or the window is repainted when a distance does not fit 16 bits. OnHScroll, then
+  // OnVScroll, only for an origin that moved.
+  void SetTopLeft(int top, int left, int time);
+  void setTopOrigin(int top) { SetTopLeft(std::max(top, 0), LeftOrigin(), scrollTime_); }
+  void setDisplayLeft(int left) { SetTopLeft(TopOrigin(), std::max(left, 0), scrollTime_); }
+  int getTopLine() { return topNav_->getVisibleLineNumber(); }
+  void setTopLine(int line);
+  // Set by the keyboard while it moves the caret with keys.
+  void SetKeyboardScrolling(bool value) { keyboardScrolling_ = value; }
+  // Scrolls so that the caret is visible (not inside an update, not without a window).
+  void ScrollInView();
+  // After the window's size changed: scroll-bar values, and no blank space below the last line when
+  // the text reached below the view before (reachedBelow: TextReachesBelow() before the change).
+  bool TextReachesBelow() const;
+  void BoundsChanged(bool reachedBelow);
+  // Caret x and y in client pixels, worked out again (pending blanks included) and placed when
+  // focused; moves and style changes are reported (OnSelMove, OnStyleChange).
+  void UpdateCaret(bool recreate = false);
+  int CaretX() const { return caretX_; }
+  int CaretY() const { return caretY_; }
+  // 0: line height div 14 + 1.
+  int CaretWidth() const { return caretWidth_; }
+  void SetCaretWidth(int value);
+  // The caret's width: in overwrite mode with qdoWideOverwriteCaret and no selection, the width of
+  // the character under it.
+  int GetCaretWidth();
+  bool Overwrite() const { return overwrite_; }
+  void SetOverwrite(bool value);
+  bool DisplayOnly() const { return displayOnly_; }
+  void SetDisplayOnly(bool value);
+  // The window's focus came or went: the caret is made or destroyed.
+  void FocusChanged(bool focused);
+  // Scroll-bar values from the widest line and the visible lines (the horizontal one) and from the
+  // text's height (the vertical one).
+  void setHScrollParams();
+  void setVScrollParams();
+  // The scroll-bar messages, by the platform's codes (line up/left 0, line down/right 1, page
+  // up/left 2, page down/right 3, thumb track 5; the others are ignored).
+  void VScroll(int code, int pos);
+  void HScroll(int code, int pos);
 
   // The caret reference, the find's selection (TQuendaMemoCore hooks).
   int GetCaretPos() const override { return caret_->Pos(); }
@@ -281,7 +333,12 @@ private:
   void formatRange(int first, int last, bool force);
   void findWidest();
   void invalidateAll();
-  void updateScrollBars();
+  void updateScrollBars() {
+    setHScrollParams();
+    setVScrollParams();
+  }
+  void placeCaret();
+  void moveView(int dx, int dy);
   void refitLineHeight();
 
   TqdNoWindow noWindow_;
@@ -317,6 +374,22 @@ private:
   int pendingBlanks_ = 0;
   int rememberedX_ = INT32_MIN;
   bool modified_ = false;
+
+  int scrollTime_ = 300;
+  bool horzBar_ = false;
+  bool vertBar_ = true;
+  int horzUnit_ = 1;
+  int vertUnit_ = 1;
+  bool keyboardScrolling_ = false;
+  std::uint32_t lastScrollEnd_ = 0;
+  int caretX_ = 0;
+  int caretY_ = 0;
+  int caretWidth_ = 1;
+  bool overwrite_ = false;
+  bool displayOnly_ = false;
+  int reportedCaret_ = -1;
+  int reportedBlanks_ = -1;
+  TQuendaFontStyles reportedStyle_ = 0;
 
   TqdUndoList undo_;
   bool undoInProgress_ = false;

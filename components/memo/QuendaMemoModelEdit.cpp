@@ -101,6 +101,8 @@ void TQuendaMemoModel::replace(const char16_t* text) {
   }
   const int newStart = selStart_->Pos();
   const int newStop = selStop_->Pos();
+  // An attribute the splice moved onto a paragraph's start can end a collapsed block there.
+  list->RefreshHiding(selStart_->GetParNb(), std::min(selStop_->GetParNb() + 1, ParCount() - 1));
 
   // Undo: the record's stop is where the inserted text ends now; blanks dropped before the start
   // belong to the removed text.

@@ -180,20 +180,6 @@ void TQuendaMemoModel::FormatSlice() {
   }
 }
 
-// Scroll positions are 16-bit: a range above 32760 is counted in units of several lines or pixels.
-void TQuendaMemoModel::updateScrollBars() {
-  const int height = std::max(LineHeight(), 1);
-  const int lines = Paragraphs()->VisibleLineCount();
-  const int vunit = lines > 32760 ? (lines + 32759) / 32760 : 1;
-  const TRect client = services_->ClientRect();
-  const int page = std::max((client.Bottom - client.Top) / height, 1);
-  services_->SetScrollInfo(qsbVert, (lines - 1) / vunit + page / vunit, page / vunit,
-                           TopOrigin() / height / vunit);
-  const int width = WidestWidth() + LeftMargin() + RightMargin();
-  const int hunit = width > 32760 ? (width + 32759) / 32760 : 1;
-  services_->SetScrollInfo(qsbHorz, width / hunit, (client.Right - client.Left) / hunit, LeftOrigin() / hunit);
-}
-
 void TQuendaMemoModel::CheckIntegrity() {
   TqdStoreFault fault;
   if (Paragraphs()->CheckStore(fault)) return;

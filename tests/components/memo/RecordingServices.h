@@ -20,6 +20,9 @@ public:
   };
   struct Bar {
     int Max = 0, Page = 0, Pos = 0;
+    bool KeepVisible = false;
+    // As the window shows it: hidden when the range fits the page, unless kept visible.
+    bool Shown() const { return KeepVisible || Max >= Page; }
   };
 
   bool Window = true;
@@ -53,7 +56,9 @@ public:
   void InvalidateRect(const TRect& rect) override { InvalidRects.push_back(rect); }
   void Update() override {}
   void ScrollRect(int dx, int dy, const TRect& rect) override { Scrolls.push_back({dx, dy, rect}); }
-  void SetScrollInfo(TqdScrollBar bar, int max, int page, int pos) override { Bars[bar] = {max, page, pos}; }
+  void SetScrollInfo(TqdScrollBar bar, int max, int page, int pos, bool keepVisible) override {
+    Bars[bar] = {max, page, pos, keepVisible};
+  }
   void SetScrollPos(TqdScrollBar bar, int pos) override { Bars[bar].Pos = pos; }
   void CreateCaret(int, int) override {}
   void SetCaretPos(int, int) override {}
