@@ -331,6 +331,9 @@ private:
   int tabColumns() const { return TabStops() > 0 ? TabStops() : 0; }
   void reload(bool discardTrailing);
   void formatRange(int first, int last, bool force);
+  // Start/stop keys applied up to par (nothing to do without keys or a highlighter: the walk
+  // would only mark paragraphs).
+  void parseKeysUpTo(int par);
   void findWidest();
   void invalidateAll();
   void updateScrollBars() {

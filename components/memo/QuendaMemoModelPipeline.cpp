@@ -20,7 +20,7 @@ void TQuendaMemoModel::EndModifications() {
     raiseUpdateCount();
     {
       TScopeExit lower([this] { lowerUpdateCount(); });
-      ParseStartStopNow(last);
+      parseKeysUpTo(last);
     }
     for (int p = first; p <= last; ++p) list->ParAt(p)->States &= static_cast<std::uint8_t>(~qdpFormatted);
     FormatParsP(this, first, last, true);
@@ -82,6 +82,10 @@ void TQuendaMemoModel::EndModifications() {
   }
 }
 
+void TQuendaMemoModel::parseKeysUpTo(int par) {
+  if ((ApplyStartStopKeys() && StartStopKeys()->Count() > 0) || Highlighter()) ParseStartStopNow(par);
+}
+
 void TQuendaMemoModel::findWidest() {
   TParagraphsList* list = Paragraphs();
   int widest = 0, at = 0;
@@ -106,7 +110,7 @@ void TQuendaMemoModel::FormatNow(int first, int last, bool force) {
   raiseUpdateCount();
   {
     TScopeExit lower([this] { lowerUpdateCount(); });
-    ParseStartStopNow(last);
+    parseKeysUpTo(last);
   }
   const int formatted = FormatParsP(this, first, last, force);
   if (fromUnformatted && last + 1 > list->UnformattedFrom()) {
@@ -159,7 +163,7 @@ void TQuendaMemoModel::FormatSlice() {
   int formatted = 0;
   while (p <= to) {
     if (!(list->ParAt(p)->States & qdpFormatted)) {
-      ParseStartStopNow(p);
+      parseKeysUpTo(p);
       formatted += FormatParsP(this, p, p, false);
     }
     ++p;
