@@ -4,6 +4,7 @@
 
 #include "classlib/core/ScopeExit.h"
 #include "components/memo/ParagraphFormat.h"
+#include "components/memo/QuendaHighlighterU.h"
 
 #include <algorithm>
 
@@ -156,6 +157,58 @@ void TQuendaMemoModel::refitLineHeight() {
     SetLineHeight(height);
     invalidateAll();
   }
+}
+
+void TQuendaMemoModel::SetHideSelection(bool value) {
+  if (value == hideSelection_) return;
+  hideSelection_ = value;
+  if (!services_->Focused() && SelFrom() != SelTo()) invalidateAll();
+}
+
+void TQuendaMemoModel::SetJustifiedR(bool value) {
+  if (value == Justified()) return;
+  SetJustified(value);
+  SetLeftOrigin(0);
+  invalidateAll();
+}
+
+int TQuendaMemoModel::GetSelContext() {
+  ParseStartStopNow(caret_->GetParNb());
+  return caret_->GetContext();
+}
+
+TColor TQuendaMemoModel::getParBackgnd(int par) const {
+  return par >= 0 && par < ParCount() ? qdsGetParBackgnd(Paragraphs()->ParAt(par)) : TColor(-1);
+}
+
+TColor TQuendaMemoModel::getParForegnd(int par) const {
+  return par >= 0 && par < ParCount() ? qdsGetParForegnd(Paragraphs()->ParAt(par)) : TColor(-1);
+}
+
+void TQuendaMemoModel::setParBackgnd(int par, TColor color) {
+  if (par < 0 || par >= ParCount()) return;
+  qdsSetParBackgnd(Paragraphs()->ParAt(par), color);
+  invalidateAll();
+}
+
+void TQuendaMemoModel::setParForegnd(int par, TColor color) {
+  if (par < 0 || par >= ParCount()) return;
+  qdsSetParForegnd(Paragraphs()->ParAt(par), color);
+  invalidateAll();
+}
+
+bool TQuendaMemoModel::FindTxt(const UnicodeString& text, bool forward, bool fromBoundary, bool wholeWords,
+                               bool matchCase) {
+  return FindTextP(this, text, forward, fromBoundary, wholeWords, matchCase);
+}
+
+void TQuendaMemoModel::Loaded() {
+  loading_ = false;
+  undo_.Clear();
+  if ((ApplyKeyWords() && Keywords()->Count() > 0) || (ApplyStartStopKeys() && StartStopKeys()->Count() > 0) ||
+      Highlighter())
+    ReApplyKeywords();
+  else Reformat();
 }
 
 void TQuendaMemoModel::invalidateAll() {

@@ -119,6 +119,33 @@ public:
   // The font's line height (text height + 1), from the measure.
   void SetFontLineHeight(int value);
 
+  // Plain settings the painting, keyboard and mouse read; those that show repaint.
+  bool HideSelection() const { return hideSelection_; }
+  void SetHideSelection(bool value);
+  bool WantTabs() const { return wantTabs_; }
+  void SetWantTabs(bool value) { wantTabs_ = value; }
+  bool EnableHotKeys() const { return enableHotKeys_; }
+  void SetEnableHotKeys(bool value) { enableHotKeys_ = value; }
+  bool PassOverCodes() const { return passOverCodes_; }
+  void SetPassOverCodes(bool value) { passOverCodes_ = value; }
+  bool ShowEndParSelected() const { return showEndParSelected_; }
+  void SetShowEndParSelected(bool value) { showEndParSelected_ = value; }
+  int MouseWheelFactor() const { return mouseWheelFactor_; }
+  void SetMouseWheelFactor(int value) { mouseWheelFactor_ = value; }
+  TColor HighlightBackgnd() const { return highlightBackgnd_; }
+  void SetHighlightBackgnd(TColor value) { setShown(highlightBackgnd_, value); }
+  TColor HighlightColor() const { return highlightColor_; }
+  void SetHighlightColor(TColor value) { setShown(highlightColor_, value); }
+  TColor SelBackColor() const { return selBackColor_; }
+  void SetSelBackColor(TColor value) { setShown(selBackColor_, value); }
+  TColor SelTextColor() const { return selTextColor_; }
+  void SetSelTextColor(TColor value) { setShown(selTextColor_, value); }
+  int RightLinePos() const { return rightLinePos_; }
+  void SetRightLinePos(int value) { setShown(rightLinePos_, value); }
+  TqdNonPrintChars ShowNonPrintChars() const { return showNonPrintChars_; }
+  void SetShowNonPrintChars(TqdNonPrintChars value) { setShown(showNonPrintChars_, value); }
+  void SetJustifiedR(bool value);
+
   // ---- Undo limits ----
   int UndoMaxLevel() const { return undo_.MaxLevel(); }
   void SetUndoMaxLevel(int value) { undo_.SetMaxLevel(value); }
@@ -187,6 +214,27 @@ public:
   virtual void SetSelTextBuf(const char16_t* text);
   // With StaticFormat, wraps the selection in a pair of the style code.
   void SetSelAttrib(char16_t code);
+
+  // The selected text's style toggled by a code: bold 2, italic 1, underline 21, highlight 3, the
+  // alternate font 4.
+  void SetBold() { SetSelAttrib(qdcBold); }
+  void SetItalic() { SetSelAttrib(qdcItalic); }
+  void SetUnderline() { SetSelAttrib(qdcUnderline); }
+  void SetHighlight() { SetSelAttrib(qdcHighlight); }
+  void SetAltFont() { SetSelAttrib(qdcAltFont); }
+  // The word, keyword context and running style at the caret.
+  UnicodeString getCurrentWord() { return caret_->GetWord(); }
+  int GetSelContext();
+  TQuendaFontStyles getCurrentStyle() { return caret_->GetStyle(); }
+  // A paragraph's own colours (-1 none); setting repaints.
+  TColor getParBackgnd(int par) const;
+  void setParBackgnd(int par, TColor color);
+  TColor getParForegnd(int par) const;
+  void setParForegnd(int par, TColor color);
+  // Searches from the caret (or the text's start with fromBoundary) and selects the match.
+  bool FindTxt(const UnicodeString& text, bool forward, bool fromBoundary, bool wholeWords, bool matchCase);
+  // After reading from a form: a fresh history, keywords applied or the text formatted.
+  void Loaded();
 
   // ---- Undo ----
   void Undo();
@@ -341,6 +389,12 @@ private:
     setVScrollParams();
   }
   void placeCaret();
+  template <class T>
+  void setShown(T& field, const T& value) {
+    if (field == value) return;
+    field = value;
+    invalidateAll();
+  }
   void moveView(int dx, int dy);
   void refitLineHeight();
 
@@ -378,6 +432,18 @@ private:
   int rememberedX_ = INT32_MIN;
   bool modified_ = false;
 
+  bool hideSelection_ = true;
+  bool wantTabs_ = true;
+  bool enableHotKeys_ = true;
+  bool passOverCodes_ = true;
+  bool showEndParSelected_ = true;
+  int mouseWheelFactor_ = -1;
+  TColor highlightBackgnd_ = clWindow;
+  TColor highlightColor_ = clRed;
+  TColor selBackColor_ = clHighlight;
+  TColor selTextColor_ = clHighlightText;
+  int rightLinePos_ = 0;
+  TqdNonPrintChars showNonPrintChars_;
   int scrollTime_ = 300;
   bool horzBar_ = false;
   bool vertBar_ = true;

@@ -45,6 +45,10 @@ bool isAnsi(std::u16string_view text) { return Cp1251ToUtf16(Utf16ToCp1251(text)
 
 // ---- TQuendaMemoUStrings -----------------------------------------------------------------------
 
+void TQuendaMemoUStrings::Publish(TPublisher<TQuendaMemoUStrings>&) {}
+void TQuendaParaStrings::Publish(TPublisher<TQuendaParaStrings>&) {}
+void TQuendaLinesStrings::Publish(TPublisher<TQuendaLinesStrings>&) {}
+
 int TQuendaMemoUStrings::AddW(const UnicodeString& s) {
   const int index = Count();
   InsertW(index, s);

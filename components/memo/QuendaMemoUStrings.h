@@ -13,11 +13,14 @@
 
 #include "classlib/core/Classes.h"
 #include "classlib/core/Streaming.h"
+#include "classlib/core/TypInfo.h"
 #include "components/memo/QuendaMemoModel.h"
 
 #include <memory>
 
 class TQuendaMemoUStrings : public TStrings {
+  KESTRUM_CLASS(TQuendaMemoUStrings, TStrings)
+
 public:
   explicit TQuendaMemoUStrings(TQuendaMemoModel* memo) : memo_(memo) {}
   TQuendaMemoModel* Memo() const { return memo_; }
@@ -66,6 +69,8 @@ private:
 };
 
 class TQuendaParaStrings : public TQuendaMemoUStrings {
+  KESTRUM_CLASS(TQuendaParaStrings, TQuendaMemoUStrings)
+
 public:
   using TQuendaMemoUStrings::TQuendaMemoUStrings;
 
@@ -81,6 +86,8 @@ public:
 };
 
 class TQuendaLinesStrings : public TQuendaMemoUStrings {
+  KESTRUM_CLASS(TQuendaLinesStrings, TQuendaMemoUStrings)
+
 public:
   using TQuendaMemoUStrings::TQuendaMemoUStrings;
   ~TQuendaLinesStrings() override;

@@ -166,3 +166,79 @@ TEST_F(QuendaMemoUStringsFiles, SaveToFileWithSigRoundTrip) {
 }
 
 }  // namespace
+
+namespace {
+
+// A component holding a memo model as the program's form places one: read-only, StaticFormat,
+// formatted at once, its lines and keywords from the form.
+class TMemoHolder : public TComponent {
+  KESTRUM_CLASS(TMemoHolder, TComponent)
+
+public:
+  explicit TMemoHolder(TComponent* owner) : TComponent(owner) {
+    memo_.SetServices(&window_);
+    memo_.SetMeasure(&metrics_);
+    memo_.UpdateFontMeasures();
+    memo_.SetClientWidth(600);
+    memo_.SetFontLineHeight(16);
+    memo_.SetUpdateMode(umImmediate);
+    memo_.SetReadOnly(true);
+    memo_.SetStaticFormat(true);
+    memo_.SetLoading(true);
+  }
+  TQuendaLinesStrings* Lines() const { return lines_.get(); }
+  TKeywordList* Keywords() const { return memo_.Keywords(); }
+  TQuendaMemoModel& Memo() { return memo_; }
+  TRecordingServices& Window() { return window_; }
+  void Loaded() override {
+    TComponent::Loaded();
+    memo_.Loaded();
+  }
+
+private:
+  TqdFixedMetrics metrics_{7, 0};
+  TRecordingServices window_;
+  TQuendaMemoModel memo_;
+  std::unique_ptr<TQuendaLinesStrings> lines_ = std::make_unique<TQuendaLinesStrings>(&memo_);
+};
+
+void TMemoHolder::Publish(TPublisher<TMemoHolder>& p) {
+  p.Property("Lines", &TMemoHolder::Lines);
+  p.Property("Keywords", &TMemoHolder::Keywords);
+}
+
+TEST(QuendaMemoUStrings, TheProgramsFormLoadsHighlightsAndScrolls) {
+  static const bool registered = (RegisterClass(TMemoHolder::StaticClass()), true);
+  (void)registered;
+  const std::u8string form = u8R"(object Holder: TMemoHolder
+  Lines.Strings = (
+    ''
+    'Калибровка модуля: '#5
+    'Итого по каналам'
+    #2'Жирный'#2' текст и Итого')
+  Keywords.Strings = (
+    'Итого' 130 3 1 0 -1 33023 0 0 0)
+end
+)";
+  std::unique_ptr<TMemoHolder> holder(static_cast<TMemoHolder*>(
+      ReadComponentText(std::string_view(reinterpret_cast<const char*>(form.data()), form.size()), nullptr)));
+  TQuendaMemoModel& memo = holder->Memo();
+  EXPECT_EQ(memo.GetTextContent().Units(),
+            u"\r\nКалибровка модуля: Итого по каналам\r\n\x02Жирный\x02 текст и Итого");
+  EXPECT_EQ(StoreFault(*memo.Paragraphs()), "");
+  EXPECT_EQ(memo.getFormatCompleted(), 100);
+  EXPECT_FALSE(memo.CanUndo());
+  // The keyword is highlighted where it stands as a whole word.
+  TQuendaNavigatorU nav(&memo);
+  nav.SetPos(2 + 19 + 2);
+  EXPECT_EQ(nav.GetContext(), 1);
+  nav.SetPos(2 + 19);
+  EXPECT_EQ(nav.GetContext(), 0);
+  // Lines of 600 pixels less the margins: 83 characters of 7 pixels each; three lines and the
+  // vertical range they need.
+  EXPECT_EQ(memo.getTotalLineCount(), 3);
+  memo.setVScrollParams();
+  EXPECT_EQ(holder->Window().Bars[qsbVert].Max, std::max(3 * 16, 400 - 16 - 1));
+}
+
+}  // namespace
