@@ -118,6 +118,16 @@ public:
   void SetFixedLineHeight(int value);
   // The font's line height (text height + 1), from the measure.
   void SetFontLineHeight(int value);
+  // The measures taken from the font (line height, baseline, underline, the average character
+  // width, the measuring chunk, the special underline's wave), then everything formatted again,
+  // the view at the top and qdeFontChanged told.
+  void FontChanged();
+  int Baseline() const { return baseline_; }
+  int UnderlineOffset() const { return underlineOffset_; }
+  int WaveHeight() const { return waveHeight_; }
+  int SpecUnderlineOffset() const { return specUnderlineOffset_; }
+  // The special underline pen's width (the wave's height follows it).
+  void SetSpecUnderlineWidth(int value) { specUnderlineWidth_ = std::max(value, 1); }
 
   // Plain settings the painting, keyboard and mouse read; those that show repaint.
   bool HideSelection() const { return hideSelection_; }
@@ -419,6 +429,11 @@ private:
   bool optimizeCodes_ = true;
   bool loading_ = false;
   int fixedLineHeight_ = 0;
+  int baseline_ = 0;
+  int underlineOffset_ = 0;
+  int waveHeight_ = 2;
+  int specUnderlineOffset_ = 0;
+  int specUnderlineWidth_ = 1;
   int fontLineHeight_ = 1;
 
   // The widest line lay in the changed lines: EndModifications looks for it again only when the

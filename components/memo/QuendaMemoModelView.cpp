@@ -174,6 +174,36 @@ void TQuendaMemoModel::BoundsChanged(bool reachedBelow) {
                LeftOrigin(), 0);
 }
 
+// ---- Font --------------------------------------------------------------------------------------
+
+void TQuendaMemoModel::FontChanged() {
+  if (IqdTextMeasure* measure = Measure()) {
+    UpdateFontMeasures();
+    const TqdTextMetrics m = measure->TextMetrics();
+    SetFontLineHeight(m.Height + 1);
+    const int height = LineHeight();
+    baseline_ = height - m.Descent - (height - m.Height + 1) / 2;
+    if (baseline_ < m.Height - m.InternalLeading - m.Descent) {
+      baseline_ = height - m.InternalLeading;
+      if (baseline_ < m.Height - m.InternalLeading - m.Descent) baseline_ = height;
+    }
+    underlineOffset_ = baseline_ + m.Descent;
+    waveHeight_ = specUnderlineWidth_ * 3 / 2 + 1;
+    specUnderlineOffset_ = std::min(underlineOffset_, height - waveHeight_ - 1);
+  }
+  if (services_->HandleAllocated()) {
+    services_->Invalidate();
+    Reformat();
+    SetLeftOrigin(0);
+    SetTopOrigin(0);
+    topNav_->SetPos(0);
+    updateScrollBars();
+    if (OnVScroll) OnVScroll(sender_);
+    UpdateCaret();
+  }
+  DoNotify(TqdEvents{qdeFontChanged});
+}
+
 // ---- Caret -------------------------------------------------------------------------------------
 
 void TQuendaMemoModel::UpdateCaret(bool recreate) {
