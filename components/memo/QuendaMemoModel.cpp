@@ -109,31 +109,29 @@ void TQuendaMemoModel::SetAlignmentR(TAlignment value) {
   else invalidateAll();
 }
 
-void TQuendaMemoModel::SetLeftMarginR(int value) {
-  if (value == LeftMargin()) return;
-  SetLeftMargin(value);
+// A setting of the line width: stored, then formatted again when lines wrap, and repainted.
+void TQuendaMemoModel::setWrapping(int value, int (TQuendaMemoCore::*get)() const,
+                                   void (TQuendaMemoCore::*set)(int), bool repaint) {
+  if (value == (this->*get)()) return;
+  (this->*set)(value);
   if (WordWrap()) Reformat();
-  invalidateAll();
+  if (repaint) invalidateAll();
+}
+
+void TQuendaMemoModel::SetLeftMarginR(int value) {
+  setWrapping(value, &TQuendaMemoCore::LeftMargin, &TQuendaMemoCore::SetLeftMargin, true);
 }
 
 void TQuendaMemoModel::SetRightMarginR(int value) {
-  if (value == RightMargin()) return;
-  SetRightMargin(value);
-  if (WordWrap()) Reformat();
-  invalidateAll();
+  setWrapping(value, &TQuendaMemoCore::RightMargin, &TQuendaMemoCore::SetRightMargin, true);
 }
 
 void TQuendaMemoModel::SetTabStopsR(int value) {
-  if (value == TabStops()) return;
-  SetTabStops(value);
-  if (WordWrap()) Reformat();
-  invalidateAll();
+  setWrapping(value, &TQuendaMemoCore::TabStops, &TQuendaMemoCore::SetTabStops, true);
 }
 
 void TQuendaMemoModel::SetColumnWrapR(int value) {
-  if (value == ColumnWrap()) return;
-  SetColumnWrap(value);
-  if (WordWrap()) Reformat();
+  setWrapping(value, &TQuendaMemoCore::ColumnWrap, &TQuendaMemoCore::SetColumnWrap, false);
 }
 
 void TQuendaMemoModel::SetFixedLineHeight(int value) {

@@ -388,6 +388,14 @@ private:
   int currentGroup() const { return UpdateCount() > 0 ? group_ : 0; }
   int tabColumns() const { return TabStops() > 0 ? TabStops() : 0; }
   void reload(bool discardTrailing);
+  void setWrapping(int value, int (TQuendaMemoCore::*get)() const, void (TQuendaMemoCore::*set)(int), bool repaint);
+  // Undoes (or redoes) record index: its range replaced by its text, the record then holding what
+  // that replacement removed. Returns the record's group.
+  int swapRecord(int index);
+  // The paragraph blocks from the first paragraph, folded or opened level by level.
+  void foldParagraphBlocks(bool allLevels, bool collapse);
+  // The attribute blocks from the text's start, folded or opened at each deeper collapse level.
+  void foldAttributeBlocks(bool allLevels, bool collapse);
   void formatRange(int first, int last, bool force);
   // Start/stop keys applied up to par (nothing to do without keys or a highlighter: the walk
   // would only mark paragraphs).

@@ -309,6 +309,23 @@ void TQuendaMemoModel::SetSelAttrib(char16_t code) {
 
 // ---- Undo ------------------------------------------------------------------------------------
 
+// The swap record's stop is where the replacement's text ends, which may differ from the start plus
+// the text's length (breaks read as CR LF).
+int TQuendaMemoModel::swapRecord(int index) {
+  const TqdUndoRecord record = undo_.Get(index);
+  Select(record.Start, record.Stop);
+  normalizeSelection();
+  TqdUndoRecord swap;
+  swap.Start = SelFrom();
+  swap.Group = record.Group;
+  swap.Text = GetTextPart(SelFrom(), SelTo()).Units();
+  columnBlock_ = false;
+  SetSelTextBuf(record.Text.c_str());
+  swap.Stop = std::max(selStop_->Pos(), swap.Start);
+  undo_.Put(index, std::move(swap));
+  return record.Group;
+}
+
 void TQuendaMemoModel::Undo() {
   if (undo_.Level() <= 0) return;
   undoInProgress_ = true;
@@ -318,20 +335,9 @@ void TQuendaMemoModel::Undo() {
     undoInProgress_ = false;
   });
   while (undo_.Level() > 0) {
-    const int index = undo_.Level() - 1;
-    undo_.SetLevel(index);
-    const TqdUndoRecord record = undo_.Get(index);
-    Select(record.Start, record.Stop);
-    normalizeSelection();
-    TqdUndoRecord swap;
-    swap.Start = SelFrom();
-    swap.Group = record.Group;
-    swap.Text = GetTextPart(SelFrom(), SelTo()).Units();
-    columnBlock_ = false;
-    SetSelTextBuf(record.Text.c_str());
-    swap.Stop = std::max(selStop_->Pos(), swap.Start);
-    undo_.Put(index, std::move(swap));
-    if (!(undo_.Level() > 0 && record.Group != 0 && undo_.Get(undo_.Level() - 1).Group == record.Group)) break;
+    undo_.SetLevel(undo_.Level() - 1);
+    const int group = swapRecord(undo_.Level());
+    if (!(undo_.Level() > 0 && group != 0 && undo_.Get(undo_.Level() - 1).Group == group)) break;
   }
 }
 
@@ -344,20 +350,9 @@ void TQuendaMemoModel::Redo() {
     undoInProgress_ = false;
   });
   while (undo_.Level() < undo_.Count()) {
-    const int index = undo_.Level();
-    const TqdUndoRecord record = undo_.Get(index);
-    Select(record.Start, record.Stop);
-    normalizeSelection();
-    TqdUndoRecord swap;
-    swap.Start = SelFrom();
-    swap.Group = record.Group;
-    swap.Text = GetTextPart(SelFrom(), SelTo()).Units();
-    columnBlock_ = false;
-    SetSelTextBuf(record.Text.c_str());
-    swap.Stop = std::max(selStop_->Pos(), swap.Start);
-    undo_.Put(index, std::move(swap));
-    undo_.SetLevel(index + 1);
-    if (!(undo_.Level() < undo_.Count() && record.Group != 0 && undo_.Get(undo_.Level()).Group == record.Group)) break;
+    const int group = swapRecord(undo_.Level());
+    undo_.SetLevel(undo_.Level() + 1);
+    if (!(undo_.Level() < undo_.Count() && group != 0 && undo_.Get(undo_.Level()).Group == group)) break;
   }
 }
 

@@ -127,55 +127,43 @@ bool TQuendaMemoModel::ExpandBlock(int par, int level) {
 void TQuendaMemoModel::CollapseAll(bool allLevels, bool paragraphs, bool attributes) {
   BeginUpdate();
   TScopeExit end([this] { EndUpdate(); });
-  TParagraphsList* list = Paragraphs();
-  if (paragraphs) {
-    int running = 0;
-    for (int p = 0; p < ParCount(); ++p) {
-      const ParInfo* par = list->ParAt(p);
-      int level = qdsGetParLevel(par);
-      if (!allLevels && level >= 2) level = 1;
-      for (int l = running + 1; l <= level; ++l) list->CollapseExpandPar(p, l, true, l);
-      running = std::min(qdsGetParBlockEndLevel(list->ParAt(p)), allLevels ? 31 : 1);
-    }
-  }
+  if (paragraphs) foldParagraphBlocks(allLevels, true);
   if (attributes && !WordWrap()) {
     DoDynParse(0, ParCount() - 1, false);
-    TQuendaNavigatorU* nav = work_[3];
-    nav->SetPos(0);
-    int running = 0;
-    while (nav->NextDyn()) {
-      const int level = DynToCollapseLevel(*nav->GetpDynInfo());
-      if (level > running && (allLevels || level == 1)) nav->Collapse();
-      running = level;
-    }
-    nav->Invalidate();
+    foldAttributeBlocks(allLevels, true);
   }
+}
+
+// Collapsing carries on from the level at which a paragraph's blocks end, expanding from the
+// paragraph's own level.
+void TQuendaMemoModel::foldParagraphBlocks(bool allLevels, bool collapse) {
+  TParagraphsList* list = Paragraphs();
+  int running = 0;
+  for (int p = 0; p < ParCount(); ++p) {
+    int level = qdsGetParLevel(list->ParAt(p));
+    if (!allLevels && level >= 2) level = 1;
+    for (int l = running + 1; l <= level; ++l) list->CollapseExpandPar(p, l, collapse, l);
+    running = collapse ? std::min(qdsGetParBlockEndLevel(list->ParAt(p)), allLevels ? qdMaxBlockLevel : 1) : level;
+  }
+}
+
+void TQuendaMemoModel::foldAttributeBlocks(bool allLevels, bool collapse) {
+  TQuendaNavigatorU* nav = work_[3];
+  nav->SetPos(0);
+  int running = 0;
+  while (nav->NextDyn()) {
+    const int level = DynToCollapseLevel(*nav->GetpDynInfo());
+    if (level > running && (allLevels || level == 1)) collapse ? nav->Collapse() : nav->Expand();
+    running = level;
+  }
+  nav->Invalidate();
 }
 
 void TQuendaMemoModel::ExpandAll(bool allLevels, bool paragraphs, bool attributes) {
   BeginUpdate();
   TScopeExit end([this] { EndUpdate(); });
-  TParagraphsList* list = Paragraphs();
-  if (paragraphs) {
-    int running = 0;
-    for (int p = 0; p < ParCount(); ++p) {
-      int level = qdsGetParLevel(list->ParAt(p));
-      if (!allLevels && level >= 2) level = 1;
-      for (int l = running + 1; l <= level; ++l) list->CollapseExpandPar(p, l, false, l);
-      running = level;
-    }
-  }
-  if (attributes && !WordWrap()) {
-    TQuendaNavigatorU* nav = work_[3];
-    nav->SetPos(0);
-    int running = 0;
-    while (nav->NextDyn()) {
-      const int level = DynToCollapseLevel(*nav->GetpDynInfo());
-      if (level > running && (allLevels || level == 1)) nav->Expand();
-      running = level;
-    }
-    nav->Invalidate();
-  }
+  if (paragraphs) foldParagraphBlocks(allLevels, false);
+  if (attributes && !WordWrap()) foldAttributeBlocks(allLevels, false);
 }
 
 std::vector<std::uint8_t> TQuendaMemoModel::GetBlocksStates(int par) {

@@ -59,10 +59,12 @@ public:
   // The bytes FF FE, then the 16-bit little-endian text.
   void SaveToFileWithSig(const AnsiString& fileName) const;
 
-protected:
-  void SetUpdateState(bool updating) override;
+  // The property "Strings": its value read from a form (the memo cleared first) and written.
   void ReadData(TReader* reader);
   void WriteData(TWriter* writer);
+
+protected:
+  void SetUpdateState(bool updating) override;
 
 private:
   TQuendaMemoModel* memo_;

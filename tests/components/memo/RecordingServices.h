@@ -8,6 +8,7 @@
 
 #include "components/memo/MemoWindowServices.h"
 #include "components/memo/QuendaMemoModel.h"
+#include "components/memo/QuendaMemoUStrings.h"
 
 #include <string>
 #include <vector>
@@ -107,3 +108,16 @@ struct TTestModel {
     Memo.LoadFromStream(&stream);
   }
 };
+
+// The text after the memo's form property "Strings" was written and read into a fresh model.
+inline std::u16string StringsRoundTrip(TQuendaMemoModel& memo) {
+  TQuendaParaStrings strings(&memo);
+  TWriter writer;
+  strings.WriteData(&writer);
+  TTestModel read;
+  TQuendaParaStrings into(&read.Memo);
+  TReader reader(writer.Text());
+  into.ReadData(&reader);
+  if (!StoreFault(*read.List()).empty()) return u"(a broken store)";
+  return read.Text();
+}

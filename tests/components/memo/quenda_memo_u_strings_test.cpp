@@ -11,14 +11,6 @@
 
 namespace {
 
-// Exposes the property's reader and writer.
-class TTestStrings : public TQuendaParaStrings {
-public:
-  using TQuendaParaStrings::TQuendaParaStrings;
-  void Read(TReader* reader) { ReadData(reader); }
-  void Write(TWriter* writer) { WriteData(writer); }
-};
-
 std::vector<std::u16string> Items(const TQuendaMemoUStrings& strings) {
   std::vector<std::u16string> out;
   for (int i = 0; i < strings.Count(); ++i) out.push_back(strings.GetItemsW(i).Units());
@@ -59,21 +51,6 @@ TEST(QuendaMemoUStrings, DisplayLineItems) {
   EXPECT_EQ(StoreFault(*t.List()), "");
 }
 
-// The property through the form writer and reader.
-std::u16string RoundTrip(std::u16string_view text) {
-  TTestModel t;
-  t.Load(text);
-  TTestStrings strings(&t.Memo);
-  TWriter writer;
-  strings.Write(&writer);
-  TTestModel u;
-  TTestStrings read(&u.Memo);
-  TReader reader(writer.Text());
-  read.Read(&reader);
-  EXPECT_EQ(StoreFault(*u.List()), "");
-  return u.Text();
-}
-
 TEST(QuendaMemoUStrings, FormPropertyRoundTrips) {
   const std::u16string cases[] = {
       u"\r\n\r\nx",                     // leading empty paragraphs
@@ -83,14 +60,18 @@ TEST(QuendaMemoUStrings, FormPropertyRoundTrips) {
       u"wide \u4E2D\x05\r\nnext",       // a wide paragraph ending in 5
       u"a\r\n",
   };
-  for (const std::u16string& text : cases) EXPECT_EQ(RoundTrip(text), text);
+  for (const std::u16string& text : cases) {
+    TTestModel t;
+    t.Load(text);
+    EXPECT_EQ(StringsRoundTrip(t.Memo), text);
+  }
 }
 
 TEST(QuendaMemoUStrings, FormPropertyReadsContinuedItems) {
   TTestModel t;
-  TTestStrings strings(&t.Memo);
+  TQuendaParaStrings strings(&t.Memo);
   TReader reader("(\n'abc'#5\n'def'\n''\n'x'#5)");
-  strings.Read(&reader);
+  strings.ReadData(&reader);
   EXPECT_EQ(t.Text(), u"abcdef\r\n\r\nx");
 }
 
@@ -103,7 +84,7 @@ TEST(QuendaMemoUStrings, FormPropertyStoredOnlyWithText) {
     void DefineBinaryProperty(const AnsiString&, const TStreamProc&, const TStreamProc&, bool) override {}
   } filer;
   TTestModel t;
-  TTestStrings strings(&t.Memo);
+  TQuendaParaStrings strings(&t.Memo);
   t.Load(u"\r\n");
   strings.DefineProperties(&filer);
   EXPECT_TRUE(filer.stored);
