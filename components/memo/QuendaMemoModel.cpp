@@ -414,6 +414,38 @@ int TQuendaMemoModel::GetParFromOffset(int offset) const {
   return Paragraphs()->ParFromPos(std::clamp(offset, 0, CharCount()));
 }
 
+namespace {
+
+int copyOut(const UnicodeString& text, char16_t* buffer, int size) {
+  if (!buffer || size <= 0) return 0;
+  const int n = std::min(text.Length(), size - 1);
+  std::copy_n(text.c_str(), n, buffer);
+  buffer[n] = 0;
+  return n;
+}
+
+}  // namespace
+
+int TQuendaMemoModel::GetTextBuf(char16_t* buffer, int size) {
+  return copyOut(GetTextPart(0, std::min(CharCount(), std::max(size - 1, 0))), buffer, size);
+}
+
+int TQuendaMemoModel::GetSelTextBuf(char16_t* buffer, int size) { return copyOut(getSelText(), buffer, size); }
+
+bool TQuendaMemoModel::getParWrapable(int par) const {
+  return par >= 0 && par < ParCount() && !(Paragraphs()->ParAt(par)->States & qdpNoWrap);
+}
+
+void TQuendaMemoModel::setParWrapable(int par, bool value) {
+  if (par < 0 || par >= ParCount() || getParWrapable(par) == value) return;
+  ParInfo* p = Paragraphs()->ParAt(par);
+  if (value) p->States &= static_cast<std::uint8_t>(~qdpNoWrap);
+  else p->States |= qdpNoWrap;
+  p->States &= static_cast<std::uint8_t>(~qdpFormatted);
+  Paragraphs()->ExtendMods(par, 0, par);
+  if (WordWrap() && UpdateCount() == 0) EndModifications();
+}
+
 int TQuendaMemoModel::VisibleLines() const {
   const TRect r = services_->ClientRect();
   return (r.Bottom - r.Top) / std::max(LineHeight(), 1) + 1;

@@ -216,6 +216,14 @@ public:
   UnicodeString getLineString(int line);
   int getTotalLineCount();
   int getParsOffset(int par) const;
+  // Buffer forms: at most size - 1 characters and a 0; the number of characters copied.
+  int GetTextLen() const { return CharCount(); }
+  int GetTextBuf(char16_t* buffer, int size);
+  int GetSelTextBuf(char16_t* buffer, int size);
+  // A paragraph's may-wrap flag; a change formats the paragraph again (at once with word wrap on
+  // and no update running).
+  bool getParWrapable(int par) const;
+  void setParWrapable(int par, bool value);
   int GetParFromOffset(int offset) const;
 
   // ---- Replacement ----
@@ -355,6 +363,10 @@ public:
   void FocusChanged(bool focused);
   // Scroll-bar values from the widest line and the visible lines (the horizontal one) and from the
   // text's height (the vertical one).
+  // Repaints display lines a .. b (either order) where they lie in the client area.
+  void InvalidateLines(int a, int b);
+  // The top line no lower than the text needs, then everything repainted and the caret placed.
+  void RefreshDisplay();
   void setHScrollParams();
   void setVScrollParams();
   // The scroll-bar messages, by the platform's codes (line up/left 0, line down/right 1, page

@@ -15,7 +15,6 @@ void TQuendaMemoModel::EndModifications() {
     const int count = ParCount();
     const int first = std::clamp(list->FirstModPar(), 0, count - 1);
     const int last = std::clamp(list->LastModPar(), first, count - 1);
-    const int oldVisible = list->VisibleLineCount();
     const int oldTop = TopOrigin();
     raiseUpdateCount();
     {
@@ -31,7 +30,8 @@ void TQuendaMemoModel::EndModifications() {
       if (list->UnformattedFrom() >= count) list->SetUnformattedTo(-1);
     }
     InvalidateNavs(Navigators(), list->ParStartPos(first), last);
-    const int visibleDelta = list->VisibleLineCount() - oldVisible;
+    // The visible lines the whole modification added or took (edits and formatting alike).
+    const int visibleDelta = list->ModVisibleLines();
     refitLineHeight();
 
     if (services_->HandleAllocated()) {
@@ -49,11 +49,7 @@ void TQuendaMemoModel::EndModifications() {
                                       client.Right, client.Bottom));
         else services_->Invalidate();
       }
-      const std::int64_t firstY = std::int64_t{list->FirstModLine()} * height - TopOrigin();
-      const std::int64_t lastY = changedY;
-      if (lastY > 0 && firstY < client.Bottom)
-        services_->InvalidateRect(TRect(client.Left, static_cast<int>(std::max<std::int64_t>(firstY, 0)),
-                                        client.Right, static_cast<int>(std::min<std::int64_t>(lastY, client.Bottom))));
+      InvalidateLines(list->FirstModLine(), list->ParFirstLine(last) + std::max(list->VisibleLinesOf(last), 1) - 1);
       updateScrollBars();
     }
     if (widestTouched_) {

@@ -298,6 +298,29 @@ void TQuendaMemoModel::FocusChanged(bool focused) {
   if (UpdateCount() == 0 && SelFrom() != SelTo()) invalidateAll();
 }
 
+void TQuendaMemoModel::InvalidateLines(int a, int b) {
+  if (!services_->HandleAllocated()) return;
+  const TRect client = services_->ClientRect();
+  const std::int64_t height = std::max(LineHeight(), 1);
+  const std::int64_t top = std::int64_t{std::min(a, b)} * height - TopOrigin();
+  const std::int64_t bottom = (std::int64_t{std::max(a, b)} + 1) * height - TopOrigin();
+  if (bottom <= client.Top || top >= client.Bottom) return;
+  services_->InvalidateRect(TRect(client.Left, static_cast<int>(std::max<std::int64_t>(top, client.Top)), client.Right,
+                                  static_cast<int>(std::min<std::int64_t>(bottom, client.Bottom))));
+}
+
+void TQuendaMemoModel::RefreshDisplay() {
+  if (!services_->HandleAllocated()) return;
+  const int lastTop = std::max(Paragraphs()->VisibleLineCount() - VisibleLines() + 1, 0);
+  if (getTopLine() > lastTop) {
+    topNav_->setVisibleLineNumber(lastTop);
+    SetTopOrigin(static_cast<int>(std::min<std::int64_t>(std::int64_t{lastTop} * std::max(LineHeight(), 1), INT32_MAX)));
+  }
+  services_->Invalidate();
+  services_->Update();
+  UpdateCaret();
+}
+
 // ---- Scroll bars -----------------------------------------------------------------------------------
 
 void TQuendaMemoModel::setHScrollParams() {

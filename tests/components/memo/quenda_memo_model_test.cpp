@@ -185,6 +185,36 @@ TEST(QuendaMemoModel, RegisteredNavigatorsFollowTheReplacement) {
   EXPECT_EQ(nav.GetText(), u'c');
 }
 
+// The splice may insert more or fewer characters than the text given (codes restored, trailing
+// blanks dropped, breaks read as CR LF): undo and redo still give back exactly what was there.
+TEST(QuendaMemoModel, UndoIsExactWhenTheSpliceChangesTheText) {
+  struct Case {
+    bool staticFormat, discard;
+    std::u16string text;
+    int from, to;
+    std::u16string insert, after;
+  } cases[] = {
+      {true, false, u"a\x02" u"bc\x02" u"d", 0, 3, u"x", u"x\x02" u"c\x02" u"d"},  // a bold code restored
+      {false, true, u"ab   x\r\ncd", 5, 6, u"\r\n", u"ab\r\n\r\ncd"},        // blanks before dropped
+      {false, false, u"abc", 1, 2, u"\n", u"a\r\nc"},                          // a lone LF
+  };
+  for (const Case& c : cases) {
+    TTestModel t;
+    t.Memo.SetOptimizeCodes(false);
+    t.Memo.SetStaticFormat(c.staticFormat);
+    if (c.discard) t.Memo.SetOptions(t.Memo.Options() + TQuendaMemoOptions{qdoDiscardTrailingSpaces});
+    t.Load(c.text);
+    t.Memo.Select(c.from, c.to);
+    t.Memo.SetSelTextBuf(c.insert.c_str());
+    EXPECT_EQ(t.Text(), c.after);
+    t.Memo.Undo();
+    EXPECT_EQ(t.Text(), c.text);
+    t.Memo.Redo();
+    EXPECT_EQ(t.Text(), c.after);
+    ExpectSound(t);
+  }
+}
+
 TEST(QuendaMemoModel, SeparateBracketsUndoOneAtATime) {
   TTestModel t;
   t.Load(u"abc");
@@ -444,6 +474,12 @@ TEST(QuendaMemoModel, WrappingOntoAnotherLineScrollsTheLinesBelow) {
   EXPECT_EQ(t.Window.Scrolls[0].Dy, 16);
   EXPECT_EQ(t.Window.Scrolls[0].Rect.Top, 16);
   EXPECT_EQ(t.Window.Invalidates, 0);
+  // A new paragraph moves the lines below it the same way.
+  t.Window.Reset();
+  t.Memo.setSelStart(0);
+  t.Memo.SetSelTextBuf(u"\r\n");
+  ASSERT_EQ(t.Window.Scrolls.size(), 1u);
+  EXPECT_EQ(t.Window.Scrolls[0].Dy, 16);
   ExpectSound(t);
 }
 
