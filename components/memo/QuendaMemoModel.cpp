@@ -135,7 +135,7 @@ void TQuendaMemoModel::SetColumnWrapR(int value) {
 }
 
 void TQuendaMemoModel::SetFixedLineHeight(int value) {
-  fixedLineHeight_ = value >= 1 && value <= 65535 ? value : 0;
+  fixedLineHeight_ = value < 1 ? 0 : std::min(value, 65535);
   refitLineHeight();
 }
 
@@ -151,9 +151,17 @@ void TQuendaMemoModel::refitLineHeight() {
   int height = fixedLineHeight_ > 0 ? fixedLineHeight_ : fontLineHeight_;
   const int lines = Paragraphs()->VisibleLineCount();
   if (lines > 0) height = std::min(height, 2147483647 / lines);
-  if (height != LineHeight()) {
-    SetLineHeight(height);
-    invalidateAll();
+  const int old = LineHeight();
+  if (height == old) return;
+  // The same top line stays on top.
+  SetLineHeight(height);
+  const std::int64_t top = std::int64_t{TopOrigin() / old} * height + TopOrigin() % old;
+  SetTopOrigin(static_cast<int>(std::min<std::int64_t>(top, INT32_MAX)));
+  if (services_->HandleAllocated()) {
+    setVScrollParams();
+    services_->Invalidate();
+    UpdateCaret();
+    if (OnVScroll) OnVScroll(sender_);
   }
 }
 

@@ -113,7 +113,8 @@ public:
   void SetTabStopsR(int value);
   void SetColumnWrapR(int value);
   void SetAlignmentR(TAlignment value);
-  // 1 .. 65535 fixes the line height; 0 or less follows the font (fontLineHeight).
+  // From 1 on fixes the line height (at most 65535); 0 or less follows the font. A change keeps the
+  // top line on top.
   int FixedLineHeight() const { return fixedLineHeight_; }
   void SetFixedLineHeight(int value);
   // The font's line height (text height + 1), from the measure.

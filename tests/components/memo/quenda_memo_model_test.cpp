@@ -495,6 +495,31 @@ TEST(QuendaMemoModel, LineHeightKeepsTheTextHeightIn32Bits) {
   EXPECT_LE(std::int64_t{t.List()->VisibleLineCount()} * t.Memo.LineHeight(), INT32_MAX);
 }
 
+TEST(QuendaMemoModel, FixedLineHeightKeepsTheTopLine) {
+  TTestModel t;
+  t.Load(std::u16string(100, u'\n'));
+  t.Memo.SetTopOrigin(16 * 10 + 3);
+  t.Memo.SetFixedLineHeight(20);
+  EXPECT_EQ(t.Memo.TopOrigin(), 20 * 10 + 3);
+  t.Memo.SetFixedLineHeight(70000);
+  EXPECT_EQ(t.Memo.LineHeight(), 65535);
+  t.Memo.SetFixedLineHeight(0);
+  EXPECT_EQ(t.Memo.LineHeight(), 16);
+}
+
+TEST(QuendaMemoModel, PendingBlanksBeyondALineEnd) {
+  TTestModel t;
+  t.Memo.SetWordWrapR(false);
+  t.Memo.SetOptions(t.Memo.Options() + TQuendaMemoOptions{qdoKeepColumnPos});
+  t.Load(u"ab\r\nlonger line");
+  t.Memo.setSelCol(5);
+  EXPECT_EQ(t.Memo.getSelStart(), 2);
+  EXPECT_EQ(t.Memo.getSelCol(), 5);
+  t.Memo.setSelText(UnicodeString(u"x"));  // the blanks come first
+  EXPECT_EQ(t.Text(), u"ab   x\r\nlonger line");
+  EXPECT_EQ(t.Memo.PendingBlanks(), 0);
+}
+
 TEST(QuendaMemoModel, CheckIntegrityMessages) {
   struct Case {
     void (*breakIt)(TParagraphsList*);
