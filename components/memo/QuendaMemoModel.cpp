@@ -230,7 +230,12 @@ void TQuendaMemoModel::BeginUpdate() {
   TQuendaMemoCore::BeginUpdate();
 }
 
-void TQuendaMemoModel::EndUpdate() { TQuendaMemoCore::EndUpdate(); }
+// The group ends with its bracket: a replacement made later while the count is only raised
+// inside a step (a parse handler's) is no part of it.
+void TQuendaMemoModel::EndUpdate() {
+  TQuendaMemoCore::EndUpdate();
+  if (UpdateCount() == 0) group_ = 0;
+}
 
 // ---- Selection -------------------------------------------------------------------------------
 

@@ -418,6 +418,37 @@ TEST(QuendaMemoModel, ColumnPastePadsShortParagraphs) {
   ExpectSound(t);
 }
 
+TEST(QuendaMemoModel, StyledRangesLaidAndCleared) {
+  TTestModel t;
+  t.Load(u"one two three\r\nfour");
+  auto context = [&](int pos) {
+    TQuendaNavigatorU nav(&t.Memo);
+    nav.SetPos(pos);
+    return nav.GetContext();
+  };
+  t.Memo.SetDynStyle(4, 13, qfsItalic, false, 9, 0, clRed, clBlue, false);
+  EXPECT_EQ(context(5), 9);
+  t.Memo.ClearStyle(1);  // no active attribute there: nothing changes
+  EXPECT_EQ(context(5), 9);
+  t.Memo.ClearStyle(6);  // the whole range goes
+  EXPECT_EQ(context(5), 0);
+  EXPECT_EQ(context(12), 0);
+  t.Memo.SetDynStyle(0, 19, 0, false, 4, 0, clRed, clBlue, false);
+  t.Memo.ClearStyleRange(4, 8);
+  EXPECT_EQ(context(2), 4);
+  EXPECT_EQ(context(5), 0);
+  EXPECT_EQ(context(9), 4);
+  ExpectSound(t);
+  // Keywords are not applied again while the memo is read from a form.
+  t.Memo.SetLoading(true);
+  t.Memo.ReApplyKeywords();
+  EXPECT_EQ(context(2), 4);
+  t.Memo.SetLoading(false);
+  t.Memo.ReApplyKeywords();
+  EXPECT_EQ(context(2), 0);
+  ExpectSound(t);
+}
+
 TEST(QuendaMemoModel, CollapseAllFirstLevelParagraphBlocksOnly) {
   TTestModel t;
   t.Memo.SetWordWrapR(false);
