@@ -163,6 +163,11 @@ public:
 protected:
   // Drops the upper-cased text cache.
   void clearUpText() { upPar_ = -1; }
+  // The update count raised and lowered around a step that must not end the modification.
+  void raiseUpdateCount() { ++updateCount_; }
+  void lowerUpdateCount() {
+    if (updateCount_ > 0) --updateCount_;
+  }
 
 private:
   friend class TQuendaNavigatorU;

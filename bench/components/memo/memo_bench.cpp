@@ -13,7 +13,9 @@
 #include "components/memo/QuendaHighlighterU.h"
 #include "tests/components/memo/MemoBenchText.h"
 #include "tests/components/memo/MemoTestSupport.h"
+#include "tests/components/memo/RecordingServices.h"
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -215,6 +217,198 @@ BENCHMARK(BM_TypeChar_ours)->Arg(1000)->Arg(10000)->Arg(kFull)->Repetitions(3)->
 void BM_BreakLine_ours(benchmark::State& state) { InsertAndDelete(state, u"\r\n"); }
 BENCHMARK(BM_BreakLine_ours)->Arg(kFull)->Repetitions(3)->Unit(benchmark::kMicrosecond);
 
+
+// ---- The model: typing, undo and redo through the replacement path ------------------------------
+
+// The model 600 pixels wide on the fixed font with the keywords, formatting at once, on a recording
+// window with the system's clock.
+struct TBenchModel {
+  TqdFixedMetrics metrics{7, 0};
+  TRecordingServices window;
+  TQuendaMemoModel memo;
+  TBenchModel(int lines, bool wrap, TqdUpdateMode mode = umImmediate) {
+    window.Now = 0;
+    memo.SetServices(&window);
+    memo.SetTickSource(qdSystemTickCount);
+    memo.SetMeasure(&metrics);
+    memo.UpdateFontMeasures();
+    memo.SetClientWidth(600);
+    memo.SetFontLineHeight(16);
+    memo.SetUpdateMode(mode);
+    memo.SetWordWrapR(wrap);
+    AddKeywords(memo);
+    auto stream = StreamOf(lines);
+    stream->SetPosition(0);
+    memo.LoadFromStream(stream.get());
+  }
+};
+
+// The vector model: the lines as strings, an edit keeping what it removed for undo.
+struct TVectorModel {
+  struct Edit {
+    int line, offset;
+    std::u16string removed, inserted;
+  };
+  std::vector<std::u16string> lines;
+  std::vector<Edit> history;
+  explicit TVectorModel(int count) {
+    const std::u16string& text = Text(count);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i)
+      if (text[i] == 13 && text[i + 1] == 10) {
+        lines.emplace_back(text, start, i - start);
+        start = i + 2;
+      }
+    lines.emplace_back(text, start);
+  }
+  void Replace(int line, int offset, int length, std::u16string_view text) {
+    std::u16string& s = lines[static_cast<std::size_t>(line)];
+    history.push_back({line, offset, s.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(length)),
+                       std::u16string(text)});
+    s.replace(static_cast<std::size_t>(offset), static_cast<std::size_t>(length), text);
+  }
+  void Undo(const Edit& e) {
+    lines[static_cast<std::size_t>(e.line)].replace(static_cast<std::size_t>(e.offset), e.inserted.size(), e.removed);
+  }
+  void Redo(const Edit& e) {
+    lines[static_cast<std::size_t>(e.line)].replace(static_cast<std::size_t>(e.offset), e.removed.size(), e.inserted);
+  }
+};
+
+// One character typed mid-text and taken away again: two replacements with their undo records,
+// keywords and EndModifications.
+void BM_ModelType_ours(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  TBenchModel b(lines, true);
+  const int pos = b.memo.getParsOffset(lines / 2) + 10;
+  for (auto _ : state) {
+    b.memo.Select(pos, pos);
+    b.memo.SetSelTextBuf(u"x");
+    b.memo.Select(pos, pos + 1);
+    b.memo.SetSelTextBuf(nullptr);
+  }
+  state.SetItemsProcessed(2 * state.iterations());
+}
+BENCHMARK(BM_ModelType_ours)->Arg(1000)->Arg(10000)->Arg(kFull)->Repetitions(3)->Unit(benchmark::kMicrosecond);
+
+void BM_ModelType_vector(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  TVectorModel v(lines);
+  for (auto _ : state) {
+    v.Replace(lines / 2, 10, 0, u"x");
+    v.Replace(lines / 2, 10, 1, u"");
+    if (v.history.size() > 65536) v.history.clear();
+  }
+  state.SetItemsProcessed(2 * state.iterations());
+}
+BENCHMARK(BM_ModelType_vector)->Arg(1000)->Arg(10000)->Arg(kFull)->Repetitions(3)->Unit(benchmark::kMicrosecond);
+
+// Typing into the widest line with word wrap off: the line only widens, so the widest line is
+// never looked for again.
+void BM_ModelTypeWidest_ours(benchmark::State& state) {
+  TBenchModel b(static_cast<int>(state.range(0)), false);
+  const int par = b.memo.WidestPar();
+  const int pos = b.memo.getParsOffset(par) + 5;
+  for (auto _ : state) {
+    b.memo.Select(pos, pos);
+    b.memo.SetSelTextBuf(u"x");
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ModelTypeWidest_ours)->Arg(kFull)->Iterations(3000)->Repetitions(3)->Unit(benchmark::kMicrosecond);
+
+// 10,000 replacements at scattered places, then 10,000 undos and 10,000 redos.
+constexpr int kEdits = 10000;
+
+void BM_UndoRedo_ours(benchmark::State& state) {
+  TBenchModel b(static_cast<int>(state.range(0)), true);
+  std::mt19937 random(17);
+  for (auto _ : state) {
+    for (int i = 0; i < kEdits; ++i) {
+      const int par = static_cast<int>(random() % static_cast<unsigned>(b.memo.ParCount()));
+      const int pos = b.memo.getParsOffset(par) + static_cast<int>(random() % 8);
+      b.memo.Select(pos, pos + static_cast<int>(random() % 3));
+      b.memo.SetSelTextBuf(u"ab");
+    }
+    for (int i = 0; i < kEdits; ++i) b.memo.Undo();
+    for (int i = 0; i < kEdits; ++i) b.memo.Redo();
+  }
+  state.SetItemsProcessed(3 * kEdits * state.iterations());
+}
+BENCHMARK(BM_UndoRedo_ours)->Arg(kFull)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+void BM_UndoRedo_vector(benchmark::State& state) {
+  TVectorModel v(static_cast<int>(state.range(0)));
+  std::mt19937 random(17);
+  for (auto _ : state) {
+    v.history.clear();
+    for (int i = 0; i < kEdits; ++i) {
+      const int line = static_cast<int>(random() % v.lines.size());
+      const int length = static_cast<int>(v.lines[static_cast<std::size_t>(line)].size());
+      const int offset = std::min(static_cast<int>(random() % 8), length);
+      v.Replace(line, offset, std::min(static_cast<int>(random() % 3), length - offset), u"ab");
+    }
+    for (auto it = v.history.rbegin(); it != v.history.rend(); ++it) v.Undo(*it);
+    for (const auto& e : v.history) v.Redo(e);
+  }
+  state.SetItemsProcessed(3 * kEdits * state.iterations());
+}
+BENCHMARK(BM_UndoRedo_vector)->Arg(kFull)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+// One undo of 10,000 replacements made in one update bracket (the edits untimed).
+void BM_GroupUndo_ours(benchmark::State& state) {
+  TBenchModel b(static_cast<int>(state.range(0)), true);
+  std::mt19937 random(23);
+  for (auto _ : state) {
+    state.PauseTiming();
+    b.memo.BeginUpdate();
+    for (int i = 0; i < kEdits; ++i) {
+      const int pos = b.memo.getParsOffset(static_cast<int>(random() % static_cast<unsigned>(b.memo.ParCount())));
+      b.memo.Select(pos, pos + 1);
+      b.memo.SetSelTextBuf(u"q");
+    }
+    b.memo.EndUpdate();
+    state.ResumeTiming();
+    b.memo.Undo();
+  }
+}
+BENCHMARK(BM_GroupUndo_ours)->Arg(kFull)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+// The whole text loaded into the model and formatted at once (keywords applied).
+void BM_ModelLoad_ours(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  auto stream = StreamOf(lines);
+  TBenchModel b(10, true);
+  for (auto _ : state) {
+    stream->SetPosition(0);
+    b.memo.LoadFromStream(stream.get());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(Text(lines).size() * 2) * state.iterations());
+}
+BENCHMARK(BM_ModelLoad_ours)->Arg(kFull)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+// The same text formatted in background slices: the longest slice, as a counter.
+void BM_BackgroundSlices_ours(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  auto stream = StreamOf(lines);
+  TBenchModel b(10, true, umBackground);
+  double longest = 0;
+  int slices = 0;
+  for (auto _ : state) {
+    stream->SetPosition(0);
+    b.memo.LoadFromStream(stream.get());
+    while (b.memo.getFormatCompleted() < 100) {
+      const auto start = std::chrono::steady_clock::now();
+      b.memo.FormatSlice();
+      longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      ++slices;
+    }
+  }
+  state.counters["longest_slice_ms"] = longest;
+  state.counters["slices"] = slices / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_BackgroundSlices_ours)->Arg(kFull)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
 // ---- Find ----------------------------------------------------------------------------------------------
 
 void Find(benchmark::State& state, bool matchCase) {
@@ -256,6 +450,8 @@ public:
       const std::string name = run.run_name.function_name + "/" + run.run_name.args;
       const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
       if (!seconds_.count(name) || seconds < seconds_[name]) seconds_[name] = seconds;
+      const auto slice = run.counters.find("longest_slice_ms");
+      if (slice != run.counters.end()) longestSlice_ = std::max(longestSlice_, slice->second.value);
       const auto items = run.counters.find("items_per_second");
       if (items != run.counters.end() && items->second.value > 0 &&
           (!perItem_.count(name) || 1.0 / items->second < perItem_[name]))
@@ -291,11 +487,28 @@ public:
         "typed character: %.2f us at 1k, %.2f us at 10k, %.2f us at 100k lines (goal 3; 100k / 1k %.2f, goal 1.5)\n",
         t1 * 1e6, item("BM_TypeChar_ours/10000") * 1e6, t100 * 1e6, t1 > 0 ? t100 / t1 : 0.0);
     std::printf("line break at 100k lines: %.3f ms (goal 0.3)\n", item("BM_BreakLine_ours/100000") * 1e3);
+    for (const char* lines : {"1000", "10000", "100000"})
+      ratio(("BM_ModelType_ours/" + std::string(lines)).c_str(), ("BM_ModelType_vector/" + std::string(lines)).c_str());
+    const double m1 = item("BM_ModelType_ours/1000"), m100 = item("BM_ModelType_ours/100000");
+    std::printf("model, typed character with undo and EndModifications: %.2f us at 1k, %.2f us at 10k, %.2f us at "
+                "100k lines (goal 5; 100k / 1k %.2f, goal 1.5)\n",
+                m1 * 1e6, item("BM_ModelType_ours/10000") * 1e6, m100 * 1e6, m1 > 0 ? m100 / m1 : 0.0);
+    std::printf("model, typed character in the widest line, word wrap off: %.2f us at 100k lines (goal 5)\n",
+                item("BM_ModelTypeWidest_ours/100000") * 1e6);
+    ratio("BM_UndoRedo_ours/100000", "BM_UndoRedo_vector/100000");
+    std::printf("model, edits, undos and redos: %.2f us each at 100k lines (goal 5)\n",
+                item("BM_UndoRedo_ours/100000") * 1e6);
+    std::printf("model, one grouped undo of 10,000 edits: %.2f ms (goal 50)\n",
+                time("BM_GroupUndo_ours/100000") * 1e3);
+    ratio("BM_ModelLoad_ours/100000", "BM_LoadFormat_split/100000");
+    std::printf("model, load in umImmediate: %.2f ms per MB (goal 50)\n", time("BM_ModelLoad_ours/100000") * 1e3 / mb);
+    std::printf("model, background: longest slice %.2f ms (goal 25 plus one paragraph)\n", longestSlice_);
   }
 
 private:
   std::map<std::string, double> seconds_;
   std::map<std::string, double> perItem_;
+  double longestSlice_ = 0;
 };
 
 }  // namespace

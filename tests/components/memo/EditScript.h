@@ -152,6 +152,13 @@ inline int PosIn(TBytes& in, int charCount) {
   return static_cast<int>(in.Next16() % static_cast<unsigned>(charCount + 2));
 }
 
+// A paragraph's text with control characters as \n codes, for reading a failure.
+inline std::string Printable(const std::u16string& text) {
+  std::string out;
+  for (char16_t c : text) out += c < 32 ? "\\" + std::to_string(int(c)) : Utf16ToUtf8(std::u16string(1, c));
+  return out;
+}
+
 // The store's paragraphs with their states, blocks and attributes, for reading a failure.
 inline std::string Dump(TParagraphsList* list) {
   std::string out;
@@ -161,9 +168,7 @@ inline std::string Dump(TParagraphsList* list) {
   };
   for (int i = 0; i < list->Count(); ++i) {
     const ParInfo* p = list->ParAt(i);
-    std::string text;
-    for (char16_t c : ParText(*list, i))
-      text += c < 32 ? "\\" + std::to_string(int(c)) : Utf16ToUtf8(std::u16string(1, c));
+    const std::string text = Printable(ParText(*list, i));
     out += std::to_string(i) + ": \"" + text + "\" st" + std::to_string(p->States) + " bl" + std::to_string(p->Blocks) +
            " first" + std::to_string(list->ParFirstLine(i)) + " start" + dyn(*GetStartDynAttrib(p));
     for (int k = 0; k < GetDynCount(p); ++k) out += " " + dyn(GetDynArray(p)[k]);

@@ -1,0 +1,187 @@
+// The memo model's change pipeline: EndModifications after edits, formatting now, by the update
+// mode and in background slices, the scroll-bar values, and the integrity check.
+#include "components/memo/QuendaMemoModel.h"
+
+#include "classlib/core/ScopeExit.h"
+#include "components/memo/ParagraphFormat.h"
+
+#include <algorithm>
+
+// The changed paragraphs are formatted at once; the paragraphs beyond them follow by the update
+// mode. The pixels below a change that altered the line count move instead of being repainted.
+void TQuendaMemoModel::EndModifications() {
+  TParagraphsList* list = Paragraphs();
+  if (list->LastModPar() >= 0 && list->FirstModPar() <= list->LastModPar() && list->FirstModLine() >= 0) {
+    const int count = ParCount();
+    const int first = std::clamp(list->FirstModPar(), 0, count - 1);
+    const int last = std::clamp(list->LastModPar(), first, count - 1);
+    const int oldTop = TopOrigin();
+    raiseUpdateCount();
+    {
+      TScopeExit lower([this] { lowerUpdateCount(); });
+      parseKeysUpTo(last);
+    }
+    for (int p = first; p <= last; ++p) list->ParAt(p)->States &= static_cast<std::uint8_t>(~qdpFormatted);
+    FormatParsP(this, first, last, true);
+    if (list->UnformattedFrom() >= first && list->UnformattedFrom() <= last + 1) {
+      int from = last + 1;
+      while (from < count && from <= list->UnformattedTo() && (list->ParAt(from)->States & qdpFormatted)) ++from;
+      list->SetUnformattedFrom(from >= count || from > list->UnformattedTo() ? count : from);
+      if (list->UnformattedFrom() >= count) list->SetUnformattedTo(-1);
+    }
+    InvalidateNavs(Navigators(), list->ParStartPos(first), last);
+    // The visible lines the whole modification added or took (edits and formatting alike).
+    const int visibleDelta = list->ModVisibleLines();
+    refitLineHeight();
+
+    if (services_->HandleAllocated()) {
+      const int height = std::max(LineHeight(), 1);
+      SetTopOrigin(topNav_->getVisibleLineNumber() * height + TopOrigin() % height);
+      const TRect client = services_->ClientRect();
+      const std::int64_t changedY =
+          std::int64_t{list->ParFirstLine(last) + list->VisibleLinesOf(last)} * height - TopOrigin();
+      if (visibleDelta != 0 || TopOrigin() != oldTop) {
+        const std::int64_t dy = std::int64_t{visibleDelta} * height + oldTop - TopOrigin();
+        if (changedY < client.Bottom && dy > -client.Bottom && dy < client.Bottom)
+          services_->ScrollRect(0, static_cast<int>(dy),
+                                TRect(client.Left, static_cast<int>(std::max<std::int64_t>(changedY, 0) -
+                                                                    std::max<std::int64_t>(dy, 0)),
+                                      client.Right, client.Bottom));
+        else services_->Invalidate();
+      }
+      InvalidateLines(list->FirstModLine(), list->ParFirstLine(last) + std::max(list->VisibleLinesOf(last), 1) - 1);
+      updateScrollBars();
+    }
+    if (widestTouched_) {
+      widestTouched_ = false;
+      int widest = 0;
+      LineInfo scratch;
+      for (int p = first; p <= last; ++p) {
+        const ParInfo* par = list->ParAt(p);
+        for (int l = 0; l < GetLineCount(par); ++l) widest = std::max(widest, GetParLine(par, l, scratch).Width);
+      }
+      if (widest < WidestWidth()) SetWidestPar(-1);
+    }
+    if ((!WordWrap() || ColumnWrap() >= 1) && WidestPar() < 0) findWidest();
+    if (last > first || visibleDelta != 0) {
+      if (updateMode_ == umImmediate) FormatNow(list->UnformattedFrom(), list->UnformattedTo(), false);
+      else if (updateMode_ == umBackground && list->UnformattedFrom() < count) services_->SignalFormat();
+    }
+  }
+  list->SetFirstModLine(list->LineCount());
+  list->SetFirstModPar(ParCount());
+  list->SetLastModPar(-1);
+  list->SetModVisibleLines(0);
+  if (list->Editing()) {
+    list->SetEditing(false);
+    Change();
+  }
+}
+
+void TQuendaMemoModel::parseKeysUpTo(int par) {
+  if ((ApplyStartStopKeys() && StartStopKeys()->Count() > 0) || Highlighter()) ParseStartStopNow(par);
+}
+
+void TQuendaMemoModel::findWidest() {
+  TParagraphsList* list = Paragraphs();
+  int widest = 0, at = 0;
+  for (int p = 0; p < ParCount(); ++p) {
+    const int width = GetFirstLine(list->ParAt(p)).Width;
+    if (width > widest) {
+      widest = width;
+      at = p;
+    }
+  }
+  SetWidestWidth(widest);
+  SetWidestPar(list->ParFirstLine(at));
+}
+
+void TQuendaMemoModel::FormatNow(int first, int last, bool force) {
+  TParagraphsList* list = Paragraphs();
+  last = std::min(last, ParCount() - 1);
+  const bool fromUnformatted = first <= list->UnformattedFrom();
+  if (!force) first = std::max(first, list->UnformattedFrom());
+  first = std::max(first, 0);
+  if (first > last) return;
+  raiseUpdateCount();
+  {
+    TScopeExit lower([this] { lowerUpdateCount(); });
+    parseKeysUpTo(last);
+  }
+  const int formatted = FormatParsP(this, first, last, force);
+  if (fromUnformatted && last + 1 > list->UnformattedFrom()) {
+    list->SetUnformattedFrom(last + 1);
+    if (last + 1 > list->UnformattedTo()) {
+      list->SetUnformattedFrom(ParCount());
+      list->SetUnformattedTo(-1);
+      if (OnProgress) OnProgress(sender_, 100);
+    }
+  }
+  if (formatted > 0) {
+    InvalidateNavs(Navigators(), list->ParStartPos(first), last);
+    refitLineHeight();
+    if (services_->HandleAllocated()) updateScrollBars();
+  }
+}
+
+void TQuendaMemoModel::Reformat() {
+  SetWidestWidth(0);
+  SetWidestPar(-1);
+  if (loading_) return;
+  TParagraphsList* list = Paragraphs();
+  for (int p = 0; p < ParCount(); ++p) list->ParAt(p)->States &= static_cast<std::uint8_t>(~qdpFormatted);
+  list->MarkUnformatted();
+  if (UpdateCount() > 0) return;
+  if (updateMode_ == umImmediate || Measure() == nullptr) {
+    FormatNow(0, ParCount() - 1, true);
+    list->SetUnformattedFrom(ParCount());
+    list->SetUnformattedTo(-1);
+  } else if (updateMode_ == umBackground) {
+    services_->SignalFormat();
+  }
+  if (!WordWrap() || ColumnWrap() >= 1) findWidest();
+  invalidateAll();
+}
+
+int TQuendaMemoModel::getFormatCompleted() const {
+  const int count = ParCount();
+  const int from = Paragraphs()->UnformattedFrom();
+  if (from >= count) return 100;
+  return static_cast<int>(std::min<std::int64_t>(std::int64_t{std::max(from, 0)} * 100 / count, 99));
+}
+
+void TQuendaMemoModel::FormatSlice() {
+  TParagraphsList* list = Paragraphs();
+  if (UpdateCount() > 0 || list->UnformattedFrom() >= ParCount()) return;
+  const std::uint32_t deadline = TickSource()() + 25;
+  const int to = std::min(list->UnformattedTo(), ParCount() - 1);
+  int p = std::max(list->UnformattedFrom(), 0);
+  int formatted = 0;
+  while (p <= to) {
+    if (!(list->ParAt(p)->States & qdpFormatted)) {
+      parseKeysUpTo(p);
+      formatted += FormatParsP(this, p, p, false);
+    }
+    ++p;
+    if (static_cast<std::int32_t>(TickSource()() - deadline) >= 0) break;
+  }
+  list->SetUnformattedFrom(p);
+  if (formatted > 0) {
+    InvalidateNavs(Navigators(), 0, to);
+    refitLineHeight();
+    if (services_->HandleAllocated()) updateScrollBars();
+  }
+  if (p > to) {
+    list->SetUnformattedFrom(ParCount());
+    list->SetUnformattedTo(-1);
+    if (OnProgress) OnProgress(sender_, 100);
+  } else {
+    services_->SignalFormat();
+  }
+}
+
+void TQuendaMemoModel::CheckIntegrity() {
+  TqdStoreFault fault;
+  if (Paragraphs()->CheckStore(fault)) return;
+  throw Exception(AnsiString(fault.Message) + AnsiString(UnicodeString(Version())));
+}

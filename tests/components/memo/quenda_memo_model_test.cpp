@@ -1,0 +1,603 @@
+// The memo model natively: defaults, the selection, paragraph replacement, the replacement path and
+// its undo, the undo list's limits and stream, streams, styled-text blocks, clipboard and column
+// blocks, folding, the change pipeline and the integrity check; and random edit scripts with undo
+// against the reference.
+#include "tests/components/memo/ModelScript.h"
+#include "tests/components/memo/RecordingServices.h"
+
+#include "components/memo/QdUndoList.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+struct TChangeCounter {
+  int Changes = 0;
+  void Changed(TObject*) { ++Changes; }
+};
+
+// The store holds every rule after each step of these tests.
+void ExpectSound(TTestModel& t) { EXPECT_EQ(StoreFault(*t.List()), ""); }
+
+TEST(QuendaMemoModel, NewMemoDefaults) {
+  TQuendaMemoModel memo;
+  EXPECT_EQ(memo.ParCount(), 1);
+  EXPECT_EQ(memo.CharCount(), 0);
+  EXPECT_EQ(memo.Paragraphs()->LineCount(), 1);
+  EXPECT_EQ(memo.getSelStart(), 0);
+  EXPECT_EQ(memo.Options(), qdDefaultOptions);
+  EXPECT_EQ(memo.UpdateMode(), umBackground);
+  EXPECT_EQ(memo.UndoMaxLevel(), 65536);
+  EXPECT_EQ(memo.UndoMaxSpace(), 4194304);
+  EXPECT_EQ(memo.ProgressInterval(), 300u);
+  EXPECT_EQ(memo.LineBreak(), pbCRLF);
+  memo.EndUpdate();
+  EXPECT_EQ(memo.UpdateCount(), 0);
+  memo.SetSeparators(UnicodeString(u",;"));
+  EXPECT_EQ(memo.Separators(), UnicodeString(u"\n\r,;"));
+}
+
+TEST(QuendaMemoModel, SelectionClampsAndSigns) {
+  TTestModel t;
+  t.Load(u"abcdefgh\r\nij");  // 12 characters
+  struct Case {
+    int caret, length;
+    int from, to, caretAfter, lengthAfter;
+  } cases[] = {
+      {2, -3, 0, 2, 2, -2}, {2, 5, 2, 7, 2, 5},   {2, 100, 2, 12, 2, 10},
+      {-5, 0, 0, 0, 0, 0},  {99, -1, 11, 12, 12, -1}, {9, 1, 9, 10, 9, 1},
+  };
+  for (const Case& c : cases) {
+    t.Memo.setSelStart(c.caret);
+    t.Memo.setSelLength(c.length);
+    EXPECT_EQ(t.Memo.SelFrom(), c.from) << c.caret << " " << c.length;
+    EXPECT_EQ(t.Memo.SelTo(), c.to) << c.caret << " " << c.length;
+    EXPECT_EQ(t.Memo.getSelStart(), c.caretAfter) << c.caret << " " << c.length;
+    EXPECT_EQ(t.Memo.getSelLength(), c.lengthAfter) << c.caret << " " << c.length;
+  }
+  // A positive length after a negative one keeps the caret where it stood.
+  t.Memo.setSelStart(2);
+  t.Memo.setSelLength(-3);
+  t.Memo.setSelLength(5);
+  EXPECT_EQ(t.Memo.SelFrom(), 2);
+  EXPECT_EQ(t.Memo.SelTo(), 7);
+}
+
+TEST(QuendaMemoModel, SetParStringCaretRules) {
+  struct Case {
+    int anchor, caret;   // before, in "aa\r\nbbbb\r\ncc" (paragraph 1 becomes "x")
+    int anchorAfter, caretAfter;
+  } cases[] = {
+      {0, 1, 0, 1},      // earlier paragraph: kept
+      {10, 11, 7, 8},    // later paragraph: moved by the change (-3), selection kept
+      {5, 6, 4, 4},      // in the paragraph: its start, no selection
+  };
+  for (const Case& c : cases) {
+    TTestModel t;
+    t.Load(u"aa\r\nbbbb\r\ncc");
+    t.Memo.Select(c.anchor, c.caret);
+    t.Memo.setParString(1, UnicodeString(u"x"));
+    EXPECT_EQ(t.Text(), u"aa\r\nx\r\ncc");
+    EXPECT_EQ(t.Memo.getSelStart(), c.caretAfter) << c.caret;
+    EXPECT_EQ(c.anchorAfter == c.caretAfter ? 0 : std::abs(t.Memo.getSelLength()), std::abs(c.caretAfter - c.anchorAfter));
+    ExpectSound(t);
+  }
+  // Paragraphs are appended until the wanted one exists, in one undo step.
+  TTestModel t;
+  t.Load(u"a");
+  t.Memo.setParString(3, UnicodeString(u"d"));
+  EXPECT_EQ(t.Text(), u"a\r\n\r\n\r\nd");
+  t.Memo.Undo();
+  EXPECT_EQ(t.Text(), u"a");
+}
+
+TEST(QuendaMemoModel, TypingMergesIntoOneRecord) {
+  TTestModel t;
+  t.Load(u"hello");
+  t.Memo.setSelStart(5);
+  for (const char16_t* c : {u"x", u"y", u"z"}) t.Memo.SetSelTextBuf(c);
+  EXPECT_EQ(t.Text(), u"helloxyz");
+  EXPECT_EQ(t.Memo.UndoList().Count(), 1);
+  t.Memo.Undo();
+  EXPECT_EQ(t.Text(), u"hello");
+  t.Memo.Redo();
+  EXPECT_EQ(t.Text(), u"helloxyz");
+  ExpectSound(t);
+}
+
+TEST(QuendaMemoModel, EmptyReplacementOfEmptySelectionChangesNothing) {
+  TTestModel t;
+  t.Load(u"abc");
+  TChangeCounter counter;
+  t.Memo.OnChange = TNotifyEvent(&counter, &TChangeCounter::Changed);
+  t.Memo.setSelStart(1);
+  t.Memo.SetSelTextBuf(u"");
+  t.Memo.SetSelTextBuf(nullptr);
+  EXPECT_EQ(counter.Changes, 0);
+  EXPECT_FALSE(t.Memo.CanUndo());
+  t.Memo.SetSelTextBuf(u"x");
+  EXPECT_EQ(counter.Changes, 1);
+}
+
+TEST(QuendaMemoModel, BeforeChangeReplacesTheText) {
+  TTestModel t;
+  struct Upper {
+    void Before(TObject*, UnicodeString& text) { text = text + UnicodeString(u"!"); }
+  } upper;
+  t.Memo.OnBeforeChange = TqdBeforeChangeEvent(&upper, &Upper::Before);
+  t.Memo.SetSelTextBuf(u"hi");
+  EXPECT_EQ(t.Text(), u"hi!");
+}
+
+TEST(QuendaMemoModel, CodePairsCancelWithStaticFormat) {
+  TTestModel t;
+  t.Memo.SetStaticFormat(true);
+  t.Load(u"a\x02" u"b\x02" u"c");
+  t.Memo.setSelStart(1);
+  t.Memo.SetSelTextBuf(u"\x02");  // a bold code directly before a bold code
+  EXPECT_EQ(t.Text(), u"ab\x02" u"c");
+  ExpectSound(t);
+  t.Memo.Undo();  // the insertion and the removal are one step
+  EXPECT_EQ(t.Text(), u"a\x02" u"b\x02" u"c");
+  ExpectSound(t);
+}
+
+TEST(QuendaMemoModel, RegisteredNavigatorsFollowTheReplacement) {
+  // "0123456789\r\nabcdef": the range 3..6 replaced by "XY" (one character less).
+  struct Case {
+    int pos;
+    bool freeWithText;
+    int after;  // -1: freed
+  } cases[] = {{2, false, 2}, {3, false, 3}, {4, false, 3}, {4, true, -1}, {6, false, 5}, {14, false, 13}};
+  for (const Case& c : cases) {
+    TTestModel t;
+    t.Load(u"0123456789\r\nabcdef");
+    auto* nav = new TQuendaNavigatorU(&t.Memo);
+    nav->SetPos(c.pos);
+    nav->FreeWithText = c.freeWithText;
+    bool freed = false;
+    struct Flag {
+      bool* freed;
+      void Free(TQuendaNavigatorU*) { *freed = true; }
+    } flag{&freed};
+    nav->OnFree = TClosure<void(TQuendaNavigatorU*)>(&flag, &Flag::Free);
+    t.Memo.Select(3, 6);
+    t.Memo.SetSelTextBuf(u"XY");
+    EXPECT_EQ(freed, c.after < 0) << c.pos;
+    if (c.after >= 0) {
+      EXPECT_EQ(nav->Pos(), c.after) << c.pos;
+      // Its paragraph is the one at its position, not the record index it had.
+      EXPECT_EQ(nav->GetParNb(), t.List()->ParFromPos(c.after)) << c.pos;
+      delete nav;
+    }
+  }
+  // A change of the paragraph count: a navigator behind it stays on its own paragraph.
+  TTestModel t;
+  t.Load(u"a\r\nb\r\nc");
+  TQuendaNavigatorU nav(&t.Memo);
+  nav.SetPos(6);  // "c"
+  EXPECT_EQ(nav.GetParNb(), 2);
+  t.Memo.Select(0, 0);
+  t.Memo.SetSelTextBuf(u"x\r\ny\r\n");
+  EXPECT_EQ(nav.GetParNb(), 4);
+  EXPECT_EQ(nav.GetText(), u'c');
+}
+
+// The splice may insert more or fewer characters than the text given (codes restored, trailing
+// blanks dropped, breaks read as CR LF): undo and redo still give back exactly what was there.
+TEST(QuendaMemoModel, UndoIsExactWhenTheSpliceChangesTheText) {
+  struct Case {
+    bool staticFormat, discard;
+    std::u16string text;
+    int from, to;
+    std::u16string insert, after;
+  } cases[] = {
+      {true, false, u"a\x02" u"bc\x02" u"d", 0, 3, u"x", u"x\x02" u"c\x02" u"d"},  // a bold code restored
+      {false, true, u"ab   x\r\ncd", 5, 6, u"\r\n", u"ab\r\n\r\ncd"},        // blanks before dropped
+      {false, false, u"abc", 1, 2, u"\n", u"a\r\nc"},                          // a lone LF
+  };
+  for (const Case& c : cases) {
+    TTestModel t;
+    t.Memo.SetOptimizeCodes(false);
+    t.Memo.SetStaticFormat(c.staticFormat);
+    if (c.discard) t.Memo.SetOptions(t.Memo.Options() + TQuendaMemoOptions{qdoDiscardTrailingSpaces});
+    t.Load(c.text);
+    t.Memo.Select(c.from, c.to);
+    t.Memo.SetSelTextBuf(c.insert.c_str());
+    EXPECT_EQ(t.Text(), c.after);
+    t.Memo.Undo();
+    EXPECT_EQ(t.Text(), c.text);
+    t.Memo.Redo();
+    EXPECT_EQ(t.Text(), c.after);
+    ExpectSound(t);
+  }
+}
+
+TEST(QuendaMemoModel, SeparateBracketsUndoOneAtATime) {
+  TTestModel t;
+  t.Load(u"abc");
+  for (const char16_t* text : {u"1", u"2"}) {
+    t.Memo.BeginUpdate();
+    t.Memo.setSelStart(0);
+    t.Memo.SetSelTextBuf(text);
+    t.Memo.SetSelTextBuf(u"-");
+    t.Memo.EndUpdate();
+  }
+  EXPECT_EQ(t.Text(), u"2-1-abc");
+  t.Memo.Undo();
+  EXPECT_EQ(t.Text(), u"1-abc");
+  t.Memo.Undo();
+  EXPECT_EQ(t.Text(), u"abc");
+  t.Memo.Redo();
+  EXPECT_EQ(t.Text(), u"1-abc");
+  t.Memo.setSelStart(0);
+  t.Memo.SetSelTextBuf(u"z");  // a new edit drops the redo record
+  EXPECT_FALSE(t.Memo.CanRedo());
+}
+
+TEST(QuendaMemoModel, UndoLimits) {
+  struct Case {
+    int maxLevel, maxSpace, edits;
+    int records;
+  } cases[] = {{0, 0, 3, 0}, {2, 0, 3, 2}, {-1, 0, 5, 5}, {65536, 40, 5, 2}, {65536, 10, 1, 0}};
+  for (const Case& c : cases) {
+    TTestModel t;
+    t.Load(u"abcdefghijklmnop");
+    t.Memo.SetUndoMaxLevel(c.maxLevel);
+    t.Memo.SetUndoMaxSpace(c.maxSpace);
+    for (int i = 0; i < c.edits; ++i) {
+      t.Memo.Select(2 * i, 2 * i + 2);  // removes two characters: 15 units a record
+      t.Memo.SetSelTextBuf(u"XY");
+    }
+    EXPECT_EQ(t.Memo.UndoList().Count(), c.records) << c.maxLevel << " " << c.maxSpace;
+    EXPECT_EQ(t.Memo.CanUndo(), c.records > 0);
+    EXPECT_LE(t.Memo.UndoList().Space(), c.maxSpace > 0 ? c.maxSpace : INT32_MAX);
+  }
+  TTestModel t;
+  EXPECT_THROW(t.Memo.SetUndoMaxLevel(134217728), EListError);
+  EXPECT_EQ(t.Memo.UndoMaxLevel(), 65536);
+  t.Memo.SetUndoMaxLevel(134217727);
+}
+
+TEST(QuendaMemoModel, UndoStreamRoundTripAndBrokenStreams) {
+  TTestModel t;
+  t.Load(u"abc");
+  t.Memo.Select(0, 1);
+  t.Memo.SetSelTextBuf(u"ж");
+  t.Memo.setSelStart(3);
+  t.Memo.SetSelTextBuf(u"\r\nq");
+  t.Memo.Undo();
+  TMemoryStream saved;
+  t.Memo.SaveUndo(&saved);
+  std::string good(static_cast<const char*>(saved.Memory()), static_cast<std::size_t>(saved.Size()));
+  saved.SetPosition(0);
+  TTestModel u;
+  u.Load(u"жbc");
+  u.Memo.LoadUndo(&saved);
+  EXPECT_EQ(u.Memo.UndoList().Level(), 1);
+  EXPECT_EQ(u.Memo.UndoList().Count(), 2);
+  u.Memo.Redo();
+  EXPECT_EQ(u.Text(), u"жbc\r\nq");
+  u.Memo.Undo();
+  u.Memo.Undo();
+  EXPECT_EQ(u.Text(), u"abc");
+
+  auto patched = [&](std::size_t at, std::int32_t value) {
+    std::string s = good;
+    for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>((static_cast<std::uint32_t>(value) >> (8 * i)) & 0xFF);
+    return s;
+  };
+  // First record: size at 8, start at 12, stop at 16; its text "ж" and terminator at 36..39.
+  const std::string broken[] = {
+      good.substr(0, 6),                   // no header
+      patched(0, 3),                       // level above count
+      patched(0, -1),                      // negative level
+      patched(4, 1000000),                 // more records than the stream holds
+      patched(8, 12),                      // size below 13
+      patched(8, 100000),                  // size beyond the stream
+      patched(12, -4),                     // negative start
+      patched(12, 9), /* start above stop */
+      good.substr(0, good.size() - 2),     // the last record cut short
+      patched(36, 0x41414141),             // no terminator
+  };
+  for (const std::string& bytes : broken) {
+    TStringStream stream{AnsiString(bytes)};
+    EXPECT_THROW(u.Memo.LoadUndo(&stream), EReadError);
+    EXPECT_EQ(u.Memo.UndoList().Count(), 2);  // the history kept
+  }
+}
+
+TEST(QuendaMemoModel, LoadResetsCaretViewAndHistory) {
+  TTestModel t;
+  t.Load(u"abc");
+  t.Memo.setSelStart(2);
+  t.Memo.SetSelTextBuf(u"x");
+  t.Memo.SetTopOrigin(32);
+  t.Memo.SetOptions(t.Memo.Options() + TQuendaMemoOptions{qdoAutoLineBreak});
+  t.Load(u"a\nb\nc");
+  EXPECT_EQ(t.Memo.LineBreak(), pbLF);
+  EXPECT_EQ(t.Memo.getSelStart(), 0);
+  EXPECT_EQ(t.Memo.TopOrigin(), 0);
+  EXPECT_FALSE(t.Memo.CanUndo());
+  EXPECT_EQ(t.Memo.getFormatCompleted(), 100);
+  ExpectSound(t);
+}
+
+TEST(QuendaMemoModel, NullsReplacedOnlyWithAReplacement) {
+  TTestModel t;
+  t.Load(std::u16string(u"ab\0cd", 5));
+  EXPECT_EQ(t.Text(), u"ab");
+  t.Memo.SetNullReplacement(u'?');
+  t.Load(std::u16string(u"ab\0cd", 5));
+  EXPECT_EQ(t.Text(), u"ab?cd");
+}
+
+TEST(QuendaMemoModel, DynTextRoundTrip) {
+  TTestModel t;
+  t.Load(u"one two\r\nthree");
+  const UnicodeString plain = t.Memo.DynText(9, 0);
+  EXPECT_EQ(plain.Length() * 2, 8 + 124 + 2 * 9);
+  t.Memo.SetDynStyle(4, 7, qfsBold, false, 5, 0, clRed, clBlue, false);
+  const UnicodeString styled = t.Memo.DynText(0, 14);
+  EXPECT_EQ(styled.Length(), 14 + 62 * 3 + 4);  // start, "two", and after it
+  ASSERT_TRUE(t.Memo.SetDynText(14, 14, styled));
+  EXPECT_EQ(t.Text(), u"one two\r\nthreeone two\r\nthree");
+  TQuendaNavigatorU nav(&t.Memo);
+  nav.SetPos(14 + 5);
+  EXPECT_EQ(nav.GetContext(), 5);
+  EXPECT_EQ(nav.GetpDynInfo()->Backgnd, clRed);
+  nav.SetPos(14 + 1);
+  EXPECT_EQ(nav.GetContext(), 0);
+  ExpectSound(t);
+}
+
+TEST(QuendaMemoModel, BrokenDynTextIsRefused) {
+  TTestModel t;
+  t.Load(u"abc");
+  const std::u16string good = t.Memo.DynText(0, 3).Units();
+  auto withCount = [&](std::int32_t n) {
+    std::u16string s = good;
+    s[0] = static_cast<char16_t>(n & 0xFFFF);
+    s[1] = static_cast<char16_t>(static_cast<std::uint32_t>(n) >> 16);
+    return s;
+  };
+  const std::u16string broken[] = {u"", good.substr(0, 3), withCount(0), withCount(-1), withCount(2),
+                                   good.substr(0, 4 + 61)};
+  for (const std::u16string& block : broken) {
+    EXPECT_FALSE(t.Memo.SetDynText(0, 1, UnicodeString(block)));
+    EXPECT_EQ(t.Text(), u"abc");
+  }
+  // Offsets beyond the text and levels out of range are clamped.
+  std::u16string wild = good;
+  wild[4 + 58] = 0x7FFF;  // offset low unit
+  wild[4 + 59] = 0x7FFF;
+  wild[4 + 2] = 0xFF80;  // flags active, level -1
+  wild[4 + 3] = 0x7F;    // collapse level 127
+  EXPECT_TRUE(t.Memo.SetDynText(0, 3, UnicodeString(wild)));
+  EXPECT_EQ(t.Text(), u"abc");
+  ExpectSound(t);
+}
+
+TEST(QuendaMemoModel, ClipboardCopyPasteAndColumnMarker) {
+  TTestModel t;
+  t.Memo.SetOptions(t.Memo.Options() + TQuendaMemoOptions{qdoBlockSelection});
+  t.Load(u"abcd\r\nef\r\nghijklmnop\r\nqrstuvwxyz");
+  t.Window.BlockData = std::string(1, '\x02');  // left by an earlier copy elsewhere
+  t.Memo.Select(0, 2);
+  t.Memo.CopyToClipboard();
+  EXPECT_EQ(t.Window.ClipText, UnicodeString(u"ab"));
+  EXPECT_TRUE(t.Window.BlockData.empty());
+  // A column block: each line at the caret's column of its paragraph, short ones padded.
+  t.Window.ClipText = UnicodeString(u"1\r\n2\r\n3");
+  t.Window.BlockData = std::string(1, '\x02');
+  t.Memo.setSelStart(2);
+  t.Memo.PasteFromClipboard();
+  EXPECT_EQ(t.Text(), u"ab1cd\r\nef2\r\ngh3ijklmnop\r\nqrstuvwxyz");
+  t.Memo.Undo();
+  EXPECT_EQ(t.Text(), u"abcd\r\nef\r\nghijklmnop\r\nqrstuvwxyz");
+  // No marker data, or empty data: plain text.
+  for (const std::string& data : {std::string(), std::string(1, '\x01')}) {
+    t.Window.BlockData = data;
+    t.Memo.setSelStart(0);
+    t.Memo.PasteFromClipboard();
+    EXPECT_EQ(t.Text().substr(0, 9), u"1\r\n2\r\n3ab");
+    t.Memo.Undo();
+  }
+  ExpectSound(t);
+}
+
+TEST(QuendaMemoModel, ColumnPastePadsShortParagraphs) {
+  TTestModel t;
+  t.Memo.SetWordWrapR(false);
+  t.Load(u"0123456789ab\r\nabcd\r\n");
+  t.Memo.setSelStart(10);
+  t.Memo.InsertBlock(UnicodeString(u"X\r\nY\r\nZ"));
+  EXPECT_EQ(t.Text(), u"0123456789Xab\r\nabcd      Y\r\n          Z");
+  ExpectSound(t);
+}
+
+TEST(QuendaMemoModel, StyledRangesLaidAndCleared) {
+  TTestModel t;
+  t.Load(u"one two three\r\nfour");
+  auto context = [&](int pos) {
+    TQuendaNavigatorU nav(&t.Memo);
+    nav.SetPos(pos);
+    return nav.GetContext();
+  };
+  t.Memo.SetDynStyle(4, 13, qfsItalic, false, 9, 0, clRed, clBlue, false);
+  EXPECT_EQ(context(5), 9);
+  t.Memo.ClearStyle(1);  // no active attribute there: nothing changes
+  EXPECT_EQ(context(5), 9);
+  t.Memo.ClearStyle(6);  // the whole range goes
+  EXPECT_EQ(context(5), 0);
+  EXPECT_EQ(context(12), 0);
+  t.Memo.SetDynStyle(0, 19, 0, false, 4, 0, clRed, clBlue, false);
+  t.Memo.ClearStyleRange(4, 8);
+  EXPECT_EQ(context(2), 4);
+  EXPECT_EQ(context(5), 0);
+  EXPECT_EQ(context(9), 4);
+  ExpectSound(t);
+  // Keywords are not applied again while the memo is read from a form.
+  t.Memo.SetLoading(true);
+  t.Memo.ReApplyKeywords();
+  EXPECT_EQ(context(2), 4);
+  t.Memo.SetLoading(false);
+  t.Memo.ReApplyKeywords();
+  EXPECT_EQ(context(2), 0);
+  ExpectSound(t);
+}
+
+TEST(QuendaMemoModel, CollapseAllFirstLevelParagraphBlocksOnly) {
+  TTestModel t;
+  t.Memo.SetWordWrapR(false);
+  t.Load(u"a\r\nb\r\nc\r\nd\r\ne\r\nf");
+  t.Memo.MakeCollapsibleBlock(0, 4);
+  t.Memo.MakeCollapsibleBlock(1, 2);
+  t.Memo.CollapseAll(false, true, false);
+  EXPECT_EQ(t.Memo.GetBlocksStates(1), (std::vector<std::uint8_t>{1, 0}));
+  EXPECT_EQ(t.List()->VisibleLineCount(), 2);  // "a" and "f"
+  t.Memo.ExpandAll(true, true, false);
+  EXPECT_EQ(t.List()->VisibleLineCount(), 6);
+  ExpectSound(t);
+}
+
+TEST(QuendaMemoModel, BackgroundSlicesStopAtTheLastParagraph) {
+  TTestModel t(umBackground);
+  std::u16string text;
+  for (int i = 0; i < 200; ++i) text += u"word word word word\r\n";
+  t.Load(text);
+  EXPECT_GT(t.Window.Signals, 0);
+  EXPECT_LT(t.Memo.getFormatCompleted(), 100);
+  t.Window.Step = 1;  // each paragraph takes a millisecond: slices of 25
+  int slices = 0;
+  while (t.Memo.getFormatCompleted() < 100 && slices < 100) {
+    const int before = t.List()->UnformattedFrom();
+    t.Memo.FormatSlice();
+    EXPECT_LE(t.List()->UnformattedFrom() - before, 26);
+    ++slices;
+    ExpectSound(t);
+  }
+  EXPECT_EQ(t.Memo.getFormatCompleted(), 100);
+  EXPECT_GE(slices, 200 / 26);
+  t.Memo.FormatSlice();  // nothing left: no paragraph beyond the last one is touched
+  ExpectSound(t);
+}
+
+TEST(QuendaMemoModel, OnNeedStaysBelowAHundred) {
+  TTestModel t(umOnNeed);
+  t.Load(u"a\r\nb\r\nc");
+  EXPECT_LT(t.Memo.getFormatCompleted(), 100);
+  t.Memo.FormatNow(0, 1, false);
+  EXPECT_LT(t.Memo.getFormatCompleted(), 100);
+  t.Memo.FormatNow(0, 2, false);
+  EXPECT_EQ(t.Memo.getFormatCompleted(), 100);
+}
+
+TEST(QuendaMemoModel, WrappingOntoAnotherLineScrollsTheLinesBelow) {
+  TTestModel t;
+  t.Load(u"short\r\nbelow\r\nmore");
+  t.Window.Reset();
+  t.Memo.setSelStart(5);
+  t.Memo.SetSelTextBuf(std::u16string(100, u'x').c_str());  // 105 characters of 7 pixels: two lines
+  ASSERT_EQ(t.Window.Scrolls.size(), 1u);
+  EXPECT_EQ(t.Window.Scrolls[0].Dy, 16);
+  EXPECT_EQ(t.Window.Scrolls[0].Rect.Top, 16);
+  EXPECT_EQ(t.Window.Invalidates, 0);
+  // A new paragraph moves the lines below it the same way.
+  t.Window.Reset();
+  t.Memo.setSelStart(0);
+  t.Memo.SetSelTextBuf(u"\r\n");
+  ASSERT_EQ(t.Window.Scrolls.size(), 1u);
+  EXPECT_EQ(t.Window.Scrolls[0].Dy, 16);
+  ExpectSound(t);
+}
+
+TEST(QuendaMemoModel, LineHeightKeepsTheTextHeightIn32Bits) {
+  TTestModel t;
+  t.Memo.SetFixedLineHeight(65535);
+  std::u16string text;
+  for (int i = 0; i < 40000; ++i) text += u"\r\n";
+  t.Load(text);
+  EXPECT_LE(std::int64_t{t.List()->VisibleLineCount()} * t.Memo.LineHeight(), INT32_MAX);
+  t.Memo.setSelStart(0);
+  t.Memo.SetSelTextBuf(std::u16string(30000, u'\n').c_str());  // grows: checked again
+  EXPECT_LE(std::int64_t{t.List()->VisibleLineCount()} * t.Memo.LineHeight(), INT32_MAX);
+}
+
+TEST(QuendaMemoModel, FixedLineHeightKeepsTheTopLine) {
+  TTestModel t;
+  t.Load(std::u16string(100, u'\n'));
+  t.Memo.SetTopOrigin(16 * 10 + 3);
+  t.Memo.SetFixedLineHeight(20);
+  EXPECT_EQ(t.Memo.TopOrigin(), 20 * 10 + 3);
+  t.Memo.SetFixedLineHeight(70000);
+  EXPECT_EQ(t.Memo.LineHeight(), 65535);
+  t.Memo.SetFixedLineHeight(0);
+  EXPECT_EQ(t.Memo.LineHeight(), 16);
+}
+
+TEST(QuendaMemoModel, PendingBlanksBeyondALineEnd) {
+  TTestModel t;
+  t.Memo.SetWordWrapR(false);
+  t.Memo.SetOptions(t.Memo.Options() + TQuendaMemoOptions{qdoKeepColumnPos});
+  t.Load(u"ab\r\nlonger line");
+  t.Memo.setSelCol(5);
+  EXPECT_EQ(t.Memo.getSelStart(), 2);
+  EXPECT_EQ(t.Memo.getSelCol(), 5);
+  t.Memo.setSelText(UnicodeString(u"x"));  // the blanks come first
+  EXPECT_EQ(t.Text(), u"ab   x\r\nlonger line");
+  EXPECT_EQ(t.Memo.PendingBlanks(), 0);
+}
+
+TEST(QuendaMemoModel, CheckIntegrityMessages) {
+  struct Case {
+    void (*breakIt)(TParagraphsList*);
+    const char* message;
+  } cases[] = {
+      {[](TParagraphsList* l) { l->SetParFirstLine(1, 5); }, "Error 1"},
+      {[](TParagraphsList* l) { l->SetParStartPos(1, 9); }, "Error 2 in "},
+      {[](TParagraphsList* l) { l->SetCharCount(99); }, "Error 5 in "},
+      {[](TParagraphsList* l) { l->SetVisibleLineCount(99); }, "Error 6 in "},
+      {[](TParagraphsList* l) { l->SetLineCount(99); }, "Error 6.01 in "},
+  };
+  for (const Case& c : cases) {
+    TTestModel t;
+    t.Load(u"ab\r\ncd\r\nef");
+    EXPECT_NO_THROW(t.Memo.CheckIntegrity());
+    c.breakIt(t.List());
+    try {
+      t.Memo.CheckIntegrity();
+      ADD_FAILURE() << c.message;
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), AnsiString(c.message) + "2.0");
+    }
+  }
+}
+
+TEST(QuendaMemoModel, ReloadsOfStaticFormatAndTrailingBlanks) {
+  TTestModel t;
+  t.Load(u"a  \r\nb\t");
+  t.Memo.SetModified(false);
+  t.Memo.SetOptions(t.Memo.Options() + TQuendaMemoOptions{qdoDiscardTrailingSpaces});
+  EXPECT_EQ(t.Text(), u"a\r\nb");
+  EXPECT_FALSE(t.Memo.Modified());
+  t.Memo.SetStaticFormat(true);
+  EXPECT_TRUE(t.List()->StaticFormat());
+  EXPECT_EQ(t.Text(), u"a\r\nb");
+}
+
+// Random edit scripts with undo snapshots; the fuzzer runs the same scripts.
+TEST(QuendaMemoModel, RandomEditScriptsWithUndo) {
+  std::mt19937 random(20261212);
+  for (int run = 0; run < 300; ++run) {
+    std::vector<std::uint8_t> script(static_cast<std::size_t>(64 + run * 4));
+    for (auto& b : script) b = static_cast<std::uint8_t>(random());
+    const std::string error = modelscript::Run(script.data(), script.size());
+    if (!error.empty()) modelscript::Run(script.data(), script.size(), true);
+    ASSERT_EQ(error, "") << "run " << run;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+// The memo model's view natively on a recording window: origins and their animation, bringing the
+// caret into view, scroll-bar values and the scroll-bar messages.
+#include "tests/components/memo/RecordingServices.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct TScrollEvents {
+  std::string order;
+  void H(TObject*) { order += "h"; }
+  void V(TObject*) { order += "v"; }
+};
+
+std::u16string Lines(int count, std::u16string_view line = u"line") {
+  std::u16string text;
+  for (int i = 0; i < count; ++i) {
+    if (i) text += u"\r\n";
+    text += line;
+  }
+  return text;
+}
+
+TEST(QuendaMemoModelView, SetTopLeftJumpsAnimatesOrRepaints) {
+  TTestModel t;
+  t.Load(Lines(200));
+  TScrollEvents events;
+  t.Memo.OnHScroll = TNotifyEvent(&events, &TScrollEvents::H);
+  t.Memo.OnVScroll = TNotifyEvent(&events, &TScrollEvents::V);
+  t.Window.Reset();
+  t.Memo.SetTopLeft(0, 0, 0);  // nothing moves: no scroll, no event
+  EXPECT_TRUE(t.Window.Scrolls.empty());
+  EXPECT_EQ(events.order, "");
+
+  t.Memo.SetTopLeft(160, 20, 0);  // a jump: one scroll of both distances
+  ASSERT_EQ(t.Window.Scrolls.size(), 1u);
+  EXPECT_EQ(t.Window.Scrolls[0].Dx, -20);
+  EXPECT_EQ(t.Window.Scrolls[0].Dy, -160);
+  EXPECT_EQ(events.order, "hv");
+  EXPECT_EQ(t.Memo.getTopLine(), 10);
+
+  t.Window.Reset();
+  t.Memo.SetTopLeft(160, 20 + 40000, 0);  // beyond 16 bits: repainted
+  EXPECT_TRUE(t.Window.Scrolls.empty());
+  EXPECT_EQ(t.Window.Invalidates, 1);
+
+  // Animated: steps on each tick of the clock, each towards the target, ending there.
+  for (int time : {100, -100}) {
+    t.Window.Reset();
+    t.Window.Step = 5;
+    t.Memo.SetTopLeft(0, 0, 0);
+    t.Window.Reset();
+    t.Memo.SetTopLeft(800, 0, time);
+    EXPECT_EQ(t.Memo.TopOrigin(), 800);
+    EXPECT_GT(t.Window.Scrolls.size(), 2u) << time;
+    int moved = 0;
+    for (const auto& s : t.Window.Scrolls) {
+      EXPECT_LT(s.Dy, 0) << time;
+      moved -= s.Dy;
+    }
+    EXPECT_EQ(moved, 800) << time;
+  }
+  // Keyboard scrolls within 201 ms of the last one jump.
+  t.Window.Step = 0;
+  t.Memo.SetKeyboardScrolling(true);
+  t.Memo.SetTopLeft(0, 0, 300);
+  t.Window.Reset();
+  t.Window.Now += 100;
+  t.Memo.SetTopLeft(16, 0, 300);
+  EXPECT_EQ(t.Window.Scrolls.size(), 1u);
+}
+
+TEST(QuendaMemoModelView, ScrollInViewByFiveCharacters) {
+  TTestModel t;
+  t.Memo.SetWordWrapR(false);
+  t.Memo.SetScrollTime(0);
+  t.Load(std::u16string(200, u'a'));
+  t.Memo.setSelStart(85);  // 8 + 85 x 7 = 603: 3 pixels beyond a 600-pixel client
+  t.Memo.ScrollInView();
+  EXPECT_EQ(t.Memo.LeftOrigin(), 35);
+  t.Memo.setSelStart(0);
+  t.Memo.ScrollInView();
+  EXPECT_EQ(t.Memo.LeftOrigin(), 0);
+  // Down the text: the caret's line just inside the bottom; 2 pixels more on the last line.
+  t.Load(Lines(100));
+  t.Memo.setSelStart(t.Memo.getParsOffset(50));
+  t.Memo.ScrollInView();
+  EXPECT_EQ(t.Memo.TopOrigin(), 16 * 51 + 1 - 400);
+  t.Memo.setSelStart(t.Memo.CharCount());
+  t.Memo.ScrollInView();
+  EXPECT_EQ(t.Memo.TopOrigin(), 16 * 100 + 1 - 400 + 2);
+  t.Memo.setSelStart(0);
+  t.Memo.ScrollInView();
+  EXPECT_EQ(t.Memo.TopOrigin(), 0);
+}
+
+TEST(QuendaMemoModelView, ScrollUnitsKeepPositionsIn16BitsAndReachTheEnd) {
+  TTestModel t;
+  t.Load(Lines(40000));
+  t.Memo.setVScrollParams();
+  EXPECT_GT(t.Memo.VertUnit(), 1);
+  const auto& bar = t.Window.Bars[qsbVert];
+  EXPECT_LE(bar.Max, 32760);
+  t.Memo.VScroll(5, bar.Max - bar.Page + 1);  // the thumb at its end
+  EXPECT_GE(t.Memo.TopOrigin() + 400, 40000 * 16 - 16);
+}
+
+TEST(QuendaMemoModelView, AutoScrollBars) {
+  for (bool autoBars : {true, false}) {
+    TTestModel t;
+    TQuendaMemoOptions options = t.Memo.Options();
+    if (!autoBars) options >> qdoAutoScrollBars;
+    t.Memo.SetOptions(options);
+    t.Memo.SetWordWrapR(false);
+    t.Memo.SetBars(true, true);
+    t.Load(u"short");
+    EXPECT_EQ(t.Window.Bars[qsbVert].Shown(), !autoBars);
+    EXPECT_EQ(t.Window.Bars[qsbHorz].Shown(), !autoBars);
+    t.Load(Lines(100, std::u16string(100, u'x')));  // taller and wider than the window
+    EXPECT_TRUE(t.Window.Bars[qsbVert].Shown());
+    EXPECT_TRUE(t.Window.Bars[qsbHorz].Shown());
+  }
+}
+
+TEST(QuendaMemoModelView, ScrollBarMessages) {
+  struct Case {
+    int code, startTop, expected;
+  } cases[] = {
+      {0, 160, 144}, {0, 170, 160}, {0, 0, 0},    // line up: a line, snapping to a whole line
+      {1, 160, 176},                               // line down
+      {2, 400, 400 - 16 * 24},                     // page up: visible 26 lines, less 2
+      {3, 0, 16 * 25},                             // page down
+      {3, 16 * 90, 16 * 100 - 400 + 3},            // not beyond the end
+      {7, 160, 160},                               // others ignored
+  };
+  for (const Case& c : cases) {
+    TTestModel t;
+    t.Memo.SetScrollTime(0);
+    t.Load(Lines(100));
+    t.Memo.SetTopLeft(c.startTop, 0, 0);
+    t.Memo.VScroll(c.code, 0);
+    EXPECT_EQ(t.Memo.TopOrigin(), c.expected) << c.code << " " << c.startTop;
+  }
+  struct HCase {
+    int code, start, expected;
+  } hcases[] = {{0, 100, 69}, {0, 10, 0}, {1, 100, 131}, {2, 700, 130}, {3, 0, 570}, {5, 0, 12}};
+  for (const HCase& c : hcases) {
+    TTestModel t;
+    t.Memo.SetScrollTime(0);
+    t.Memo.SetWordWrapR(false);
+    t.Load(std::u16string(300, u'a'));
+    t.Memo.SetTopLeft(0, c.start, 0);
+    t.Memo.HScroll(c.code, 12);
+    EXPECT_EQ(t.Memo.LeftOrigin(), c.expected) << c.code << " " << c.start;
+  }
+}
+
+TEST(QuendaMemoModelView, GrowingTheWindowLeavesNoBlankBelowTheText) {
+  TTestModel t;
+  t.Memo.SetScrollTime(0);
+  t.Load(Lines(100));
+  t.Memo.SetTopLeft(16 * 100 - 400 + 3, 0, 0);
+  const bool reached = t.Memo.TextReachesBelow();
+  t.Window.Client.Bottom = 800;
+  t.Memo.BoundsChanged(reached);
+  EXPECT_EQ(t.Memo.TopOrigin(), 16 * 100 - 800 + 3);
+}
+
+TEST(QuendaMemoModelView, WideOverwriteCaret) {
+  TTestModel t;
+  t.Load(u"ab");
+  t.Memo.setSelStart(0);
+  EXPECT_EQ(t.Memo.GetCaretWidth(), 1);
+  t.Memo.SetOverwrite(true);
+  EXPECT_EQ(t.Memo.GetCaretWidth(), 7);
+  t.Memo.setSelLength(1);
+  EXPECT_EQ(t.Memo.GetCaretWidth(), 1);
+  t.Memo.SetCaretWidth(0);
+  t.Memo.setSelLength(0);
+  t.Memo.SetOverwrite(false);
+  EXPECT_EQ(t.Memo.GetCaretWidth(), 16 / 14 + 1);
+}
+
+}  // namespace
