@@ -61,16 +61,16 @@ void TqdFormatThread::PutToEnd() {
 // ---- TqdFormatScheduler -------------------------------------------------------------------------
 
 void TqdFormatScheduler::SetMode(TqdUpdateMode mode) {
-  if (mode == mode_) return;
+  if (mode == memo_.UpdateMode()) return;
   EndThread();
-  mode_ = mode;
+  memo_.StoreUpdateMode(mode);
   if (memo_.Designing() || !memo_.WindowExists()) return;
-  if (mode_ == umImmediate) memo_.FormatPendingNow();
-  else if (mode_ == umBackground) startThread();
+  if (mode == umImmediate) memo_.FormatPendingNow();
+  else if (mode == umBackground) startThread();
 }
 
 void TqdFormatScheduler::WindowCreated() {
-  if (mode_ == umBackground && !thread_ && !memo_.Designing() && memo_.WindowExists()) startThread();
+  if (memo_.UpdateMode() == umBackground && !thread_ && !memo_.Designing() && memo_.WindowExists()) startThread();
 }
 
 void TqdFormatScheduler::EndThread() {

@@ -10,13 +10,9 @@
 #pragma once
 
 #include "classlib/core/Threads.h"
-#include "classlib/core/TypInfo.h"
+#include "components/memo/QuendaTypes.h"
 
 #include <memory>
-
-// How the memo reformats changed paragraphs: at once after every change, only when a part of the
-// text is needed (painting, line queries), or in slices driven by the format thread.
-KESTRUM_ENUM(TqdUpdateMode, umImmediate, umOnNeed, umBackground)
 
 // What the format thread and the mode switch need of their memo. Called on the user-interface
 // thread only.
@@ -35,6 +31,9 @@ public:
   // Called inside the handler of an exception that a slice raised (the application reports it);
   // must not raise. The thread goes on waiting.
   virtual void HandleFormatException() = 0;
+  // The memo's update mode, as the memo stores it.
+  virtual TqdUpdateMode UpdateMode() const = 0;
+  virtual void StoreUpdateMode(TqdUpdateMode mode) = 0;
   // The memo is being designed (no thread then, and no formatting on a mode switch).
   virtual bool Designing() const = 0;
   // Paragraphs remain to be formatted (the pending format range is not empty).
@@ -79,8 +78,8 @@ private:
   bool inChunk_ = false;  // user-interface thread only: UpdateChunck is running
 };
 
-// A memo's update mode and its format thread: at most one, only in umBackground, only while the
-// window exists and the memo is not being designed.
+// A memo's format thread: at most one, only in umBackground, only while the window exists and the
+// memo is not being designed.
 class TqdFormatScheduler {
 public:
   explicit TqdFormatScheduler(IqdFormatClient& memo) : memo_(memo) {}
@@ -89,7 +88,6 @@ public:
   TqdFormatScheduler(const TqdFormatScheduler&) = delete;
   TqdFormatScheduler& operator=(const TqdFormatScheduler&) = delete;
 
-  TqdUpdateMode Mode() const { return mode_; }
   // The UpdateMode setter. When the mode changes: a running thread is ended, the mode stored and,
   // when not designing and the window exists, umImmediate formats the pending range at once and
   // umBackground starts a thread, woken when paragraphs are pending; umOnNeed starts nothing.
@@ -109,6 +107,5 @@ private:
   void startThread();
 
   IqdFormatClient& memo_;
-  TqdUpdateMode mode_ = umBackground;
   TqdFormatThread* thread_ = nullptr;  // frees itself once ended
 };

@@ -42,6 +42,8 @@ public:
     if (slicesLeft > 0 && --slicesLeft > 0 && scheduler) scheduler->Wake();
   }
   void HandleFormatException() override { ++exceptions; }
+  TqdUpdateMode UpdateMode() const override { return mode; }
+  void StoreUpdateMode(TqdUpdateMode value) override { mode = value; }
   bool Designing() const override { return designing; }
   bool FormatPending() const override { return slicesLeft > 0; }
   void FormatPendingNow() override {
@@ -53,6 +55,7 @@ public:
   void Destroy() { scheduler.reset(); }
 
   std::unique_ptr<TqdFormatScheduler> scheduler;
+  TqdUpdateMode mode = umBackground;
   bool terminating = false;
   bool window = true;
   bool designing = false;
@@ -100,7 +103,7 @@ TEST_F(FormatThreadTest, ModeSwitches) {
     memo.formattedNow = 0;
     memo.slicesLeft = 3;  // edits left paragraphs to format
     memo.scheduler->SetMode(c.to);
-    EXPECT_EQ(memo.scheduler->Mode(), c.to);
+    EXPECT_EQ(memo.mode, c.to);
     EXPECT_EQ(memo.scheduler->Thread() != nullptr, c.thread);
     EXPECT_EQ(memo.formattedNow, c.formattedNow);
     if (c.thread) {
