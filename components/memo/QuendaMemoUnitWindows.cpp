@@ -3,11 +3,14 @@
 
 #include "classlib/core/WinApi.h"
 #include "classlib/visual/Forms.h"
+#include "components/memo/QuendaMemoU.h"
 
 void QdStartMemoUnit() {
   static bool started = false;
-  if (started || !Screen) return;
+  if (started) return;
   started = true;
+  TQuendaMemoU::RegisterMemoClasses();
+  if (!Screen) return;
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   const struct {
     TCursor index;

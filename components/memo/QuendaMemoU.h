@@ -1,0 +1,62 @@
+// TQuendaMemoU: the rich-text memo control, a windowed control over the memo's text. This part
+// holds the window: its border and scroll-bar styles, a Unicode window whose own text stays empty
+// (the text is reached through the memo's interface only), the format thread that lives with the
+// window in umBackground, the check that a component is a memo, and the class's registration for
+// form files.
+#pragma once
+
+#include "classlib/visual/Controls.h"
+#include "components/memo/QdFormatThreadWindows.h"
+
+class TQuendaMemoU : public TCustomControl, private TqdControlFormatClient {
+  KESTRUM_CLASS(TQuendaMemoU, TCustomControl)
+
+public:
+  // Cursor crIBeam, its own colour (clWindow) and font ("Arial"), 100 x 60, a tab stop; the memo's
+  // cursors loaded (QdStartMemoUnit).
+  explicit TQuendaMemoU(TComponent* owner);
+  // Ends the format thread first.
+  ~TQuendaMemoU() override;
+
+  // The memo component names: null for null, else the memo, else "Internal error: component is
+  // not a TQuendaMemoU".
+  static TQuendaMemoU* CheckMemo(TComponent* component);
+  // Registers the memo's classes for form files (once; QdStartMemoUnit does it).
+  static void RegisterMemoClasses();
+
+  // bsSingle (a client edge with Ctl3D, else a border) or bsNone; a change recreates the window.
+  TBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TBorderStyle value);
+  // Which bars the window has; a change sets the bar flags and recreates the window.
+  TScrollStyle ScrollBars() const { return scrollBars_; }
+  void SetScrollBars(TScrollStyle value);
+  bool HorzBar() const { return scrollBars_ == ssHorizontal || scrollBars_ == ssBoth; }
+  bool VertBar() const { return scrollBars_ == ssVertical || scrollBars_ == ssBoth; }
+  // How changed paragraphs are formatted; switching ends or starts the format thread.
+  TqdUpdateMode UpdateMode() const override { return updateMode_; }
+  void SetUpdateMode(TqdUpdateMode value) { formatScheduler_.SetMode(value); }
+  // The format thread (null unless umBackground with a window).
+  TqdFormatThread* FormatThread() const { return formatScheduler_.Thread(); }
+
+protected:
+  void CreateParams(TCreateParams& params) override;
+  // The window, then the format thread in umBackground.
+  void CreateHandle() override;
+  // The format thread ends with the window.
+  void DestroyWindowHandle() override;
+  // The window's own text is always empty; setting it is ignored.
+  void WMGetText(TMessage& message) override;
+  void WMGetTextLength(TMessage& message) override;
+  void WMSetText(TMessage& message) override;
+
+  // IqdFormatClient: the memo's part.
+  void StoreUpdateMode(TqdUpdateMode mode) override { updateMode_ = mode; }
+  bool FormatPending() const override { return false; }
+  void FormatPendingNow() override {}
+
+private:
+  TBorderStyle borderStyle_ = bsSingle;
+  TScrollStyle scrollBars_ = ssVertical;
+  TqdUpdateMode updateMode_ = umBackground;
+  TqdFormatScheduler formatScheduler_;
+};

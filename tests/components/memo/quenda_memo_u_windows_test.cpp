@@ -1,0 +1,138 @@
+// The memo control's window under Wine: initial values, border and scroll-bar styles, a Unicode
+// window with no text of its own, the format thread with the window, the component check and the
+// class read from a form file.
+#include "components/memo/QuendaMemoU.h"
+
+#include "classlib/core/Streaming.h"
+#include "classlib/core/WinApi.h"
+#include "classlib/visual/Forms.h"
+#include "classlib/visual/Graphics.h"
+#include "components/memo/QuendaMemoUnitWindows.h"
+#include "tests/classlib/visual/ControlsTestUtil.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TQuendaMemoU* PlaceMemo(TForm* form) {
+  auto* memo = new TQuendaMemoU(form);
+  memo->SetParent(form);
+  return memo;
+}
+
+TEST(QuendaMemoU, InitialValues) {
+  TestForm form;
+  TQuendaMemoU* memo = PlaceMemo(form);
+  EXPECT_EQ(memo->Width(), 100);
+  EXPECT_EQ(memo->Height(), 60);
+  EXPECT_TRUE(memo->TabStop());
+  EXPECT_EQ(memo->Cursor(), crIBeam);
+  EXPECT_EQ(memo->Color(), clWindow);
+  EXPECT_FALSE(memo->ParentColor());
+  EXPECT_FALSE(memo->ParentFont());
+  EXPECT_EQ(memo->Font()->Name(), "Arial");
+  EXPECT_EQ(memo->BorderStyle(), bsSingle);
+  EXPECT_EQ(memo->ScrollBars(), ssVertical);
+  EXPECT_EQ(memo->UpdateMode(), umBackground);
+  EXPECT_EQ(memo->ControlStyle(), (TControlStyle{csCaptureMouse, csClickEvents, csDoubleClicks, csReplicatable}));
+  EXPECT_NE(Screen->Cursors(crQdRightArrow), LoadCursorW(nullptr, IDC_ARROW));  // loaded by the first memo
+}
+
+TEST(QuendaMemoU, WindowStylesFollowTheBorderAndTheBars) {
+  struct Case {
+    TBorderStyle border;
+    bool ctl3D;
+    TScrollStyle bars;
+    bool hscroll, vscroll, borderLine, clientEdge;
+  } cases[] = {
+      {bsSingle, true, ssVertical, false, true, false, true},
+      {bsSingle, false, ssHorizontal, true, false, true, false},
+      {bsNone, true, ssBoth, true, true, false, false},
+      {bsNone, false, ssNone, false, false, false, false},
+  };
+  TestForm form;
+  TQuendaMemoU* memo = PlaceMemo(form);
+  memo->HandleNeeded();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(&c - cases));
+    memo->SetCtl3D(c.ctl3D);
+    memo->SetBorderStyle(c.border);
+    memo->SetScrollBars(c.bars);  // each change makes the window again
+    memo->HandleNeeded();
+    const LONG style = GetWindowLongW(memo->Handle(), GWL_STYLE);
+    const LONG exStyle = GetWindowLongW(memo->Handle(), GWL_EXSTYLE);
+    EXPECT_EQ((style & WS_HSCROLL) != 0, c.hscroll);
+    EXPECT_EQ((style & WS_VSCROLL) != 0, c.vscroll);
+    EXPECT_EQ((style & WS_BORDER) != 0, c.borderLine);
+    EXPECT_EQ((exStyle & WS_EX_CLIENTEDGE) != 0, c.clientEdge);
+    EXPECT_EQ(memo->HorzBar(), c.hscroll);
+    EXPECT_EQ(memo->VertBar(), c.vscroll);
+  }
+}
+
+TEST(QuendaMemoU, TheWindowIsUnicodeAndHasNoTextOfItsOwn) {
+  TestForm form;
+  TQuendaMemoU* memo = PlaceMemo(form);
+  HWND window = memo->Handle();
+  EXPECT_TRUE(IsWindowUnicode(window));
+  EXPECT_TRUE(SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Текст")));
+  wchar_t buffer[16] = L"xxxxxxxx";
+  EXPECT_EQ(SendMessageW(window, WM_GETTEXT, 16, reinterpret_cast<LPARAM>(buffer)), 0);
+  EXPECT_EQ(buffer[0], L'\0');
+  EXPECT_EQ(GetWindowTextLengthW(window), 0);
+}
+
+TEST(QuendaMemoU, TheFormatThreadLivesWithTheWindowInBackgroundMode) {
+  TestForm form;
+  TQuendaMemoU* memo = PlaceMemo(form);
+  EXPECT_EQ(memo->FormatThread(), nullptr);
+  memo->HandleNeeded();
+  EXPECT_NE(memo->FormatThread(), nullptr);
+  memo->SetUpdateMode(umImmediate);
+  EXPECT_EQ(memo->FormatThread(), nullptr);
+  memo->SetUpdateMode(umBackground);
+  EXPECT_NE(memo->FormatThread(), nullptr);
+  delete memo;
+  EXPECT_TRUE(PumpUntil([] { return TqdFormatThread::LiveCount() == 0; }));
+}
+
+TEST(QuendaMemoU, CheckMemo) {
+  TestForm form;
+  TQuendaMemoU* memo = PlaceMemo(form);
+  EXPECT_EQ(TQuendaMemoU::CheckMemo(nullptr), nullptr);
+  EXPECT_EQ(TQuendaMemoU::CheckMemo(memo), memo);
+  try {
+    TQuendaMemoU::CheckMemo(form.form);
+    ADD_FAILURE();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "Internal error: component is not a TQuendaMemoU");
+  }
+}
+
+TEST(QuendaMemoU, AFormFileMakesTheMemoAsTheProgramPlacesIt) {
+  QdStartMemoUnit();
+  TestForm form;
+  ReadComponentText(
+      "object Page: TForm\r\n"
+      "  object Memo: TQuendaMemoU\r\n"
+      "    Left = 4\r\n"
+      "    Top = 8\r\n"
+      "    Width = 200\r\n"
+      "    Height = 120\r\n"
+      "    ScrollBars = ssBoth\r\n"
+      "    UpdateMode = umImmediate\r\n"
+      "    ImeMode = imClose\r\n"
+      "  end\r\n"
+      "end\r\n",
+      form);
+  auto* memo = dynamic_cast<TQuendaMemoU*>(form->FindComponent("Memo"));
+  ASSERT_NE(memo, nullptr);
+  EXPECT_EQ(memo->Parent(), form.form);
+  EXPECT_EQ(memo->BoundsRect(), Bounds(4, 8, 200, 120));
+  EXPECT_EQ(memo->ScrollBars(), ssBoth);
+  EXPECT_EQ(memo->ImeMode(), imClose);
+  memo->HandleNeeded();
+  EXPECT_EQ(memo->FormatThread(), nullptr);  // umImmediate: never a thread
+}
+
+}  // namespace
