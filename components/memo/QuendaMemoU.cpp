@@ -1,8 +1,11 @@
 // TQuendaMemoU: construction and destruction, the component check, registration and properties.
 #include "components/memo/QuendaMemoU.h"
 
+#include "classlib/core/ScopeExit.h"
 #include "classlib/visual/Graphics.h"
 #include "components/memo/QuendaMemoUnitWindows.h"
+
+#include <algorithm>
 
 void TQuendaMemoU::Publish(TPublisher<TQuendaMemoU>& p) {
   p.Property("BorderStyle", &TQuendaMemoU::BorderStyle, &TQuendaMemoU::SetBorderStyle).Default(bsSingle);
@@ -23,7 +26,10 @@ TQuendaMemoU::TQuendaMemoU(TComponent* owner)
   SetTabStop(true);
 }
 
-TQuendaMemoU::~TQuendaMemoU() { formatScheduler_.EndThread(); }
+TQuendaMemoU::~TQuendaMemoU() {
+  for (bool* destroyed : messageFrames_) *destroyed = true;
+  formatScheduler_.EndThread();
+}
 
 TQuendaMemoU* TQuendaMemoU::CheckMemo(TComponent* component) {
   if (!component) return nullptr;
@@ -33,6 +39,45 @@ TQuendaMemoU* TQuendaMemoU::CheckMemo(TComponent* component) {
 }
 
 void TQuendaMemoU::RegisterMemoClasses() { RegisterClasses({TQuendaMemoU::StaticClass()}); }
+
+void TQuendaMemoU::SubscribeMessages(IqdsNotify* subscriber) {
+  if (subscriber &&
+      std::find(messageSubscribers_.begin(), messageSubscribers_.end(), subscriber) == messageSubscribers_.end())
+    messageSubscribers_.push_back(subscriber);
+}
+
+void TQuendaMemoU::UnsubscribeMessages(IqdsNotify* subscriber) {
+  std::replace(messageSubscribers_.begin(), messageSubscribers_.end(), subscriber, static_cast<IqdsNotify*>(nullptr));
+}
+
+void TQuendaMemoU::WndProc(TMessage& message) {
+  // Handlers may destroy the memo: after each step that runs outside code, only this frame's own
+  // flag says whether the memo is still there.
+  bool destroyed = false;
+  messageFrames_.push_back(&destroyed);
+  const TScopeExit leave([&] {
+    if (!destroyed) messageFrames_.pop_back();
+  });
+  currentMessage_ = message;
+  notifyMessageSubscribers(qdeMessage, destroyed);
+  if (destroyed || currentMessage_.Result == qdKeepMessage) return;
+  TCustomControl::WndProc(message);
+  if (destroyed) return;
+  currentMessage_ = message;
+  notifyMessageSubscribers(qdeAfterMessage, destroyed);
+}
+
+void TQuendaMemoU::notifyMessageSubscribers(TqdEvent event, const bool& destroyed) {
+  if (messageSubscribers_.empty()) return;
+  // Those who left meanwhile are dropped once no notification runs (a subscriber may send the memo
+  // messages of its own, which notify again).
+  ++notifying_;
+  const TScopeExit leave([&] {
+    if (!destroyed && --notifying_ == 0) std::erase(messageSubscribers_, nullptr);
+  });
+  for (std::size_t i = 0; i < messageSubscribers_.size() && !destroyed; ++i)
+    if (IqdsNotify* subscriber = messageSubscribers_[i]) subscriber->Notify(this, TqdEvents{event});
+}
 
 void TQuendaMemoU::SetBorderStyle(TBorderStyle value) {
   if (value == borderStyle_) return;

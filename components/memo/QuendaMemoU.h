@@ -1,12 +1,15 @@
 // TQuendaMemoU: the rich-text memo control, a windowed control over the memo's text. This part
 // holds the window: its border and scroll-bar styles, a Unicode window whose own text stays empty
 // (the text is reached through the memo's interface only), the format thread that lives with the
-// window in umBackground, the check that a component is a memo, and the class's registration for
-// form files.
+// window in umBackground, the message subscribers that see (and may keep) each window message,
+// the check that a component is a memo, and the class's registration for form files.
 #pragma once
 
 #include "classlib/visual/Controls.h"
 #include "components/memo/QdFormatThreadWindows.h"
+#include "components/memo/QuendaTypes.h"
+
+#include <vector>
 
 class TQuendaMemoU : public TCustomControl, private TqdControlFormatClient {
   KESTRUM_CLASS(TQuendaMemoU, TCustomControl)
@@ -15,7 +18,8 @@ public:
   // Cursor crIBeam, its own colour (clWindow) and font ("Arial"), 100 x 60, a tab stop; the memo's
   // cursors loaded (QdStartMemoUnit).
   explicit TQuendaMemoU(TComponent* owner);
-  // Ends the format thread first.
+  // Ends the format thread first. A memo destroyed while it handles one of its own messages
+  // leaves those message frames without touching it again.
   ~TQuendaMemoU() override;
 
   // The memo component names: null for null, else the memo, else "Internal error: component is
@@ -38,6 +42,17 @@ public:
   // The format thread (null unless umBackground with a window).
   TqdFormatThread* FormatThread() const { return formatScheduler_.Thread(); }
 
+  // Message subscribers (the gutter) are told qdeMessage before the memo handles each of its window
+  // messages and qdeAfterMessage after it, in subscription order. While told qdeMessage, one may
+  // set CurrentMessage().Result to qdKeepMessage: the memo then does not handle the message.
+  // Subscribing twice adds nothing; unsubscribing while they are told is allowed.
+  static constexpr LRESULT qdKeepMessage = 127;
+  void SubscribeMessages(IqdsNotify* subscriber);
+  void UnsubscribeMessages(IqdsNotify* subscriber);
+  // The copy of the message being handled (after handling, with its result).
+  TMessage& CurrentMessage() { return currentMessage_; }
+  void WndProc(TMessage& message) override;
+
 protected:
   void CreateParams(TCreateParams& params) override;
   // The window, then the format thread in umBackground.
@@ -55,8 +70,17 @@ protected:
   void FormatPendingNow() override {}
 
 private:
+  // Tells the message subscribers event; stops when the memo is destroyed (destroyed is the flag of
+  // the calling message frame).
+  void notifyMessageSubscribers(TqdEvent event, const bool& destroyed);
+
   TBorderStyle borderStyle_ = bsSingle;
   TScrollStyle scrollBars_ = ssVertical;
   TqdUpdateMode updateMode_ = umBackground;
   TqdFormatScheduler formatScheduler_;
+  std::vector<IqdsNotify*> messageSubscribers_;  // null where one left while they were told
+  int notifying_ = 0;                            // notifications running (nested ones included)
+  TMessage currentMessage_;
+  // A flag of each WndProc running on this memo (nested ones included), set by the destructor.
+  std::vector<bool*> messageFrames_;
 };

@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace {
 
 TQuendaMemoU* PlaceMemo(TForm* form) {
@@ -107,6 +111,90 @@ TEST(QuendaMemoU, CheckMemo) {
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), "Internal error: component is not a TQuendaMemoU");
   }
+}
+
+// A message subscriber that records the messages it is told of and may act on them.
+class TMessageWatcher : public IqdsNotify {
+public:
+  TMessageWatcher(TQuendaMemoU* memo, const char* name) : memo_(memo), name_(name) {}
+  void Notify(TObject* sender, TqdEvents events) override {
+    EXPECT_EQ(sender, memo_);
+    const bool before = events.Contains(qdeMessage);
+    Log.push_back(name_ + (before ? " before " : " after ") + std::to_string(memo_->CurrentMessage().Msg));
+    if (Act) Act(before);
+  }
+  std::vector<std::string> Log;
+  std::function<void(bool before)> Act;
+
+private:
+  TQuendaMemoU* memo_;
+  std::string name_;
+};
+
+TEST(QuendaMemoU, MessageSubscribersSeeEachMessageAndMayKeepIt) {
+  for (bool keep : {false, true}) {
+    SCOPED_TRACE(keep);
+    TestForm form;
+    TQuendaMemoU* memo = PlaceMemo(form);
+    HWND window = memo->Handle();
+    int keyDowns = 0;
+    memo->OnKeyDown = TKeyEvent::FromFunction([&](TObject*, std::uint16_t&, TShiftState) { ++keyDowns; });
+    TMessageWatcher watcher(memo, "w");
+    memo->SubscribeMessages(&watcher);
+    memo->SubscribeMessages(&watcher);  // once only
+    watcher.Act = [&](bool before) {
+      if (before && keep) memo->CurrentMessage().Result = TQuendaMemoU::qdKeepMessage;
+    };
+    SendMessageW(window, WM_KEYDOWN, 'A', 0);
+    EXPECT_EQ(keyDowns, keep ? 0 : 1);
+    const std::string down = std::to_string(WM_KEYDOWN);
+    std::vector<std::string> expected{"w before " + down};
+    if (!keep) expected.push_back("w after " + down);
+    EXPECT_EQ(watcher.Log, expected);
+    memo->UnsubscribeMessages(&watcher);
+  }
+}
+
+TEST(QuendaMemoU, ASubscriberMayLeaveWhileTheyAreTold) {
+  TestForm form;
+  TQuendaMemoU* memo = PlaceMemo(form);
+  HWND window = memo->Handle();
+  TMessageWatcher first(memo, "first"), second(memo, "second");
+  memo->SubscribeMessages(&first);
+  memo->SubscribeMessages(&second);
+  first.Act = [&](bool) { memo->UnsubscribeMessages(&first); };
+  const UINT kPing = WM_USER + 60;
+  SendMessageW(window, kPing, 0, 0);
+  SendMessageW(window, kPing, 0, 0);
+  const std::string ping = std::to_string(kPing);
+  EXPECT_EQ(first.Log, std::vector<std::string>{"first before " + ping});
+  EXPECT_EQ(second.Log, (std::vector<std::string>{"second before " + ping, "second after " + ping,
+                                                  "second before " + ping, "second after " + ping}));
+  memo->UnsubscribeMessages(&second);
+}
+
+TEST(QuendaMemoU, AMemoDestroyedInsideItsOwnMessagesIsNotTouchedAgain) {
+  // A subscriber sends the memo a second message while it is told of the first, and frees the
+  // memo while it is told of the second: both message frames end without the memo, and the
+  // subscriber after it is not told.
+  TestForm form;
+  TQuendaMemoU* memo = PlaceMemo(form);
+  HWND window = memo->Handle();
+  const UINT kOuter = WM_USER + 61, kInner = WM_USER + 62;
+  TMessageWatcher freeing(memo, "freeing"), later(memo, "later");
+  memo->SubscribeMessages(&freeing);
+  memo->SubscribeMessages(&later);
+  freeing.Act = [&](bool before) {
+    if (!before) return;
+    if (memo->CurrentMessage().Msg == kOuter) SendMessageW(window, kInner, 0, 0);
+    else delete memo;
+  };
+  SendMessageW(window, kOuter, 0, 0);
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(freeing.Log, (std::vector<std::string>{"freeing before " + std::to_string(kOuter),
+                                                   "freeing before " + std::to_string(kInner)}));
+  EXPECT_TRUE(later.Log.empty());
+  EXPECT_EQ(form->ControlCount(), 0);
 }
 
 TEST(QuendaMemoU, AFormFileMakesTheMemoAsTheProgramPlacesIt) {
