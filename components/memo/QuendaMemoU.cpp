@@ -11,10 +11,27 @@ void TQuendaMemoU::Publish(TPublisher<TQuendaMemoU>& p) {
   p.Property("BorderStyle", &TQuendaMemoU::BorderStyle, &TQuendaMemoU::SetBorderStyle).Default(bsSingle);
   p.Property("ScrollBars", &TQuendaMemoU::ScrollBars, &TQuendaMemoU::SetScrollBars).Default(ssVertical);
   p.Property("UpdateMode", &TQuendaMemoU::UpdateMode, &TQuendaMemoU::SetUpdateMode).Default(umBackground);
+  p.Property("AltFont", &TQuendaMemoU::AltFont, &TQuendaMemoU::SetAltFont);
+  p.Property("BackgroundBmp", &TQuendaMemoU::BackgroundBmp, &TQuendaMemoU::SetBackgroundBmp);
+  p.Property("EndOfTextMark", &TQuendaMemoU::EndOfTextMark, &TQuendaMemoU::SetEndOfTextMark);
+  p.Property("RightLinePen", &TQuendaMemoU::RightLinePen, &TQuendaMemoU::SetRightLinePen);
+  p.Property("SpecUnderline", &TQuendaMemoU::SpecUnderline, &TQuendaMemoU::SetSpecUnderline);
 }
 
 TQuendaMemoU::TQuendaMemoU(TComponent* owner)
-    : TCustomControl(owner), TqdControlFormatClient(this), formatScheduler_(*this) {
+    : TCustomControl(owner), TqdControlFormatClient(this), formatScheduler_(*this),
+      endOfTextMark_(std::make_unique<TPen>()), rightLinePen_(std::make_unique<TPen>()),
+      specUnderline_(std::make_unique<TPen>()), altFont_(std::make_unique<TFont>()),
+      backgroundBmp_(std::make_unique<TPicture>()) {
+  endOfTextMark_->SetColor(clRed);
+  rightLinePen_->SetColor(clGray);
+  rightLinePen_->SetStyle(psDot);
+  specUnderline_->SetColor(clRed);
+  const TNotifyEvent changed(this, &TQuendaMemoU::drawingChanged);
+  for (TGraphicsObject* object : std::initializer_list<TGraphicsObject*>{endOfTextMark_.get(), rightLinePen_.get(),
+                                                                         specUnderline_.get(), altFont_.get()})
+    object->OnChange = changed;
+  backgroundBmp_->OnChange = changed;
   SetControlStyle(TControlStyle{csCaptureMouse, csClickEvents, csDoubleClicks, csReplicatable});
   QdStartMemoUnit();
   SetCursor(crIBeam);
@@ -78,6 +95,8 @@ void TQuendaMemoU::notifyMessageSubscribers(TqdEvent event, const bool& destroye
   for (std::size_t i = 0; i < messageSubscribers_.size() && !destroyed; ++i)
     if (IqdsNotify* subscriber = messageSubscribers_[i]) subscriber->Notify(this, TqdEvents{event});
 }
+
+void TQuendaMemoU::drawingChanged(TObject*) { Invalidate(); }
 
 void TQuendaMemoU::SetBorderStyle(TBorderStyle value) {
   if (value == borderStyle_) return;

@@ -2,13 +2,16 @@
 // holds the window: its border and scroll-bar styles, a Unicode window whose own text stays empty
 // (the text is reached through the memo's interface only), the format thread that lives with the
 // window in umBackground, the message subscribers that see (and may keep) each window message,
-// the check that a component is a memo, and the class's registration for form files.
+// the drawing objects it owns, the check that a component is a memo, and the class's registration
+// for form files.
 #pragma once
 
 #include "classlib/visual/Controls.h"
+#include "classlib/visual/Graphics.h"
 #include "components/memo/QdFormatThreadWindows.h"
 #include "components/memo/QuendaTypes.h"
 
+#include <memory>
 #include <vector>
 
 class TQuendaMemoU : public TCustomControl, private TqdControlFormatClient {
@@ -42,6 +45,20 @@ public:
   // The format thread (null unless umBackground with a window).
   TqdFormatThread* FormatThread() const { return formatScheduler_.Thread(); }
 
+  // The drawing objects the memo owns; setting one assigns to it, and a change repaints the memo:
+  // the end-of-text mark (red), the right margin line (grey, dotted), the special underline (red),
+  // the alternate font (the platform's default font) and the background picture (empty).
+  TPen* EndOfTextMark() const { return endOfTextMark_.get(); }
+  void SetEndOfTextMark(TPen* value) { endOfTextMark_->Assign(value); }
+  TPen* RightLinePen() const { return rightLinePen_.get(); }
+  void SetRightLinePen(TPen* value) { rightLinePen_->Assign(value); }
+  TPen* SpecUnderline() const { return specUnderline_.get(); }
+  void SetSpecUnderline(TPen* value) { specUnderline_->Assign(value); }
+  TFont* AltFont() const { return altFont_.get(); }
+  void SetAltFont(TFont* value) { altFont_->Assign(value); }
+  TPicture* BackgroundBmp() const { return backgroundBmp_.get(); }
+  void SetBackgroundBmp(TPicture* value) { backgroundBmp_->Assign(value); }
+
   // Message subscribers (the gutter) are told qdeMessage before the memo handles each of its window
   // messages and qdeAfterMessage after it, in subscription order. While told qdeMessage, one may
   // set CurrentMessage().Result to qdKeepMessage: the memo then does not handle the message.
@@ -70,6 +87,7 @@ protected:
   void FormatPendingNow() override {}
 
 private:
+  void drawingChanged(TObject* sender);
   // Tells the message subscribers event; stops when the memo is destroyed (destroyed is the flag of
   // the calling message frame).
   void notifyMessageSubscribers(TqdEvent event, const bool& destroyed);
@@ -78,6 +96,11 @@ private:
   TScrollStyle scrollBars_ = ssVertical;
   TqdUpdateMode updateMode_ = umBackground;
   TqdFormatScheduler formatScheduler_;
+  std::unique_ptr<TPen> endOfTextMark_;
+  std::unique_ptr<TPen> rightLinePen_;
+  std::unique_ptr<TPen> specUnderline_;
+  std::unique_ptr<TFont> altFont_;
+  std::unique_ptr<TPicture> backgroundBmp_;
   std::vector<IqdsNotify*> messageSubscribers_;  // null where one left while they were told
   int notifying_ = 0;                            // notifications running (nested ones included)
   TMessage currentMessage_;

@@ -40,6 +40,33 @@ TEST(QuendaMemoU, InitialValues) {
   EXPECT_EQ(memo->UpdateMode(), umBackground);
   EXPECT_EQ(memo->ControlStyle(), (TControlStyle{csCaptureMouse, csClickEvents, csDoubleClicks, csReplicatable}));
   EXPECT_NE(Screen->Cursors(crQdRightArrow), LoadCursorW(nullptr, IDC_ARROW));  // loaded by the first memo
+  EXPECT_EQ(memo->EndOfTextMark()->Color(), clRed);
+  EXPECT_EQ(memo->RightLinePen()->Color(), clGray);
+  EXPECT_EQ(memo->RightLinePen()->Style(), psDot);
+  EXPECT_EQ(memo->SpecUnderline()->Color(), clRed);
+  EXPECT_EQ(memo->AltFont()->Name(), TFont().Name());
+  EXPECT_EQ(memo->BackgroundBmp()->Graphic(), nullptr);
+}
+
+TEST(QuendaMemoU, AChangeOfADrawingObjectRepaints) {
+  TestForm form;
+  TQuendaMemoU* memo = PlaceMemo(form);
+  form->Show();  // a hidden window has nothing to repaint
+  HWND window = memo->Handle();
+  TBitmap tile;
+  tile.SetWidth(4);
+  tile.SetHeight(4);
+  const std::function<void()> changes[] = {
+      [&] { memo->EndOfTextMark()->SetColor(clBlue); },  [&] { memo->RightLinePen()->SetWidth(2); },
+      [&] { memo->SpecUnderline()->SetStyle(psDash); },  [&] { memo->AltFont()->SetName("Tahoma"); },
+      [&] { memo->BackgroundBmp()->SetGraphic(&tile); },
+  };
+  for (const auto& change : changes) {
+    SCOPED_TRACE(static_cast<int>(&change - changes));
+    ValidateRect(window, nullptr);
+    change();
+    EXPECT_TRUE(GetUpdateRect(window, nullptr, FALSE));
+  }
 }
 
 TEST(QuendaMemoU, WindowStylesFollowTheBorderAndTheBars) {
@@ -210,6 +237,8 @@ TEST(QuendaMemoU, AFormFileMakesTheMemoAsTheProgramPlacesIt) {
       "    ScrollBars = ssBoth\r\n"
       "    UpdateMode = umImmediate\r\n"
       "    ImeMode = imClose\r\n"
+      "    EndOfTextMark.Color = clBlue\r\n"
+      "    AltFont.Name = 'Tahoma'\r\n"
       "  end\r\n"
       "end\r\n",
       form);
@@ -219,6 +248,8 @@ TEST(QuendaMemoU, AFormFileMakesTheMemoAsTheProgramPlacesIt) {
   EXPECT_EQ(memo->BoundsRect(), Bounds(4, 8, 200, 120));
   EXPECT_EQ(memo->ScrollBars(), ssBoth);
   EXPECT_EQ(memo->ImeMode(), imClose);
+  EXPECT_EQ(memo->EndOfTextMark()->Color(), clBlue);
+  EXPECT_EQ(memo->AltFont()->Name(), "Tahoma");
   memo->HandleNeeded();
   EXPECT_EQ(memo->FormatThread(), nullptr);  // umImmediate: never a thread
 }
