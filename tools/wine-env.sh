@@ -1,6 +1,10 @@
 # Sourced by the scripts that run Windows programs under Wine. It owns the project's Wine
 # prefix and the pieces around it: the display, the persistent wineserver, the locale.
 #
+# Two prefixes: the project's classic one (build/wine: visual styles off, the classic colours), the
+# look the programs are tested in; and, with KESTRUM_WINE_STYLE=light, the same without those keys
+# (build/wine-light), where Wine's "Light" visual style is on, for the tests of themed pixels.
+#
 #   kestrum_wine_env      exports the environment every wine call needs
 #   kestrum_wine_prefix   creates and sets up the prefix once (safe when run concurrently)
 #   kestrum_wine_start    prefix, a display (its own Xvfb when there is none), a persistent wineserver
@@ -9,8 +13,16 @@
 _kestrum_tools=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 _kestrum_top=$(dirname "$_kestrum_tools")
 
+kestrum_wine_style() {
+  if [ "${KESTRUM_WINE_STYLE:-classic}" = light ]; then echo light; else echo classic; fi
+}
+
 kestrum_wine_env() {
-  export WINEPREFIX="${KESTRUM_WINEPREFIX:-$_kestrum_top/build/wine}"
+  if [ "$(kestrum_wine_style)" = light ]; then
+    export WINEPREFIX="${KESTRUM_WINEPREFIX_LIGHT:-$_kestrum_top/build/wine-light}"
+  else
+    export WINEPREFIX="${KESTRUM_WINEPREFIX:-$_kestrum_top/build/wine}"
+  fi
   export WINEDEBUG="${KESTRUM_WINEDEBUG:--all}"
   export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
   # The programs' own systems run a Russian locale: ANSI code page 1251, OEM code page 866.
@@ -30,7 +42,14 @@ kestrum_wine_prefix() {
     # A step that fails leaves the prefix unmarked, so that the next run builds it again.
     wineboot -i >/dev/null 2>&1 && wineserver -w || { echo "wineboot failed" >&2; exit 1; }
     cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" || exit 1
-    wine regedit /S "$(winepath -w "$_kestrum_tools/wine-prefix.reg" 2>/dev/null)" >/dev/null 2>&1 ||
+    local reg="$_kestrum_tools/wine-prefix.reg"
+    if [ "$(kestrum_wine_style)" = light ]; then
+      # The light prefix keeps Wine's own theme: the settings without the theme switch and the colours.
+      reg="$WINEPREFIX.reg"
+      awk '/^\[/ { skip = index($0, "ThemeManager]") || index($0, "Control Panel\\Colors]") } !skip' \
+        "$_kestrum_tools/wine-prefix.reg" >"$reg" || exit 1
+    fi
+    wine regedit /S "$(winepath -w "$reg" 2>/dev/null)" >/dev/null 2>&1 ||
       { echo "the prefix's registry settings could not be imported" >&2; exit 1; }
     wineserver -w
     touch "$WINEPREFIX/.kestrum-ready"
@@ -98,5 +117,9 @@ kestrum_wine_start() {
 kestrum_wine_stop() {
   kestrum_wine_env
   wineserver -k >/dev/null 2>&1 || true
+  # A light prefix's server, when one was left running.
+  if [ -d "$_kestrum_top/build/wine-light" ]; then
+    (KESTRUM_WINE_STYLE=light; kestrum_wine_env; wineserver -k >/dev/null 2>&1 || true)
+  fi
   kestrum_stop_xvfb
 }

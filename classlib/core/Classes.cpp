@@ -10,8 +10,10 @@
 
 // ---- TObject -----------------------------------------------------------------------------------
 
-AnsiString TObject::ClassName() const {
-  const char* mangled = typeid(*this).name();
+AnsiString TObject::ClassName() const { return DeclaredName(typeid(*this)); }
+
+AnsiString DeclaredName(const std::type_info& type) {
+  const char* mangled = type.name();
   int status = 0;
   char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
   std::string name = (status == 0 && demangled) ? demangled : mangled;

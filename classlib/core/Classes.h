@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 class TFiler;  // the form reader and writer, declared in classlib/core/Streaming.h
@@ -58,6 +59,9 @@ public:
 
 // Answers whether object implements the interface iid; if so, sets intf.
 bool Supports(TObject* object, const TGUID& iid, void*& intf);
+
+// The name of a C++ class as declared ("TButton"), without namespaces.
+AnsiString DeclaredName(const std::type_info& type);
 
 // ---------------------------------------------------------------------------------------------
 // Method-pointer events

@@ -84,7 +84,7 @@ constexpr TColor PaletteRelative(TColor rgb) { return (rgb & 0x00FFFFFF) | 0x020
 constexpr bool IsSystemColor(TColor color) { return color < 0; }
 
 // The names of the named colours, for published colour properties:
-//   p.Property("Color", &TPanel::Color, &TPanel::SetColor).Default(clBtnFace).Idents(ColorIdents);
+//   p.Property("Color", &TPanel::Color, &TPanel::SetColor).Default(clBtnFace).Idents(ColorIdents).TypeName("TColor");
 // Plain colours come first, so that a value with two names (clSilver, clLtGray) writes the first.
 inline constexpr TIdentMapEntry ColorIdents[] = {
     {clBlack, "clBlack"},

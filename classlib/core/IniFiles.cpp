@@ -84,10 +84,10 @@ AnsiString reasonText(const AnsiString& fileName, const char* action, int error)
 
 // ---- TIniDocument ------------------------------------------------------------------------------
 
-TIniDocument::Line TIniDocument::makeLine(std::string text, std::string eol) {
+TIniDocument::Line TIniDocument::makeLine(std::string text, std::string_view eol) {
   Line line;
   line.text = std::move(text);
-  line.eol = std::move(eol);
+  line.eol = eol == "\r\n" ? "\r\n" : eol == "\n" ? "\n" : eol == "\r" ? "\r" : "";
   const std::string_view v = trimmed(line.text);
   if (v.empty() || v.front() == ';') return line;
   if (v.front() == '[') {
@@ -108,10 +108,21 @@ TIniDocument::Line TIniDocument::makeLine(std::string text, std::string eol) {
 }
 
 void TIniDocument::reindex() {
-  int header = -1;
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    if (lines_[i].kind == Kind::Header) header = static_cast<int>(i);
-    lines_[i].header = header;
+  sections_.clear();
+  indexFrom(0);
+}
+
+void TIniDocument::indexFrom(std::size_t first) {
+  int header = first > 0 ? lines_[first - 1].header : -1;
+  SectionIndex* section = header >= 0 ? &sections_.at(lines_[static_cast<std::size_t>(header)].folded) : nullptr;
+  for (std::size_t i = first; i < lines_.size(); ++i) {
+    Line& line = lines_[i];
+    if (line.kind == Kind::Header) {
+      header = static_cast<int>(i);
+      section = &sections_.try_emplace(line.folded, SectionIndex{i, {}}).first->second;
+    }
+    line.header = header;
+    if (line.kind == Kind::Entry && section) section->entries.try_emplace(line.folded, i);
   }
 }
 
@@ -125,7 +136,7 @@ void TIniDocument::SetText(std::string_view bytes) {
       break;
     }
     const std::size_t eolLength = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1;
-    lines_.push_back(makeLine(std::string(bytes.substr(start, end - start)), std::string(bytes.substr(end, eolLength))));
+    lines_.push_back(makeLine(std::string(bytes.substr(start, end - start)), bytes.substr(end, eolLength)));
     start = end + eolLength;
   }
   reindex();
@@ -158,9 +169,10 @@ bool TIniDocument::inSection(const Line& line, const std::string& foldedSection)
 }
 
 const TIniDocument::Line* TIniDocument::findEntry(const std::string& foldedSection, const std::string& foldedKey) const {
-  for (const Line& line : lines_)
-    if (line.kind == Kind::Entry && line.folded == foldedKey && inSection(line, foldedSection)) return &line;
-  return nullptr;
+  const auto section = sections_.find(foldedSection);
+  if (section == sections_.end()) return nullptr;
+  const auto found = section->second.entries.find(foldedKey);
+  return found == section->second.entries.end() ? nullptr : &lines_[found->second];
 }
 
 bool TIniDocument::Read(const AnsiString& section, const AnsiString& ident, AnsiString& value) const {
@@ -174,11 +186,7 @@ bool TIniDocument::HasKey(const AnsiString& section, const AnsiString& ident) co
   return findEntry(folded(section.View()), folded(ident.View())) != nullptr;
 }
 
-bool TIniDocument::HasSection(const AnsiString& section) const {
-  const std::string name = folded(section.View());
-  return std::any_of(lines_.begin(), lines_.end(),
-                     [&](const Line& line) { return line.kind == Kind::Header && line.folded == name; });
-}
+bool TIniDocument::HasSection(const AnsiString& section) const { return sections_.count(folded(section.View())) > 0; }
 
 bool TIniDocument::Write(const AnsiString& section, const AnsiString& ident, const AnsiString& value) {
   const std::string_view sectionName = trimmed(section.View());
@@ -205,11 +213,9 @@ bool TIniDocument::Write(const AnsiString& section, const AnsiString& ident, con
   // section goes at the end.
   std::size_t at = lines_.size();
   std::vector<Line> added;
-  const auto header = std::find_if(lines_.begin(), lines_.end(), [&](const Line& line) {
-    return line.kind == Kind::Header && line.folded == foldedSection;
-  });
-  if (header != lines_.end()) {
-    const int headerIndex = static_cast<int>(header - lines_.begin());
+  const auto header = sections_.find(foldedSection);
+  if (header != sections_.end()) {
+    const int headerIndex = static_cast<int>(header->second.header);
     at = static_cast<std::size_t>(headerIndex) + 1;
     for (std::size_t i = at; i < lines_.size() && lines_[i].header == headerIndex; ++i)
       if (!trimmed(lines_[i].text).empty()) at = i + 1;
@@ -218,20 +224,24 @@ bool TIniDocument::Write(const AnsiString& section, const AnsiString& ident, con
   }
   added.push_back(makeLine(std::string(key) + "=" + encoded, "\r\n"));
   if (at > 0 && lines_[at - 1].eol.empty()) lines_[at - 1].eol = "\r\n";
-  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), added.begin(), added.end());
-  reindex();
+  if (at == lines_.size()) {
+    // At the end (the usual case when a file is written section by section): nothing moves.
+    lines_.insert(lines_.end(), added.begin(), added.end());
+    indexFrom(at);
+  } else {
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), added.begin(), added.end());
+    reindex();
+  }
   return true;
 }
 
 template <class Visit>
 void TIniDocument::forEachEntry(const AnsiString& section, Visit visit) const {
   const std::string name = folded(section.View());
-  std::vector<const std::string*> seen;
   for (const Line& line : lines_) {
     if (line.kind != Kind::Entry || !inSection(line, name)) continue;
-    if (std::any_of(seen.begin(), seen.end(), [&](const std::string* f) { return *f == line.folded; })) continue;
-    seen.push_back(&line.folded);
-    visit(line);
+    // The first entry of each key: the one the index holds.
+    if (&line == findEntry(name, line.folded)) visit(line);
   }
 }
 
@@ -253,11 +263,9 @@ void TIniDocument::Values(const AnsiString& section, TStrings* strings) const {
 
 void TIniDocument::Sections(TStrings* strings) const {
   strings->Clear();
-  std::vector<const std::string*> seen;
-  for (const Line& line : lines_) {
-    if (line.kind != Kind::Header) continue;
-    if (std::any_of(seen.begin(), seen.end(), [&](const std::string* f) { return *f == line.folded; })) continue;
-    seen.push_back(&line.folded);
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const Line& line = lines_[i];
+    if (line.kind != Kind::Header || sections_.at(line.folded).header != i) continue;
     const std::string_view v = trimmed(line.text);
     strings->Add(AnsiString(std::string(trimmed(v.substr(1, v.find(']') - 1)))));
   }
@@ -316,6 +324,47 @@ double TCustomIniFile::ReadFloat(const AnsiString& Section, const AnsiString& Id
 
 void TCustomIniFile::WriteFloat(const AnsiString& Section, const AnsiString& Ident, double Value) {
   WriteString(Section, Ident, FloatToStr(Value));
+}
+
+namespace {
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+int TCustomIniFile::ReadBinaryStream(const AnsiString& Section, const AnsiString& Ident, TStream* Value) {
+  const AnsiString text = ReadString(Section, Ident, "");
+  const std::string_view digits = text.View();
+  // Decoded whole before anything is written, so that a bad value leaves the stream alone.
+  std::string bytes(digits.size() / 2, '\0');
+  for (std::size_t i = 0; i < digits.size(); i += 2) {
+    const int high = hexDigit(digits[i]);
+    const int low = i + 1 < digits.size() ? hexDigit(digits[i + 1]) : -1;
+    if (high < 0 || low < 0)
+      throw EConvertError("'" + text + "' is not a valid binary value of " + Ident + " in [" + Section + "]");
+    bytes[i / 2] = static_cast<char>(high << 4 | low);
+  }
+  if (!bytes.empty()) Value->WriteBuffer(bytes.data(), static_cast<int>(bytes.size()));
+  return static_cast<int>(bytes.size());
+}
+
+void TCustomIniFile::WriteBinaryStream(const AnsiString& Section, const AnsiString& Ident, TStream* Value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  char buffer[4096];
+  int n;
+  while ((n = Value->Read(buffer, sizeof buffer)) > 0)
+    for (int i = 0; i < n; ++i) {
+      const auto b = static_cast<unsigned char>(buffer[i]);
+      text += kDigits[b >> 4];
+      text += kDigits[b & 15];
+    }
+  WriteString(Section, Ident, AnsiString(std::move(text)));
 }
 
 bool TCustomIniFile::SectionExists(const AnsiString& Section) {

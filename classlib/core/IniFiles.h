@@ -27,6 +27,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // The text of an INI file as its lines, kept byte for byte, with the reading and writing rules
@@ -39,7 +40,10 @@ public:
   // Lines end at CR LF, LF or CR; each keeps its own end.
   void SetText(std::string_view bytes);
   std::string Text() const;
-  void Clear() { lines_.clear(); }
+  void Clear() {
+    lines_.clear();
+    sections_.clear();
+  }
   // The lines without their ends; SetLines gives each one CR LF.
   void GetLines(TStrings* strings) const;
   void SetLines(TStrings* strings);
@@ -63,15 +67,18 @@ private:
   enum class Kind : unsigned char { Other, Header, Entry };
   struct Line {
     std::string text;  // without its end
-    std::string eol;   // "\r\n", "\n", "\r" or "" (the last line of a text without a final end)
+    std::string_view eol;  // "\r\n", "\n", "\r" or "" (the last line of a text without a final end), static
     Kind kind = Kind::Other;
     std::string folded;      // the trimmed section or key name, upper-cased
     int header = -1;         // the header line of the section the line is in, -1 before the first
     std::size_t valueAt = 0;  // entries: where the value starts in text
   };
 
-  static Line makeLine(std::string text, std::string eol);
+  static Line makeLine(std::string text, std::string_view eol);
+  // Recomputes every line's section and the indexes below / takes the lines from first on into
+  // them, when only lines at the end were added.
   void reindex();
+  void indexFrom(std::size_t first);
   bool inSection(const Line& line, const std::string& foldedSection) const;
   const Line* findEntry(const std::string& foldedSection, const std::string& foldedKey) const;
   template <class Visit>
@@ -80,6 +87,13 @@ private:
   bool removeLines(Doomed doomed);
 
   std::vector<Line> lines_;
+  // By folded name: the first header of each section and the first entry of each of its keys, so
+  // that a read or write finds its line without going through the text.
+  struct SectionIndex {
+    std::size_t header;
+    std::unordered_map<std::string, std::size_t> entries;
+  };
+  std::unordered_map<std::string, SectionIndex> sections_;
 };
 
 // The base of the settings files: typed values over ReadString and WriteString.
@@ -100,6 +114,13 @@ public:
   // shortest form that reads back the same number (FloatToStr).
   virtual double ReadFloat(const AnsiString& Section, const AnsiString& Ident, double Default);
   virtual void WriteFloat(const AnsiString& Section, const AnsiString& Ident, double Value);
+  // Bytes as text: two hexadecimal digits per byte, upper case when written, either case when
+  // read ("00FF1A"). WriteBinaryStream writes Value from its position to its end (an empty value
+  // when nothing is left). ReadBinaryStream writes the bytes into Value at its position and
+  // returns their count, 0 for a missing or empty value; a value that is not whole pairs of
+  // hexadecimal digits raises EConvertError and leaves Value as it was.
+  virtual int ReadBinaryStream(const AnsiString& Section, const AnsiString& Ident, TStream* Value);
+  virtual void WriteBinaryStream(const AnsiString& Section, const AnsiString& Ident, TStream* Value);
 
   // Key names of a section, section names, "key=value" lines of a section; Strings is cleared
   // first.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <mutex>
 #include <typeindex>
 #include <unordered_map>
@@ -105,10 +106,24 @@ const TTypeInfo* MakeSetType(const TTypeInfo* compType) {
   return t;
 }
 
-const TTypeInfo* MakeClassType(TTypeKind kind, const char* name, TClass (*cls)()) {
-  TTypeInfo* t = newType(kind, name);
+const TTypeInfo* MakeClassType(TTypeKind kind, const std::type_info& type, TClass (*cls)()) {
+  TTypeInfo* t = newType(kind, "");
+  t->Name = DeclaredName(type);
   t->ClassType = cls;
   return t;
+}
+
+const TTypeInfo* NamedType(const TTypeInfo* type, const char* name) {
+  static std::mutex mutex;
+  static auto* copies = new std::map<std::pair<const TTypeInfo*, std::string>, const TTypeInfo*>;  // never freed
+  std::lock_guard lock(mutex);
+  const TTypeInfo*& copy = (*copies)[{type, std::string(name)}];
+  if (!copy) {
+    auto* t = new TTypeInfo(*type);  // lives as long as the program, as every type does
+    t->Name = name;
+    copy = t;
+  }
+  return copy;
 }
 
 const TTypeInfo* MakeMethodType(const std::type_info& signature) {

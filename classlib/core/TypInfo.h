@@ -12,7 +12,8 @@
 //
 //   void TKWOPanel::Publish(TPublisher<TKWOPanel>& p) {
 //     p.Property("Caption", &TKWOPanel::Caption, &TKWOPanel::SetCaption);
-//     p.Property("Color", &TKWOPanel::Color, &TKWOPanel::SetColor).Default(clBtnFace).Idents(ColorIdents());
+//     p.Property("Color", &TKWOPanel::Color, &TKWOPanel::SetColor)
+//         .Default(clBtnFace).Idents(ColorIdents).TypeName("TColor");     // an alias: its name stated
 //     p.Property("Align", &TKWOPanel::Align, &TKWOPanel::SetAlign).Default(alNone);
 //     p.Property("Anchors", &TKWOPanel::Anchors, &TKWOPanel::SetAnchors).Default(TAnchors{akLeft, akTop});
 //     p.Property("Font", &TKWOPanel::Font, &TKWOPanel::SetFont);      // a sub-object: Font.Height = ...
@@ -119,7 +120,7 @@ struct TIdentMapEntry {
 
 struct TTypeInfo {
   TTypeKind Kind = tkUnknown;
-  AnsiString Name;                       // "Integer", "Boolean", "TAlign", "TAnchors", ...
+  AnsiString Name;                       // "Integer", "Boolean", "TAlign", "TFont", or a TypeName
   std::vector<AnsiString> Names;         // tkEnumeration: the name of each value, from 0
   const TTypeInfo* CompType = nullptr;   // tkSet: the enumeration of its elements
   TClass (*ClassType)() = nullptr;       // tkClass, tkComponent, tkCollection: the declared class
@@ -359,8 +360,11 @@ const TTypeInfo* WideStringType();
 const TTypeInfo* MakeEnumType(const char* name, const char* commaList);
 const TTypeInfo* MakeEnumType(const char* name, std::initializer_list<const char*> names);
 const TTypeInfo* MakeSetType(const TTypeInfo* compType);
-const TTypeInfo* MakeClassType(TTypeKind kind, const char* name, TClass (*cls)());
+// Named by the class's declared name.
+const TTypeInfo* MakeClassType(TTypeKind kind, const std::type_info& type, TClass (*cls)());
 const TTypeInfo* MakeMethodType(const std::type_info& signature);
+// type under another name (one copy per type and name).
+const TTypeInfo* NamedType(const TTypeInfo* type, const char* name);
 
 template <class T>
 concept HasEnumNames = requires(T* p) { KestrumEnumTypeInfo(p); };
@@ -413,7 +417,7 @@ const TTypeInfo* TypeOf() {
     constexpr TTypeKind kind = std::is_base_of_v<TComponent, P>    ? tkComponent
                                : std::is_base_of_v<TCollection, P> ? tkCollection
                                                                    : tkClass;
-    static const TTypeInfo* const info = MakeClassType(kind, typeid(P).name(), &ClassOfPointee<P>);
+    static const TTypeInfo* const info = MakeClassType(kind, typeid(P), &ClassOfPointee<P>);
     return info;
   } else {
     static_assert(sizeof(T) == 0, "this type cannot be a published property");
@@ -551,6 +555,13 @@ public:
   TPropBuilder& Idents(const TIdentMapEntry* table, int count) {
     info_.Idents = table;
     info_.IdentCount = count;
+    return *this;
+  }
+  // The declared name of a type that the C++ type does not carry, an alias: TypeName("TColor") on a
+  // colour, "TDateTime" on a date, "TFontStyles" on a set. TypeInfo->Name then reports it; the kind,
+  // the value names and the set's elements stay those of the C++ type.
+  TPropBuilder& TypeName(const char* name) {
+    info_.TypeInfo = typinfo_detail::NamedType(info_.TypeInfo, name);
     return *this;
   }
 

@@ -2,6 +2,7 @@
 #include "classlib/visual/GraphicsInternal.h"
 
 #include "classlib/core/Resources.h"
+#include "classlib/core/ScopeExit.h"
 
 #include <algorithm>
 #include <cstring>
@@ -662,14 +663,8 @@ void TBitmap::Assign(TPersistent* source) {
     Changed(this);
     return;
   }
-  if (auto* graphic = dynamic_cast<TGraphic*>(source)) {
-    BitmapImage blank;
-    blank.format = image_->format;
-    newImage(resized(&blank, graphic->Width(), graphic->Height()));
-    if (!graphic->Empty()) graphic->Draw(Canvas(), TRect(0, 0, graphic->Width(), graphic->Height()));
-    Changed(this);
-    return;
-  }
+  // Any other graphic assigns itself (TGraphic::AssignTo: drawn on white, unless its class knows
+  // better).
   TGraphic::Assign(source);
 }
 
@@ -754,6 +749,45 @@ void TBitmap::FromDib(const TDibImage& dib) {
 }
 
 void TBitmap::LoadFromStream(TStream* stream) { FromDib(ReadBmp(stream)); }
+
+void TBitmap::SaveToClipboardFormat(unsigned& format, THandle& data, HPALETTE& palette) {
+  const HBITMAP handle = Handle();
+  if (!handle) throw EInvalidGraphic("Bitmap image is not valid");
+  // A device bitmap of the image, and a copy of its palette, for the clipboard to own.
+  const HANDLE copy = CopyImage(handle, IMAGE_BITMAP, 0, 0, 0);
+  if (!copy) throw EInvalidGraphic("Bitmap image is not valid");
+  format = CF_BITMAP;
+  data = reinterpret_cast<THandle>(copy);
+  palette = nullptr;
+  if (const HPALETTE own = GetPalette()) {
+    WORD count = 0;
+    GetObjectW(own, sizeof count, &count);
+    std::vector<std::uint8_t> block(sizeof(LOGPALETTE) + std::size_t{count} * sizeof(PALETTEENTRY));
+    auto* log = reinterpret_cast<LOGPALETTE*>(block.data());
+    log->palVersion = 0x300;
+    log->palNumEntries = count;
+    GetPaletteEntries(own, 0, count, log->palPalEntry);
+    palette = CreatePalette(log);
+  }
+}
+
+void TBitmap::LoadFromClipboardFormat(unsigned format, THandle data, HPALETTE) {
+  if (format == CF_BITMAP && data) {
+    const HANDLE copy = CopyImage(reinterpret_cast<HANDLE>(data), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
+    if (!copy) throw EInvalidGraphic("Bitmap image is not valid");
+    SetHandle(static_cast<HBITMAP>(copy));
+    return;
+  }
+  if (format == CF_DIB && data) {
+    const auto block = reinterpret_cast<HGLOBAL>(data);
+    const void* bytes = GlobalLock(block);
+    if (!bytes) throw EInvalidGraphic("Bitmap image is not valid");
+    const TScopeExit unlock([block] { GlobalUnlock(block); });
+    FromDib(ReadDib(static_cast<const std::uint8_t*>(bytes), GlobalSize(block)));
+    return;
+  }
+  throw EInvalidGraphic("Unsupported clipboard format");
+}
 
 void TBitmap::SaveToStream(TStream* stream) {
   if (Empty()) return;

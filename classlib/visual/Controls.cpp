@@ -77,6 +77,8 @@ bool IsAccel(std::uint16_t key, const AnsiString& caption) {
   return false;
 }
 
+bool NewStyleControls = true;
+
 TCustomForm* GetParentForm(TControl* control) { return control ? control->GetParentForm() : nullptr; }
 
 TControl* GetCaptureControl() {
@@ -284,13 +286,14 @@ void TControl::Publish(TPublisher<TControl>& p) {
   p.Property("Width", &TControl::Width, &TControl::SetWidth).Default(0);
   p.Property("Height", &TControl::Height, &TControl::SetHeight).Default(0);
   p.Property("Align", &TControl::Align, &TControl::SetAlign).Default(alNone);
-  p.Property("Anchors", &TControl::Anchors, &TControl::SetAnchors).Default(AnchorsDefault);
+  p.Property("Anchors", &TControl::Anchors, &TControl::SetAnchors).Default(AnchorsDefault).TypeName("TAnchors");
   p.Property("Constraints", &TControl::Constraints, &TControl::SetConstraints);
   p.Property("Visible", &TControl::Visible, &TControl::SetVisible).Default(true);
   p.Property("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true);
   p.Property("Color", &TControl::Color, &TControl::SetColor)
       .Default(clWindow)
       .Idents(ColorIdents)
+      .TypeName("TColor")
       .Stored(&TControl::IsColorStored);
   p.Property("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(false);
   p.Property("Font", &TControl::Font, &TControl::SetFont).Stored(&TControl::IsFontStored);

@@ -1366,6 +1366,9 @@ private:
 // Routines
 // ---------------------------------------------------------------------------------------------
 
+// Whether controls use the system's new-style look (3D client edges rather than plain borders): true.
+extern bool NewStyleControls;
+
 // The form of a control's top-level window (null for none).
 TCustomForm* GetParentForm(TControl* control);
 // The deepest control at a screen point (windowless ones included; disabled ones with

@@ -235,6 +235,7 @@ void TScrollBox::Publish(TPublisher<TScrollBox>& p) {
   p.Property("Color", &TScrollBox::Color, &TScrollBox::SetColor)
       .Default(clBtnFace)
       .Idents(ColorIdents)
+      .TypeName("TColor")
       .Stored(&TScrollBox::IsColorStored);
 }
 
@@ -291,12 +292,13 @@ void TForm::Publish(TPublisher<TForm>& p) {
   p.Property("Height", &TForm::Height, &TForm::SetHeight).Stored(false);
   p.Property("ClientWidth", &TForm::ClientWidth, &TForm::SetClientWidth);
   p.Property("ClientHeight", &TForm::ClientHeight, &TForm::SetClientHeight);
-  p.Property("Color", &TForm::Color, &TForm::SetColor).Default(clBtnFace).Idents(ColorIdents).Stored(&TForm::IsColorStored);
+  p.Property("Color", &TForm::Color, &TForm::SetColor).Default(clBtnFace).Idents(ColorIdents).TypeName("TColor").Stored(&TForm::IsColorStored);
   p.Property("Visible", &TForm::Visible, &TForm::SetVisible).Default(false);
   p.Property("ActiveControl", &TForm::ActiveControl, &TForm::SetActiveControl);
   p.Property("BorderStyle", &TForm::BorderStyle, &TForm::SetBorderStyle).Default(bsSizeable);
   p.Property("BorderIcons", &TForm::BorderIcons, &TForm::SetBorderIcons)
-      .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize});
+      .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize})
+      .TypeName("TBorderIcons");
   p.Property("FormStyle", &TForm::FormStyle, &TForm::SetFormStyle).Default(fsNormal);
   p.Property("Position", &TForm::Position, &TForm::SetPosition).Default(poDesigned);
   p.Property("WindowState", &TForm::WindowState, &TForm::SetWindowState).Default(wsNormal);

@@ -431,6 +431,13 @@ public:
   void LoadFromFile(const AnsiString& fileName);
   void SaveToFile(const AnsiString& fileName);
 
+  // The graphic as clipboard data: a clipboard format (CF_...), a handle of its data and a
+  // palette. Saving hands new handles to the caller (normally for the clipboard, which then owns
+  // them); loading copies what it is given. The base knows no format and raises EInvalidGraphic
+  // ("Unsupported clipboard format").
+  virtual void LoadFromClipboardFormat(unsigned format, THandle data, HPALETTE palette);
+  virtual void SaveToClipboardFormat(unsigned& format, THandle& data, HPALETTE& palette);
+
   // The graphic's data as form files store it: the file form (a bitmap: its size first).
   virtual void ReadData(TStream* stream) { LoadFromStream(stream); }
   virtual void WriteData(TStream* stream) { SaveToStream(stream); }
@@ -442,6 +449,9 @@ protected:
   TGraphic() = default;
   // Sets Modified and fires OnChange.
   virtual void Changed(TObject* sender);
+  // A bitmap receives the graphic drawn on white at the graphic's size (what TBitmap::Assign of
+  // another graphic comes to); a class that converts itself better overrides this.
+  void AssignTo(TPersistent* dest) override;
 
 private:
   bool modified_ = false;
@@ -476,7 +486,8 @@ public:
   ~TBitmap() override;
 
   // From another TBitmap: a copy of its image and its transparency settings; from another
-  // graphic: the graphic drawn on a white bitmap of its size; null: empty.
+  // graphic: what its AssignTo makes of the bitmap (by default the graphic drawn on a white bitmap
+  // of its size); null: empty.
   void Assign(TPersistent* source) override;
 
   bool GetEmpty() override;
@@ -502,6 +513,10 @@ public:
   // EResNotFound.
   void LoadFromResourceName(HINSTANCE instance, const AnsiString& name);
   void LoadFromResourceID(HINSTANCE instance, int id);
+  // CF_BITMAP (a device bitmap, with the bitmap's palette when it has one); loading also takes
+  // CF_DIB.
+  void LoadFromClipboardFormat(unsigned format, THandle data, HPALETTE palette) override;
+  void SaveToClipboardFormat(unsigned& format, THandle& data, HPALETTE& palette) override;
   // Form data: the BMP's size (32 bits, little-endian), then the BMP.
   void ReadData(TStream* stream) override;
   void WriteData(TStream* stream) override;

@@ -498,24 +498,24 @@ void TGraphicsObject::Publish(TPublisher<TGraphicsObject>&) {}
 // Form files keep the height in pixels; the size in points follows from it.
 void TFont::Publish(TPublisher<TFont>& p) {
   p.Property("Charset", &TFont::Charset, &TFont::SetCharset).Default(DEFAULT_CHARSET).Idents(CharsetIdents);
-  p.Property("Color", &TFont::Color, &TFont::SetColor).Default(clWindowText).Idents(ColorIdents);
+  p.Property("Color", &TFont::Color, &TFont::SetColor).Default(clWindowText).Idents(ColorIdents).TypeName("TColor");
   p.Property("Height", &TFont::Height, &TFont::SetHeight);
   p.Property("Name", &TFont::Name, &TFont::SetName);
   p.Property("Orientation", &TFont::Orientation, &TFont::SetOrientation).Default(0);
   p.Property("Pitch", &TFont::Pitch, &TFont::SetPitch).Default(fpDefault);
   p.Property("Quality", &TFont::Quality, &TFont::SetQuality).Default(fqDefault);
   p.Property("Size", &TFont::Size, &TFont::SetSize).Stored(false);
-  p.Property("Style", &TFont::Style, &TFont::SetStyle).Default(TFontStyles{});
+  p.Property("Style", &TFont::Style, &TFont::SetStyle).Default(TFontStyles{}).TypeName("TFontStyles");
 }
 
 void TPen::Publish(TPublisher<TPen>& p) {
-  p.Property("Color", &TPen::Color, &TPen::SetColor).Default(clBlack).Idents(ColorIdents);
+  p.Property("Color", &TPen::Color, &TPen::SetColor).Default(clBlack).Idents(ColorIdents).TypeName("TColor");
   p.Property("Mode", &TPen::Mode, &TPen::SetMode).Default(pmCopy);
   p.Property("Style", &TPen::Style, &TPen::SetStyle).Default(psSolid);
   p.Property("Width", &TPen::Width, &TPen::SetWidth).Default(1);
 }
 
 void TBrush::Publish(TPublisher<TBrush>& p) {
-  p.Property("Color", &TBrush::Color, &TBrush::SetColor).Default(clWhite).Idents(ColorIdents);
+  p.Property("Color", &TBrush::Color, &TBrush::SetColor).Default(clWhite).Idents(ColorIdents).TypeName("TColor");
   p.Property("Style", &TBrush::Style, &TBrush::SetStyle).Default(bsSolid);
 }

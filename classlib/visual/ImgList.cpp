@@ -418,10 +418,11 @@ void TCustomImageList::GetIcon(int index, TIcon* icon) {
 
 void TCustomImageList::Publish(TPublisher<TCustomImageList>& p) {
   p.Property("AllocBy", &TCustomImageList::AllocBy, &TCustomImageList::SetAllocBy).Default(4);
-  p.Property("BkColor", &TCustomImageList::BkColor, &TCustomImageList::SetBkColor).Default(clNone).Idents(ColorIdents);
+  p.Property("BkColor", &TCustomImageList::BkColor, &TCustomImageList::SetBkColor).Default(clNone).Idents(ColorIdents).TypeName("TColor");
   p.Property("BlendColor", &TCustomImageList::BlendColor, &TCustomImageList::SetBlendColor)
       .Default(clNone)
-      .Idents(ColorIdents);
+      .Idents(ColorIdents)
+      .TypeName("TColor");
   p.Property("DrawingStyle", &TCustomImageList::DrawingStyle, &TCustomImageList::SetDrawingStyle).Default(dsNormal);
   p.Property("Height", &TCustomImageList::Height, &TCustomImageList::SetHeight).Default(16);
   p.Property("ImageType", &TCustomImageList::ImageType, &TCustomImageList::SetImageType).Default(itImage);

@@ -45,6 +45,24 @@ void TGraphic::Changed(TObject*) {
   if (OnChange) OnChange(this);
 }
 
+void TGraphic::AssignTo(TPersistent* dest) {
+  if (auto* bitmap = dynamic_cast<TBitmap*>(dest)) {
+    bitmap->Assign(nullptr);
+    bitmap->SetSize(Width(), Height());  // white
+    if (!Empty()) Draw(bitmap->Canvas(), TRect(0, 0, Width(), Height()));
+    return;
+  }
+  TPersistent::AssignTo(dest);
+}
+
+void TGraphic::LoadFromClipboardFormat(unsigned, THandle, HPALETTE) {
+  throw EInvalidGraphic("Unsupported clipboard format");
+}
+
+void TGraphic::SaveToClipboardFormat(unsigned&, THandle&, HPALETTE&) {
+  throw EInvalidGraphic("Unsupported clipboard format");
+}
+
 void TGraphic::LoadFromFile(const AnsiString& fileName) {
   TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
   LoadFromStream(&stream);

@@ -25,9 +25,11 @@ TKWOBaseController::~TKWOBaseController() {
   while (!clients_.empty()) UnRegisterChanges(clients_.back());
 }
 
-void TKWOBaseController::Change() {
+void TKWOBaseController::Change() { NotifyChange(this); }
+
+void TKWOBaseController::NotifyChange(TObject* sender) {
   if (IsUpdating() || ComponentState().Contains(csLoading)) return;
-  TKWOCustomComponent::Change();
+  if (OnChange) OnChange(sender);
   // A handler may register or unregister links (its own or others): the round goes over the links
   // registered when it began, skipping those that have left since.
   const std::vector<TKWOChangeLink*> round = clients_;

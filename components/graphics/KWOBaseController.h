@@ -55,6 +55,11 @@ public:
   int LinkCount() const { return static_cast<int>(clients_.size()); }
   TKWOChangeLink* Links(int index) const { return clients_.at(static_cast<std::size_t>(index)); }
 
+protected:
+  // What Change does, with sender in place of the controller for OnChange (the links always
+  // name the controller).
+  void NotifyChange(TObject* sender);
+
 private:
   std::vector<TKWOChangeLink*> clients_;
 };

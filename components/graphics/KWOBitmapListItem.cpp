@@ -1,16 +1,17 @@
 // The bitmap list item.
 #include "components/graphics/KWOBitmapListItem.h"
 
+#include "classlib/core/ScopeExit.h"
 #include "classlib/core/Streaming.h"
+#include "classlib/core/WinApi.h"
+#include "components/graphics/KWOCustomContainer.h"
 #include "components/graphics/KWOStreamUtilsWindows.h"
 
 void TKWOBitmapListItem::Publish(TPublisher<TKWOBitmapListItem>& p) {
-  p.Property("PixelFormat", &TKWOBitmapListItem::PixelFormat, &TKWOBitmapListItem::SetPixelFormat)
-      .Default(spfDefault);
+  p.Property("PixelFormat", &TKWOBitmapListItem::PixelFormat, &TKWOBitmapListItem::SetPixelFormat).Default(spfDefault);
 }
 
-TKWOBitmapListItem::TKWOBitmapListItem(TComponent* owner)
-    : TKWOListItem(owner), bitmap_(std::make_unique<TBitmap>()) {}
+TKWOBitmapListItem::TKWOBitmapListItem(TComponent* owner) : TKWOListItem(owner), bitmap_(std::make_unique<TBitmap>()) {}
 
 TKWOBitmapListItem::~TKWOBitmapListItem() = default;
 
@@ -72,4 +73,31 @@ void TKWOBitmapListItem::SetPixelFormat(TKWOSavePixelFormat format) {
   Change();
 }
 
-void TKWOBitmapListItem::loadFromSource() {}
+void TKWOBitmapListItem::loadFromSource() {
+  auto* container = dynamic_cast<TKWOCustomContainer*>(Owner());
+  const TComponentState state = ComponentState();
+  if (!container || state.Contains(csDesigning) || state.Contains(csLoading)) return;
+  const TKWOContainerSource source = container->Source();
+  if (source == sdComponent) return;
+  BeginUpdate();
+  const TScopeExit done([this] { EndUpdate(false); });
+  const AnsiString fileName =
+      KWOContainerSourceFileName(source, container->Prefix(), container->FileName(), Ident(), icBitmap);
+  switch (source) {
+    case sdFile: KWOBMLGetItem(fileName, Ident(), bitmap_.get()); break;
+    case sdAppResource: bitmap_->LoadFromResourceID(nullptr, Ident()); break;
+    case sdLibResource:
+      if (const HMODULE module = LoadLibraryExW(UnicodeString(fileName).c_bstr(), nullptr, LOAD_LIBRARY_AS_DATAFILE))
+        FreeLibrary(module);
+      break;
+    case sdPath: bitmap_->LoadFromFile(fileName); break;
+    default: break;
+  }
+}
+
+bool KWOBMLGetItem(const AnsiString& fileName, int index, TBitmap* bitmap) {
+  TKWOBitmapListItem item(nullptr);
+  const bool result = KWOListGetItemFromFile(fileName, icBitmap, nullptr, index, &item);
+  if (bitmap) bitmap->Assign(item.Bitmap());
+  return result;
+}

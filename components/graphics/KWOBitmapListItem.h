@@ -5,7 +5,14 @@
 // at the pixel format's colour count). Form files keep it as the binary property "Internal".
 //
 // An item owned by a generic container (TKWOCustomContainer) whose bitmap is empty loads it, when
-// first asked for, from the container's source (KWOCustomContainer.h).
+// first asked for, from the container's source (KWOContainerSourceFileName names the files):
+//   sdComponent    nothing (the stored bitmap is the item's)
+//   sdFile         item Ident of the container's bitmap-list file
+//   sdAppResource  the program's bitmap resource of id Ident
+//   sdLibResource  the module is loaded (as data, so that none of its code runs) and released
+//                  again; no bitmap is read from it
+//   sdPath         the bitmap file <folder><first three characters of the file name><Ident>.bmp
+// Items of other lists (an image store) use their stored bitmap only.
 #pragma once
 
 #include "classlib/visual/Graphics.h"
@@ -48,3 +55,7 @@ private:
   std::unique_ptr<TBitmap> bitmap_;
   TKWOSavePixelFormat pixelFormat_ = spfDefault;
 };
+
+// Loads item index of a bitmap-list file into a temporary item and copies its bitmap into bitmap;
+// the reader's result (KWOListGetItemFromFile).
+bool KWOBMLGetItem(const AnsiString& fileName, int index, TBitmap* bitmap);

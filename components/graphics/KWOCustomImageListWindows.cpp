@@ -5,6 +5,7 @@
 #include "classlib/core/ScopeExit.h"
 #include "classlib/core/Streaming.h"
 #include "classlib/core/WinApi.h"
+#include "components/graphics/KWOCustomContainer.h"
 #include "components/graphics/KWOGraphUtilsWindows.h"
 
 #include <algorithm>
@@ -16,14 +17,15 @@ namespace {
 TColor pixelOf(TBitmap* bitmap, int x, int y) { return bitmap->Canvas()->Pixels(x, y) & 0xFFFFFF; }
 
 // The items an image or bitmap list makes for Add(null): with the list's default compression and
-// pixel format, set before the item joins the list, so that they are no changes of the list.
+// pixel format, set before the item joins the list, so that they are no changes of the list. Items
+// read aside from a stream have no owner until the whole stream has been read.
 template <class Item, class List>
 TKWOCustomImageList::TItemClass itemsWithDefaults(List* list) {
   return [list](TComponent* owner) -> TKWOListItem* {
     auto* item = new Item(nullptr);
     item->SetCompressed(list->DefaultCompressed());
     item->SetPixelFormat(list->DefaultPixelFormat());
-    owner->InsertComponent(item);
+    if (owner) owner->InsertComponent(item);
     return item;
   };
 }
@@ -219,6 +221,7 @@ void TKWOImageList::Publish(TPublisher<TKWOImageList>& p) {
 
 TKWOImageList::TKWOImageList(TComponent* owner) : TKWOCustomImageList(owner) {
   setItemClass(itemsWithDefaults<TKWOImageListItem>(this), icImageList);
+  KWORegisterListItemClass(icImageList, TKWOImageListItem::StaticClass());
 }
 
 void TKWOImageList::Assign(TPersistent* source) {
@@ -313,13 +316,16 @@ void TKWOBitmapList::Publish(TPublisher<TKWOBitmapList>& p) {
 
 TKWOBitmapList::TKWOBitmapList(TComponent* owner) : TKWOCustomImageList(owner) {
   setItemClass(itemsWithDefaults<TKWOBitmapListItem>(this), icBitmap);
+  KWORegisterListItemClass(icBitmap, TKWOBitmapListItem::StaticClass());
 }
 
 void TKWOBitmapList::Assign(TPersistent* source) {
   if (!assignList(this, source)) TKWOCustomImageList::Assign(source);
 }
 
-TKWOBitmapListItem* TKWOBitmapList::GetArrayItem(int index) { return dynamic_cast<TKWOBitmapListItem*>(GetItem(index)); }
+TKWOBitmapListItem* TKWOBitmapList::GetArrayItem(int index) {
+  return dynamic_cast<TKWOBitmapListItem*>(GetItem(index));
+}
 
 TBitmap* TKWOBitmapList::GetBitmap() {
   TKWOBitmapListItem* item = GetArrayItem(Index());

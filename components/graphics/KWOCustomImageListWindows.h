@@ -60,6 +60,18 @@ public:
   // The first item whose Description is name, or null.
   TKWOListItem* GetItemByName(const AnsiString& name);
 
+  // ---- List streams and files (KWOImageListStreamsWindows.cpp; the bytes of KWOListFile.h) ----
+
+  // The list body read into the list (its items replaced; a bad body raises EReadError and leaves
+  // the list as it was), and written.
+  virtual void ReadStream(TStream* stream, bool withIndex);
+  virtual void WriteStream(TStream* stream, bool withIndex);
+  void LoadFromStream(TStream* stream) { ReadStream(stream, false); }
+  void SaveToStream(TStream* stream) { WriteStream(stream, false); }
+  // A list file of the list's kind; another kind raises Exception "Cannot open file %s: <class name>".
+  void LoadFromFile(const AnsiString& fileName);
+  void SaveToFile(const AnsiString& fileName);
+
   int Index() const { return index_; }
   void SetIndex(int value);
   bool DefaultCompressed() const { return defaultCompressed_; }
@@ -354,6 +366,8 @@ TRect KWOIMLDrawExt(TCanvas* canvas, const TRect& rect, unsigned mode, TCustomIm
                     int itemIndex);
 TColor KWOIMLTransparentColor(TCustomImageList* list, int listIndex, int itemIndex);
 HPALETTE KWOIMLPalette(TCustomImageList* list, int listIndex);
+// Whether the item exists: a store's IsValidItem; for a class-library list, 0 <= itemIndex < its count
+// (its one list, whatever listIndex says); false for no list.
 bool KWOIMLIsValidItem(TCustomImageList* list, int listIndex, int itemIndex);
 void KWOIMLItemBitmap(TCustomImageList* list, int listIndex, int itemIndex, TBitmap* bitmap);
 void KWOIMLItemIcon(TCustomImageList* list, int listIndex, int itemIndex, TIcon* icon);

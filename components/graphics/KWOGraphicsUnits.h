@@ -7,8 +7,8 @@
 #include "components/runtime/KWOUnits.h"
 
 // The graphics library's units, in order: the runtime, the visual-styles binding (Uxtheme), the
-// theme services (Themes), the theme-mode services (Kwothemes), the glyph cache (Kwoglyph) (Windows
-// build).
+// theme services (Themes), the theme-mode services (Kwothemes), the glyph cache (Kwoglyph), the PNG
+// picture's registration (Kwopng) (Windows build).
 std::span<const TKWOUnit> KWOGraphicsUnits();
 void KWOStartGraphics();
 void KWOEndGraphics();

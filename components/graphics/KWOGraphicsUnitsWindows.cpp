@@ -1,8 +1,10 @@
 // The graphics library's units in their start order.
 #include "components/graphics/KWOGraphicsUnits.h"
 
+#include "components/graphics/KWOContainerWindows.h"
 #include "components/graphics/KWOGlyphWindows.h"
 #include "components/graphics/KWOThemeServicesWindows.h"
+#include "components/graphics/Png.h"
 #include "components/graphics/ThemeServicesWindows.h"
 #include "components/graphics/UxthemeWindows.h"
 
@@ -28,6 +30,8 @@ constexpr TKWOUnit kUnits[] = {
     {"Themes", nullptr, endThemes},
     {"Kwothemes", nullptr, endKWOThemes},
     {"Kwoglyph", nullptr, endGlyphs},
+    {"Kwopng", KWOPNGRegisterPicture, KWOPNGUnregisterPicture},
+    {"Kwocont", KWOCreateGlobalContainer, KWOFreeGlobalContainer},
 };
 
 TKWOUnitList& graphicsUnits() {

@@ -61,7 +61,9 @@ HPALETTE KWOIMLPalette(TCustomImageList* list, int listIndex) {
 bool KWOIMLIsValidItem(TCustomImageList* list, int listIndex, int itemIndex) {
   if (!list) return false;
   if (TKWOCustomImageList* s = store(list)) return s->IsValidItem(listIndex, itemIndex);
-  return listIndex >= 0 && listIndex < list->Count();
+  // A class-library list is one list (as for the other bridges, the list index is not looked at):
+  // the item is there when its image is.
+  return itemIndex >= 0 && itemIndex < list->Count();
 }
 
 void KWOIMLItemBitmap(TCustomImageList* list, int listIndex, int itemIndex, TBitmap* bitmap) {

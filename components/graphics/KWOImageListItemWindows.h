@@ -100,6 +100,23 @@ public:
   // Through KWOBmpClipDrawExt in the same way (unmasked: offset and colour as given).
   void ClipDraw(TCanvas* canvas, const TRect& rect, unsigned mode, std::uint32_t offset, TColor color, int index);
 
+  // ---- Stored forms (KWOImageListStreamsWindows.cpp; the bytes in KWOImageListItemData.h) ----
+
+  // "Internal", the item's stored form; an older "Bitmap" of the same form is read too.
+  void DefineProperties(TFiler* filer) override;
+  // A bad item raises EReadError and is left as it was.
+  void ReadData(TStream* stream) override;
+  void WriteData(TStream* stream) override;
+  // The common flags and the pixel format's bits.
+  std::uint8_t WriteFlag() override;
+  // A file of this item alone ("KWOIML30", count 1, offset 17).
+  void LoadFromFile(const AnsiString& fileName);
+  void SaveToFile(const AnsiString& fileName);
+  // The bitmap file cut into count images of its width / count (masked: masks of its transparent
+  // colour); the description becomes the file's name. An empty bitmap, or a width that is not a
+  // multiple of count, raises Exception "Cannot open file %s: <file name>".
+  bool LoadFromBitmap(const AnsiString& fileName, int count, bool masked);
+
 private:
   class TPixels;
   friend class TPixels;
@@ -114,6 +131,11 @@ private:
   // Copies the first cell of source into cell index of target.
   void copyCell(TBitmap* target, TBitmap* source, int index);
   void insertAt(int index, TBitmap* image, TBitmap* mask, bool maskedOwn);
+  // Replaces the images by count images of width x height from the strip's columns (and the mask's,
+  // for a masked item), in one change.
+  void setImages(int width, int height, int allocBy, bool masked, int count, TBitmap* strip, TBitmap* mask);
+  void readInternal(TStream* stream) { ReadData(stream); }
+  void writeInternal(TStream* stream) { WriteData(stream); }
 
   TKWOImageStrip strip_;
   bool masked_ = false;

@@ -4,8 +4,7 @@
 #include "classlib/core/Streaming.h"
 #include "components/graphics/KWOStreamUtils.h"
 
-const char* const KWO_ICInfo[kKWOListKinds] = {"KWOIML30", "KWOBML30", "KWOWVL30",
-                                               "KWOSLL30", "KWOGLL50", "KWOIML30"};
+const char* const KWO_ICInfo[kKWOListKinds] = {"KWOIML30", "KWOBML30", "KWOWVL30", "KWOSLL30", "KWOGLL50", "KWOIML30"};
 const char* const KWOICEXTENSION[kKWOListKinds] = {"iml", "bml", "wvl", "sll", "gll", "iml"};
 const char* const KWOICItemExtension[kKWOListKinds] = {"iml", "bmp", "wav", "txt", "*", "bmp"};
 const char* const KWOListTypeNames[kKWOListKinds] = {"TKWOImageList",  "TKWOBitmapList",  "TKWOWaveList",

@@ -23,8 +23,7 @@
 
 #include <cstdint>
 
-KESTRUM_ENUM(TKWOListItemClassType, icImageList, icBitmap, icWave, icStringList, icGeneric, icImageListItem,
-             icInvalid)
+KESTRUM_ENUM(TKWOListItemClassType, icImageList, icBitmap, icWave, icStringList, icGeneric, icImageListItem, icInvalid)
 KESTRUM_ENUM(TKWOContainerSource, sdComponent, sdFile, sdAppResource, sdLibResource, sdPath)
 KESTRUM_ENUM(TKWOSavePixelFormat, spfDefault, spfMono, spf4bit, spf8bit, spf16bit)
 

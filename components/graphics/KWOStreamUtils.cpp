@@ -29,6 +29,35 @@ void putLE32(std::string& out, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out[at + i] = static_cast<char>(v >> (8 * i));
 }
 
+// length bytes of another stream from its position, as a stream of their own: reads end with
+// them, whatever follows in the other stream.
+class TWindowStream : public TStream {
+public:
+  TWindowStream(TStream* stream, std::int64_t length) : stream_(stream), start_(stream->Position()), size_(length) {}
+  int Read(void* buffer, int count) override {
+    const std::int64_t n = std::min<std::int64_t>(count, size_ - position_);
+    if (n <= 0) return 0;
+    const int got = stream_->Read(buffer, static_cast<int>(n));
+    position_ += std::max(got, 0);
+    return got;
+  }
+  int Write(const void*, int) override { return 0; }
+  std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override {
+    const std::int64_t base = origin == soBeginning ? 0 : origin == soCurrent ? position_ : size_;
+    const std::int64_t position = std::clamp<std::int64_t>(base + offset, 0, size_);
+    if (position != position_) stream_->SetPosition(start_ + position);
+    position_ = position;
+    return position_;
+  }
+  std::int64_t Size() override { return size_; }
+
+private:
+  TStream* stream_;
+  std::int64_t start_;
+  std::int64_t size_;
+  std::int64_t position_ = 0;
+};
+
 std::string bytesOf(TMemoryStream& stream) {
   return std::string(static_cast<const char*>(stream.Memory()), static_cast<std::size_t>(stream.Size()));
 }
@@ -102,6 +131,19 @@ std::unique_ptr<TMemoryStream> stReadBlock(TStream* stream, bool compressed) {
   return block;
 }
 
+void stReadBlockWith(TStream* stream, bool compressed, const std::function<void(TStream*)>& read) {
+  if (compressed) {
+    std::unique_ptr<TMemoryStream> block = stReadBlock(stream, true);
+    read(block.get());
+    return;
+  }
+  const std::int32_t length = stReadLength(stream);
+  const std::int64_t end = stream->Position() + length;
+  TWindowStream window(stream, length);
+  read(&window);
+  stream->SetPosition(end);
+}
+
 void stWriteStringList(TStream* stream, TStrings* strings, bool compressed) {
   TMemoryStream text;
   strings->SaveToStream(&text);
@@ -109,8 +151,7 @@ void stWriteStringList(TStream* stream, TStrings* strings, bool compressed) {
 }
 
 void stReadStringList(TStream* stream, TStrings* strings, bool compressed) {
-  std::unique_ptr<TMemoryStream> text = stReadBlock(stream, compressed);
-  strings->LoadFromStream(text.get());
+  stReadBlockWith(stream, compressed, [strings](TStream* text) { strings->LoadFromStream(text); });
 }
 
 void stWriteBitmap(TStream* stream, const TDibImage& bitmap, bool compressed, int colors) {
@@ -124,8 +165,7 @@ void stWriteBitmap(TStream* stream, const TDibImage& bitmap, bool compressed, in
 }
 
 void stReadBitmap(TStream* stream, TDibImage& bitmap, bool compressed) {
-  std::unique_ptr<TMemoryStream> file = stReadBlock(stream, compressed);
-  bitmap = ReadBmp(file.get());
+  stReadBlockWith(stream, compressed, [&bitmap](TStream* file) { bitmap = ReadBmp(file); });
 }
 
 // ---------------------------------------------------------------------------------------------

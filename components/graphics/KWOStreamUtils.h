@@ -30,6 +30,7 @@
 #include "classlib/core/Classes.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -50,6 +51,10 @@ void stReadStringList(TStream* stream, TStrings* strings, bool compressed);
 void stWriteBlock(TStream* stream, const std::string& bytes, bool compressed);
 // The bytes of a value written by stWriteBlock, in a memory stream at position 0.
 std::unique_ptr<TMemoryStream> stReadBlock(TStream* stream, bool compressed);
+// Reads a value written by stWriteBlock through read, which gets a stream of exactly the value's
+// bytes (a window on stream for the plain form, the decompressed bytes for the other); the stream
+// goes on after the value whatever read consumed.
+void stReadBlockWith(TStream* stream, bool compressed, const std::function<void(TStream*)>& read);
 // A 4-byte length prefix written after its content: stBeginSized reserves the 4 bytes and
 // returns where they are; stEndSized writes the length of what followed them there and returns to
 // the end.

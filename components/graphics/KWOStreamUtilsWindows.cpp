@@ -69,6 +69,5 @@ void stWriteBitmap(TStream* stream, TBitmap* bitmap, bool compressed, int colors
 }
 
 void stReadBitmap(TStream* stream, TBitmap* bitmap, bool compressed) {
-  std::unique_ptr<TMemoryStream> file = stReadBlock(stream, compressed);
-  bitmap->LoadFromStream(file.get());
+  stReadBlockWith(stream, compressed, [bitmap](TStream* file) { bitmap->LoadFromStream(file); });
 }

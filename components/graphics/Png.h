@@ -21,6 +21,12 @@
 // EKWOPNGMissingMultipleIDAT; a file that ends inside its image data keeps the rows decoded and
 // raises EKWOPNGUnexpectedEnd.
 //
+// The picture (TKWOPNGObject, at the end) is one class in both builds: its base is the class
+// library's TGraphic in the Windows build (PngPictureWindows.h) and TPersistent natively. Its
+// pixel operations and the core of its partial-transparency drawing are portable (PngPicture.cpp);
+// drawing on device contexts, the canvas on the held image, bitmaps, resources and the clipboard
+// are the Windows build's (PngPictureWindows.cpp), where the held image lives in a DIB section.
+//
 // Limits that keep hostile files harmless: chunk lengths are bounded by 2^31 - 1 and by what the
 // stream holds; the held image may not exceed kKWOPNGMaxImageBytes; the texts of zTXt chunks of
 // one load may not together exceed kKWOPNGMaxTextBytes. CRCs are written but, on load, read and
@@ -28,8 +34,16 @@
 #pragma once
 
 #include "classlib/core/Classes.h"
+#include "classlib/core/Colors.h"
 #include "classlib/core/Sets.h"
 #include "classlib/core/SysUtils.h"
+#include "classlib/core/Types.h"
+
+#if defined(_WIN32)
+#include "components/graphics/PngPictureWindows.h"  // TKWOPNGObjectBase: TGraphic
+#else
+using TKWOPNGObjectBase = TPersistent;
+#endif
 
 #include <array>
 #include <cstddef>
@@ -235,6 +249,8 @@ private:
 // registration). The library's own classes are registered first, in the order IEND, IHDR, IDAT,
 // PLTE, gAMA, tRNS, pHYs, tIME, tEXt, zTXt.
 void RegisterChunk(TKWOPNGChunkClass chunkClass);
+// Frees the registry (the unit's end step); the next registration or look-up makes it again.
+void FreeChunkRegistry();
 // The first registered class of that chunk type, or null (a chunk of it is a plain TKWOPNGChunk).
 TKWOPNGChunkClass FindChunkClass(const TKWOPNGChunkName& name);
 
@@ -349,6 +365,12 @@ public:
   void SetImagePalette(const TKWOPNGPalette& palette, bool updateColorTable);
   // The grey ramp of 2^BitCount levels through the picture's gamma table.
   TKWOPNGPalette GrayRamp() const;
+
+  // Changes of the held form in place (the record's colour type and depth follow): DropAlpha
+  // frees the alpha plane (4 becomes 0, 6 becomes 2); AddAlpha makes one filled with value (0
+  // becomes 4, 2 becomes 6), widening grey images below 8 bits to 8 first.
+  void DropAlpha();
+  void AddAlpha(std::uint8_t value);
 
 private:
   void freeImageData();
@@ -547,9 +569,12 @@ using TFilters = TSet<TFilter>;
 enum TInterlaceMethod { imNone, imAdam7 };
 using TCompressionLevel = int;  // 0..9
 
+enum TKWOPNGTransparencyMode { ptmNone, ptmBit, ptmPartial };
+
 // A PNG picture: its chunks, the held image (owned by the header chunk), the gamma tables and
-// the settings for writing. The drawing picture derives from this class.
-class TKWOPNGObject : public TPersistent {
+// the settings for writing; a graphic of the class library's picture machinery in the Windows
+// build, registered there for "PNG" ("Portable Network Graphics (KWO)").
+class TKWOPNGObject : public TKWOPNGObjectBase {
 public:
   TKWOPNGObject();
   // A new image: colour type 0, 2, 3, 4 or 6 with a depth PNG allows for it (a depth of 2 is
@@ -619,24 +644,162 @@ public:
   // What the zTXt chunks of the current load may still inflate.
   std::uint64_t& TextBudget() { return textBudget_; }
 
-  // Storage of the held image's bits (zeroed). The Windows picture puts them in a DIB section; a
-  // class that overrides these frees the chunks in its own destructor (Chunks().Clear()), while
-  // its FreeImageBits can still be called.
-  virtual std::uint8_t* AllocateImageBits(std::size_t size);
+  // Storage of the held image's bits (zeroed), described by info: memory natively, a DIB section
+  // selected into the picture's memory context in the Windows build. A class that overrides these
+  // frees the chunks in its own destructor (Chunks().Clear()), while its FreeImageBits can still
+  // be called.
+  virtual std::uint8_t* AllocateImageBits(const TKWOPNGBitmapInfo& info, std::size_t size);
   virtual void FreeImageBits(std::uint8_t* bits);
+  // The held image's colour table changed (the DIB section takes it).
+  virtual void ColorTableChanged(const TKWOPNGBitmapInfo& info);
   // The first count entries of the platform's halftone palette: the colour table of a palette
-  // image before its PLTE is read (black here).
+  // image before its PLTE is read (black natively).
   virtual TKWOPNGPalette HalftonePalette(int count);
   // Sets the held image's palette (and, when asked, its colour table).
   virtual void DoSetPalette(const TKWOPNGPalette& palette, bool updateColorTable);
 
+  // ---- The picture (PngPicture.cpp) ----
+
+  // Null clears the chunks; another picture is copied (AssignPNG); in the Windows build a bitmap
+  // is taken over (AssignHandle with its transparency); anything else goes to the base class.
+  void Assign(TPersistent* source) override;
+
+  // By colour type: 0 and 2 ptmBit with a tRNS chunk, 3 ptmBit or ptmPartial with one (by its
+  // BitTransparency), 4 and 6 ptmPartial; otherwise (and without a header) ptmNone.
+  TKWOPNGTransparencyMode TransparencyMode() const;
+  bool Transparent() const { return TransparencyMode() != ptmNone; }
+
+  // The colour of pixel (x, y); 0 outside the image. Colour types 2 and 6: the held colour;
+  // 4: the held grey byte; 0: the sample at the held depth widened to 8 bits, through the gamma
+  // table; 3: the colour-table entry (its gamma applied when the palette was read).
+  TColor GetPixels(int x, int y) const;
+  // Sets pixel (x, y) (nothing outside the image): 2 and 6 the colour's red, green and blue,
+  // 4 its red byte, 0 and 3 the index of the nearest colour among the 2^depth entries.
+  void SetPixels(int x, int y, TColor color);
+
+  // The colour the tRNS chunk makes transparent, 0 without one (or with too little data): for
+  // grey the colour-table entry of the sample at the held depth, for RGB the values (high bytes of
+  // 16-bit ones) through the gamma table, for palettes the entry of the first index of alpha 0.
+  TColor TransparentColor() const;
+  // Makes color the transparent colour: nothing without a header; colour types 4 and 6 raise
+  // EKWOPNGCannotChangeTransparent; grey stores the nearest grey's sample, RGB the values through
+  // the inverse gamma table (16-bit ones as v << 8); a palette image whose colour table has no
+  // entry equal to color is left as it was.
+  void SetTransparentColor(TColor color);
+  // 4 becomes 0 and 6 becomes 2 without their alpha plane; 0, 2 and 3 lose their tRNS chunk.
+  void RemoveTransparency();
+  // 0 and 2 become 4 and 6 with an opaque alpha plane (grey below 8 bits widened to 8); 3 gets a
+  // tRNS chunk of opaque entries, one for each palette entry.
+  void CreateAlpha();
+
+  // The pHYs chunk, added (metres) when there is none; EKWOPNGError without a header and IEND.
+  TKWOPNGChunkpHYs* PixelInformation();
+  bool HasPixelInformation() const;
+  // The size DrawUsingPixelInformation draws at for a screen of these pixels per metre: the image
+  // size scaled by the screen's density over the image's; its own size without a pHYs chunk, or
+  // with one whose unit is unknown or whose values are 0.
+  TSize PixelInformationSize(double screenPixelsPerMeterX, double screenPixelsPerMeterY) const;
+
+  // Rebuilds the held image at cx x cy in the same form, anchored at the top-left: new pixels 0,
+  // new alpha 255. Sizes below 1 raise EKWOPNGInvalidNewSize.
+  void Resize(int cx, int cy);
+  // Rotates an RGB-alpha image by angle (radians) into a picture of the rotated bounds, new pixels
+  // black and transparent; other colour types are left alone. newCentre receives where centre is
+  // after the rotation.
+  void Rotate(double angle, TPoint centre, TPoint& newCentre);
+  // Copies the source rectangle of this picture to destRect's top-left in dest, with its alpha
+  // where both have an alpha plane. Held images of other bit counts raise
+  // EKWOPNGDifferentBitDepth; a rectangle outside its picture EKWOPNGInvalidSourceSize.
+  void CopyRect(const TRect& source, TKWOPNGObject* dest, const TRect& destRect);
+  // Copies alpha rows 0.. of this picture, from column rect.Left on, into the alpha plane of mask
+  // (colour type 4 or 6, else EKWOPNGDifferentBitDepth; larger than this picture, or past its
+  // right edge from rect.Left, EKWOPNGInvalidSourceSize). Nothing when this picture has no alpha.
+  void MaskRect(const TRect& rect, TKWOPNGObject* mask);
+
+  // PNG files, opened through the runtime's file stream (read, others denied writing); saving
+  // replaces the file in one step.
+  void LoadFromFile(const UnicodeString& fileName);
+  void SaveToFile(const UnicodeString& fileName);
+
+  // Blends the image, stretched to width x height, over a 32-bit buffer of that size (blue, green,
+  // red, fourth byte): the core of DrawPartialTrans. Per
+  // channel d = (s x a + 255 + (255 - a) x d) / 256; RGB-alpha images also set the fourth byte to
+  // 255 - ((255 - a) x (255 - fourth) + 255) / 256. Grey-alpha images take their colour from the
+  // colour table; palette images their colour from it and their alpha from tRNS. Source pixel of
+  // (x, y): (x x W / width, y x H / height). Images of other kinds, and empty sizes, draw nothing.
+  // stride is the distance in bytes from one row to the next (negative for rows stored bottom-up,
+  // buffer pointing at the top row).
+  void BlendPartial(std::uint8_t* buffer, std::ptrdiff_t stride, int width, int height) const;
+
+#if defined(_WIN32)
+  // ---- The Windows picture (PngPictureWindows.cpp) ----
+
+  bool GetEmpty() override { return Empty(); }
+  int GetWidth() override { return Width(); }
+  int GetHeight() override { return Height(); }
+  // Resize with the other dimension kept.
+  void SetWidth(int width) override { Resize(width, Height()); }
+  void SetHeight(int height) override { Resize(Width(), height); }
+  bool GetTransparent() override { return Transparent(); }
+  // The held image's logical palette (the picture keeps it), or null.
+  HPALETTE GetPalette() override;
+  // Takes the palette's entries into the colour table (nothing without one).
+  void SetPalette(HPALETTE palette) override;
+
+  // Draws the image stretched into rect by TransparencyMode: ptmNone with StretchDIBits (colour on
+  // colour), ptmBit through a monochrome mask of the transparent colour, ptmPartial with
+  // DrawPartialTrans. Nothing for an empty picture.
+  void Draw(TCanvas* canvas, const TRect& rect) override;
+  void DrawAt(TCanvas* canvas, int x, int y) { Draw(canvas, TRect(x, y, x + Width(), y + Height())); }
+  // Blends the image into rect of dc (BlendPartial over a copy of the area in a 32-bit DIB
+  // section); an empty rect draws nothing, a reversed one is put in order. No memory context or
+  // buffer raises EKWOPNGOutMemory.
+  void DrawPartialTrans(HDC dc, TRect rect);
+  // Draws at point at the size PixelInformationSize gives for the screen.
+  void DrawUsingPixelInformation(TCanvas* canvas, TPoint point);
+
+  // A canvas on the held image (its handle is the image's memory context while an image exists).
+  TCanvas* Canvas();
+
+  // A PNG in an RCDATA resource; a missing one raises EKWOPNGCouldNotLoadResource.
+  void LoadFromResourceName(HINSTANCE instance, const AnsiString& name);
+  void LoadFromResourceID(HINSTANCE instance, int id);
+  // Takes over a bitmap: palette images below 16 bits per pixel, RGB at 8 bits otherwise, RGB-alpha
+  // for 32 bits (alpha from the fourth bytes, opaque when all of them are 0), with a tRNS chunk of
+  // colour when transparent.
+  void AssignHandle(HBITMAP handle, bool transparent, TColor color);
+  // Does nothing.
+  void AssignIcon(TIcon* icon);
+
+  // CF_BITMAP: the picture drawn on a bitmap of its size; loading takes over a bitmap.
+  void LoadFromClipboardFormat(unsigned format, THandle data, HPALETTE palette) override;
+  void SaveToClipboardFormat(unsigned& format, THandle& data, HPALETTE& palette) override;
+
 protected:
-  // Tells the picture's users that the image changed (after a load).
-  virtual void Changed() {}
+  // A picture receives AssignPNG; a bitmap the held image (32 bits with the alpha as fourth byte
+  // for grey-alpha and RGB-alpha images; ptmBit images with their transparent colour).
+  void AssignTo(TPersistent* dest) override;
+
+private:
+  void releaseCanvas();
+  HDC imageDC_ = nullptr;
+  HBITMAP imageBitmap_ = nullptr;
+  void* oldBitmap_ = nullptr;
+  HPALETTE palette_ = nullptr;
+  std::unique_ptr<TCanvas> canvas_;
+#endif
+
+public:
+protected:
+  // Tells the picture's users that the image changed (after a load); the Windows picture's
+  // OnChange.
+  virtual void Changed();
 
 private:
   friend class TKWOPNGList;
   void clearChunks();
+  // While BeingCreated: IEND, then the header of a new held image of that form (all pixels 0).
+  TKWOPNGChunkIHDR* addNewImage(int colorType, int bitDepth, int width, int height);
 
   TKWOPNGList chunks_;
   TFilters filters_{pfSub};

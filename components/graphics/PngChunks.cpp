@@ -169,6 +169,8 @@ TKWOPNGPointerList& registry() {
 
 void RegisterChunk(TKWOPNGChunkClass chunkClass) { add(registry(), chunkClass); }
 
+void FreeChunkRegistry() { registryList().reset(); }
+
 TKWOPNGChunkClass FindChunkClass(const TKWOPNGChunkName& name) {
   const TKWOPNGPointerList& list = registry();
   for (int i = 0; i < list.Count(); ++i) {
@@ -309,11 +311,17 @@ void TKWOPNGChunkIHDR::PrepareImageData() {
   const std::uint64_t alpha = hasAlpha ? std::uint64_t{h.Width} * h.Height : 0;
   if (bits + alpha > kKWOPNGMaxImageBytes) TKWOPNGObject::RaiseError<EKWOPNGOutMemory>(KWOPNGText::OutMemory);
 
-  std::uint8_t* data = Owner()->AllocateImageBits(static_cast<std::size_t>(bits));
+  TKWOPNGBitmapInfoHeader& bi = BitmapInfo.bmiHeader;
+  bi.biWidth = static_cast<std::int32_t>(h.Width);
+  bi.biHeight = static_cast<std::int32_t>(h.Height);
+  bi.biBitCount = static_cast<std::uint16_t>(bitCount);
+  bi.biSizeImage = static_cast<std::uint32_t>(bits);
+  std::uint8_t* data = Owner()->AllocateImageBits(BitmapInfo, static_cast<std::size_t>(bits));
   std::uint8_t* plane = hasAlpha ? static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(alpha), 1)) : nullptr;
   if (!data || (hasAlpha && !plane)) {
     if (data) Owner()->FreeImageBits(data);
     std::free(plane);
+    BitmapInfo = TKWOPNGBitmapInfo();
     TKWOPNGObject::RaiseError<EKWOPNGOutMemory>(KWOPNGText::OutMemory);
   }
   imageData_ = data;
@@ -323,16 +331,54 @@ void TKWOPNGChunkIHDR::PrepareImageData() {
   colorType_ = h.ColorType;
   bitDepth_ = h.BitDepth;
   bytesPerRow_ = static_cast<int>(stride);
-
-  TKWOPNGBitmapInfoHeader& bi = BitmapInfo.bmiHeader;
-  bi.biWidth = width_;
-  bi.biHeight = height_;
-  bi.biBitCount = static_cast<std::uint16_t>(bitCount);
-  bi.biSizeImage = static_cast<std::uint32_t>(bits);
   if (bitCount <= 8) {
     const int count = 1 << bitCount;
     SetImagePalette(colorType_ == COLOR_PALETTE ? Owner()->HalftonePalette(count) : GrayRamp(), true);
   }
+}
+
+void TKWOPNGChunkIHDR::DropAlpha() {
+  if (!imageAlpha_) return;
+  std::free(imageAlpha_);
+  imageAlpha_ = nullptr;
+  colorType_ = colorType_ == COLOR_GRAYSCALEALPHA ? COLOR_GRAYSCALE : COLOR_RGB;
+  IHDRData.ColorType = static_cast<std::uint8_t>(colorType_);
+}
+
+void TKWOPNGChunkIHDR::AddAlpha(std::uint8_t value) {
+  if (!imageData_ || imageAlpha_ || (colorType_ != COLOR_GRAYSCALE && colorType_ != COLOR_RGB)) return;
+  const std::size_t pixels = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+  if (colorType_ == COLOR_GRAYSCALE && BitCount() < 8) {
+    // Grey below 8 bits has no grey-alpha form: the samples are widened to the 256-level ramp.
+    const int from = BitCount();
+    const unsigned top = (1u << from) - 1;
+    std::vector<std::uint8_t> levels(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+    for (int y = 0; y < height_; ++y) {
+      const std::uint8_t* row = Scanline(y);
+      for (int x = 0; x < width_; ++x) {
+        const unsigned bit = static_cast<unsigned>(x) * static_cast<unsigned>(from);
+        const unsigned sample = (row[bit >> 3] >> (8 - from - (bit & 7))) & top;
+        levels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)] =
+            static_cast<std::uint8_t>(sample * 255 / top);
+      }
+    }
+    const TKWOPNGIHDRData record = IHDRData;
+    IHDRData.Width = static_cast<std::uint32_t>(width_);
+    IHDRData.Height = static_cast<std::uint32_t>(height_);
+    IHDRData.ColorType = COLOR_GRAYSCALE;
+    IHDRData.BitDepth = 8;
+    PrepareImageData();
+    IHDRData = record;
+    IHDRData.BitDepth = 8;
+    for (int y = 0; y < height_; ++y)
+      std::memcpy(Scanline(y), levels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_),
+                  static_cast<std::size_t>(width_));
+  }
+  imageAlpha_ = static_cast<std::uint8_t*>(std::malloc(pixels));
+  if (!imageAlpha_) TKWOPNGObject::RaiseError<EKWOPNGOutMemory>(KWOPNGText::OutMemory);
+  std::memset(imageAlpha_, value, pixels);
+  colorType_ = colorType_ == COLOR_GRAYSCALE ? COLOR_GRAYSCALEALPHA : COLOR_RGBALPHA;
+  IHDRData.ColorType = static_cast<std::uint8_t>(colorType_);
 }
 
 TKWOPNGPalette TKWOPNGChunkIHDR::GrayRamp() const {
@@ -355,6 +401,7 @@ void TKWOPNGChunkIHDR::SetImagePalette(const TKWOPNGPalette& palette, bool updat
     const std::size_t n = std::min<std::size_t>(palette.size(), 256);
     for (std::size_t i = 0; i < n; ++i)
       BitmapInfo.bmiColors[i] = TKWOPNGRGBQuad{palette[i].peBlue, palette[i].peGreen, palette[i].peRed, 0};
+    Owner()->ColorTableChanged(BitmapInfo);
   }
 }
 
@@ -428,6 +475,7 @@ void TKWOPNGChunkIHDR::Assign(TKWOPNGChunk* source) {
   if (imageAlpha_) std::memcpy(imageAlpha_, src->imageAlpha_, static_cast<std::size_t>(width_) * height_);
   std::memcpy(BitmapInfo.bmiColors, src->BitmapInfo.bmiColors, sizeof BitmapInfo.bmiColors);
   palette_ = src->palette_;
+  if (HasPalette()) Owner()->ColorTableChanged(BitmapInfo);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -798,20 +846,30 @@ TKWOPNGObject::TKWOPNGObject(int colorType, int bitDepth, int cx, int cy) : TKWO
   InitializeGamma();
   beingCreated_ = true;
   const TScopeExit restore([&] { beingCreated_ = false; });
-  chunks_.Add<TKWOPNGChunkIEND>();
-  auto* header = chunks_.Add<TKWOPNGChunkIHDR>();
-  header->IHDRData.Width = static_cast<std::uint32_t>(cx);
-  header->IHDRData.Height = static_cast<std::uint32_t>(cy);
-  header->IHDRData.ColorType = static_cast<std::uint8_t>(colorType);
-  header->IHDRData.BitDepth = static_cast<std::uint8_t>(bitDepth);
-  header->PrepareImageData();
+  addNewImage(colorType, bitDepth, cx, cy);
   // A palette chunk only where PNG has one: grey images carry their ramp in the held colour
   // table alone.
   if (colorType == COLOR_PALETTE) chunks_.Add<TKWOPNGChunkPLTE>()->Count = 1 << bitDepth;
   chunks_.Add<TKWOPNGChunkIDAT>();
 }
 
-TKWOPNGObject::~TKWOPNGObject() { clearChunks(); }
+TKWOPNGChunkIHDR* TKWOPNGObject::addNewImage(int colorType, int bitDepth, int width, int height) {
+  chunks_.Add<TKWOPNGChunkIEND>();
+  auto* header = chunks_.Add<TKWOPNGChunkIHDR>();
+  header->IHDRData.Width = static_cast<std::uint32_t>(width);
+  header->IHDRData.Height = static_cast<std::uint32_t>(height);
+  header->IHDRData.ColorType = static_cast<std::uint8_t>(colorType);
+  header->IHDRData.BitDepth = static_cast<std::uint8_t>(bitDepth);
+  header->PrepareImageData();
+  return header;
+}
+
+TKWOPNGObject::~TKWOPNGObject() {
+  clearChunks();
+#if defined(_WIN32)
+  releaseCanvas();
+#endif
+}
 
 void TKWOPNGObject::clearChunks() {
   chunks_.Clear();
@@ -872,14 +930,6 @@ TKWOPNGPalette TKWOPNGObject::Palette() const {
 void TKWOPNGObject::DoSetPalette(const TKWOPNGPalette& palette, bool updateColorTable) {
   if (HeaderPresent()) Header()->SetImagePalette(palette, updateColorTable);
 }
-
-std::uint8_t* TKWOPNGObject::AllocateImageBits(std::size_t size) {
-  return static_cast<std::uint8_t*>(std::calloc(size, 1));
-}
-
-void TKWOPNGObject::FreeImageBits(std::uint8_t* bits) { std::free(bits); }
-
-TKWOPNGPalette TKWOPNGObject::HalftonePalette(int count) { return TKWOPNGPalette(static_cast<std::size_t>(count)); }
 
 TKWOPNGChunkTEXT* TKWOPNGObject::AddtEXt(const AnsiString& keyword, const AnsiString& text) {
   auto* chunk = chunks_.Add<TKWOPNGChunkTEXT>();

@@ -1,8 +1,11 @@
 // The PNG codec on arbitrary bytes: loading the whole stream, then every pixel, the palette and
 // the chunks read, a copy of the picture, and saving. What loads must save, load again and hold
-// the same pixels, and its copy must save to the same bytes.
+// the same pixels, and its copy must save to the same bytes. Then the picture's operations on a
+// copy: pixels and the transparent colour, the blend at its size and stretched, alpha, resizing,
+// rotation and rectangle copies.
 #include "components/graphics/Png.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +16,8 @@ namespace {
 // Images larger than this are loaded (the memory cap is the codec's) but not exercised pixel by
 // pixel and saved again, which would take seconds per input.
 constexpr std::int64_t kExercisedPixels = std::int64_t{1} << 20;
+// The picture's operations (which copy, resize and rotate) run on images up to this size.
+constexpr std::int64_t kOperatedPixels = std::int64_t{1} << 16;
 
 std::vector<std::uint8_t> save(TKWOPNGObject& png) {
   TMemoryStream out;
@@ -75,6 +80,48 @@ bool samePixels(const TKWOPNGObject& a, const TKWOPNGObject& b) {
 
 volatile std::uint32_t sink;
 
+// The picture's operations, each on what the previous ones left; every failure is one of the
+// picture's exceptions.
+void exercise(const TKWOPNGObject& loaded) {
+  TKWOPNGObject png;
+  png.AssignPNG(const_cast<TKWOPNGObject*>(&loaded));
+  // The held image's size (a header that failed its checks holds none).
+  const bool held = png.HeaderPresent() && png.Header()->ImagePrepared();
+  const int w = held ? png.Header()->ImageWidth() : 0, h = held ? png.Header()->ImageHeight() : 0;
+  std::uint32_t sum = static_cast<std::uint32_t>(png.TransparencyMode()) + png.TransparentColor();
+  for (int y = -1; y <= h; y += std::max(1, h / 8))
+    for (int x = -1; x <= w; x += std::max(1, w / 8)) sum += png.GetPixels(x, y);
+  const TSize shown = png.PixelInformationSize(3779.5, 3779.5);
+  sum += static_cast<std::uint32_t>(shown.cx + shown.cy);
+  std::vector<std::uint8_t> buffer(std::size_t{4} * std::max(w, 7) * std::max(h, 5), 0x80);
+  png.BlendPartial(buffer.data(), 4 * std::int64_t{w}, w, h);
+  png.BlendPartial(buffer.data(), 4 * 7, 7, 5);
+  for (std::uint8_t b : buffer) sum += b;
+  const auto attempt = [&](auto operation) {
+    try {
+      operation();
+    } catch (const Exception&) {}
+  };
+  attempt([&] { png.SetPixels(w / 2, h / 2, 0x123456); });
+  attempt([&] { png.SetTransparentColor(png.GetPixels(0, 0)); });
+  attempt([&] { png.CreateAlpha(); });
+  attempt([&] {
+    TKWOPNGObject target;
+    target.AssignPNG(&png);
+    png.CopyRect(TRect(w / 4, h / 4, w / 2 + 1, h / 2 + 1), &target, TRect(0, 0, w, h));
+    png.MaskRect(TRect(0, 0, w, h), &target);
+  });
+  attempt([&] { png.Resize(std::max(1, w / 2 + 3), std::max(1, h - 1)); });
+  // The rotated bounds of a long thin image hold far more pixels than it: only squarish ones.
+  if (w <= 256 && h <= 256)
+    attempt([&] {
+      TPoint centre;
+      png.Rotate(0.5, TPoint(w / 2, h / 2), centre);
+    });
+  attempt([&] { png.RemoveTransparency(); });
+  sink = sum + static_cast<std::uint32_t>(png.Width());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -90,6 +137,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (static_cast<std::int64_t>(png.Width()) * png.Height() > kExercisedPixels) return 0;
   sink = readPixels(png);
+  if (!png.HeaderPresent() || !png.Header()->ImagePrepared() ||
+      static_cast<std::int64_t>(png.Header()->ImageWidth()) * png.Header()->ImageHeight() <= kOperatedPixels)
+    exercise(png);
 
   TKWOPNGObject copy;
   copy.AssignPNG(&png);

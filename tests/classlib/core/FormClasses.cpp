@@ -31,12 +31,12 @@ void TControl::Publish(TPublisher<TControl>& p) {
   p.Property("Caption", &TControl::GetCaption, &TControl::SetCaption);
   p.Property("Hint", &TControl::Hint);
   p.Property("Alignment", &TControl::Alignment).Default(taLeft);
-  p.Property("Sides", &TControl::Sides).Default(TSides{sdLeft, sdTop});
+  p.Property("Sides", &TControl::Sides).Default(TSides{sdLeft, sdTop}).TypeName("TSides");
   p.Property("Ratio", &TControl::Ratio);
   p.Property("Visible", &TControl::Visible).Default(true);
   p.Property("Accel", &TControl::Accel).Default(0);
   p.Property("Big", &TControl::Big).Default(0);
-  p.Property("Color", &TControl::Color).Default(clBtnFace).Idents(ColorIdents);
+  p.Property("Color", &TControl::Color).Default(clBtnFace).Idents(ColorIdents).TypeName("TColor");
   p.Property("Font", &TControl::Font);
   p.Property("Items", &TControl::Items);
   p.Property("Columns", &TControl::Columns);

@@ -322,6 +322,33 @@ TEST(IniFileTest, ValuesReadBackAsWrittenOrAreRefused) {
   EXPECT_EQ(document.Text(), before);
 }
 
+TEST(IniFileTest, BinaryValuesAreHexadecimalPairs) {
+  TMemIniFile ini("");
+  TMemoryStream bytes;
+  bytes.WriteBuffer("\x00\x7F\xFFz", 4);
+  bytes.SetPosition(1);  // from the position on
+  ini.WriteBinaryStream("S", "b", &bytes);
+  EXPECT_EQ(ini.ReadString("S", "b", ""), "7FFF7A");
+  ini.WriteBinaryStream("S", "none", &bytes);  // at the end: nothing left
+  EXPECT_TRUE(ini.ValueExists("S", "none"));
+
+  TMemoryStream back;
+  back.WriteBuffer("ab", 2);  // read at the position, after what is there
+  EXPECT_EQ(ini.ReadBinaryStream("S", "b", &back), 3);
+  EXPECT_EQ(std::string(static_cast<const char*>(back.Memory()), 5), "ab\x7F\xFFz");
+  ini.WriteString("S", "lower", "0aff");
+  EXPECT_EQ(ini.ReadBinaryStream("S", "lower", &back), 2);
+  EXPECT_EQ(back.Size(), 7);
+  EXPECT_EQ(ini.ReadBinaryStream("S", "none", &back), 0);
+  EXPECT_EQ(ini.ReadBinaryStream("S", "missing", &back), 0);
+
+  for (const char* bad : {"ABC", "0G", "12 34", "-1"}) {
+    ini.WriteString("S", "bad", bad);
+    EXPECT_THROW(ini.ReadBinaryStream("S", "bad", &back), EConvertError) << bad;
+    EXPECT_EQ(back.Size(), 7) << bad;
+  }
+}
+
 // Makes a folder unwritable for this process: a read-only folder, and for a process that may
 // write anyway (root), the immutable flag. Undone when it goes.
 class UnwritableFolder {

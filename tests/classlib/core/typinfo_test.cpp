@@ -116,6 +116,30 @@ TEST(TypInfoTest, PropertiesByName) {
   EXPECT_THROW(SetOrdProp(&c, "Font", 1), EPropertyError);
 }
 
+// The names that a property's type reports, as a style key names them (Color:TColor): the C++ type's,
+// the class's declared name, or the alias given with TypeName, which changes nothing else.
+TEST(TypInfoTest, PropertiesReportTheirDeclaredTypeNames) {
+  const TClass cls = TControl::StaticClass();
+  const struct {
+    const char* property;
+    const char* type;
+  } cases[] = {{"Left", "Integer"},      {"Caption", "AnsiString"}, {"Hint", "UnicodeString"}, {"Visible", "Boolean"},
+               {"Alignment", "TAlignment"}, {"Ratio", "Double"},       {"Color", "TColor"},          {"Sides", "TSides"},
+               {"Font", "TFont"},          {"Items", "TStringList"},  {"Columns", "TCollection"},    {"Buddy", "TControl"}};
+  for (const auto& c : cases) EXPECT_EQ(cls->FindProperty(c.property)->TypeInfo->Name, c.type) << c.property;
+
+  const TTypeInfo* sides = cls->FindProperty("Sides")->TypeInfo;
+  EXPECT_EQ(sides->Kind, tkSet);
+  EXPECT_EQ(StringToSet(sides, "[sdRight]"), (TSides{sdRight}).Bits());
+  const TPropInfo* color = cls->FindProperty("Color");
+  EXPECT_EQ(color->Kind(), tkInteger);
+  TControl c(nullptr);
+  EXPECT_EQ(GetPropValueText(&c, color), "clBtnFace");
+  // One copy per type and name, shared by every property that names it.
+  EXPECT_EQ(typinfo_detail::NamedType(typinfo_detail::IntegerType(), "TColor"), color->TypeInfo);
+  EXPECT_NE(typinfo_detail::NamedType(typinfo_detail::IntegerType(), "TCursor"), color->TypeInfo);
+}
+
 TEST(TypInfoTest, EventsKeepTheirSignatureAndCompareByBinding) {
   TForm form(nullptr);
   TClass cls = ClassOf(&form);

@@ -197,6 +197,38 @@ inline RgbImage CaptureClient(HWND window) {
   return CaptureScreen(origin.x, origin.y, client.right, client.bottom);
 }
 
+// Dispatches the thread's messages for about the given time, in steps of 20 ms.
+inline void PumpMessagesFor(int milliseconds) {
+  for (int waited = 0; waited < milliseconds; waited += 20) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    Sleep(20);
+  }
+}
+
+// The client area of a window once the screen shows it. On a busy machine the desktop may not
+// have drawn a newly shown window yet, and the screen there is still one colour: the capture is
+// then taken again (for up to about two seconds) and, once something shows, after the painting
+// has had time to settle. A window that really is one colour costs those two seconds.
+inline RgbImage CaptureClientOnceShown(HWND window) {
+  const auto oneColour = [](const RgbImage& image) {
+    for (std::size_t i = 3; i < image.rgb.size(); ++i)
+      if (image.rgb[i] != image.rgb[i % 3]) return false;
+    return true;
+  };
+  RgbImage image = CaptureClient(window);
+  if (!oneColour(image)) return image;
+  for (int tries = 0; tries < 100 && oneColour(image); ++tries) {
+    PumpMessagesFor(20);
+    image = CaptureClient(window);
+  }
+  PumpMessagesFor(200);
+  return CaptureClient(window);
+}
+
 // A file name in the test program's folder, as a UTF-8 path.
 inline std::string BesideTheProgram(const std::string& name) {
   wchar_t exe[MAX_PATH] = {};

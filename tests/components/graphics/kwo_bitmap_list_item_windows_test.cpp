@@ -1,6 +1,9 @@
 // The bitmap list item and the stored forms of the class library's bitmaps, with GDI's DIB bits.
 #include "components/graphics/KWOBitmapListItem.h"
+#include "components/graphics/KWOCustomContainer.h"
 #include "components/graphics/KWOStreamUtilsWindows.h"
+
+#include "tests/classlib/core/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +117,10 @@ TEST(KWOBitmapListItemTest, BadBitmapLeavesTheItem) {
   item.SetDescription("kept");
   item.SetBitmap(quarters(4, pf24bit).get());
   TMemoryStream s;
-  const std::string bytes("\x0A\x01x\x04\x00\x00\x00" "BMxx", 11);
+  const std::string bytes(
+      "\x0A\x01x\x04\x00\x00\x00"
+      "BMxx",
+      11);
   s.WriteBuffer(bytes.data(), static_cast<int>(bytes.size()));
   s.SetPosition(0);
   EXPECT_ANY_THROW(item.ReadData(&s));
@@ -134,6 +140,53 @@ TEST(KWOBitmapListItemTest, AssignCopiesTheBitmapAndFormat) {
   EXPECT_NE(b.Bitmap(), a.Bitmap());
   b.FreeData();
   EXPECT_TRUE(b.GetEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// A generic container of bitmap items (the bitmap list of the image stores uses no sources).
+class BitmapContainer : public TKWOCustomContainer {
+public:
+  explicit BitmapContainer(TComponent* owner) : TKWOCustomContainer(owner) {
+    SetItemClass(TKWOBitmapListItem::StaticClass(), icBitmap);
+  }
+};
+
+TEST(KWOBitmapListItemTest, LoadsFromTheContainersFileSources) {
+  TempDir dir;
+  // A bitmap-list file with two items, and a bitmap file for the item of ident 12.
+  BitmapContainer source(nullptr);
+  for (int i = 0; i < 2; ++i) {
+    auto* item = static_cast<TKWOBitmapListItem*>(source.GetItem(source.Add()));
+    item->SetBitmap(quarters(4 + 2 * i, pf24bit).get());
+  }
+  source.SaveToFile(dir.File("pics.bml"));
+  quarters(10, pf24bit)->SaveToFile(dir.File("pic12.bmp"));
+
+  BitmapContainer list(nullptr);
+  auto* item = static_cast<TKWOBitmapListItem*>(list.GetItem(list.Add()));
+  item->SetIdent(1);
+  list.SetPrefix(ppFixed);
+  list.SetFileName(dir.File("pics.bml"));
+  list.SetSource(sdFile);
+  EXPECT_EQ(item->Bitmap()->Width(), 6);  // item 1 of the file
+
+  item->SetIdent(12);
+  list.SetFileName(dir.File("pictures"));
+  list.SetSource(sdPath);
+  EXPECT_EQ(item->Bitmap()->Width(), 10);
+
+  TBitmap bitmap;
+  EXPECT_TRUE(KWOBMLGetItem(dir.File("pics.bml"), 0, &bitmap));
+  EXPECT_EQ(bitmap.Width(), 4);
+  EXPECT_FALSE(KWOBMLGetItem(dir.File("pics.bml"), 2, &bitmap));
+
+  // A loose item has no source.
+  TKWOBitmapListItem loose(nullptr);
+  loose.SetIdent(12);
+  EXPECT_TRUE(loose.Bitmap()->Empty());
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ TEST(KWOGraphDrawGalleryTest, MatchesTheReviewedImage) {
     Application->ProcessMessages();
     Sleep(20);
   }
-  const RgbImage actual = CaptureClient(form->Handle());
+  const RgbImage actual = CaptureClientOnceShown(form->Handle());
   delete form;
   KWOEndRuntime();
 

@@ -133,7 +133,7 @@ TEST(KWOGraphUtilsGalleryTest, MatchesTheReviewedImage) {
     Application->ProcessMessages();
     Sleep(20);
   }
-  const RgbImage actual = CaptureClient(form->Handle());
+  const RgbImage actual = CaptureClientOnceShown(form->Handle());
   delete form;
 
   EXPECT_EQ(CompareWithReviewedImage(actual,

@@ -19,7 +19,8 @@ const auto* const environment = testing::AddGlobalTestEnvironment(new RuntimeEnv
 TEST(GraphicsUnits, StartInOrderBindingTheLibraryFirstAndEndInReverse) {
   std::vector<std::string> names;
   for (const TKWOUnit& unit : KWOGraphicsUnits()) names.push_back(unit.Name);
-  EXPECT_EQ(names, (std::vector<std::string>{"Kworuntime", "Uxtheme", "Themes", "Kwothemes", "Kwoglyph"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Kworuntime", "Uxtheme", "Themes", "Kwothemes", "Kwoglyph", "Kwopng", "Kwocont"}));
 
   ASSERT_EQ(Uxtheme::ThemeLibraryReferences(), 0);
   KWOStartGraphics();

@@ -219,7 +219,13 @@ TEST(KWOImageListTest, BridgesOverAClassLibraryImageList) {
   Strip(strip, {clRed, clBlue});
   list.Add(&strip, nullptr);
   EXPECT_EQ(KWOIMLCount(&list, 5), 2);
-  EXPECT_TRUE(KWOIMLIsValidItem(&list, 1, 0)) << "the list index against the image count";
+  // An item is valid when its image is there; the list index of a one-list store is not looked at.
+  const struct {
+    int listIndex, itemIndex;
+    bool valid;
+  } items[] = {{0, 0, true}, {0, 1, true}, {5, 1, true}, {0, 2, false}, {0, -1, false}, {1, 5, false}};
+  for (const auto& c : items)
+    EXPECT_EQ(KWOIMLIsValidItem(&list, c.listIndex, c.itemIndex), c.valid) << c.listIndex << ", " << c.itemIndex;
   EXPECT_EQ(KWOIMLItemWidth(&list, 0), 16);
   EXPECT_EQ(KWOIMLItemRect(&list, 0, 0), TRect(0, 0, 16, 16));
   EXPECT_EQ(KWOIMLTransparentColor(&list, 0, 0), clNone);

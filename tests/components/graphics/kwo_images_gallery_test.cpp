@@ -284,7 +284,7 @@ TEST(KWOImagesGalleryTest, MatchesTheReviewedImage) {
     Application->ProcessMessages();
     Sleep(20);
   }
-  const RgbImage actual = CaptureClient(form->Handle());
+  const RgbImage actual = CaptureClientOnceShown(form->Handle());
   delete form;
 
   EXPECT_EQ(CompareWithReviewedImage(actual,

@@ -47,7 +47,10 @@ TEST(KWOListItemTest, HeaderBytes) {
   item.SetCompressed(true);
   item.SetDescription("ab");
   item.SetIdent(0x1234);
-  EXPECT_EQ(headerOf(item), std::string("\x07\x02" "ab" "\x34\x12\x00\x00", 8));
+  EXPECT_EQ(headerOf(item), std::string("\x07\x02"
+                                        "ab"
+                                        "\x34\x12\x00\x00",
+                                        8));
 
   item.SetDescription(AnsiString::StringOfChar('x', 300));
   const std::string cut = headerOf(item);
@@ -57,7 +60,12 @@ TEST(KWOListItemTest, HeaderBytes) {
 
 TEST(KWOListItemTest, HeaderRoundTripKeepsTheIdentIn16Bits) {
   TMemoryStream s;
-  const std::string bytes("\x06\x03" "abc" "\x78\x56\x34\x12" "rest", 13);
+  const std::string bytes(
+      "\x06\x03"
+      "abc"
+      "\x78\x56\x34\x12"
+      "rest",
+      13);
   s.WriteBuffer(bytes.data(), static_cast<int>(bytes.size()));
   s.SetPosition(0);
   TKWOListItem item(nullptr);
@@ -69,7 +77,11 @@ TEST(KWOListItemTest, HeaderRoundTripKeepsTheIdentIn16Bits) {
 }
 
 TEST(KWOListItemTest, TruncatedHeaderRaisesAndLeavesTheItem) {
-  for (const std::string& bytes : {std::string(""), std::string("\x02\x05" "ab", 4), std::string("\x04\x01\x02", 3)}) {
+  for (const std::string& bytes : {std::string(""),
+                                   std::string("\x02\x05"
+                                               "ab",
+                                               4),
+                                   std::string("\x04\x01\x02", 3)}) {
     TMemoryStream s;
     if (!bytes.empty()) s.WriteBuffer(bytes.data(), static_cast<int>(bytes.size()));
     s.SetPosition(0);

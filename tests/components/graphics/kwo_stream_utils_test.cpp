@@ -95,8 +95,11 @@ TEST(KWOStreamUtilsTest, StringLists) {
 }
 
 TEST(KWOStreamUtilsTest, BadLengthsRaise) {
-  for (const std::string& bytes : {std::string("\xFF\xFF\xFF\xFF", 4), std::string("\x05\x00\x00\x00" "abcd", 8),
-                                  std::string("\x00\x00\x00\x80", 4), std::string("\x01\x00", 2)}) {
+  for (const std::string& bytes : {std::string("\xFF\xFF\xFF\xFF", 4),
+                                   std::string("\x05\x00\x00\x00"
+                                               "abcd",
+                                               8),
+                                   std::string("\x00\x00\x00\x80", 4), std::string("\x01\x00", 2)}) {
     TMemoryStream s;
     put(s, bytes);
     TStringList list;
@@ -160,9 +163,10 @@ TEST(KWOStreamUtilsTest, DIBFileBytes) {
   struct Case {
     int bits, colors, b, size;
   };
-  for (const Case c : {Case{24, 0, 24, 54 + 16 * 3}, Case{32, 0, 24, 54 + 16 * 3},
-                       Case{32, 65536, 24, 54 + 16 * 3},  // 65536 counts as the own depth: no empty DIB
-                       Case{24, 12345, 24, 54 + 16 * 3}, Case{4, 256, 8, 54 + 1024 + 4 * 4}, Case{1, 0, 1, 54 + 8 + 4 * 4}}) {
+  for (const Case c :
+       {Case{24, 0, 24, 54 + 16 * 3}, Case{32, 0, 24, 54 + 16 * 3},
+        Case{32, 65536, 24, 54 + 16 * 3},  // 65536 counts as the own depth: no empty DIB
+        Case{24, 12345, 24, 54 + 16 * 3}, Case{4, 256, 8, 54 + 1024 + 4 * 4}, Case{1, 0, 1, 54 + 8 + 4 * 4}}) {
     const std::string f = KWODIBFileOf(makeImage(4, 4, c.bits), c.colors);
     EXPECT_EQ(static_cast<int>(f.size()), c.size) << c.bits << " " << c.colors;
     EXPECT_EQ(f[28], c.b);

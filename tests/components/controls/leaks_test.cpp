@@ -1,0 +1,35 @@
+// No control of the bases leaks: the gallery made, used (hover, focus, the caret, flat frames,
+// recreated windows, transparent children) and freed leaves the process's windows, GDI objects,
+// the class library's running timers and the runtime's timer pool where they were after the first
+// round. (The timed report makes and frees it 100 times.)
+#include "tests/components/controls/ControlsTestSupport.h"
+
+#include "classlib/visual/Timers.h"
+#include "components/runtime/KWOApplication.h"
+
+namespace {
+
+class LeaksTest : public ControlsTest {};
+
+void MakeUseAndFree() {
+  TGallery g = MakeGallery();
+  UseGallery(g);
+  FreeGallery(g);
+  Pump();
+}
+
+int PoolTimers() { return KWOApplication && KWOApplication->TimerPool() ? KWOApplication->TimerPool()->GetCount() : 0; }
+
+TEST_F(LeaksTest, TheGalleryUsedAndFreedLeavesNoWindowsGdiObjectsOrTimers) {
+  MakeUseAndFree();  // the first round makes what stays (window classes, cached fonts and brushes)
+  const int windows = CountThreadWindows(), gdi = CountGdiObjects(), timers = TTimer::RunningCount(),
+            pool = PoolTimers();
+  ASSERT_GT(gdi, 0);
+  for (int i = 0; i < 3; ++i) MakeUseAndFree();
+  EXPECT_EQ(CountThreadWindows(), windows);
+  EXPECT_EQ(CountGdiObjects(), gdi);
+  EXPECT_EQ(TTimer::RunningCount(), timers);
+  EXPECT_EQ(PoolTimers(), pool);
+}
+
+}  // namespace
