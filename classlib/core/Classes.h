@@ -591,8 +591,10 @@ public:
   void EndUpdate();
   int UpdateCount() const { return updateCount_; }
 
-  void LoadFromStream(TStream* stream);
-  void SaveToStream(TStream* stream) const;
+  // Reads the rest of the stream as the text / writes the text. A list that keeps its text
+  // elsewhere (a memo's views) overrides both; LoadFromFile and SaveToFile go through them.
+  virtual void LoadFromStream(TStream* stream);
+  virtual void SaveToStream(TStream* stream) const;
   // A missing or unreadable file raises EFOpenError naming it. Saving replaces the file in one
   // step: on failure the old file is left as it was.
   void LoadFromFile(const AnsiString& fileName);

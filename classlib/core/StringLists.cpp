@@ -228,7 +228,12 @@ void TStrings::LoadFromFile(const AnsiString& fileName) {
   }
 }
 
-void TStrings::SaveToFile(const AnsiString& fileName) const { WriteFileAtomically(fileName, Text().View()); }
+void TStrings::SaveToFile(const AnsiString& fileName) const {
+  TMemoryStream bytes;
+  SaveToStream(&bytes);
+  const std::string_view text(static_cast<const char*>(bytes.Memory()), static_cast<std::size_t>(bytes.Size()));
+  WriteFileAtomically(fileName, text);
+}
 
 void TStrings::Assign(TPersistent* source) {
   if (auto* strings = dynamic_cast<TStrings*>(source)) {

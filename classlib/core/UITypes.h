@@ -1,5 +1,6 @@
 // Types that the visual classes and the portable component cores share: text alignment, font
-// styles and mouse cursors. Portable: no window is needed to hold or compare them.
+// styles, scroll-bar choices, input-method settings and mouse cursors. Portable: no window is
+// needed to hold or compare them.
 #pragma once
 
 #include "classlib/core/Sets.h"
@@ -9,6 +10,14 @@ KESTRUM_ENUM(TAlignment, taLeftJustify, taRightJustify, taCenter)
 
 KESTRUM_ENUM(TFontStyle, fsBold, fsItalic, fsUnderline, fsStrikeOut)
 using TFontStyles = TSet<TFontStyle>;
+
+// Which scroll bars a scrolling control shows.
+KESTRUM_ENUM(TScrollStyle, ssNone, ssHorizontal, ssVertical, ssBoth)
+
+// The input-method state a windowed control asks for when it takes the focus, and the input
+// method it names (stored only: the system's input method is left as it is).
+KESTRUM_ENUM(TImeMode, imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese,
+             imSHanguel, imHanguel)
 
 // Cursors: the standard ones are negative; a program adds its own to Screen->Cursors.
 using TCursor = int;

@@ -1092,6 +1092,12 @@ public:
   void PaintTo(TCanvas* canvas, int x, int y);
   bool DoubleBuffered() const { return doubleBuffered_; }
   void SetDoubleBuffered(bool value) { doubleBuffered_ = value; }
+
+  // ---- input method (kept for form files; the system's input method is left as it is) ----
+  TImeMode ImeMode() const { return imeMode_; }
+  void SetImeMode(TImeMode value) { imeMode_ = value; }
+  const AnsiString& ImeName() const { return imeName_; }
+  void SetImeName(const AnsiString& value) { imeName_ = value; }
   // The background: Color, erased with WM_ERASEBKGND and given for WM_CTLCOLOR*.
   TBrush* Brush() const { return brush_.get(); }
   void Invalidate() override;
@@ -1307,6 +1313,8 @@ private:
   bool showing_ = false;
   bool doubleBuffered_ = false;
   bool realigning_ = false;
+  TImeMode imeMode_ = imDontCare;
+  AnsiString imeName_;
   std::unique_ptr<TBrush> brush_;
 };
 

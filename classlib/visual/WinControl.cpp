@@ -167,6 +167,8 @@ void TWinControl::Publish(TPublisher<TWinControl>& p) {
   p.Property("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder).Default(-1);
   p.Property("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(false);
   p.Property("DoubleBuffered", &TWinControl::DoubleBuffered, &TWinControl::SetDoubleBuffered).Default(false);
+  p.Property("ImeMode", &TWinControl::ImeMode, &TWinControl::SetImeMode).Default(imDontCare);
+  p.Property("ImeName", &TWinControl::ImeName, &TWinControl::SetImeName);
   p.Property("OnEnter", &TWinControl::OnEnter);
   p.Property("OnExit", &TWinControl::OnExit);
   p.Property("OnKeyDown", &TWinControl::OnKeyDown);

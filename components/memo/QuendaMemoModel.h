@@ -35,7 +35,6 @@ KESTRUM_ENUM(TQuendaMemoOption, qdoKeepColumnPos, qdoPutExtraSpaces, qdoWrapCare
              qdoNoLineSelection, qdoNoDefaultPopup, qdoBlockSelection, qdoAutoLineBreak, qdoPlainClipboard,
              qdoPersistentBlocks, qdoNoOverwriteBlocks, qdoSmartTabs, qdoKeepParBackgnd)
 using TQuendaMemoOptions = TSet<TQuendaMemoOption>;
-KESTRUM_ENUM(TqdUpdateMode, umImmediate, umOnNeed, umBackground)
 KESTRUM_ENUM(TqdNonPrintChar, qdNPSpace, qdNPTab, qdNPReturn)
 using TqdNonPrintChars = TSet<TqdNonPrintChar>;
 

@@ -1,5 +1,5 @@
-// The memo's small shared types: style bytes, upper-casing choice, line breaks, the notification
-// set and interface, the tick source and the progress callback.
+// The memo's small shared types: style bytes, upper-casing choice, update modes, line breaks, the
+// notification set and interface, the tick source and the progress callback.
 #pragma once
 
 #include "classlib/core/Classes.h"
@@ -33,6 +33,10 @@ inline constexpr char16_t qdcMask = 5;
 
 // Which routine upper-cases text for case-insensitive matching.
 KESTRUM_ENUM(TqdUpperCase, qduAscii, qduAnsi, qduUserDefined)
+
+// How the memo reformats changed paragraphs: at once after every change, only when a part of the
+// text is needed (painting, line queries), or in slices driven by the format thread.
+KESTRUM_ENUM(TqdUpdateMode, umImmediate, umOnNeed, umBackground)
 
 // The line break written between paragraphs.
 KESTRUM_ENUM(TQuendaLineBreak, pbCRLF, pbLFCR, pbCR, pbLF)

@@ -105,6 +105,35 @@ TEST(StringListTest, FilesIn1251WithCrLf) {
   }
 }
 
+// A list whose streams hold its text in 16-bit units (as a memo's views do).
+class TWideStreamList : public TStringList {
+public:
+  void LoadFromStream(TStream* stream) override {
+    std::u16string units(static_cast<std::size_t>((stream->Size() - stream->Position()) / 2), u'\0');
+    stream->ReadBuffer(units.data(), static_cast<int>(units.size() * 2));
+    SetText(AnsiString(UnicodeString(units)));
+  }
+  void SaveToStream(TStream* stream) const override {
+    const UnicodeString text(Text());
+    stream->WriteBuffer(text.c_str(), text.Length() * 2);
+  }
+};
+
+TEST(StringListTest, FilesGoThroughTheStreamsOfTheList) {
+  TempDir dir;
+  const AnsiString name = dir.File("wide.txt");
+  TWideStreamList list;
+  list.Add(u8"Ж");
+  list.SaveToFile(name);
+  std::ifstream in(dir.FilePath("wide.txt"), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes, std::string("\x16\x04\r\0\n\0", 6));
+  TWideStreamList back;
+  TStrings& asStrings = back;  // reached through the base, as the string-list code does
+  asStrings.LoadFromFile(name);
+  EXPECT_TRUE(back.Equals(&list));
+}
+
 class TPanelItem : public TCollectionItem {
 public:
   using TCollectionItem::TCollectionItem;

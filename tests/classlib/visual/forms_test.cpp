@@ -128,6 +128,9 @@ TEST(Forms, AFormIsReadFromItsResourceWithEventsBoundByName) {
   EXPECT_EQ(form->Box->Anchors(), (TAnchors{akLeft, akTop, akRight, akBottom}));
   EXPECT_EQ(form->Inner->Parent(), form->Box);
   EXPECT_EQ(form->Inner->Hint(), AnsiString(u8"Внутри|Длинная подсказка"));
+  EXPECT_EQ(form->Inner->ImeMode(), imClose);  // input-method settings are kept, not applied
+  EXPECT_EQ(form->Inner->ImeName(), AnsiString(u8"Русская"));
+  EXPECT_EQ(form->Box->ImeMode(), imDontCare);
   EXPECT_EQ(form->PopupMenu(), form->Popup);
   EXPECT_EQ(form->Popup->Items()->Count(), 3);
   EXPECT_TRUE(form->Popup->Items()->Items(1)->IsLine());
@@ -197,6 +200,9 @@ TEST(Forms, WritingAFormReadsBackTheSame) {
   auto* again = new TResForm(nullptr);
   ReadComponentText(text, again);
   EXPECT_EQ(again->Inner->Caption(), AnsiString(u8"Изменено"));
+  EXPECT_EQ(again->Inner->ImeMode(), imClose);
+  EXPECT_EQ(again->Inner->ImeName(), AnsiString(u8"Русская"));
+  EXPECT_EQ(head.find("ImeMode"), std::string::npos);  // the default is not written
   EXPECT_EQ(again->Header->BoundsRect(), form->Header->BoundsRect());
   EXPECT_EQ(again->Popup->Items()->Count(), 3);
   form->Free();
