@@ -118,7 +118,8 @@ void KWOSetCtlLocked(TWinControl* control, bool locked) {
 
 TCustomImageList* KWOReadInternalImageList(TReader* reader) {
   TCustomImageList* list = KWOReadGlobalIdent(reader);
-  if (!list) reader->Error("Invalid property value: the identifier of a global list is expected");
+  // The reader reports it with the property's line (the identifier is read already).
+  if (!list) throw Exception("Invalid property value: the identifier of a global list is expected");
   return list;
 }
 

@@ -112,7 +112,7 @@ void KWOSetCtlLocked(TWinControl* control, bool locked);
 inline TKWOThemeMode KWOThemeModeOfCtlXP(bool ctlXP) { return KWOCtlXP[ctlXP ? 1 : 0]; }
 
 // The image list a control's "Internal" form data names: one of the library's two global lists (by
-// their identifiers); any other identifier raises EReadError.
+// their identifiers); the reader reports any other identifier as EReadError.
 TCustomImageList* KWOReadInternalImageList(TReader* reader);
 // Whether list is one of the library's two global lists (which form data names by "Internal").
 bool KWOIsGlobalImageList(TCustomImageList* list);

@@ -111,6 +111,16 @@ TEST_F(BaseGraphicControlTest, ChangesInsideAnUpdateRepaintOnceAtItsEnd) {
   c->EndUpdate(true);
   Pump();
   EXPECT_EQ(c->Paints, before + 2);
+  // The style manager's bracket, asked for as the graphics library asks, shows its changes at its end.
+  IKWOUpdateBracket* bracket = nullptr;
+  ASSERT_TRUE(KWOSupports(c, bracket));
+  bracket->BeginUpdate();
+  c->GetChange(nullptr);
+  Pump();
+  EXPECT_EQ(c->Paints, before + 2);
+  bracket->EndUpdate();
+  Pump();
+  EXPECT_EQ(c->Paints, before + 3);
 }
 
 TEST_F(BaseGraphicControlTest, AnOpaqueControlIsPaintedAtOnceATransparentOneLater) {
