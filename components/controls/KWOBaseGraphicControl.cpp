@@ -166,8 +166,8 @@ bool TKWOImageListRef::Removed(TComponent* component) {
 }
 
 bool TKWOImageListRef::IsEmpty(int listIndex, int imageIndex) const {
-  // A plain image list holds one list: item imageIndex of list 0.
-  return !list_ || listIndex != 0 || imageIndex < 0 || imageIndex >= list_->Count();
+  // The library's stores hold several lists; a class-library list is one.
+  return !KWOIMLIsValidItem(list_, listIndex, imageIndex);
 }
 
 // ---------------------------------------------------------------------------------------------

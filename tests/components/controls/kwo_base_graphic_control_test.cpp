@@ -4,6 +4,8 @@
 #include "tests/components/controls/ControlsTestSupport.h"
 
 #include "components/controls/KWOPanel.h"
+#include "components/graphics/KWOCustomImageListWindows.h"
+#include "components/graphics/KWOImageListItemWindows.h"
 
 #include <string>
 #include <vector>
@@ -88,6 +90,27 @@ TEST_F(BaseGraphicControlTest, IndexesBelowTheirFloorChangeNothing) {
   c.SetIndex(1, 3);
   EXPECT_EQ(c.ListIndex(), 3);
   EXPECT_TRUE(c.IMLEmpty());
+}
+
+TEST_F(BaseGraphicControlTest, AnItemOfAStoresLaterListIsAnImage) {
+  TKWOImageList store(nullptr);
+  store.Add(nullptr);
+  store.Add(nullptr);
+  TBitmap image;
+  image.SetSize(16, 16);
+  store.GetArrayItem(1)->Add(&image, nullptr);
+  TTestGraphic c(nullptr);
+  c.SetImageList(&store);
+  const struct {
+    int listIndex, imageIndex;
+    bool empty;
+  } cases[] = {{1, 0, false}, {1, 1, true}, {0, 0, true}, {2, 0, true}};
+  for (const auto& k : cases) {
+    c.SetIndex(1, k.listIndex);
+    c.SetIndex(0, k.imageIndex);
+    EXPECT_EQ(c.IMLEmpty(), k.empty) << k.listIndex << ", " << k.imageIndex;
+  }
+  c.SetImageList(nullptr);
 }
 
 TEST_F(BaseGraphicControlTest, ChangesInsideAnUpdateRepaintOnceAtItsEnd) {
