@@ -19,3 +19,4 @@
 #undef TextOut     // TCanvas::TextOut, not TextOutW
 #undef GetObject   // TStrings::GetObject, not GetObjectW
 #undef DeleteFile  // the class library's DeleteFile (SysUtils.h), not DeleteFileW
+#undef GetMessage  // the validators' GetMessage (components/controls/KWOValidation.h), not GetMessageW

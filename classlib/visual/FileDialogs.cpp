@@ -129,9 +129,11 @@ AnsiString TOpenDialog::FileName() const {
   return AnsiString(UnicodeString(reinterpret_cast<const char16_t*>(path.data())));
 }
 
-std::u16string TOpenDialog::FilterList(const AnsiString& filter) {
+std::u16string TOpenDialog::FilterList(const AnsiString& filter) { return WideFilterList(UnicodeString(filter)); }
+
+std::u16string TOpenDialog::WideFilterList(const UnicodeString& filter) {
   if (filter.IsEmpty()) return {};
-  std::u16string list = wide(filter);
+  std::u16string list = filter.Units();
   for (char16_t& c : list) {
     if (c == u'|') c = u'\0';
   }
@@ -142,6 +144,13 @@ std::u16string TOpenDialog::FilterList(const AnsiString& filter) {
 
 void TOpenDialog::SplitFileNames(const char16_t* buffer, int size, bool multiSelect, bool oldStyle, TStrings* files) {
   files->Clear();
+  for (const std::u16string& name : SplitWideFileNames(buffer, size, multiSelect, oldStyle))
+    files->Add(AnsiString(UnicodeString(name)));
+}
+
+std::vector<std::u16string> TOpenDialog::SplitWideFileNames(const char16_t* buffer, int size, bool multiSelect,
+                                                            bool oldStyle) {
+  std::vector<std::u16string> names;
   const std::u16string_view all(buffer, static_cast<std::size_t>(size));
   const std::u16string_view first = all.substr(0, std::min(all.find(u'\0'), all.size()));
   std::vector<std::u16string_view> items;
@@ -162,17 +171,17 @@ void TOpenDialog::SplitFileNames(const char16_t* buffer, int size, bool multiSel
     }
   }
   std::erase_if(items, [](std::u16string_view item) { return item.empty(); });
-  if (items.empty()) return;
-  auto add = [files](std::u16string_view s) { files->Add(AnsiString(UnicodeString(std::u16string(s)))); };
+  if (items.empty()) return names;
   if (items.size() == 1) {
-    add(items[0]);
-    return;
+    names.emplace_back(items[0]);
+    return names;
   }
   std::u16string dir(items[0]);
   if (dir.back() != u'\\') dir.push_back(u'\\');
   for (std::size_t i = 1; i < items.size(); ++i) {
-    add(isFullPath(items[i]) ? std::u16string(items[i]) : dir + std::u16string(items[i]));
+    names.push_back(isFullPath(items[i]) ? std::u16string(items[i]) : dir + std::u16string(items[i]));
   }
+  return names;
 }
 
 void TOpenDialog::InitRecord(tagOFNW& record, HWND parent) {

@@ -27,6 +27,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 struct tagOFNW;  // OPENFILENAMEW of <commdlg.h>
 
@@ -112,10 +113,13 @@ public:
   // The filter list of the dialog record: '|' replaced by zero characters, the list ended by two
   // zeros; empty for an empty filter (the record then holds null).
   static std::u16string FilterList(const AnsiString& filter);
+  static std::u16string WideFilterList(const UnicodeString& filter);
   // The names of a returned file buffer: with multiSelect, a directory followed by names
   // (separated by zeros, or by blanks for old-style dialogs), each name joined to the directory
   // unless it is a full path; a single item is a full path. Without multiSelect, the one path.
   static void SplitFileNames(const char16_t* buffer, int size, bool multiSelect, bool oldStyle, TStrings* files);
+  static std::vector<std::u16string> SplitWideFileNames(const char16_t* buffer, int size, bool multiSelect,
+                                                        bool oldStyle);
 
 protected:
   // The dialog record as Execute shows it: size, owner, instance, flags from Options with the

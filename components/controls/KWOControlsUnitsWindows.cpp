@@ -2,6 +2,15 @@
 #include "components/controls/KWOControlsUnits.h"
 
 #include "components/controls/KWOBaseCustomControl.h"
+#include "components/controls/KWOFileDialogs.h"
+#include "components/controls/KWOFormDisplay.h"
+#include "components/controls/KWOScrollBox.h"
+#include "components/controls/KWOUnicodeControls.h"
+#include "components/controls/KWOButton.h"
+#include "components/controls/KWOCheckBox.h"
+#include "components/controls/KWORadioButton.h"
+#include "components/controls/KWOShadow.h"
+#include "components/controls/KWOSpeedButton.h"
 #include "components/controls/KWOValidation.h"
 #include "components/graphics/KWOGraphicsUnits.h"
 
@@ -10,6 +19,13 @@ namespace {
 // The classes form files place by name.
 void registerClasses() {
   RegisterClasses({TKWOBasePopupMenu::StaticClass(), TKWOValidationGroup::StaticClass()});
+  // The scroll box, the file dialogs, the form display and the hint window.
+  RegisterClasses({TKWOScrollBox::StaticClass(), TKWOOpenDialog::StaticClass(), TKWOSaveDialog::StaticClass(),
+                   TKWOFormDisplay::StaticClass(), TKWOHintWindow::StaticClass()});
+  // Buttons: the glyph strip and the published classes.
+  KWORegisterGlyphStrip();
+  RegisterClasses({TKWOSpeedButton::StaticClass(), TKWOButton::StaticClass(), TKWOCheckBox::StaticClass(),
+                   TKWORadioButton::StaticClass()});
 }
 
 constexpr TKWOUnit kUnits[] = {

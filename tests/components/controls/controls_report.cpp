@@ -5,20 +5,31 @@
 //   - 1,000 setter calls in one update bracket: the time, and the repaints they cost (one);
 //   - 500 bevel panels (bmEdge, then bmWindows) against 500 of the class library's TPanel: made,
 //     shown and first painted, then painted again;
-//   - the controls gallery made, shown and freed 100 times, with the window and GDI object counts.
+//   - the controls gallery made, shown and freed 100 times, with the window and GDI object counts;
+//   - a scroll box of 32 channel rows scrolled one line until repainted, against the class library's
+//     TScrollBox with the same rows; the scroll-box gallery made, used and freed 20 times;
+//   - buttons: 100 speed buttons, 200 push buttons and 200 check boxes against 300 of the class
+//     library's TButton and 200 TCheckBox, made, shown and first painted; SetState on a row's 32
+//     check boxes, painted, against TCheckBox::SetState; the START road (press and release until
+//     repainted, SetPressed(false) until repainted).
 //   wine build/windows/tests/components/controls/components_controls_report.exe
 #include "tests/classlib/visual/ControlsTestUtil.h"
 #include "tests/classlib/visual/TimedReport.h"
 #include "tests/components/controls/ControlsGallery.h"
+#include "tests/components/controls/ScrollBoxGallery.h"
 
 #include "classlib/visual/ExtCtrls.h"
 #include "components/controls/KWOControlsUnits.h"
 #include "components/controls/KWOPanel.h"
+#include "tests/components/controls/ButtonsGallery.h"
+
+#include "classlib/visual/StdCtrls.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -116,6 +127,130 @@ void comparePanels(const char* name, const std::function<TWinControl*(TForm*)>& 
   Settle();
 }
 
+// A form with one scroll box (made by make) of 32 rows of 24 pixels, 300 x 200, shown.
+TForm* makeRowsForm(const std::function<TScrollBox*(TForm*)>& make, TScrollBox*& box) {
+  auto* form = new TForm(nullptr);
+  form->SetBounds(0, 0, 360, 260);
+  box = make(form);
+  box->SetParent(form);
+  box->SetBounds(10, 10, 300, 200);
+  box->VertScrollBar()->SetIncrement(24);
+  for (int i = 0; i < 32; ++i) MakeGalleryRow(form, box, i, 270);
+  form->Show();
+  Settle();
+  return form;
+}
+
+// One line down (or back up at the end), until the box has repainted.
+void scrollOneLine(TScrollBox* box, int& step) {
+  const bool down = (step++ / 8) % 2 == 0;
+  SendMessageW(box->Handle(), WM_VSCROLL, down ? SB_LINEDOWN : SB_LINEUP, 0);
+  SendMessageW(box->Handle(), WM_VSCROLL, SB_ENDSCROLL, 0);
+  RedrawWindow(box->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  Settle();
+}
+
+// ---- buttons ----
+
+// A form of 500 buttons in a grid of 25 columns, 38 x 24 pixels each, made by make(form, i).
+TForm* makeButtonsForm(const std::function<TControl*(TForm*, int)>& make) {
+  auto* form = new TForm(nullptr);
+  form->SetBounds(0, 0, 1000, 560);
+  for (int i = 0; i < 500; ++i) {
+    TControl* c = make(form, i);
+    c->SetParent(form);
+    c->SetBounds((i % 25) * 40, (i / 25) * 26, 38, 24);
+    c->SetCaption("Go");
+  }
+  form->Show();
+  Settle();
+  return form;
+}
+
+void reportButtons() {
+  const auto ours = [](TForm* form, int i) -> TControl* {
+    if (i < 100) return new TKWOSpeedButton(form);
+    if (i < 300) return new TKWOButton(form);
+    return new TKWOCheckBox(form);
+  };
+  const auto theirs = [](TForm* form, int i) -> TControl* {
+    if (i < 300) return new TButton(form);
+    return new TCheckBox(form);
+  };
+  double bestOurs = 1e9, bestTheirs = 1e9;
+  for (int run = 0; run < 10; ++run) {
+    TForm* a = nullptr;
+    TForm* b = nullptr;
+    bestOurs = std::min(bestOurs, TimeOnce([&] { a = makeButtonsForm(ours); }));
+    bestTheirs = std::min(bestTheirs, TimeOnce([&] { b = makeButtonsForm(theirs); }));
+    delete a;
+    delete b;
+    Settle();
+  }
+  std::printf("%-32s %9.3f ms\n%-32s %9.3f ms\n  ratio ours/TButton+TCheckBox %.3f\n", "BM_ButtonsMade_ours/500",
+              bestOurs * 1e3, "BM_ButtonsMade_TButton/500", bestTheirs * 1e3, bestOurs / bestTheirs);
+
+  // A row's 32 check boxes switched and painted.
+  auto* form = new TForm(nullptr);
+  form->SetBounds(0, 0, 400, 700);
+  std::vector<TKWOCheckBox*> rows;
+  std::vector<TCheckBox*> plain;
+  for (int i = 0; i < 32; ++i) {
+    auto* box = new TKWOCheckBox(form);
+    box->SetParent(form);
+    box->SetBounds(10, i * 20, 120, 18);
+    box->SetCaption("Channel");
+    box->SetBool(2, true);
+    box->SetGlyphSize(15);
+    rows.push_back(box);
+    auto* other = new TCheckBox(form);
+    other->SetParent(form);
+    other->SetBounds(200, i * 20, 120, 18);
+    other->SetCaption("Channel");
+    plain.push_back(other);
+  }
+  form->Show();
+  Settle();
+  bool on = false;
+  CompareTimes(
+      "RowCheckBoxesSetState", "TCheckBox", "/32",
+      [&] {
+        on = !on;
+        for (TKWOCheckBox* box : rows) box->SetState(on ? cbChecked : cbUnchecked);
+        Settle();
+      },
+      [&] {
+        for (TCheckBox* box : plain) box->SetState(on ? cbChecked : cbUnchecked);
+        Settle();
+      });
+  delete form;
+  Settle();
+
+  // The START road.
+  TButtonsGallery g = MakeButtonsGallery();
+  TGallerySpeedButton* start = g.Speed.back();
+  start->SetGroupIndex(2);
+  start->SetAllowAllUp(true);
+  HWND window = g.Form->Handle();
+  const LPARAM at = MAKELPARAM(start->Left() + 10, start->Top() + 10);
+  double press = 1e9, release = 1e9;
+  for (int run = 0; run < 25; ++run) {
+    press = std::min(press, TimeOnce([&] {
+                       SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+                       SendMessageW(window, WM_LBUTTONUP, 0, at);
+                       UpdateWindow(window);
+                     }));
+    release = std::min(release, TimeOnce([&] {
+                         start->SetPressed(false);
+                         UpdateWindow(window);
+                       }));
+  }
+  std::printf("START pressed and released, repainted: %.3f ms; SetPressed(false), repainted: %.3f ms (goal < 1 ms)\n",
+              press * 1e3, release * 1e3);
+  FreeButtonsGallery(g);
+  Settle();
+}
+
 }  // namespace
 
 int main() {
@@ -126,7 +261,8 @@ int main() {
   {
     TForm* transparent = makeChildrenForm(true);
     TForm* opaque = makeChildrenForm(false);
-    CompareTimes("TransparentChildren", "opaque", "/200", [&] { Repaint(transparent); }, [&] { Repaint(opaque); });
+    CompareTimes(
+        "TransparentChildren", "opaque", "/200", [&] { Repaint(transparent); }, [&] { Repaint(opaque); });
     delete transparent;
     delete opaque;
     Settle();
@@ -177,6 +313,41 @@ int main() {
     std::printf("100 galleries made, shown and freed in %.0f ms: windows %d -> %d, GDI objects %d -> %d\n",
                 seconds * 1e3, windowsBefore, CountThreadWindows(), gdiBefore, CountGdiObjects());
   }
+
+  // ---- the scroll box against the class library's ----
+  {
+    TScrollBox* ours = nullptr;
+    TScrollBox* theirs = nullptr;
+    TForm* oursForm = makeRowsForm([](TForm* f) -> TScrollBox* { return new TKWOScrollBox(f); }, ours);
+    TForm* theirsForm = makeRowsForm([](TForm* f) { return new TScrollBox(f); }, theirs);
+    int oursStep = 0, theirsStep = 0;
+    CompareTimes(
+        "ScrollBoxLine", "TScrollBox", "/32", [&] { scrollOneLine(ours, oursStep); },
+        [&] { scrollOneLine(theirs, theirsStep); });
+    delete oursForm;
+    delete theirsForm;
+    Settle();
+  }
+  {
+    {  // once for the window classes, fonts and code paths
+      TScrollGallery g = MakeScrollGallery();
+      UseScrollGallery(g);
+      FreeScrollGallery(g);
+      Settle();
+    }
+    const int windowsBefore = CountThreadWindows(), gdiBefore = CountGdiObjects();
+    const double seconds = TimeOnce([&] {
+      for (int i = 0; i < 20; ++i) {
+        TScrollGallery g = MakeScrollGallery();
+        UseScrollGallery(g);
+        FreeScrollGallery(g);
+        Settle();
+      }
+    });
+    std::printf("20 scroll-box galleries made, used and freed in %.0f ms: windows %d -> %d, GDI objects %d -> %d\n",
+                seconds * 1e3, windowsBefore, CountThreadWindows(), gdiBefore, CountGdiObjects());
+  }
+  reportButtons();
   KWOEndControls();
   return 0;
 }

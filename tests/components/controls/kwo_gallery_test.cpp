@@ -5,6 +5,7 @@
 #include "tests/components/controls/ControlsTestSupport.h"
 
 #include "tests/classlib/visual/ScreenshotPng.h"
+#include "tests/components/controls/ScrollBoxGallery.h"
 
 #include <string>
 
@@ -24,6 +25,47 @@ TEST_F(GalleryTest, GalleryMatchesTheReviewedImage) {
   const bool themed = KWOUseThemeMode(false, ttmPlatform) != ttmNone;
   const std::string name = themed ? "controls_gallery_themed" : "controls_gallery";
   FreeGallery(g);
+  EXPECT_EQ(CompareWithReviewedImage(actual, std::string(KESTRUM_TOP) + "/tests/components/controls/" + name + ".png",
+                                     BesideTheProgram(name + ".actual.png")),
+            "");
+}
+
+// The scroll boxes: the window's border (the client edge, or themed the one-pixel ring), a custom
+// bevel, and a transparent edge over the provider's background, each with its rows.
+TEST_F(GalleryTest, ScrollBoxGalleryMatchesTheReviewedImage) {
+  TScrollGallery g = MakeScrollGallery();
+  SendMessageW(g.Boxes[1]->Handle(), WM_VSCROLL, SB_LINEDOWN, 0);
+  Pump();
+  RedrawWindow(g.Form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Pump();
+  const RgbImage actual = CaptureClientOnceShown(g.Form->Handle());
+  const bool themed = KWOUseThemeMode(false, ttmPlatform) != ttmNone;
+  const std::string name = themed ? "scroll_box_gallery_themed" : "scroll_box_gallery";
+  FreeScrollGallery(g);
+  EXPECT_EQ(CompareWithReviewedImage(actual, std::string(KESTRUM_TOP) + "/tests/components/controls/" + name + ".png",
+                                     BesideTheProgram(name + ".actual.png")),
+            "");
+}
+
+}  // namespace
+
+// ---- the buttons' gallery ----
+
+#include "tests/components/controls/ButtonsGallery.h"
+
+namespace {
+
+TEST_F(GalleryTest, ButtonsGalleryMatchesTheReviewedImage) {
+  SetCursorPos(5, 5);
+  TButtonsGallery g = MakeButtonsGallery();
+  for (int i = 0; i < 5; ++i) {
+    Pump();
+    Sleep(20);
+  }
+  const RgbImage actual = CaptureClientOnceShown(g.Form->Handle());
+  const bool themed = KWOUseThemeMode(false, ttmPlatform) != ttmNone;
+  const std::string name = themed ? "controls_buttons_gallery_themed" : "controls_buttons_gallery";
+  FreeButtonsGallery(g);
   EXPECT_EQ(CompareWithReviewedImage(actual, std::string(KESTRUM_TOP) + "/tests/components/controls/" + name + ".png",
                                      BesideTheProgram(name + ".actual.png")),
             "");

@@ -6,6 +6,7 @@
 
 #include "classlib/visual/Timers.h"
 #include "components/runtime/KWOApplication.h"
+#include "tests/components/controls/ScrollBoxGallery.h"
 
 namespace {
 
@@ -26,6 +27,49 @@ TEST_F(LeaksTest, TheGalleryUsedAndFreedLeavesNoWindowsGdiObjectsOrTimers) {
             pool = PoolTimers();
   ASSERT_GT(gdi, 0);
   for (int i = 0; i < 3; ++i) MakeUseAndFree();
+  EXPECT_EQ(CountThreadWindows(), windows);
+  EXPECT_EQ(CountGdiObjects(), gdi);
+  EXPECT_EQ(TTimer::RunningCount(), timers);
+  EXPECT_EQ(PoolTimers(), pool);
+}
+
+// The scroll-box gallery: windows freed and made again by SaveResources, hints, both dialogs and a
+// form display with hooked, switched and executed forms.
+TEST_F(LeaksTest, TheScrollBoxGalleryUsedAndFreedLeavesNoWindowsOrGdiObjects) {
+  const auto round = [] {
+    TScrollGallery g = MakeScrollGallery();
+    UseScrollGallery(g);
+    FreeScrollGallery(g);
+    Pump();
+  };
+  round();
+  const int windows = CountThreadWindows(), gdi = CountGdiObjects(), timers = TTimer::RunningCount();
+  for (int i = 0; i < 3; ++i) round();
+  EXPECT_EQ(CountThreadWindows(), windows);
+  EXPECT_EQ(CountGdiObjects(), gdi);
+  EXPECT_EQ(TTimer::RunningCount(), timers);
+}
+
+}  // namespace
+
+// ---- the buttons' gallery: hover, press, repeated clicks, drop-down menus, glyph strips ----
+
+#include "tests/components/controls/ButtonsGallery.h"
+
+namespace {
+
+void MakeUseAndFreeButtons() {
+  TButtonsGallery g = MakeButtonsGallery();
+  UseButtonsGallery(g);
+  FreeButtonsGallery(g);
+  Pump();
+}
+
+TEST_F(LeaksTest, TheButtonsGalleryUsedAndFreedLeavesNoWindowsGdiObjectsOrTimers) {
+  MakeUseAndFreeButtons();
+  const int windows = CountThreadWindows(), gdi = CountGdiObjects(), timers = TTimer::RunningCount(),
+            pool = PoolTimers();
+  for (int i = 0; i < 3; ++i) MakeUseAndFreeButtons();
   EXPECT_EQ(CountThreadWindows(), windows);
   EXPECT_EQ(CountGdiObjects(), gdi);
   EXPECT_EQ(TTimer::RunningCount(), timers);
