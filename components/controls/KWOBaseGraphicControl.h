@@ -20,6 +20,7 @@
 #include "classlib/visual/Controls.h"
 #include "classlib/visual/ImgList.h"
 #include "components/controls/KWOControlRules.h"
+#include "components/graphics/KWOFaceControllerIntf.h"
 #include "components/graphics/KWOUpdateBracket.h"
 #include "components/runtime/KWOApplication.h"
 #include "components/runtime/KWOControlMessages.h"
@@ -75,28 +76,6 @@ public:
 
 protected:
   ~IKWOControlPosSize() = default;
-};
-
-// What a control with an edited value answers the face controller (the state it styles).
-class IKWOFaceControllerEditable {
-public:
-  static constexpr TGUID IID{0x4CF92C4B, 0x8694, 0x477D, {0x8E, 0x1E, 0x2F, 0x6A, 0x2E, 0xAA, 0xE9, 0x60}};
-  virtual bool fcGetModified() = 0;
-  virtual bool fcGetReadOnly() = 0;
-  virtual bool fcGetInvalidData() = 0;
-
-protected:
-  ~IKWOFaceControllerEditable() = default;
-};
-
-// What a control that can be held down answers the face controller.
-class IKWOFaceControllerPressable {
-public:
-  static constexpr TGUID IID{0xDAF1F323, 0x1814, 0x4CF5, {0x97, 0xC9, 0x5B, 0x82, 0xB9, 0x45, 0xD7, 0xE6}};
-  virtual bool fcGetPressed() = 0;
-
-protected:
-  ~IKWOFaceControllerPressable() = default;
 };
 
 // ---------------------------------------------------------------------------------------------
