@@ -4,6 +4,9 @@
 #include "classlib/core/Streaming.h"
 #include "classlib/core/WinApi.h"
 #include "classlib/visual/Forms.h"
+#include "components/graphics/KWOBitmapEffectObjectWindows.h"
+#include "components/graphics/KWOContainerWindows.h"
+#include "components/graphics/KWOFaceController.h"
 #include "components/graphics/KWOThemeServicesWindows.h"
 #include "components/graphics/ThemeServicesWindows.h"
 #include "components/runtime/KWOUnicode.h"
@@ -16,6 +19,14 @@ void TKWOBaseCustomControl::Publish(TPublisher<TKWOBaseCustomControl>& p) {
   p.Property("Hint", &TKWOBaseCustomControl::Hint, &TKWOBaseCustomControl::SetHint);
   p.Property("OnMouseEnter", &TKWOBaseCustomControl::OnMouseEnter);
   p.Property("OnMouseExit", &TKWOBaseCustomControl::OnMouseExit);
+}
+
+bool TKWOBaseCustomControl::GetInterface(const TGUID& iid, void*& object) {
+  if (iid == IKWOUpdateBracket::IID) {
+    object = static_cast<IKWOUpdateBracket*>(this);
+    return true;
+  }
+  return TCustomControl::GetInterface(iid, object);
 }
 
 void TKWOBaseCustomControl::EndUpdate(bool repaint) {
@@ -66,7 +77,8 @@ void TKWOCustomControl::Publish(TPublisher<TKWOCustomControl>& p) {
       .Idents(ColorIdents)
       .Stored(&TKWOCustomControl::IsColorStored);
   p.Property("Transparent", &TKWOCustomControl::Transparent, &TKWOCustomControl::SetTransparent).Default(false);
-  p.Property("ImageList", &TKWOCustomControl::ImageList, &TKWOCustomControl::SetImageList);
+  p.Property("ImageList", &TKWOCustomControl::ImageList, &TKWOCustomControl::SetImageList)
+      .Stored(&TKWOCustomControl::isImageListStored);
   p.Property("ImageIndex", &TKWOCustomControl::GetIndex, &TKWOCustomControl::SetIndex, 0).Default(0);
   p.Property("ListIndex", &TKWOCustomControl::GetIndex, &TKWOCustomControl::SetIndex, 1).Default(0);
   p.Property("OnAfterEnter", &TKWOCustomControl::OnAfterEnter);
@@ -82,10 +94,14 @@ void TKWOCustomControl::Publish(TPublisher<TKWOCustomControl>& p) {
   p.Property("ThemeGlobalMode", &TKWOCustomControl::ThemeGlobalMode, &TKWOCustomControl::SetThemeGlobalMode)
       .Default(false);
   p.Property("ThemeMode", &TKWOCustomControl::ThemeMode, &TKWOCustomControl::SetThemeMode).Default(ttmPlatform);
+  p.Property("FaceController", &TKWOCustomControl::FaceController, &TKWOCustomControl::SetFaceController);
+  p.Property("BackFX", &TKWOCustomControl::BackFX, &TKWOCustomControl::SetBackFXObject);
 }
 
 TKWOCustomControl::TKWOCustomControl(TComponent* owner)
-    : TKWOBaseCustomControl(owner), imageList_(this, TNotifyEvent(this, &TKWOCustomControl::GetIMLChange)) {
+    : TKWOBaseCustomControl(owner), imageList_(this, TNotifyEvent(this, &TKWOCustomControl::GetIMLChange)),
+      backFX_(std::make_unique<TKWOBitmapEffectObject>(this)) {
+  backFX_->OnChange = TNotifyEvent(this, &TKWOCustomControl::GetChange);
   BeginUpdate();
   SetColor(clBtnFace);
   SetBounds(Left(), Top(), 100, 40);
@@ -96,7 +112,10 @@ TKWOCustomControl::TKWOCustomControl(TComponent* owner)
   SetControlStyle(style);
 }
 
-TKWOCustomControl::~TKWOCustomControl() = default;
+TKWOCustomControl::~TKWOCustomControl() {
+  backFX_->OnChange = nullptr;
+  if (faceController_) faceController_->UnregisterControl(this);
+}
 
 bool TKWOCustomControl::GetInterface(const TGUID& iid, void*& object) {
   if (iid == IKWOBackground::IID) {
@@ -107,7 +126,18 @@ bool TKWOCustomControl::GetInterface(const TGUID& iid, void*& object) {
     object = static_cast<IKWOControlPosSize*>(this);
     return true;
   }
+  if (iid == IKWOFaceController::IID) {
+    object = static_cast<IKWOFaceController*>(this);
+    return true;
+  }
   return TKWOBaseCustomControl::GetInterface(iid, object);
+}
+
+HResult TKWOCustomControl::QueryInterface(const TGUID& iid, void** object) {
+  void* p = nullptr;
+  if (!GetInterface(iid, p)) return KWO_E_NOINTERFACE;
+  *object = p;
+  return KWO_S_OK;
 }
 
 bool TKWOCustomControl::CheckOpaqueState() {
@@ -182,9 +212,30 @@ void TKWOCustomControl::SetIndex(int index, int value) {
 
 bool TKWOCustomControl::IMLEmpty() { return imageList_.IsEmpty(listIndex_, imageIndex_); }
 
-bool TKWOCustomControl::CheckCont() const { return false; }
+bool TKWOCustomControl::CheckCont() const { return KWOIsGlobalImageList(imageList_.List()); }
 
-bool TKWOCustomControl::HasControl() const { return imageList_.List() != nullptr; }
+bool TKWOCustomControl::HasControl() const { return imageList_.List() && !CheckCont(); }
+
+void TKWOCustomControl::SetFaceController(TKWOFaceController* value) {
+  if (faceController_ == value) return;
+  if (faceController_) {
+    faceController_->UnregisterControl(this);
+    faceController_->RemoveFreeNotification(this);
+  }
+  faceController_ = value;
+  if (faceController_) {
+    faceController_->FreeNotification(this);
+    faceController_->RegisterControl(this);
+  }
+  const TComponentState state = ComponentState();
+  if (!state.Contains(csLoading) && !state.Contains(csReading) && !state.Contains(csDestroying)) Invalidate();
+}
+
+void TKWOCustomControl::SetBackFXObject(TKWOBitmapEffectObject* value) { backFX_->Assign(value); }
+
+void TKWOCustomControl::faceStateChanged() {
+  if (faceController_) faceController_->StateChanged(this);
+}
 
 TRect TKWOCustomControl::GetMoveRect() { return ClientRect(); }
 
@@ -206,11 +257,33 @@ void TKWOCustomControl::InvalidateFrame() {
 
 // ---- appearance queries ----
 
-TFont* TKWOCustomControl::GetFont() { return Font(); }
-bool TKWOCustomControl::GetTransparent() { return transparent_; }
-bool TKWOCustomControl::GetCtlXP() { return CtlXP(); }
-TColor TKWOCustomControl::GetBackColor() { return Color(); }
-bool TKWOCustomControl::GetBorderCtl3D() { return Ctl3D(); }
+TFont* TKWOCustomControl::GetFont() {
+  TFont* font = faceController_ ? faceController_->GetFont(this) : nullptr;
+  return font ? font : Font();
+}
+
+TKWO3DCaption* TKWOCustomControl::GetFont3D() { return faceController_ ? faceController_->GetFont3D(this) : nullptr; }
+
+TKWOFillObject* TKWOCustomControl::GetFillObject() {
+  return faceController_ ? faceController_->GetFillObject(this) : nullptr;
+}
+
+TKWOBevel* TKWOCustomControl::GetBevel() { return faceController_ ? faceController_->GetBevel(this) : nullptr; }
+
+TKWOBitmapEffectObject* TKWOCustomControl::GetBackFX() {
+  TKWOBitmapEffectObject* backFX = faceController_ ? faceController_->GetBackFX(this) : nullptr;
+  return backFX ? backFX : backFX_.get();
+}
+
+bool TKWOCustomControl::GetTransparent() {
+  return faceController_ ? faceController_->GetTransparent(this) : transparent_;
+}
+
+bool TKWOCustomControl::GetCtlXP() { return faceController_ ? faceController_->GetBorderCtlXP(this) : CtlXP(); }
+
+TColor TKWOCustomControl::GetBackColor() { return faceController_ ? faceController_->GetBackColor(this) : Color(); }
+
+bool TKWOCustomControl::GetBorderCtl3D() { return faceController_ ? faceController_->GetBorderCtl3D(this) : Ctl3D(); }
 
 // ---- background provider ----
 
@@ -224,6 +297,7 @@ HPALETTE TKWOCustomControl::BackBitmapPalette() { return KWOBackBitmapPalette(th
 
 void TKWOCustomControl::BackUpdate() {
   if (ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying)) return;
+  GetBackFX()->DestroyBuffer();
   Repaint();
   KWOBackUpdate(this);
 }
@@ -237,16 +311,32 @@ int TKWOCustomControl::BackControlCount() { return ControlCount(); }
 void TKWOCustomControl::DefineProperties(TFiler* filer) {
   TKWOBaseCustomControl::DefineProperties(filer);
   // Older form data says whether the control is themed; it is read, never written.
+  // A global list is named by its identifier (its own name is no form's).
+  filer->DefineProperty("Internal", TReaderProc(this, &TKWOCustomControl::readInternal),
+                        TWriterProc(this, &TKWOCustomControl::writeInternal), CheckCont());
   filer->DefineProperty("CtlXP", TReaderProc(this, &TKWOCustomControl::readCtlXP), nullptr, false);
 }
 
 void TKWOCustomControl::readCtlXP(TReader* reader) { SetCtlXP(reader->ReadBoolean()); }
 
-void TKWOCustomControl::Loaded() { TKWOBaseCustomControl::Loaded(); }
+void TKWOCustomControl::readInternal(TReader* reader) { SetImageList(KWOReadInternalImageList(reader)); }
+
+void TKWOCustomControl::writeInternal(TWriter* writer) {
+  KWOWriteGlobalIdent(writer, dynamic_cast<TKWOCustomImageList*>(ImageList()));
+}
+
+void TKWOCustomControl::Loaded() {
+  TKWOBaseCustomControl::Loaded();
+  if (KWOIsCollectionImageList(ImageList()) || CheckCont()) GetIMLChange(nullptr);
+}
 
 void TKWOCustomControl::Notification(TComponent* component, TOperation operation) {
   TKWOBaseCustomControl::Notification(component, operation);
-  if (operation == opRemove) imageList_.Removed(component);
+  if (operation != opRemove) return;
+  imageList_.Removed(component);
+  if (component == faceController_) faceController_ = nullptr;
+  TKWOAlphaObject* alpha = backFX_->AlphaBlend();
+  if (component == alpha->ImageList() && !ComponentState().Contains(csDestroying)) alpha->SetImageList(nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -413,7 +503,10 @@ void TKWOCustomControl::CMKWOAfterExit(TMessage&) {
   if (OnAfterExit) OnAfterExit(this);
 }
 
-void TKWOCustomControl::CMEnabledChanged(TMessage& message) { TKWOBaseCustomControl::CMEnabledChanged(message); }
+void TKWOCustomControl::CMEnabledChanged(TMessage& message) {
+  faceStateChanged();
+  TKWOBaseCustomControl::CMEnabledChanged(message);
+}
 
 // ---------------------------------------------------------------------------------------------
 // TKWOCustomControl: focus and the mouse
@@ -422,33 +515,61 @@ void TKWOCustomControl::CMEnabledChanged(TMessage& message) { TKWOBaseCustomCont
 void TKWOCustomControl::WMSetFocus(TWMSetFocus& message) {
   TKWOBaseCustomControl::WMSetFocus(message);
   if (HandleAllocated()) PostMessageW(Handle(), ::CMKWOAfterEnter, 0, 0);
+  if (faceController_) {
+    faceStateChanged();
+    GetChange(nullptr);
+  }
 }
 
 void TKWOCustomControl::WMKillFocus(TWMKillFocus& message) {
   TKWOBaseCustomControl::WMKillFocus(message);
   if (HandleAllocated()) PostMessageW(Handle(), ::CMKWOAfterExit, 0, 0);
+  if (faceController_) {
+    faceStateChanged();
+    GetChange(nullptr);
+  }
 }
 
 void TKWOCustomControl::DoEnter() {
   TKWOBaseCustomControl::DoEnter();
   focusBorder_ = true;
-  if (flat_) RestoreBorderFront();
+  faceStateChanged();
+  if (flat_ || faceController_) RestoreBorderFront();
 }
 
 void TKWOCustomControl::DoExit() {
   focusBorder_ = false;
+  faceStateChanged();
   RestoreBorderBack();
   TKWOBaseCustomControl::DoExit();
 }
 
 void TKWOCustomControl::MouseEnter() {
   TKWOBaseCustomControl::MouseEnter();
+  // Set before the controller asks: the state it works out is the hovered one.
   mouseAbove_ = true;
+  if (faceController_ && !faceState_) {
+    faceStateChanged();
+    faceState_ = true;
+    Realign();
+    GetChange(nullptr);
+    BackUpdate();
+  }
 }
 
 void TKWOCustomControl::MouseExit() {
   mouseAbove_ = false;
   if (!focusBorder_ && flat_ && !faceState_) RestoreBorderBack();
+  // The mouse may have gone onto a child: the control stays hovered for the controller then.
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  if (faceController_ && !ClientRect().Contains(ScreenToClient(TPoint(cursor.x, cursor.y)))) {
+    faceStateChanged();
+    faceState_ = false;
+    Realign();
+    GetChange(nullptr);
+    BackUpdate();
+  }
   TKWOBaseCustomControl::MouseExit();
 }
 
@@ -491,6 +612,7 @@ void TKWOCustomControl::WMNCHitTest(TWMNCHitTest& message) {
 void TKWOCustomControl::WMMove(TWMMove& message) {
   TKWOBaseCustomControl::WMMove(message);
   if (CheckOptimized()) {
+    GetBackFX()->DestroyBuffer();
     Repaint();
     PaintControls(Canvas()->Handle(), nullptr);
   }
@@ -502,6 +624,7 @@ void TKWOCustomControl::WMMove(TWMMove& message) {
 
 void TKWOCustomControl::WMSize(TWMSize& message) {
   TKWOBaseCustomControl::WMSize(message);
+  GetBackFX()->DestroyBuffer();
   if (CheckOptimized()) BackUpdate();
   else Invalidate();
 }

@@ -18,6 +18,11 @@
 // and its 3D or themed border when focused (RestoreBorderFront), drawn into the window's frame
 // through the window device context.
 //
+// Face controller. A control handed a face controller registers with it, tells it of each change of
+// its state (focus, mouse above, enabled) and asks it first, when painting, for the font, colours,
+// fill, bevel and back effects of that state (the Get... queries); it answers the controller's
+// questions about itself through IKWOFaceController.
+//
 // Moving and sizing. With AllowSizing the control answers WM_NCHITTEST with sizing codes within
 // SizingBorder pixels of its edges (or only in the grip square with SizeGrip); with AllowMoving, with
 // HTCAPTION inside GetMoveRect, unless aligned or ControlLocked. The system then moves or sizes the
@@ -32,6 +37,7 @@
 #include "classlib/visual/ImgList.h"
 #include "classlib/visual/Menus.h"
 #include "components/controls/KWOBaseGraphicControl.h"
+#include "components/graphics/KWOFaceControllerIntf.h"
 #include "components/graphics/ThemedElements.h"
 #include "components/runtime/KWOApplication.h"
 #include "components/runtime/KWOControlMessages.h"
@@ -40,21 +46,27 @@
 #include <memory>
 
 class TKWOBevel;
+class TKWO3DCaption;
+class TKWOFillObject;
 
 // ---------------------------------------------------------------------------------------------
 // TKWOBaseCustomControl
 // ---------------------------------------------------------------------------------------------
 
-class TKWOBaseCustomControl : public TCustomControl {
+class TKWOBaseCustomControl : public TCustomControl, public IKWOUpdateBracket {
   KESTRUM_CLASS(TKWOBaseCustomControl, TCustomControl)
 
 public:
   explicit TKWOBaseCustomControl(TComponent* owner) : TCustomControl(owner) {}
 
+  bool GetInterface(const TGUID& iid, void*& object) override;
+
   // ---- updates ----
-  void BeginUpdate() { ++updateCount_; }
+  void BeginUpdate() override { ++updateCount_; }
   // One level less (never below 0); at level 0 with repaint, GetChange (nil).
   virtual void EndUpdate(bool repaint);
+  // The style manager's bracket: its end shows what it collected (EndUpdate(true)).
+  void EndUpdate() override { EndUpdate(true); }
   bool IsUpdating() const { return updateCount_ > 0; }
   std::uint16_t UpdateCount() const { return updateCount_; }
   // What the appearance objects call on each change: Invalidate while the repaint-on-change flag
@@ -91,7 +103,10 @@ private:
 // TKWOCustomControl
 // ---------------------------------------------------------------------------------------------
 
-class TKWOCustomControl : public TKWOBaseCustomControl, public IKWOBackground, public IKWOControlPosSize {
+class TKWOCustomControl : public TKWOBaseCustomControl,
+                          public IKWOBackground,
+                          public IKWOControlPosSize,
+                          public IKWOFaceController {
   KESTRUM_CLASS(TKWOCustomControl, TKWOBaseCustomControl)
   KESTRUM_MESSAGE_MAP(TKWOCustomControl, TKWOBaseCustomControl,
                       {::CMKWOAfterEnter, &TKWOCustomControl::CMKWOAfterEnter},
@@ -151,6 +166,8 @@ public:
   int ImageIndex() const { return imageIndex_; }
   int ListIndex() const { return listIndex_; }
   virtual bool IMLEmpty();
+  // The image list is one of the library's global lists (form data names it by "Internal") / set
+  // and not one of them.
   bool CheckCont() const;
   bool HasControl() const;
 
@@ -185,14 +202,42 @@ public:
   TNotifyEvent GetOnMove() override { return OnMove; }
   virtual TRect GetSizeRect();
 
-  // ---- appearance queries (the face controller's first, when one is set) ----
+  // ---- face controller and back effects ----
+  TKWOFaceController* FaceController() const { return faceController_; }
+  // Leaves the old controller, registers with the new one; repaints unless loading, reading or
+  // being destroyed.
+  void SetFaceController(TKWOFaceController* value);
+  // The effects applied to the background this control gives its children; its changes come to
+  // GetChange.
+  TKWOBitmapEffectObject* BackFX() const { return backFX_.get(); }
+  void SetBackFXObject(TKWOBitmapEffectObject* value);
+
+  // IKWOFaceController: the control's own state and settings.
+  bool fcGetFocused() override { return Focused(); }
+  bool fcGetMouseAbove() override { return mouseAbove_; }
+  bool fcGetTransparent() override { return transparent_; }
+  bool fcGetCtlXP() override { return CtlXP(); }
+  bool fcGetBorderCtl3D() override { return Ctl3D(); }
+  bool fcGetEnabled() override { return Enabled(); }
+  TColor fcGetBackColor() override { return Color(); }
+  void fcSetFaceController(TKWOFaceController* controller) override { SetFaceController(controller); }
+  // IInterface, asked by KWOSupports: answers from GetInterface; no reference counting.
+  HResult QueryInterface(const TGUID& iid, void** object) override;
+  int _AddRef() override { return -1; }
+  int _Release() override { return -1; }
+
+  // ---- appearance queries (the face controller's for the control's state first, when one is set) ----
   virtual TFont* GetFont();
+  // The controller's 3D caption, fill and bevel; none without one.
+  virtual TKWO3DCaption* GetFont3D();
+  virtual TKWOFillObject* GetFillObject();
+  virtual TKWOBevel* GetBevel();
+  // The controller's effects, else the own BackFX.
+  virtual TKWOBitmapEffectObject* GetBackFX();
   virtual bool GetTransparent();
   virtual bool GetCtlXP();
   virtual TColor GetBackColor();
   virtual bool GetBorderCtl3D();
-  // The face controller's bevel for the control's state; none without one.
-  virtual TKWOBevel* GetBevel() { return nullptr; }
   virtual bool GetEmpty() { return true; }
   virtual bool GetReadOnly() { return false; }
 
@@ -205,7 +250,8 @@ public:
   bool isTransparentSet() override { return transparent_; }
   TPoint BackMapPoint(const TPoint& point) override { return point; }
   HPALETTE BackBitmapPalette() override;
-  // Unless loading or destroying: Repaint, then the providing children.
+  // Unless loading or destroying: the effects' kept result dropped, Repaint, then the providing
+  // children.
   void BackUpdate() override;
   TControl* BackControl(int index) override;
   int BackControlCount() override;
@@ -270,6 +316,11 @@ protected:
 
 private:
   void readCtlXP(TReader* reader);
+  void readInternal(TReader* reader);
+  void writeInternal(TWriter* writer);
+  bool isImageListStored() const { return !CheckCont(); }
+  // The controller learns of a change of the control's state (nothing without one).
+  void faceStateChanged();
   // Frames the window's rectangle (at 0, 0) through the window device context.
   void frameWindow(bool ctl3D, bool front);
 
@@ -291,6 +342,8 @@ private:
   bool freeArea_ = false;
   bool controlLocked_ = false;
   std::uint8_t sizingBorder_ = 4;
+  TKWOFaceController* faceController_ = nullptr;
+  std::unique_ptr<TKWOBitmapEffectObject> backFX_;
   bool themeGlobalMode_ = false;
   TKWOThemeMode themeMode_ = ttmPlatform;
 };

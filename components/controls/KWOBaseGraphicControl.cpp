@@ -4,6 +4,8 @@
 #include "classlib/core/Streaming.h"
 #include "classlib/core/WinApi.h"
 #include "classlib/visual/Forms.h"
+#include "components/graphics/KWOBitmapEffectObjectWindows.h"
+#include "components/graphics/KWOContainerWindows.h"
 #include "components/graphics/KWOThemeServicesWindows.h"
 
 namespace {
@@ -114,6 +116,17 @@ void KWOSetCtlLocked(TWinControl* control, bool locked) {
     if (auto* posSize = interfaceOf<IKWOControlPosSize>(control->Controls(i))) posSize->SetControlLocked(locked);
 }
 
+TCustomImageList* KWOReadInternalImageList(TReader* reader) {
+  TCustomImageList* list = KWOReadGlobalIdent(reader);
+  // The reader reports it with the property's line (the identifier is read already).
+  if (!list) throw Exception("Invalid property value: the identifier of a global list is expected");
+  return list;
+}
+
+bool KWOIsGlobalImageList(TCustomImageList* list) {
+  return KWOIsGlobalIdent(dynamic_cast<TKWOCustomImageList*>(list));
+}
+
 TKWOThemeMode KWOUseThemeMode(bool globalMode, TKWOThemeMode mode) {
   if (globalMode && KWOApplication) mode = KWOApplication->GlobalThemeMode();
   return KWOThemeServices()->UseTheme(mode);
@@ -153,8 +166,8 @@ bool TKWOImageListRef::Removed(TComponent* component) {
 }
 
 bool TKWOImageListRef::IsEmpty(int listIndex, int imageIndex) const {
-  // A plain image list holds one list: item imageIndex of list 0.
-  return !list_ || listIndex != 0 || imageIndex < 0 || imageIndex >= list_->Count();
+  // The library's stores hold several lists; a class-library list is one.
+  return !KWOIMLIsValidItem(list_, listIndex, imageIndex);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -202,7 +215,9 @@ void TKWOBaseControl::Paint() {
 void TKWOBaseGraphicControl::Publish(TPublisher<TKWOBaseGraphicControl>&) {}
 
 TKWOBaseGraphicControl::TKWOBaseGraphicControl(TComponent* owner)
-    : TKWOBaseControl(owner), imageList_(this, TNotifyEvent(this, &TKWOBaseGraphicControl::GetIMLChange)) {
+    : TKWOBaseControl(owner), imageList_(this, TNotifyEvent(this, &TKWOBaseGraphicControl::GetIMLChange)),
+      backFX_(std::make_unique<TKWOBitmapEffectObject>(this)) {
+  backFX_->OnChange = TNotifyEvent(this, &TKWOBaseGraphicControl::GetChange);
   TControlStyle style = ControlStyle();
   style >> csOpaque;
   style << csReplicatable;
@@ -210,11 +225,15 @@ TKWOBaseGraphicControl::TKWOBaseGraphicControl(TComponent* owner)
   SetBounds(Left(), Top(), 30, 30);
 }
 
-TKWOBaseGraphicControl::~TKWOBaseGraphicControl() = default;
+TKWOBaseGraphicControl::~TKWOBaseGraphicControl() { backFX_->OnChange = nullptr; }
 
 bool TKWOBaseGraphicControl::GetInterface(const TGUID& iid, void*& object) {
   if (iid == IKWOBackground::IID) {
     object = static_cast<IKWOBackground*>(this);
+    return true;
+  }
+  if (iid == IKWOUpdateBracket::IID) {
+    object = static_cast<IKWOUpdateBracket*>(this);
     return true;
   }
   return TKWOBaseControl::GetInterface(iid, object);
@@ -299,9 +318,9 @@ void TKWOBaseGraphicControl::SetIndex(int index, int value) {
 
 bool TKWOBaseGraphicControl::IMLEmpty() { return imageList_.IsEmpty(listIndex_, imageIndex_); }
 
-bool TKWOBaseGraphicControl::CheckCont() const { return false; }
+bool TKWOBaseGraphicControl::CheckCont() const { return KWOIsGlobalImageList(imageList_.List()); }
 
-bool TKWOBaseGraphicControl::HasControl() const { return imageList_.List() != nullptr; }
+bool TKWOBaseGraphicControl::HasControl() const { return imageList_.List() && !CheckCont(); }
 
 void TKWOBaseGraphicControl::GetIMLChange(TObject* sender) { GetChange(sender); }
 
@@ -309,19 +328,35 @@ TRect TKWOBaseGraphicControl::GetScreenRect(const TRect& r) {
   return TRect(ClientToScreen(r.TopLeft()), ClientToScreen(r.BottomRight()));
 }
 
-void TKWOBaseGraphicControl::Loaded() { TKWOBaseControl::Loaded(); }
+void TKWOBaseGraphicControl::SetBackFX(TKWOBitmapEffectObject* value) { backFX_->Assign(value); }
+
+void TKWOBaseGraphicControl::Loaded() {
+  TKWOBaseControl::Loaded();
+  if (KWOIsCollectionImageList(ImageList()) || CheckCont()) GetIMLChange(nullptr);
+}
 
 void TKWOBaseGraphicControl::Notification(TComponent* component, TOperation operation) {
   TKWOBaseControl::Notification(component, operation);
-  if (operation == opRemove) imageList_.Removed(component);
+  if (operation != opRemove) return;
+  imageList_.Removed(component);
+  TKWOAlphaObject* alpha = backFX_->AlphaBlend();
+  if (component == alpha->ImageList() && !ComponentState().Contains(csDestroying)) alpha->SetImageList(nullptr);
 }
 
 void TKWOBaseGraphicControl::DefineProperties(TFiler* filer) {
   TKWOBaseControl::DefineProperties(filer);
+  filer->DefineProperty("Internal", TReaderProc(this, &TKWOBaseGraphicControl::readInternal),
+                        TWriterProc(this, &TKWOBaseGraphicControl::writeInternal), CheckCont());
   filer->DefineProperty("CtlXP", TReaderProc(this, &TKWOBaseGraphicControl::readCtlXP), nullptr, false);
 }
 
 void TKWOBaseGraphicControl::readCtlXP(TReader* reader) { SetCtlXP(reader->ReadBoolean()); }
+
+void TKWOBaseGraphicControl::readInternal(TReader* reader) { SetImageList(KWOReadInternalImageList(reader)); }
+
+void TKWOBaseGraphicControl::writeInternal(TWriter* writer) {
+  KWOWriteGlobalIdent(writer, dynamic_cast<TKWOCustomImageList*>(ImageList()));
+}
 
 void TKWOBaseGraphicControl::SetBounds(int left, int top, int width, int height) {
   const int oldLeft = Left(), oldTop = Top(), oldWidth = Width(), oldHeight = Height();
@@ -358,4 +393,5 @@ bool TKWOBaseGraphicControl::BackDrawArea(TCanvas* canvas, const TRect& dest, co
 void TKWOBaseGraphicControl::BackUpdate() {
   if (!Visible()) return;
   if (!ComponentState().Contains(csLoading) && CheckOptimized()) GetChange(nullptr);
+  backFX_->DestroyBuffer();
 }

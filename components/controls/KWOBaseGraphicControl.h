@@ -20,6 +20,8 @@
 #include "classlib/visual/Controls.h"
 #include "classlib/visual/ImgList.h"
 #include "components/controls/KWOControlRules.h"
+#include "components/graphics/KWOFaceControllerIntf.h"
+#include "components/graphics/KWOUpdateBracket.h"
 #include "components/runtime/KWOApplication.h"
 #include "components/runtime/KWOControlMessages.h"
 #include "components/runtime/KWOObject.h"
@@ -28,6 +30,7 @@
 #include <memory>
 
 class TCustomForm;
+class TKWOBitmapEffectObject;
 
 // ---------------------------------------------------------------------------------------------
 // Interfaces
@@ -75,28 +78,6 @@ protected:
   ~IKWOControlPosSize() = default;
 };
 
-// What a control with an edited value answers the face controller (the state it styles).
-class IKWOFaceControllerEditable {
-public:
-  static constexpr TGUID IID{0x4CF92C4B, 0x8694, 0x477D, {0x8E, 0x1E, 0x2F, 0x6A, 0x2E, 0xAA, 0xE9, 0x60}};
-  virtual bool fcGetModified() = 0;
-  virtual bool fcGetReadOnly() = 0;
-  virtual bool fcGetInvalidData() = 0;
-
-protected:
-  ~IKWOFaceControllerEditable() = default;
-};
-
-// What a control that can be held down answers the face controller.
-class IKWOFaceControllerPressable {
-public:
-  static constexpr TGUID IID{0xDAF1F323, 0x1814, 0x4CF5, {0x97, 0xC9, 0x5B, 0x82, 0xB9, 0x45, 0xD7, 0xE6}};
-  virtual bool fcGetPressed() = 0;
-
-protected:
-  ~IKWOFaceControllerPressable() = default;
-};
-
 // ---------------------------------------------------------------------------------------------
 // Background and position routines
 // ---------------------------------------------------------------------------------------------
@@ -130,6 +111,12 @@ void KWOSetCtlLocked(TWinControl* control, bool locked);
 
 // The published "CtlXP" of older form data as a theme mode: true ttmPlatform, false ttmNone.
 inline TKWOThemeMode KWOThemeModeOfCtlXP(bool ctlXP) { return KWOCtlXP[ctlXP ? 1 : 0]; }
+
+// The image list a control's "Internal" form data names: one of the library's two global lists (by
+// their identifiers); the reader reports any other identifier as EReadError.
+TCustomImageList* KWOReadInternalImageList(TReader* reader);
+// Whether list is one of the library's two global lists (which form data names by "Internal").
+bool KWOIsGlobalImageList(TCustomImageList* list);
 
 // The theme mode in effect for a control: the application's global mode when globalMode is set
 // (the control's own without an application object), else mode, reduced by the theme services to
@@ -191,7 +178,7 @@ protected:
 // TKWOBaseGraphicControl
 // ---------------------------------------------------------------------------------------------
 
-class TKWOBaseGraphicControl : public TKWOBaseControl, public IKWOBackground {
+class TKWOBaseGraphicControl : public TKWOBaseControl, public IKWOBackground, public IKWOUpdateBracket {
   KESTRUM_CLASS(TKWOBaseGraphicControl, TKWOBaseControl)
   KESTRUM_MESSAGE_MAP(TKWOBaseGraphicControl, TKWOBaseControl,
                       {::CMTRANSPARENTCHANGED, &TKWOBaseGraphicControl::CMTransparentChanged},
@@ -206,9 +193,11 @@ public:
   bool GetInterface(const TGUID& iid, void*& object) override;
 
   // ---- updates ----
-  void BeginUpdate() { ++updateCount_; }
+  void BeginUpdate() override { ++updateCount_; }
   // One level less; at level 0 with repaint, GetChange (nil). Callers keep the pairs balanced.
   void EndUpdate(bool repaint);
+  // The style manager's bracket: its end shows what it collected (EndUpdate(true)).
+  void EndUpdate() override { EndUpdate(true); }
   bool IsUpdating() const { return updateCount_ > 0; }
   // A sub-object or the image list changed: InvalidateControl, unless updating, loading, reading
   // or being destroyed.
@@ -248,12 +237,17 @@ public:
   void SetImageIndex(int value) { imageIndex_ = value; }
   // No image list, or (ListIndex, ImageIndex) no item of it.
   bool IMLEmpty();
-  // The image list is one of the library's global lists / set and not owned by the global container.
+  // The image list is one of the library's global lists (form data names it by "Internal") / set and
+  // not one of them.
   bool CheckCont() const;
   bool HasControl() const;
 
   // r's corners in screen coordinates.
   TRect GetScreenRect(const TRect& r);
+
+  // The effects applied to the background; its changes come to GetChange.
+  TKWOBitmapEffectObject* BackFX() const { return backFX_.get(); }
+  void SetBackFX(TKWOBitmapEffectObject* value);
 
   // ---- background provider ----
   virtual bool CheckOptimized();
@@ -276,6 +270,8 @@ protected:
   void Loaded() override;
   void Notification(TComponent* component, TOperation operation) override;
 
+  // Whether a published ImageList is written: not for a global list, which "Internal" names.
+  bool ImageListStored() const { return !CheckCont(); }
   // Invalidate when the control's own ThemeMode is not ttmNone.
   virtual void DoThemeChanged();
   // Fires OnBoundsChange.
@@ -292,12 +288,15 @@ protected:
 
 private:
   void readCtlXP(TReader* reader);
+  void readInternal(TReader* reader);
+  void writeInternal(TWriter* writer);
 
   int updateCount_ = 0;
   bool transparent_ = true;
   TKWOImageListRef imageList_;
   int imageIndex_ = 0;
   int listIndex_ = 0;
+  std::unique_ptr<TKWOBitmapEffectObject> backFX_;
   bool themeGlobalMode_ = false;
   TKWOThemeMode themeMode_ = ttmNone;
 };

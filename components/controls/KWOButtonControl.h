@@ -69,6 +69,12 @@ public:
   bool fcGetReadOnly() override { return readOnly_; }
   bool fcGetInvalidData() override { return false; }
   bool fcGetPressed() override { return pressed_; }
+  // The root interface of these two answers as the base's does.
+  HResult QueryInterface(const TGUID& iid, void** object) override {
+    return TKWOCustomPanel::QueryInterface(iid, object);
+  }
+  int _AddRef() override { return -1; }
+  int _Release() override { return -1; }
 
   // The cell of the strip the state shows (KWOButtonRules.h), and the strip's cell count.
   virtual int GlyphCell() = 0;

@@ -2,6 +2,7 @@
 #include "components/controls/KWOPanel.h"
 
 #include "classlib/core/WinApi.h"
+#include "components/graphics/KWOBitmapEffectObjectWindows.h"
 #include "components/graphics/KWOThemeServicesWindows.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -18,7 +19,12 @@ TKWOCustomPanel::TKWOCustomPanel(TComponent* owner) : TKWOCustomControl(owner) {
 
 bool TKWOCustomPanel::BackBitmapCheck() { return KWOBackBitmapCheck(this); }
 
-TBitmap* TKWOCustomPanel::BackBitmap() { return TKWOCustomControl::BackBitmap(); }
+TBitmap* TKWOCustomPanel::BackBitmap() {
+  TBitmap* back = TKWOCustomControl::BackBitmap();
+  // The effects work on 24-bit pixels.
+  if (back && GetBackFX()->Enabled()) back->SetPixelFormat(pf24bit);
+  return back;
+}
 
 TPoint TKWOCustomPanel::BackMapPoint(const TPoint& point) {
   if (!BackBitmapCheck()) return point;
@@ -35,11 +41,32 @@ bool TKWOCustomPanel::BackDrawArea(TCanvas* canvas, const TRect& dest, const TPo
   TBitmap* back = BackBitmap();
   if (!back) return false;
   const TPoint origin = BackMapPoint(TPoint(0, 0));
-  KWOCopyBackRect(canvas, dest, back, TPoint(dest.Left + point.x + origin.x, dest.Top + point.y + origin.y));
+  TKWOBitmapEffectObject* backFX = GetBackFX();
+  if (!backFX->Enabled() || PassBackFX()) {
+    KWOCopyBackRect(canvas, dest, back, TPoint(dest.Left + point.x + origin.x, dest.Top + point.y + origin.y));
+    return true;
+  }
+  // The effects apply to the panel's whole background, so that every child's part matches its
+  // neighbours'; a buffered result is kept for the children's next parts.
+  const TPoint from(dest.Left + point.x, dest.Top + point.y);
+  if (backFX->Buffered() && backFX->BufferValid()) {
+    KWOCopyBackRect(canvas, dest, backFX->Buffer(), from);
+    return true;
+  }
+  const TRect area(origin.x, origin.y, origin.x + ClientWidth(), origin.y + ClientHeight());
+  TBitmap withEffects;
+  withEffects.SetPixelFormat(pf24bit);
+  withEffects.SetSize(area.Width(), area.Height());
+  // The chain runs over exactly the panel's part: a flip mirrors it within the panel.
+  backFX->DrawCutRect2(back, area, &withEffects, TRect(0, 0, area.Width(), area.Height()));
+  KWOCopyBackRect(canvas, dest, &withEffects, from);
   return true;
 }
 
-void TKWOCustomPanel::WMSize(TWMSize& message) { TKWOCustomControl::WMSize(message); }
+void TKWOCustomPanel::WMSize(TWMSize& message) {
+  TKWOCustomControl::WMSize(message);
+  GetBackFX()->DestroyBuffer();
+}
 
 void TKWOCustomPanel::WMMove(TWMMove& message) {
   TKWOCustomControl::WMMove(message);
@@ -145,7 +172,7 @@ void TKWOCustomBevelPanel::DoThemeChanged() {
 }
 
 void TKWOCustomBevelPanel::DoEnter() {
-  if (!Focused() && Flat()) RestoreBorderFront();
+  if ((!Focused() && Flat()) || FaceController()) RestoreBorderFront();
   TKWOCustomPanel::DoEnter();
 }
 

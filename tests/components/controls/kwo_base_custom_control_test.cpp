@@ -6,6 +6,9 @@
 
 #include "classlib/core/Streaming.h"
 #include "components/controls/KWOPanel.h"
+#include "components/graphics/KWOCFCSettingObject.h"
+#include "components/graphics/KWOContainerWindows.h"
+#include "components/graphics/KWOFaceController.h"
 #include "components/graphics/ThemedElements.h"
 #include "components/runtime/KWOUnicode.h"
 
@@ -124,6 +127,16 @@ TEST_F(BaseCustomControlTest, ChangesInsideAnUpdateRepaintOnceAtItsEnd) {
   Pump();
   EXPECT_EQ(c->Paints, before + 3);
   EXPECT_EQ(c->UpdateCount(), 0);
+  // The style manager's bracket, asked for as the graphics library asks, shows its changes at its end.
+  IKWOUpdateBracket* bracket = nullptr;
+  ASSERT_TRUE(KWOSupports(c, bracket));
+  bracket->BeginUpdate();
+  c->SetIndex(0, 9);
+  Pump();
+  EXPECT_EQ(c->Paints, before + 3);
+  bracket->EndUpdate();
+  Pump();
+  EXPECT_EQ(c->Paints, before + 4);
   // The list's end is the reference's end.
   delete images;
   EXPECT_EQ(c->ImageList(), nullptr);
@@ -416,6 +429,79 @@ TEST_F(FakeThemedControlsTest, ThemedTransparentControlErasesWithItsParentsBackg
   ReleaseDC(c->Handle(), dc);
 }
 
+// ---- face controller ----
+
+// A controller with a back colour for the hot and the disabled states.
+class FaceControllerTest : public BaseCustomControlTest {
+protected:
+  TKWOFaceController* controller(TColor hot, TColor disabled) {
+    auto* fc = new TKWOFaceController(form_);
+    addColour(fc, "Hot", hot);
+    addColour(fc, "Disabled", disabled);
+    return fc;
+  }
+
+private:
+  static void addColour(TKWOFaceController* fc, const char* state, TColor colour) {
+    auto* object = static_cast<TKWOColorObject*>(fc->Objects()->Items(fc->AddSettingObject(cfcColor)));
+    object->SetColor(colour);
+    TKWOCFCStateObject* entry = fc->States()->Add();
+    entry->setKind(KWOCFCGetStateByDescription(state));
+    entry->Add(object, false);
+  }
+};
+
+TEST_F(FaceControllerTest, TheControllersColourFollowsHoverAndEnabling) {
+  TTestControl* c = place(form_, TRect(10, 10, 110, 50));
+  TKWOFaceController* fc = controller(clRed, clBlue);
+  c->SetFaceController(fc);
+  ASSERT_EQ(fc->ControlCount(), 1);
+  Show();
+  SetCursorPos(0, 0);
+  EXPECT_EQ(WindowPixel(c, 50, 20), kFace);
+  // Hovered: the repaint the control makes at once already shows the hot state.
+  c->Perform(CM_MOUSEENTER);
+  EXPECT_EQ(WindowPixel(c, 50, 20), RGB(255, 0, 0));
+  // Left with the cursor elsewhere: the rest colour again.
+  c->Perform(CM_MOUSELEAVE);
+  Pump();
+  EXPECT_EQ(WindowPixel(c, 50, 20), kFace);
+  c->SetEnabled(false);
+  Pump();
+  EXPECT_EQ(WindowPixel(c, 50, 20), RGB(0, 0, 255));
+  EXPECT_EQ(c->GetBackColor(), clBlue);
+  // The controller's end leaves the control with its own settings.
+  delete fc;
+  EXPECT_EQ(c->FaceController(), nullptr);
+  EXPECT_EQ(c->GetBackColor(), clBtnFace);
+}
+
+TEST_F(FaceControllerTest, ABevelPanelShowsTheFocusedStatesBevelAsItIsEntered) {
+  auto* p = new TKWOCustomBevelPanel(form_);
+  p->SetParent(form_);
+  p->SetBounds(20, 20, 100, 50);
+  p->SetTabStop(true);
+  auto* fc = new TKWOFaceController(form_);
+  auto* bevel = static_cast<TKWOBevel*>(fc->Objects()->Items(fc->AddSettingObject(cfcBevel)));
+  bevel->SetStyleOuter(bvRaised);
+  TKWOCFCStateObject* focused = fc->States()->Add();
+  focused->setKind(KWOCFCGetStateByDescription("Focused"));
+  focused->Add(bevel, false);
+  p->SetFaceController(fc);
+  auto* other = new TKWOCustomBevelPanel(form_);
+  other->SetParent(form_);
+  other->SetBounds(200, 20, 80, 25);
+  other->SetTabStop(true);
+  Show();
+  other->SetFocus();
+  Pump();
+  EXPECT_EQ(WindowPixel(p, 0, 0), kFace);
+  // Entering paints the frame at once, before any paint message.
+  p->SetFocus();
+  EXPECT_EQ(WindowPixel(p, 0, 0), kShadow);
+  EXPECT_EQ(WindowPixel(p, 99, 49), kHighlight);
+}
+
 // ---- form data ----
 
 class TTestPublishedPanel : public TKWOCustomBevelPanel {
@@ -425,6 +511,14 @@ public:
   explicit TTestPublishedPanel(TComponent* owner) : TKWOCustomBevelPanel(owner) {}
 };
 void TTestPublishedPanel::Publish(TPublisher<TTestPublishedPanel>&) {}
+
+class TTestPublishedGraphic : public TKWOBaseGraphicControl {
+  KESTRUM_CLASS(TTestPublishedGraphic, TKWOBaseGraphicControl)
+
+public:
+  explicit TTestPublishedGraphic(TComponent* owner) : TKWOBaseGraphicControl(owner) {}
+};
+void TTestPublishedGraphic::Publish(TPublisher<TTestPublishedGraphic>&) {}
 
 class TTestForm : public TForm {
   KESTRUM_CLASS(TTestForm, TForm)
@@ -460,6 +554,38 @@ TEST_F(BaseCustomControlTest, OldCtlXPIsReadAsAThemeModeAndNeverWritten) {
   EXPECT_NE(written.find("Bevel.Mode = bmWindows"), std::string::npos) << written;
 }
 
+TEST_F(BaseCustomControlTest, AGlobalListIsNamedByItsIdentifier) {
+  RegisterClasses({TTestForm::StaticClass(), TTestPublishedPanel::StaticClass(), TTestPublishedGraphic::StaticClass()});
+  const char* text =
+      "object F: TTestForm\n"
+      "  object P: TTestPublishedPanel\n"
+      "    Internal = KWOIML30\n"
+      "  end\n"
+      "  object G: TTestPublishedGraphic\n"
+      "    Internal = KWOBML30\n"
+      "  end\n"
+      "  object N: TTestPublishedPanel\n"
+      "  end\n"
+      "end\n";
+  std::unique_ptr<TComponent> form(ReadComponentText(text, nullptr));
+  auto* panel = static_cast<TTestPublishedPanel*>(form->FindComponent("P"));
+  auto* graphic = static_cast<TTestPublishedGraphic*>(form->FindComponent("G"));
+  ASSERT_TRUE(KWOContainer);
+  EXPECT_EQ(panel->ImageList(), KWOContainer->ImageList());
+  EXPECT_TRUE(panel->CheckCont());
+  EXPECT_FALSE(panel->HasControl());
+  EXPECT_EQ(graphic->ImageList(), KWOContainer->BitmapList());
+  const std::string written = WriteComponentText(form.get());
+  EXPECT_NE(written.find("Internal = KWOIML30"), std::string::npos) << written;
+  EXPECT_NE(written.find("Internal = KWOBML30"), std::string::npos) << written;
+  EXPECT_EQ(written.find("ImageList"), std::string::npos) << "only the identifier names a global list";
+  // N, without a global list, writes none.
+  int internals = 0;
+  for (std::size_t at = written.find("Internal"); at != std::string::npos; at = written.find("Internal", at + 1))
+    ++internals;
+  EXPECT_EQ(internals, 2) << written;
+}
+
 TEST_F(BaseCustomControlTest, BadFormDataRaisesNamingTheProperty) {
   RegisterClasses({TTestForm::StaticClass(), TTestPublishedPanel::StaticClass()});
   struct Case {
@@ -470,6 +596,7 @@ TEST_F(BaseCustomControlTest, BadFormDataRaisesNamingTheProperty) {
       {"CtlXP = 1", "Error reading F.P.CtlXP (line 3): "},
       {"ThemeMode = ttmFancy", "Error reading F.P.ThemeMode (line 3): "},
       {"Bevel.Mode = bmFancy", "Error reading F.P.Bevel.Mode (line 3): "},
+      {"Internal = KWOWVL30", "Error reading F.P.Internal (line 3): "},
   };
   for (const Case& k : cases) {
     const std::string text = std::string("object F: TTestForm\n  object P: TTestPublishedPanel\n    ") + k.value +

@@ -4,6 +4,8 @@
 #include "tests/components/controls/ControlsTestSupport.h"
 
 #include "components/controls/KWOPanel.h"
+#include "components/graphics/KWOCustomImageListWindows.h"
+#include "components/graphics/KWOImageListItemWindows.h"
 
 #include <string>
 #include <vector>
@@ -90,6 +92,27 @@ TEST_F(BaseGraphicControlTest, IndexesBelowTheirFloorChangeNothing) {
   EXPECT_TRUE(c.IMLEmpty());
 }
 
+TEST_F(BaseGraphicControlTest, AnItemOfAStoresLaterListIsAnImage) {
+  TKWOImageList store(nullptr);
+  store.Add(nullptr);
+  store.Add(nullptr);
+  TBitmap image;
+  image.SetSize(16, 16);
+  store.GetArrayItem(1)->Add(&image, nullptr);
+  TTestGraphic c(nullptr);
+  c.SetImageList(&store);
+  const struct {
+    int listIndex, imageIndex;
+    bool empty;
+  } cases[] = {{1, 0, false}, {1, 1, true}, {0, 0, true}, {2, 0, true}};
+  for (const auto& k : cases) {
+    c.SetIndex(1, k.listIndex);
+    c.SetIndex(0, k.imageIndex);
+    EXPECT_EQ(c.IMLEmpty(), k.empty) << k.listIndex << ", " << k.imageIndex;
+  }
+  c.SetImageList(nullptr);
+}
+
 TEST_F(BaseGraphicControlTest, ChangesInsideAnUpdateRepaintOnceAtItsEnd) {
   TTestGraphic* c = place(form_, TRect(10, 10, 40, 40));
   Show();
@@ -111,6 +134,16 @@ TEST_F(BaseGraphicControlTest, ChangesInsideAnUpdateRepaintOnceAtItsEnd) {
   c->EndUpdate(true);
   Pump();
   EXPECT_EQ(c->Paints, before + 2);
+  // The style manager's bracket, asked for as the graphics library asks, shows its changes at its end.
+  IKWOUpdateBracket* bracket = nullptr;
+  ASSERT_TRUE(KWOSupports(c, bracket));
+  bracket->BeginUpdate();
+  c->GetChange(nullptr);
+  Pump();
+  EXPECT_EQ(c->Paints, before + 2);
+  bracket->EndUpdate();
+  Pump();
+  EXPECT_EQ(c->Paints, before + 3);
 }
 
 TEST_F(BaseGraphicControlTest, AnOpaqueControlIsPaintedAtOnceATransparentOneLater) {

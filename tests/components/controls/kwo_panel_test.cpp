@@ -6,6 +6,7 @@
 #include "classlib/visual/ExtCtrls.h"
 #include "classlib/visual/StdCtrls.h"
 #include "components/controls/KWOPanel.h"
+#include "components/graphics/KWOBitmapEffectObjectWindows.h"
 #include "components/graphics/ThemedElements.h"
 
 namespace {
@@ -193,6 +194,67 @@ TEST_F(FakeThemedControlsTest, ThemedBevelPanelHasNoWindowBorderAndAsksForTheGri
   for (const TFakeCall& call : Fake().CallsOf("DrawThemeBackground"))
     asked = asked || (call.Class == "status" && call.Part == gripper.Part && call.State == gripper.State);
   EXPECT_TRUE(asked);
+}
+
+
+// ---- the background through the panel's effects ----
+
+class TEffectPanel : public TKWOCustomPanel {
+public:
+  explicit TEffectPanel(TComponent* owner) : TKWOCustomPanel(owner) {}
+};
+
+COLORREF inverted(COLORREF c) { return ~c & 0xFFFFFF; }
+
+TEST_F(BevelPanelTest, ThePanelsBackgroundComesThroughItsEffects) {
+  new TTestBackProvider(form_);
+  // The panel lies at (50, 40), 200 x 150: (x, y) of it is (50 + x, 40 + y) of the provider's bitmap.
+  struct Case {
+    const char* name;
+    void (*setUp)(TKWOCustomPanel*);
+    COLORREF (*expected)(int x, int y);
+  };
+  const Case cases[] = {
+      {"plain", [](TKWOCustomPanel*) {}, [](int x, int y) { return ProviderPixel(50 + x, 40 + y); }},
+      {"inverted", [](TKWOCustomPanel* p) { p->BackFX()->SetSwitch(3, true); },
+       [](int x, int y) { return inverted(ProviderPixel(50 + x, 40 + y)); }},
+      {"inverted, passed on as it is",
+       [](TKWOCustomPanel* p) {
+         p->BackFX()->SetSwitch(3, true);
+         p->SetPassBackFX(true);
+       },
+       [](int x, int y) { return ProviderPixel(50 + x, 40 + y); }},
+      // Mirrored within the panel: its left column shows what lies behind its right one.
+      {"mirrored", [](TKWOCustomPanel* p) { p->BackFX()->SetSwitch(1, true); },
+       [](int x, int y) { return ProviderPixel(50 + 199 - x, 40 + y); }},
+      {"mirrored upside down, kept",
+       [](TKWOCustomPanel* p) {
+         p->BackFX()->SetSwitch(0, true);
+         p->BackFX()->SetSwitch(1, true);
+         p->BackFX()->SetSwitch(4, true);
+       },
+       [](int x, int y) { return ProviderPixel(50 + 199 - x, 40 + 149 - y); }},
+  };
+  Show();
+  for (const Case& k : cases) {
+    auto* panel = new TEffectPanel(form_);
+    panel->SetParent(form_);
+    panel->SetBounds(50, 40, 200, 150);
+    panel->SetTransparent(true);
+    k.setUp(panel);
+    Pump();
+    HDC dc = GetDC(panel->Handle());
+    for (TPoint p : {TPoint(0, 0), TPoint(199, 149), TPoint(37, 81)})
+      EXPECT_EQ(GetPixel(dc, p.x, p.y) & 0xFFFFFF, k.expected(p.x, p.y)) << k.name << " at " << p.x << "," << p.y;
+    ReleaseDC(panel->Handle(), dc);
+    // The part of a child whose origin lies at (20, 30) of the panel.
+    TBitmap part;
+    part.SetPixelFormat(pf24bit);
+    part.SetSize(10, 10);
+    ASSERT_TRUE(panel->BackDrawArea(part.Canvas(), TRect(0, 0, 10, 10), TPoint(20, 30), 0));
+    EXPECT_EQ(static_cast<COLORREF>(part.Canvas()->Pixels(3, 4)) & 0xFFFFFF, k.expected(23, 34)) << k.name << ", a child's part";
+    delete panel;
+  }
 }
 
 }  // namespace
