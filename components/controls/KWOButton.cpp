@@ -231,9 +231,7 @@ void TKWOCustomButton::DefineProperties(TFiler* filer) {
                         TWriterProc(this, &TKWOCustomButton::writeInternal), list && KWOIsGlobalIdent(list));
 }
 
-void TKWOCustomButton::readInternal(TReader* reader) {
-  if (TKWOCustomImageList* list = KWOReadGlobalIdent(reader)) SetImageList(list);
-}
+void TKWOCustomButton::readInternal(TReader* reader) { SetImageList(KWOReadInternalImageList(reader)); }
 
 void TKWOCustomButton::writeInternal(TWriter* writer) {
   KWOWriteGlobalIdent(writer, dynamic_cast<TKWOCustomImageList*>(ImageList()));

@@ -190,7 +190,8 @@ TEST_F(PushButtonTest, OldStyleValuesOfFormData) {
     EXPECT_EQ(b->ButtonStyle(), c.style) << c.line;
     EXPECT_EQ(b->ThemeMode(), c.mode) << c.line;
   }
-  for (const char* bad : {"Style = nbsWin95", "ExtStyle = ubsNothing", "ButtonStyle = ubsNothing"}) {
+  for (const char* bad :
+       {"Style = nbsWin95", "ExtStyle = ubsNothing", "ButtonStyle = ubsNothing", "Internal = SomeOtherList"}) {
     TForm form(nullptr);
     EXPECT_THROW(
         ReadComponentText(
