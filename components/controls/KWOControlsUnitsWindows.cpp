@@ -10,6 +10,7 @@
 #include "components/controls/KWOCheckBox.h"
 #include "components/controls/KWORadioButton.h"
 #include "components/controls/KWOShadow.h"
+#include "components/controls/KWOSimplePanel.h"
 #include "components/controls/KWOSpeedButton.h"
 #include "components/controls/KWOValidation.h"
 #include "components/graphics/KWOGraphicsUnits.h"
@@ -26,6 +27,8 @@ void registerClasses() {
   KWORegisterGlyphStrip();
   RegisterClasses({TKWOSpeedButton::StaticClass(), TKWOButton::StaticClass(), TKWOCheckBox::StaticClass(),
                    TKWORadioButton::StaticClass()});
+  // Panels and labels.
+  RegisterClasses({TKWOSimplePanel::StaticClass()});
 }
 
 constexpr TKWOUnit kUnits[] = {
