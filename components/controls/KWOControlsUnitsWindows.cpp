@@ -4,6 +4,7 @@
 #include "components/controls/KWOBaseCustomControl.h"
 #include "components/controls/KWOFileDialogs.h"
 #include "components/controls/KWOFormDisplay.h"
+#include "components/controls/KWOLabel.h"
 #include "components/controls/KWOScrollBox.h"
 #include "components/controls/KWOUnicodeControls.h"
 #include "components/controls/KWOButton.h"
@@ -28,7 +29,7 @@ void registerClasses() {
   RegisterClasses({TKWOSpeedButton::StaticClass(), TKWOButton::StaticClass(), TKWOCheckBox::StaticClass(),
                    TKWORadioButton::StaticClass()});
   // Panels and labels.
-  RegisterClasses({TKWOSimplePanel::StaticClass()});
+  RegisterClasses({TKWOSimplePanel::StaticClass(), TKWOLabel::StaticClass()});
 }
 
 constexpr TKWOUnit kUnits[] = {
