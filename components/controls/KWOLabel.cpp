@@ -18,7 +18,7 @@ TKWOCustomLabel::TKWOCustomLabel(TComponent* owner)
     : TKWOBaseLabel(owner), bevel_(std::make_unique<TKWOBevel>(this)), fontFX_(std::make_unique<TKWOFxCaption>(this)) {
   SetColor(clWindow);
   SetParentColor(true);
-  bevel_->OnChange = TNotifyEvent(this, &TKWOCustomLabel::GetChange);
+  bevel_->OnChange = TNotifyEvent(static_cast<TKWOBaseLabel*>(this), &TKWOBaseLabel::GetChange);
   fontFX_->OnChange = TNotifyEvent(this, &TKWOCustomLabel::fontFXChange);
 }
 
@@ -26,8 +26,6 @@ TKWOCustomLabel::~TKWOCustomLabel() {
   bevel_->OnChange = nullptr;
   fontFX_->OnChange = nullptr;
 }
-
-void TKWOCustomLabel::GetChange(TObject* sender) { TKWOBaseLabel::GetChange(sender); }
 
 bool TKWOCustomLabel::GetEmpty() { return Transparent() && GetLabelText().IsEmpty() && bevel_->Extent() == 0; }
 

@@ -28,8 +28,6 @@ public:
   void SetFontFX(TKWOFxCaption* value) { fontFX_->Assign(value); }
 
   bool GetStatusControl() override { return true; }
-  // CorrectBounds, then the label repainted.
-  void GetChange(TObject* sender) override;
 
 protected:
   void Paint() override;
