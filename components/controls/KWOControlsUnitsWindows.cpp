@@ -4,12 +4,14 @@
 #include "components/controls/KWOBaseCustomControl.h"
 #include "components/controls/KWOFileDialogs.h"
 #include "components/controls/KWOFormDisplay.h"
+#include "components/controls/KWOLabel.h"
 #include "components/controls/KWOScrollBox.h"
 #include "components/controls/KWOUnicodeControls.h"
 #include "components/controls/KWOButton.h"
 #include "components/controls/KWOCheckBox.h"
 #include "components/controls/KWORadioButton.h"
 #include "components/controls/KWOShadow.h"
+#include "components/controls/KWOSimplePanel.h"
 #include "components/controls/KWOSpeedButton.h"
 #include "components/controls/KWOValidation.h"
 #include "components/graphics/KWOGraphicsUnits.h"
@@ -26,6 +28,8 @@ void registerClasses() {
   KWORegisterGlyphStrip();
   RegisterClasses({TKWOSpeedButton::StaticClass(), TKWOButton::StaticClass(), TKWOCheckBox::StaticClass(),
                    TKWORadioButton::StaticClass()});
+  // Panels and labels.
+  RegisterClasses({TKWOSimplePanel::StaticClass(), TKWOLabel::StaticClass()});
 }
 
 constexpr TKWOUnit kUnits[] = {

@@ -1,0 +1,104 @@
+// The label.
+#include "components/controls/KWOLabel.h"
+
+#include "classlib/core/ScopeExit.h"
+#include "classlib/core/WinApi.h"
+#include "components/graphics/KWOCaptionWindows.h"
+#include "components/runtime/KWOUtilsWindows.h"
+
+void TKWOCustomLabel::Publish(TPublisher<TKWOCustomLabel>& p) {
+  using L = TKWOCustomLabel;
+  p.Property("Bevel", &L::Bevel, &L::SetBevel);
+  p.Property("FontFX", &L::FontFX, &L::SetFontFX);
+  p.Property("Color", &L::Color, &L::SetColor).Default(clWindow).Idents(ColorIdents).Stored(&L::IsColorStored);
+  p.Property("ParentColor", &L::ParentColor, &L::SetParentColor).Default(true);
+}
+
+TKWOCustomLabel::TKWOCustomLabel(TComponent* owner)
+    : TKWOBaseLabel(owner), bevel_(std::make_unique<TKWOBevel>(this)), fontFX_(std::make_unique<TKWOFxCaption>(this)) {
+  SetColor(clWindow);
+  SetParentColor(true);
+  bevel_->OnChange = TNotifyEvent(static_cast<TKWOBaseLabel*>(this), &TKWOBaseLabel::GetChange);
+  fontFX_->OnChange = TNotifyEvent(this, &TKWOCustomLabel::fontFXChange);
+}
+
+TKWOCustomLabel::~TKWOCustomLabel() {
+  bevel_->OnChange = nullptr;
+  fontFX_->OnChange = nullptr;
+}
+
+bool TKWOCustomLabel::GetEmpty() { return Transparent() && GetLabelText().IsEmpty() && bevel_->Extent() == 0; }
+
+std::uint32_t TKWOCustomLabel::textFlags() const {
+  std::uint32_t flags = KWOLabelOptionsFlags(Options());
+  if (BiDiMode() != bdLeftToRight) flags |= DT_RTLREADING;
+  if (!MultiLine()) flags |= DT_SINGLELINE;
+  return flags;
+}
+
+void TKWOCustomLabel::Paint() {
+  if (painting_ || ComponentState().Contains(csLoading)) return;
+  if (GetEmpty()) {
+    TKWOBaseGraphicControl::Paint();
+    return;
+  }
+  const AnsiString text = GetLabelText();
+  painting_ = true;
+  const TScopeExit done([&] { painting_ = false; });
+  TCanvas* canvas = Canvas();
+  canvas->Font()->Assign(Font());
+  if (!Transparent()) FillControl();
+  TRect r = ClientRect();
+  TKWODrawTextStyles styles{Enabled() ? dtEnabled : dtDisabled};
+  TRect clip;
+  if (bevel_->Extent() != 0) {
+    // The bevel shows the label's colour through it when they are the same, and the parent's
+    // background when the label is transparent.
+    const bool sameColor = bevel_->BorderColor() == Color();
+    r = bevel_->PaintBevel(canvas, r, sameColor || Transparent());
+    // The text stays inside the bevel (the drawing routine maps the rectangle to the device).
+    clip = r;
+    styles << dtClip;
+  }
+  std::uint32_t flags = textFlags();
+  if (!AutoSize() && KWOLabelAlignsTextRect(fontFX_->Angle(), fontFX_->Tracing(), Alignment())) {
+    TRect aligned;
+    KWOAlignTextRect(Alignment(), text, fontFX_.get(), r, Font(), MultiLine(), ShowAccelChar(), flags, aligned);
+    r = aligned;
+  }
+  flags |= KWOAlignmentTextFormat(Alignment()) | DT_EXPANDTABS | DT_WORDBREAK;
+  if (!ShowAccelChar()) flags |= DT_NOPREFIX;
+  canvas->Brush()->SetColor(Color());
+  canvas->Font()->SetColor(Font()->Color());
+  if (!TwinklePhase()) {
+    if (TwinkleColor() == clNone) return;
+    canvas->Font()->SetColor(TwinkleColor());
+  }
+  KWODrawTextExt(canvas, UnicodeString(text), fontFX_.get(), r, flags, styles,
+                 styles.Contains(dtClip) ? &clip : nullptr);
+}
+
+void TKWOCustomLabel::CorrectBounds() {
+  if (Align() != alNone || !AutoSize() || ComponentState().Contains(csLoading)) return;
+  TRect r = ClientRect();
+  // The bevel's extent on every side: the margin grows right and bottom by twice it.
+  KWODrawTextCalcExt(Canvas(), UnicodeString(GetLabelText()), fontFX_.get(), r, Font(), MultiLine(), ShowAccelChar(),
+                     TKWOTextMargin(bevel_->Extent() - 1), textFlags());
+  SetBounds(Left(), Top(), r.Width(), r.Height());
+}
+
+void TKWOCustomLabel::FontChange(TObject* sender) {
+  if (ComponentState().Contains(csLoading)) return;
+  Canvas()->Font()->Assign(Font());
+  switch (KWORotationFontFix(fontFX_->Angle() != 0, KWOIsTrueTypeFont(Font()), sender != fontFX_.get())) {
+    case TKWORotationFontFix::CancelRotation:
+      // The caption's notification brings the label up to date.
+      fontFX_->SetAngle(0);
+      return;
+    case TKWORotationFontFix::UseArial:
+      Font()->SetName(kKWORotationFont);
+      return;
+    case TKWORotationFontFix::None: break;
+  }
+  GetChange(sender);
+}
