@@ -368,7 +368,10 @@ public:
   // The top line no lower than the text needs, then everything repainted and the caret placed.
   void RefreshDisplay();
   void setHScrollParams();
-  void setVScrollParams();
+  // Also takes the display width from the client area: when it changed (and no update runs), the
+  // text is formatted again (the horizontal bar only refitted without wrapping and alignment) and
+  // a text that now fits goes to the top. True when the width changed.
+  bool setVScrollParams();
   // The scroll-bar messages, by the platform's codes (line up/left 0, line down/right 1, page
   // up/left 2, page down/right 3, thumb track 5; the others are ignored).
   void VScroll(int code, int pos);
@@ -426,6 +429,7 @@ private:
     invalidateAll();
   }
   void moveView(int dx, int dy);
+  bool fitDisplayWidth();
   void refitLineHeight();
 
   TqdNoWindow noWindow_;

@@ -341,18 +341,38 @@ void TQuendaMemoModel::setHScrollParams() {
 }
 
 // The text's height in pixels is counted in 64 bits: lines by a tall line can pass 32 bits.
-void TQuendaMemoModel::setVScrollParams() {
+bool TQuendaMemoModel::setVScrollParams() {
   const TRect client = services_->ClientRect();
   const int height = client.Bottom - client.Top;
   const int lineHeight = std::max(LineHeight(), 1);
   const std::int64_t total = std::int64_t{Paragraphs()->VisibleLineCount()} * lineHeight;
   vertUnit_ = static_cast<int>(std::clamp<std::int64_t>(total / 32760 + 1, 1, INT32_MAX));
-  if (!vertBar_) return;
+  if (!vertBar_) return fitDisplayWidth();
   std::int64_t max = std::max<std::int64_t>(total / vertUnit_, height - lineHeight - 1);
   if (!HasOption(qdoAutoScrollBars) && height > max) ++max;
   const std::int64_t page = std::max<std::int64_t>((height - 3) / vertUnit_, 0);
   services_->SetScrollInfo(qsbVert, static_cast<int>(std::min<std::int64_t>(max, INT32_MAX)), static_cast<int>(page),
                            TopOrigin() / vertUnit_, !HasOption(qdoAutoScrollBars));
+  return fitDisplayWidth();
+}
+
+bool TQuendaMemoModel::fitDisplayWidth() {
+  if (!services_->HandleAllocated()) return false;
+  const TRect client = services_->ClientRect();
+  const int width = client.Right - client.Left;
+  if (width == ClientWidth()) return false;
+  SetClientWidth(width);
+  if (UpdateCount() > 0) return true;
+  if (!WordWrap() && Alignment() == taLeftJustify) {
+    setHScrollParams();
+  } else {
+    Reformat();
+    invalidateAll();
+  }
+  if (std::int64_t{Paragraphs()->VisibleLineCount()} * std::max(LineHeight(), 1) <= client.Bottom - client.Top &&
+      TopOrigin() != 0)
+    SetTopLeft(0, LeftOrigin(), 0);
+  return true;
 }
 
 void TQuendaMemoModel::VScroll(int code, int pos) {

@@ -83,6 +83,10 @@ TEST(QuendaMemoU, WindowStylesFollowTheBorderAndTheBars) {
   };
   TestForm form;
   TQuendaMemoU* memo = PlaceMemo(form);
+  // Without automatic bars a bar in use stays on the window, disabled, while the text fits.
+  TQuendaMemoOptions options = memo->Options();
+  options >> qdoAutoScrollBars;
+  memo->SetOptions(options);
   memo->HandleNeeded();
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(&c - cases));
