@@ -30,10 +30,10 @@
 #include <vector>
 
 KESTRUM_ENUM(TQuendaMemoOption, qdoKeepColumnPos, qdoPutExtraSpaces, qdoWrapCaret, qdoInsertKeyActive,
-             qdoWideOverwriteCaret, qdoLargeWordSelect, qdoAutoScrollBars, qdoNoDragnDrop, qdoAutoIndent,
-             qdoBackIndent, qdoWindowsSelColors, qdoFullLineSelect, qdoDiscardTrailingSpaces, qdoNoFineScroll,
-             qdoNoLineSelection, qdoNoDefaultPopup, qdoBlockSelection, qdoAutoLineBreak, qdoPlainClipboard,
-             qdoPersistentBlocks, qdoNoOverwriteBlocks, qdoSmartTabs, qdoKeepParBackgnd)
+             qdoWideOverwriteCaret, qdoLargeWordSelect, qdoAutoScrollBars, qdoNoDragnDrop, qdoAutoIndent, qdoBackIndent,
+             qdoWindowsSelColors, qdoFullLineSelect, qdoDiscardTrailingSpaces, qdoNoFineScroll, qdoNoLineSelection,
+             qdoNoDefaultPopup, qdoBlockSelection, qdoAutoLineBreak, qdoPlainClipboard, qdoPersistentBlocks,
+             qdoNoOverwriteBlocks, qdoSmartTabs, qdoKeepParBackgnd)
 using TQuendaMemoOptions = TSet<TQuendaMemoOption>;
 KESTRUM_ENUM(TqdNonPrintChar, qdNPSpace, qdNPTab, qdNPReturn)
 using TqdNonPrintChars = TSet<TqdNonPrintChar>;
@@ -46,7 +46,7 @@ using TqdProgressEvent = TClosure<void(TObject* Sender, int Percent)>;
 
 // The options of a new memo.
 inline constexpr TQuendaMemoOptions qdDefaultOptions{qdoPutExtraSpaces, qdoWrapCaret, qdoInsertKeyActive,
-                                                      qdoWideOverwriteCaret, qdoAutoScrollBars};
+                                                     qdoWideOverwriteCaret, qdoAutoScrollBars};
 
 class TQuendaMemoModel : public TQuendaMemoCore {
 public:
@@ -306,6 +306,10 @@ public:
   void FormatNow(int first, int last, bool force);
   // Everything to be formatted again, by the update mode.
   void Reformat();
+  // Formatting for an outside canvas (printing) rather than the window: everything is formatted at
+  // once, whatever the update mode, and the view is left as it is.
+  bool OutsideFormat() const { return outsideFormat_; }
+  void SetOutsideFormat(bool value) { outsideFormat_ = value; }
   // Percentage of the text formatted (100 only when all is).
   int getFormatCompleted() const;
   // One background slice: formats from UnformattedFrom for at most 25 ms (and the paragraph under
@@ -463,6 +467,8 @@ private:
   // The widest line lay in the changed lines: EndModifications looks for it again only when the
   // changed lines are now narrower.
   bool widestTouched_ = false;
+  bool outsideFormat_ = false;
+  int windowWidth_ = -1;  // the client width the display width was last taken from
   int selLength_ = 0;
   bool columnBlock_ = false;
   int blockCol1_ = 0;

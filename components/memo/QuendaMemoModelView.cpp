@@ -88,8 +88,8 @@ void TQuendaMemoModel::SetTopLeft(int top, int left, int time) {
       last = tick;
     }
   } else {
-    if (fits16(dx) && fits16(dy)) services_->ScrollRect(static_cast<int>(dx), static_cast<int>(dy),
-                                                        services_->ClientRect());
+    if (fits16(dx) && fits16(dy))
+      services_->ScrollRect(static_cast<int>(dx), static_cast<int>(dy), services_->ClientRect());
     else services_->Invalidate();
   }
   if (keyboardScrolling_) lastScrollEnd_ = TickSource()();
@@ -314,7 +314,8 @@ void TQuendaMemoModel::RefreshDisplay() {
   const int lastTop = std::max(Paragraphs()->VisibleLineCount() - VisibleLines() + 1, 0);
   if (getTopLine() > lastTop) {
     topNav_->setVisibleLineNumber(lastTop);
-    SetTopOrigin(static_cast<int>(std::min<std::int64_t>(std::int64_t{lastTop} * std::max(LineHeight(), 1), INT32_MAX)));
+    SetTopOrigin(
+        static_cast<int>(std::min<std::int64_t>(std::int64_t{lastTop} * std::max(LineHeight(), 1), INT32_MAX)));
   }
   services_->Invalidate();
   services_->Update();
@@ -330,7 +331,8 @@ void TQuendaMemoModel::setHScrollParams() {
   horzUnit_ = static_cast<int>(std::clamp<std::int64_t>(width / 32760 + 1, 1, INT32_MAX));
   const std::int64_t maxFirst = std::max<std::int64_t>(0, (width - displayWidth) / horzUnit_);
   if (!horzBar_) return;
-  const std::int64_t page = std::max<std::int64_t>((std::int64_t{displayWidth} - LeftMargin() - RightMargin()) / horzUnit_, 0);
+  const std::int64_t page =
+      std::max<std::int64_t>((std::int64_t{displayWidth} - LeftMargin() - RightMargin()) / horzUnit_, 0);
   std::int64_t max = maxFirst + page - 1;
   if (WordWrap() && ColumnWrap() == 0) max = page - 1;
   if (!HasOption(qdoAutoScrollBars)) ++max;
@@ -360,10 +362,14 @@ bool TQuendaMemoModel::fitDisplayWidth() {
   if (!services_->HandleAllocated()) return false;
   const TRect client = services_->ClientRect();
   const int width = client.Right - client.Left;
+  if (width == windowWidth_) return false;
+  windowWidth_ = width;
   if (width == ClientWidth()) return false;
   SetClientWidth(width);
   if (UpdateCount() > 0) return true;
-  if (!WordWrap() && Alignment() == taLeftJustify) {
+  if (outsideFormat_) {
+    Paragraphs()->MarkUnformatted();
+  } else if (!WordWrap() && Alignment() == taLeftJustify) {
     setHScrollParams();
   } else {
     Reformat();
@@ -398,18 +404,19 @@ void TQuendaMemoModel::VScroll(int code, int pos) {
       break;
     }
     case 3:  // page down
-      top = std::min<std::int64_t>(std::int64_t{topLine + visible - 1} * height,
-                                   std::max<std::int64_t>(0, std::int64_t{lines} * height - (client.Bottom - client.Top) + 3));
+      top = std::min<std::int64_t>(
+          std::int64_t{topLine + visible - 1} * height,
+          std::max<std::int64_t>(0, std::int64_t{lines} * height - (client.Bottom - client.Top) + 3));
       break;
     case 5: {  // thumb track
       top = std::int64_t{pos} * vertUnit_;
-      if (HasOption(qdoNoFineScroll)) top = static_cast<std::int64_t>(std::nearbyint(static_cast<double>(top) / height)) * height;
+      if (HasOption(qdoNoFineScroll))
+        top = static_cast<std::int64_t>(std::nearbyint(static_cast<double>(top) / height)) * height;
       SetTopLeft(static_cast<int>(std::clamp<std::int64_t>(top, 0, INT32_MAX)), LeftOrigin(), 0);
       services_->Update();
       return;
     }
-    default:
-      return;
+    default: return;
   }
   SetTopLeft(static_cast<int>(std::clamp<std::int64_t>(top, 0, INT32_MAX)), LeftOrigin(), scrollTime_);
   services_->Update();
@@ -429,6 +436,7 @@ void TQuendaMemoModel::HScroll(int code, int pos) {
     case 5: target = std::int64_t{pos} * horzUnit_; break;
     default: return;
   }
-  SetTopLeft(TopOrigin(), static_cast<int>(std::clamp<std::int64_t>(target, 0, INT32_MAX)), code == 5 ? 0 : scrollTime_);
+  SetTopLeft(TopOrigin(), static_cast<int>(std::clamp<std::int64_t>(target, 0, INT32_MAX)),
+             code == 5 ? 0 : scrollTime_);
   services_->Update();
 }

@@ -178,9 +178,10 @@ void TQuendaMemoU::CreateParams(TCreateParams& params) {
 
 void TQuendaMemoU::CreateHandle() {
   TCustomControl::CreateHandle();
-  // The bars and the display width of the new window; the caret's place in it.
+  // The bars and the display width of the new window (formatting again when the width is new);
+  // text that waited for the window is formatted by the update mode; the caret's place in it.
   setHScrollParams();
-  setVScrollParams();
+  if (!setVScrollParams() && FormatPending()) Reformat();
   UpdateCaret();
   formatScheduler_.WindowCreated();
 }
