@@ -122,6 +122,8 @@ public:
   // width, the measuring chunk, the special underline's wave), then everything formatted again,
   // the view at the top and qdeFontChanged told.
   void FontChanged();
+  // The measures alone (FontChanged's first step), for formatting on another canvas.
+  void UpdateFontDependantFields();
   int Baseline() const { return baseline_; }
   int UnderlineOffset() const { return underlineOffset_; }
   int WaveHeight() const { return waveHeight_; }

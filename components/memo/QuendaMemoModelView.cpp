@@ -176,7 +176,7 @@ void TQuendaMemoModel::BoundsChanged(bool reachedBelow) {
 
 // ---- Font --------------------------------------------------------------------------------------
 
-void TQuendaMemoModel::FontChanged() {
+void TQuendaMemoModel::UpdateFontDependantFields() {
   if (IqdTextMeasure* measure = Measure()) {
     UpdateFontMeasures();
     const TqdTextMetrics m = measure->TextMetrics();
@@ -191,6 +191,10 @@ void TQuendaMemoModel::FontChanged() {
     waveHeight_ = specUnderlineWidth_ * 3 / 2 + 1;
     specUnderlineOffset_ = std::min(underlineOffset_, height - waveHeight_ - 1);
   }
+}
+
+void TQuendaMemoModel::FontChanged() {
+  UpdateFontDependantFields();
   if (services_->HandleAllocated()) {
     services_->Invalidate();
     Reformat();

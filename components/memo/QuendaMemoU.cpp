@@ -72,6 +72,7 @@ void TQuendaMemoU::Publish(TPublisher<TQuendaMemoU>& p) {
   p.Property("OnProgress", &TQuendaMemoU::OnProgress);
   p.Property("OnParse", &TQuendaMemoU::OnParse);
   p.Property("OnBeforeChange", &TQuendaMemoU::OnBeforeChange);
+  p.Property("CollapseHandler", &TQuendaMemoU::CollapseHandler, &TQuendaMemoU::SetCollapseHandler);
   p.Property("AltFont", &TQuendaMemoU::AltFont, &TQuendaMemoU::SetAltFont);
   p.Property("BackgroundBmp", &TQuendaMemoU::BackgroundBmp, &TQuendaMemoU::SetBackgroundBmp);
   p.Property("EndOfTextMark", &TQuendaMemoU::EndOfTextMark, &TQuendaMemoU::SetEndOfTextMark);
@@ -111,8 +112,37 @@ TQuendaMemoU::TQuendaMemoU(TComponent* owner)
 
 TQuendaMemoU::~TQuendaMemoU() {
   for (bool* destroyed : messageFrames_) *destroyed = true;
+  SetCollapseHandler(nullptr);
   formatScheduler_.EndThread();
   detachWindow();
+}
+
+void TQuendaMemoU::SetCollapseHandler(TqdsCollapseHandlerU* value) {
+  if (value == collapseHandler_) return;
+  if (collapseHandler_) {
+    if (collapseHandler_->Supports<IqdCollapseHandlerU>() == collapseInterface_ && collapseInterface_) {
+      collapseInterface_->DetachMemo(this);
+      collapseInterface_ = nullptr;
+    }
+    collapseHandler_->RemoveFreeNotification(this);
+  }
+  collapseHandler_ = value;
+  if (!value) return;
+  if (IqdCollapseHandlerU* handler = value->Supports<IqdCollapseHandlerU>()) {
+    if (collapseInterface_) collapseInterface_->DetachMemo(this);
+    collapseInterface_ = handler;
+    handler->AttachMemo(this);
+  }
+  value->FreeNotification(this);
+}
+
+// A handler being destroyed is only forgotten: there is nothing left to detach.
+void TQuendaMemoU::Notification(TComponent* component, TOperation operation) {
+  if (operation == opRemove && component && component == collapseHandler_) {
+    collapseHandler_ = nullptr;
+    collapseInterface_ = nullptr;
+  }
+  TCustomControl::Notification(component, operation);
 }
 
 TQuendaMemoU* TQuendaMemoU::CheckMemo(TComponent* component) {

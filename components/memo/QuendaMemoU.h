@@ -13,6 +13,7 @@
 #include "classlib/visual/Controls.h"
 #include "classlib/visual/Graphics.h"
 #include "components/memo/QdFormatThreadWindows.h"
+#include "components/memo/QdsCollapseHandlerU.h"
 #include "components/memo/QuendaMemoModel.h"
 #include "components/memo/QuendaMemoUStrings.h"
 #include "components/memo/QuendaTypes.h"
@@ -82,6 +83,18 @@ public:
   UnicodeString VersionText() const { return UnicodeString(Version()); }
   void SetVersionText(const UnicodeString&) {}
 
+  // The collapse handler: a new one is attached to the memo (the one held before detached) and
+  // watched, so that the memo forgets it when it is destroyed; the memo's destruction detaches it.
+  TqdsCollapseHandlerU* CollapseHandler() const { return collapseHandler_; }
+  void SetCollapseHandler(TqdsCollapseHandlerU* value);
+  void Notification(TComponent* component, TOperation operation) override;
+
+  // Formats for an outside canvas (printing) at width pixels: the text measured there in the memo's
+  // fonts and formatted whole, the window's view left as it is. The canvas must live while it is
+  // set. A null canvas formats for the window again (nothing without a window).
+  void FormatText(TCanvas* canvas, int width);
+  TCanvas* OutsideCanvas() const { return outsideCanvas_; }
+
   // OnChange after the subscribers are told; with message subscribers, CM_TEXTCHANGED first.
   void Change() override;
   // After reading from a form: the model's set-up (a fresh history, keywords applied or the text
@@ -139,8 +152,11 @@ private:
   void specUnderlineChanged(TObject* sender);
   // The alternate font changed: measured again, then repainted.
   void altFontChanged(TObject* sender);
-  // Makes the GDI measure for the memo font and the alternate font, then FontChanged.
+  // Makes the GDI measure for the memo font and the alternate font (on the outside canvas when one
+  // is set), then FontChanged.
   void measureFonts();
+  // The GDI measure in the memo's fonts on the outside canvas, else on the memory context.
+  void makeMeasure();
   // Without a window, the model formats for the control's width.
   void followWidth();
   // Tells the message subscribers event; stops when the memo is destroyed (destroyed is the flag of
@@ -156,6 +172,9 @@ private:
   std::unique_ptr<TWindowServices, TWindowServicesDeleter> windowServices_;
   HDC formatDc_ = nullptr;  // a memory context the measure selects its fonts into
   std::unique_ptr<TqdGdiMetrics> metrics_;
+  TCanvas* outsideCanvas_ = nullptr;
+  TqdsCollapseHandlerU* collapseHandler_ = nullptr;
+  IqdCollapseHandlerU* collapseInterface_ = nullptr;  // the interface held (attached)
   std::unique_ptr<TQuendaLinesStrings> lines_;
   std::unique_ptr<TQuendaParaStrings> paraStrings_;
   std::unique_ptr<TPen> endOfTextMark_;

@@ -129,17 +129,32 @@ LOGFONTW fontDescription(TFont* font) {
 
 }  // namespace
 
-void TQuendaMemoU::measureFonts() {
-  if (!formatDc_) return;
+void TQuendaMemoU::makeMeasure() {
   SetMeasure(nullptr);
   metrics_.reset();
-  metrics_ = std::make_unique<TqdGdiMetrics>(formatDc_, fontDescription(Font()), fontDescription(altFont_.get()));
+  metrics_ = std::make_unique<TqdGdiMetrics>(outsideCanvas_ ? outsideCanvas_->Handle() : formatDc_,
+                                             fontDescription(Font()), fontDescription(altFont_.get()));
   SetMeasure(metrics_.get());
+}
+
+void TQuendaMemoU::measureFonts() {
+  if (!formatDc_) return;
+  makeMeasure();
   const TFontStyles styles = Font()->Style();
   SetFontStyles(static_cast<TQuendaFontStyles>(
       (styles.Contains(fsBold) ? qfsBold : 0) | (styles.Contains(fsItalic) ? qfsItalic : 0) |
       (styles.Contains(fsUnderline) ? qfsUnderline : 0) | (styles.Contains(fsStrikeOut) ? qfsStrikeOut : 0)));
   FontChanged();
+}
+
+void TQuendaMemoU::FormatText(TCanvas* canvas, int width) {
+  if (!canvas && !HandleAllocated()) return;
+  outsideCanvas_ = canvas;
+  SetOutsideFormat(canvas != nullptr);
+  TQuendaMemoModel::SetClientWidth(canvas ? width : ClientWidth());
+  makeMeasure();
+  UpdateFontDependantFields();
+  Reformat();
 }
 
 // With a window the display width is the client width, kept by the scroll-bar refit; before the

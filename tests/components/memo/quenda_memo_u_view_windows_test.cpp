@@ -181,4 +181,34 @@ TEST(QuendaMemoUView, TheDisplayWidthFollowsTheWindowAndTheFontItsMeasure) {
   EXPECT_NO_THROW(memo->CheckIntegrity());
 }
 
+TEST(QuendaMemoUView, FormatTextFormatsForAnOutsideCanvasAndBack) {
+  TestForm form;
+  auto* memo = new TQuendaMemoU(form);
+  memo->SetUpdateMode(umImmediate);
+  memo->SetParent(form);
+  memo->SetBounds(0, 0, 200, 100);
+  form->Show();
+  std::u16string text;
+  for (int i = 0; i < 40; ++i) text += u"слово word ";
+  memo->setTextContent(UnicodeString(text + u"\r\nend"));
+  memo->SetScrollTime(0);
+  SendMessageW(memo->Handle(), WM_VSCROLL, SB_LINEDOWN, 0);
+  const int onScreen = memo->getTotalLineCount();
+  const int top = memo->TopOrigin();
+  ASSERT_GT(top, 0);
+  TBitmap page;
+  page.SetWidth(10);
+  page.SetHeight(10);
+  memo->FormatText(page.Canvas(), 2000);
+  EXPECT_EQ(memo->OutsideCanvas(), page.Canvas());
+  EXPECT_EQ(memo->getFormatCompleted(), 100);
+  EXPECT_LT(memo->getTotalLineCount(), onScreen);  // ten times wider
+  EXPECT_EQ(memo->TopOrigin(), top);               // the window's view stays
+  EXPECT_NO_THROW(memo->CheckIntegrity());
+  memo->FormatText(nullptr, 0);
+  EXPECT_EQ(memo->OutsideCanvas(), nullptr);
+  EXPECT_EQ(memo->getTotalLineCount(), onScreen);
+  EXPECT_NO_THROW(memo->CheckIntegrity());
+}
+
 }  // namespace

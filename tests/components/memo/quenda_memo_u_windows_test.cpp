@@ -228,6 +228,23 @@ TEST(QuendaMemoU, AMemoDestroyedInsideItsOwnMessagesIsNotTouchedAgain) {
   EXPECT_EQ(form->ControlCount(), 0);
 }
 
+TEST(QuendaMemoU, ACollapseHandlerIsAttachedDetachedAndForgotten) {
+  TestForm form;
+  TQuendaMemoU* memo = PlaceMemo(form);
+  auto* first = new TqdsCollapseHandlerU(form);
+  auto* second = new TqdsCollapseHandlerU(form);
+  memo->SetCollapseHandler(first);
+  EXPECT_EQ(first->Memo(), memo);
+  memo->SetCollapseHandler(second);  // the first one is let go
+  EXPECT_EQ(first->Memo(), nullptr);
+  EXPECT_EQ(second->Memo(), memo);
+  delete second;  // the memo forgets a handler that goes
+  EXPECT_EQ(memo->CollapseHandler(), nullptr);
+  memo->SetCollapseHandler(first);
+  delete memo;  // a memo that goes detaches its handler
+  EXPECT_EQ(first->Memo(), nullptr);
+}
+
 TEST(QuendaMemoU, AFormFileMakesTheMemoAsTheProgramPlacesIt) {
   QdStartMemoUnit();
   TestForm form;
