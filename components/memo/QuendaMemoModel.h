@@ -403,8 +403,12 @@ private:
   void deleteColumnBlock();
   void removeCodePairs(int firstPar, int lastPar, int group);
   void moveRegisteredNavs(int startPos, int stopPos, int charDelta);
-  void repairAttributes(const DynInfoRec& oldAttr, bool dynsChanged, bool& reparse);
-  void reparse(int startPar, int lastPar, bool needed);
+  int repairAttributes(const DynInfoRec& oldAttr, const DynInfoRec& afterAttr, bool dynsChanged, bool& reparse);
+  // The start of the first attribute after pos (the text's end when none).
+  int nextAttributeStart(int pos);
+  void lowerFirstModified(TQuendaNavigatorU* nav);
+  // Start/stop keys and keywords applied again over the changed paragraphs, from fromPos.
+  void reparse(int startPar, int lastPar, bool needed, int fromPos);
   void recordUndo(int startPos, int stopPos, bool insertion, std::u16string removed, int& recordIndex);
   int currentGroup() const { return UpdateCount() > 0 ? group_ : 0; }
   int tabColumns() const { return TabStops() > 0 ? TabStops() : 0; }
