@@ -1,11 +1,12 @@
 // The memo joined to its window under Wine: the program's two memos read from a form (loaded,
 // highlighted, formatted, scrolled by messages and by the scroll bar, caret and focus), background
 // slices woken through the format thread, the display width following the window, fonts measured
-// with GDI.
+// with GDI, formatting for an outside canvas, the real clipboard.
 #include "components/memo/QuendaMemoU.h"
 
 #include "classlib/core/Streaming.h"
 #include "classlib/core/WinApi.h"
+#include "classlib/visual/Clipbrd.h"
 #include "classlib/visual/Forms.h"
 #include "components/memo/QuendaMemoUnitWindows.h"
 #include "tests/classlib/visual/ControlsTestUtil.h"
@@ -209,6 +210,31 @@ TEST(QuendaMemoUView, FormatTextFormatsForAnOutsideCanvasAndBack) {
   EXPECT_EQ(memo->OutsideCanvas(), nullptr);
   EXPECT_EQ(memo->getTotalLineCount(), onScreen);
   EXPECT_NO_THROW(memo->CheckIntegrity());
+}
+
+TEST(QuendaMemoUView, TheRealClipboardCarriesCyrillicAndNoStaleBlockMarker) {
+  TestForm form;
+  auto* memo = new TQuendaMemoU(form);
+  memo->SetParent(form);
+  form->Show();
+  const UINT blockFormat = RegisterClipboardFormatW(L"IDE Block Type");
+  // Another program's column block: text with the block marker.
+  TClipboard* clipboard = Clipboard();
+  clipboard->Open();
+  clipboard->Clear();
+  clipboard->SetAsWideText(UnicodeString(u"ab\r\ncd"));
+  const char marker = 2;
+  clipboard->SetBuffer(blockFormat, &marker, 1);
+  clipboard->Close();
+  memo->setTextContent(UnicodeString(u"Привет мир"));
+  memo->Select(0, 6);
+  memo->CopyToClipboard();  // empties the clipboard first: the marker goes
+  EXPECT_EQ(clipboard->AsWideText().Units(), u"Привет");
+  EXPECT_FALSE(clipboard->HasFormat(blockFormat));
+  memo->setSelStart(memo->CharCount());
+  memo->PasteFromClipboard();
+  EXPECT_EQ(memo->GetTextContent().Units(), u"Привет мирПривет");
+  EXPECT_FALSE(memo->ColumnBlock());
 }
 
 }  // namespace
