@@ -365,7 +365,8 @@ public:
   void SetOverwrite(bool value);
   bool DisplayOnly() const { return displayOnly_; }
   void SetDisplayOnly(bool value);
-  // The window's focus came or went: the caret is made or destroyed.
+  // The window's focus came or went: the caret is made or destroyed, and with HideSelection the
+  // selected lines repainted.
   void FocusChanged(bool focused);
   // Scroll-bar values from the widest line and the visible lines (the horizontal one) and from the
   // text's height (the vertical one).

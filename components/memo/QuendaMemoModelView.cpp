@@ -299,7 +299,9 @@ void TQuendaMemoModel::FocusChanged(bool focused) {
       services_->DestroyCaret();
     }
   }
-  if (UpdateCount() == 0 && SelFrom() != SelTo()) invalidateAll();
+  // A hidden selection shows only with the focus.
+  if (hideSelection_ && UpdateCount() == 0 && SelFrom() != SelTo())
+    InvalidateLines(selStart_->getVisibleLineNumber(), selStop_->getVisibleLineNumber());
 }
 
 void TQuendaMemoModel::InvalidateLines(int a, int b) {
