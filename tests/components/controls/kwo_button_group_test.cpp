@@ -299,6 +299,16 @@ TEST_F(ButtonGroupTest, FormDataLikeTheMainWindowsReadsClicksAndWritesBack) {
   EXPECT_EQ(again->ModeRadioGroup->ItemIndex(), 1);
   EXPECT_EQ(again->ChannelsCheckGroup->Value(), -1);
   EXPECT_EQ(written.find("object TKWORadioGroupButton"), std::string::npos);
+
+  // Bad form data fails to read: an unknown caption place, a "GlyphInternal" naming no global list.
+  for (const char* bad : {"Alignment = gcaNowhere", "GlyphInternal = Bogus"}) {
+    TForm other(nullptr);
+    EXPECT_THROW(ReadComponentText(std::string("object F: TForm\r\n  object R: TKWORadioGroup\r\n    ") + bad +
+                                       "\r\n  end\r\nend\r\n",
+                                   &other),
+                 EReadError)
+        << bad;
+  }
 }
 
 }  // namespace
