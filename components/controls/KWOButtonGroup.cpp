@@ -220,8 +220,9 @@ void TKWOCustomButtonGroup::ApplyCommonSettings(TKWOButtonControl* b, int index)
   b->SetImageList(GlyphImageList());
   b->SetBool(1, glyphTransparent_);
   b->SetGlyphTransparentColor(glyphTransparentColor_);
-  b->SetGlyphSize(glyphSize_);
-  b->SetBool(2, glyphFlat_);
+  // These two make the button's glyph strip again: only when they change.
+  if (b->GlyphSize() != glyphSize_) b->SetGlyphSize(glyphSize_);
+  if (b->GetBool(2) != glyphFlat_) b->SetBool(2, glyphFlat_);
   b->SetFocusStyle(focusStyle_);
   b->SetFocusColor(focusColor_);
   b->SetUseFocusColor(useFocusColor_);
