@@ -66,6 +66,22 @@ int TKWOCustomButtonGroup::IndexOfButton(TObject* button) const {
 
 void TKWOCustomButtonGroup::RegisterButton(TKWOButtonControl* button) { buttons_.push_back(button); }
 
+void TKWOCustomButtonGroup::AdoptButton(TKWOButtonControl* button) {
+  button->SetControlStyle(button->ControlStyle() + TControlStyle{csReplicatable});
+  button->SetVisible(false);
+  button->SetParentShowHint(false);
+  button->SetTransparent(true);
+  RegisterButton(button);
+  button->SetEnabled(Enabled());
+  button->SetParent(this);
+}
+
+void TKWOCustomButtonGroup::ShowMouseMessage(const TMessage& message) {
+  Perform(message.Msg, message.WParam, message.LParam);
+  SetControlState(ControlState() - TControlState{csClicked, csLButtonDown});
+  if (MouseCapture()) SetMouseCapture(false);
+}
+
 void TKWOCustomButtonGroup::UnRegisterButton(TKWOButtonControl* button) { std::erase(buttons_, button); }
 
 void TKWOCustomButtonGroup::FreeLastButton() {

@@ -37,6 +37,12 @@ public:
   // Buttons call these from their constructor and destructor.
   void RegisterButton(TKWOButtonControl* button);
   void UnRegisterButton(TKWOButtonControl* button);
+  // What a button's constructor does to join the group: replicatable, hidden until placed, no
+  // parent's hints, transparent, registered, the group's Enabled, placed in the group.
+  void AdoptButton(TKWOButtonControl* button);
+  // A button's mouse message shown to the group (its mouse events fire), without the group taking a
+  // press as its own click or capture.
+  void ShowMouseMessage(const TMessage& message);
 
   int Columns() const { return columns_; }
   // 1 .. 32.
@@ -83,6 +89,7 @@ public:
   void SetHelpContextBtn(TKWOChildHelpContextID value);
   // Button i's help context by HelpContextBtn: 0, the group's, or the group's + i + 1.
   int ButtonHelpContext(int index) const;
+  int ButtonHelpContext(TObject* button) const { return ButtonHelpContext(IndexOfButton(button)); }
   // With AutoSize, a group of fixed item height takes the height of its rows.
   bool AutoSize() const { return autoSize_; }
   void SetAutoSize(bool value);

@@ -20,29 +20,21 @@ bool shiftHeld() { return (static_cast<std::uint16_t>(GetKeyState(VK_SHIFT)) & 0
 void TKWOCheckGroupButton::Publish(TPublisher<TKWOCheckGroupButton>&) {}
 
 TKWOCheckGroupButton::TKWOCheckGroupButton(TKWOCustomCheckGroup* group) : TKWOCustomCheckBox(group), group_(group) {
-  SetControlStyle(ControlStyle() + TControlStyle{csReplicatable});
-  SetVisible(false);
-  SetParentShowHint(false);
-  SetTransparent(true);
-  group->RegisterButton(this);
+  group->AdoptButton(this);
   OnChange = TNotifyEvent(group, &TKWOCustomCheckGroup::buttonChange);
-  SetEnabled(group->Enabled());
-  SetParent(group);
 }
 
 TKWOCheckGroupButton::~TKWOCheckGroupButton() { group_->UnRegisterButton(this); }
 
 int TKWOCheckGroupButton::HelpContext() const {
-  return group_->ButtonHelpContext(group_->IndexOfButton(const_cast<TKWOCheckGroupButton*>(this)));
+  return group_->ButtonHelpContext(const_cast<TKWOCheckGroupButton*>(this));
 }
 
 void TKWOCheckGroupButton::WndProc(TMessage& message) {
   const UINT msg = message.Msg;
   if (msg >= WM_MOUSEMOVE && msg <= WM_MOUSEWHEEL && !ComponentState().Contains(csDesigning)) {
     // The group's mouse events fire; it does not take the press as its own click.
-    group_->Perform(msg, message.WParam, message.LParam);
-    group_->SetControlState(group_->ControlState() - TControlState{csClicked, csLButtonDown});
-    if (group_->MouseCapture()) group_->SetMouseCapture(false);
+    group_->ShowMouseMessage(message);
     TKWOCustomCheckBox::WndProc(message);
     return;
   }

@@ -18,20 +18,14 @@ WPARAM shiftDirection() { return static_cast<WPARAM>(static_cast<std::uint16_t>(
 void TKWORadioGroupButton::Publish(TPublisher<TKWORadioGroupButton>&) {}
 
 TKWORadioGroupButton::TKWORadioGroupButton(TKWOCustomRadioGroup* group) : TKWORadioButton(group), group_(group) {
-  SetControlStyle(ControlStyle() + TControlStyle{csReplicatable});
-  SetVisible(false);
-  SetParentShowHint(false);
-  SetTransparent(true);
-  group->RegisterButton(this);
+  group->AdoptButton(this);
   OnClick = TNotifyEvent(group, &TKWOCustomRadioGroup::buttonClick);
-  SetEnabled(group->Enabled());
-  SetParent(group);
 }
 
 TKWORadioGroupButton::~TKWORadioGroupButton() { group_->UnRegisterButton(this); }
 
 int TKWORadioGroupButton::HelpContext() const {
-  return group_->ButtonHelpContext(group_->IndexOfButton(const_cast<TKWORadioGroupButton*>(this)));
+  return group_->ButtonHelpContext(const_cast<TKWORadioGroupButton*>(this));
 }
 
 void TKWORadioGroupButton::DblClick() {
@@ -62,9 +56,7 @@ void TKWORadioGroupButton::WndProc(TMessage& message) {
     case WM_MOUSEMOVE:
       if (!designing) {
         // The group's mouse events fire; it does not take the press as its own click.
-        group_->Perform(message.Msg, message.WParam, message.LParam);
-        group_->SetControlState(group_->ControlState() - TControlState{csClicked, csLButtonDown});
-        if (group_->MouseCapture()) group_->SetMouseCapture(false);
+        group_->ShowMouseMessage(message);
       }
       TKWORadioButton::WndProc(message);
       return;
