@@ -16,6 +16,7 @@
 #include "components/controls/KWOShadow.h"
 #include "components/controls/KWOSimplePanel.h"
 #include "components/controls/KWOSpeedButton.h"
+#include "components/controls/KWOStatusBar.h"
 #include "components/controls/KWOValidation.h"
 #include "components/graphics/KWOGraphicsUnits.h"
 
@@ -35,6 +36,8 @@ void registerClasses() {
   RegisterClasses({TKWOSimplePanel::StaticClass(), TKWOLabel::StaticClass()});
   // Group boxes and button groups.
   RegisterClasses({TKWOGroupBox::StaticClass(), TKWORadioGroup::StaticClass(), TKWOCheckGroup::StaticClass()});
+  // The status bar and the panel controls its panels host.
+  RegisterClasses({TKWOStatusBar::StaticClass(), TKWOStatusCustomPanel::StaticClass()});
 }
 
 constexpr TKWOUnit kUnits[] = {

@@ -2,8 +2,9 @@
 // reviewed screenshots, the leak test and the timed report: simple panels in each bevel mode, a
 // parent panel whose image shows through transparent labels, group boxes with captions on the four
 // sides, radio and check groups as the main window places them, and labels with a bevel, a 3D
-// caption and turned text. UsePanelsGallery exercises it (clicks, focus through the groups,
-// twinkling, back bitmaps rebuilt by resizing, tracing switched off).
+// caption and turned text, and a status bar with a text panel, a panel control and a stretched last
+// panel. UsePanelsGallery exercises it (clicks, focus through the groups, twinkling, back bitmaps
+// rebuilt by resizing, tracing switched off, the status bar's panel controls and messages).
 #pragma once
 
 #include "classlib/core/WinApi.h"
@@ -15,6 +16,7 @@
 #include "components/controls/KWOParentPanel.h"
 #include "components/controls/KWORadioGroup.h"
 #include "components/controls/KWOSimplePanel.h"
+#include "components/controls/KWOStatusBar.h"
 
 #include <string>
 #include <type_traits>
@@ -28,6 +30,7 @@ struct TPanelsGallery {
   TKWORadioGroup* Radio = nullptr;
   TKWOCheckGroup* Check = nullptr;
   std::vector<TKWOLabel*> Labels;
+  TKWOStatusBar* Status = nullptr;
 };
 
 template <class T>
@@ -45,7 +48,7 @@ inline TPanelsGallery MakePanelsGallery() {
   g.Form = new TForm(nullptr);
   g.Form->SetBorderStyle(bsDialog);
   g.Form->SetCaption(u8"Панели");
-  g.Form->SetBounds(80, 80, 650, 430);
+  g.Form->SetBounds(80, 80, 650, 450);
   g.Form->SetColor(clBtnFace);
   g.Form->Font()->SetName("Tahoma");
   g.Form->Font()->SetHeight(-11);
@@ -145,6 +148,17 @@ inline TPanelsGallery MakePanelsGallery() {
   g.Labels.push_back(raised);
   g.Labels.push_back(turned);
 
+  // A status bar: a text panel, a panel hosting a control, and the last panel stretched to the grip.
+  g.Status = new TKWOStatusBar(g.Form);
+  g.Status->SetParent(g.Form);
+  g.Status->SetBoolean(1, false);
+  for (const int size : {140, 60, 120}) g.Status->Panels()->Add()->SetInteger(0, size);
+  g.Status->Panels()->Items(0)->SetText(u8"Готово");
+  g.Status->Panels()->Items(1)->SetStyle(spPanel);
+  g.Status->Panels()->Items(1)->PanelControl()->SetColor(clWindow);
+  g.Status->Panels()->Items(2)->SetText("Z83");
+  g.Status->Panels()->Items(2)->SetAlignment(agCenter);
+
   g.Form->Show();
   SetForegroundWindow(g.Form->Handle());
   Application->ProcessMessages();
@@ -179,6 +193,14 @@ inline void UsePanelsGallery(TPanelsGallery& g) {
   g.Parent->SetBounds(g.Parent->Left(), g.Parent->Top(), 212, 120);
   g.Radio->Items()->Add("extra");
   g.Radio->Items()->Delete(3);
+  click(g.Status);
+  g.Status->SetErrorMessage(u"Too high", 1);
+  g.Status->Panels()->Items(1)->SetStyle(spText);
+  g.Status->Panels()->Items(1)->SetStyle(spPanel);
+  g.Status->SetBoolean(0, true);
+  g.Status->SetBoolean(0, false);
+  g.Status->Panels()->Add()->SetStyle(spPanel);
+  g.Status->Panels()->Delete(3);
   RedrawWindow(g.Form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   Application->ProcessMessages();
 }
