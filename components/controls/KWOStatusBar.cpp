@@ -1,7 +1,6 @@
 // The status bar, its panels and their hosted panel controls.
 #include "components/controls/KWOStatusBar.h"
 
-#include "classlib/core/ScopeExit.h"
 #include "classlib/core/Streaming.h"
 #include "classlib/core/WinApi.h"
 #include "classlib/visual/Dialogs.h"
