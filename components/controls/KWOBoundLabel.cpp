@@ -27,17 +27,18 @@ void TKWOBoundLabel::SetBounds(int left, int top, int width, int height) {
   const bool resized = width != Width() || height != Height();
   TKWOCustomSimpleLabel::SetBounds(left, top, width, height);
   const TComponentState state = ComponentState();
-  if (resized && !AutoSize() && !state.Contains(csLoading) && !state.Contains(csReading)) tellOwner();
+  // The control places the label also before it has a window.
+  if (resized && !AutoSize() && !state.Contains(csLoading) && !state.Contains(csReading)) tellOwner(false);
 }
 
 void TKWOBoundLabel::CorrectBounds() {
   TKWOCustomSimpleLabel::CorrectBounds();
-  tellOwner();
+  tellOwner(true);
 }
 
-void TKWOBoundLabel::tellOwner() {
-  if (auto* owner = dynamic_cast<TWinControl*>(Owner()); owner && owner->HandleAllocated())
-    owner->Perform(CMKWOBOUNDLABELCHANGE, 0, 0);
+void TKWOBoundLabel::tellOwner(bool onlyWithWindow) {
+  auto* owner = dynamic_cast<TWinControl*>(Owner());
+  if (owner && (owner->HandleAllocated() || !onlyWithWindow)) owner->Perform(CMKWOBOUNDLABELCHANGE, 0, 0);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,9 +2,9 @@
 //
 // TKWOBoundLabel is a link label owned by its control, named "SubLabel" and marked as a
 // sub-component: the control places it (Left and Top are not the label's to set) and streams its
-// properties with its own as "SubLabel". When the label's size changes other than by sizing itself
-// (Width, Height; its text's size with a FocusControl), it sends CMKWOBOUNDLABELCHANGE to its
-// control, which places it again.
+// properties with its own as "SubLabel". A label whose size is set (Width, Height, without AutoSize)
+// or that sized itself to its text (with AutoSize, or with a FocusControl, which a bound label has
+// from the start) sends CMKWOBOUNDLABELCHANGE to its control, which places it again.
 //
 // TKWOBoundLabelHost is what a control that carries such a label holds: whether it has one, where
 // (LabelPosition, LabelSpacing, LabelSync) and the label itself. The control calls it from the
@@ -30,7 +30,7 @@ protected:
   void CorrectBounds() override;
 
 private:
-  void tellOwner();
+  void tellOwner(bool onlyWithWindow);
   // FocusControl is stored only when it is not the control the label belongs to.
   bool isNotParent() const { return FocusControl() != Owner(); }
 };

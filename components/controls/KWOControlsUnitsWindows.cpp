@@ -2,6 +2,7 @@
 #include "components/controls/KWOControlsUnits.h"
 
 #include "components/controls/KWOBaseCustomControl.h"
+#include "components/controls/KWOComboBox.h"
 #include "components/controls/KWOFileDialogs.h"
 #include "components/controls/KWOFormDisplay.h"
 #include "components/controls/KWOLabel.h"
@@ -30,6 +31,8 @@ void registerClasses() {
                    TKWORadioButton::StaticClass()});
   // Panels and labels.
   RegisterClasses({TKWOSimplePanel::StaticClass(), TKWOLabel::StaticClass()});
+  // Combo boxes.
+  RegisterClasses({TKWOComboBox::StaticClass(), TKWOLabeledComboBox::StaticClass()});
 }
 
 constexpr TKWOUnit kUnits[] = {
