@@ -361,3 +361,92 @@ TEST_F(ComboBoxTest, BoundLabelIsPlacedAndStreamed) {
 }
 
 }  // namespace
+
+namespace {
+
+using ThemedComboBoxTest = FakeThemedControlsTest;
+
+COLORREF clientPixel(TWinControl* control, int x, int y) {
+  HDC dc = GetDC(control->Handle());
+  const COLORREF c = GetPixel(dc, x, y) & 0xFFFFFF;
+  ReleaseDC(control->Handle(), dc);
+  return c;
+}
+
+TEST_F(ThemedComboBoxTest, StyleDrawsFrameAndButtonAndTheUsersColourComesBack) {
+  auto* c = new TKWOComboBox(form_);
+  c->SetParent(form_);
+  c->SetBounds(10, 10, 150, 24);
+  c->SetStyle(csDropDownList);
+  c->Items()->Add("one");
+  c->SetColor(clYellow);
+  Show();
+  ASSERT_TRUE(c->IsThemed());
+  Fake().Calls.clear();
+  c->Invalidate();
+  c->Update();
+  const auto calls = Fake().CallsOf("DrawThemeBackground");
+  ASSERT_EQ(calls.size(), 2u) << "the frame, then the button";
+  EXPECT_EQ(calls[0].Class, "combobox");
+  EXPECT_EQ(calls[1].Part, ThemedElementDetails(tcDropDownButtonNormal).Part);
+  EXPECT_EQ(c->Color(), static_cast<TColor>(Fake().ThemeColor)) << "the style's fill colour";
+  EXPECT_EQ(c->SavedColor(), clYellow);
+
+  // The button is the style's: the buffered picture is copied only inside it.
+  const TRect button = c->GetBtnRect();
+  EXPECT_EQ(clientPixel(c, button.Left + button.Width() / 2, button.Top + 2), Fake().Fill);
+  EXPECT_NE(clientPixel(c, 4, c->ClientHeight() / 2), Fake().Fill);
+
+  // Between two theme modes the user's colour stays kept; without a theme it comes back.
+  c->SetThemeMode(ttmNative);
+  c->Invalidate();
+  c->Update();
+  c->SetThemeMode(ttmPlatform);
+  c->Invalidate();
+  c->Update();
+  EXPECT_EQ(c->SavedColor(), clYellow);
+  c->SetThemeMode(ttmNone);
+  EXPECT_EQ(c->Color(), clYellow);
+  // A colour set while not themed is the user's.
+  c->SetColor(clAqua);
+  c->SetThemeMode(ttmPlatform);
+  c->Invalidate();
+  c->Update();
+  c->SetThemeMode(ttmNone);
+  EXPECT_EQ(c->Color(), clAqua);
+}
+
+TEST_F(ThemedComboBoxTest, ListIsSubclassedOnceErasedOnceAndGivenBack) {
+  auto* c = new TKWOComboBox(form_);
+  c->SetParent(form_);
+  c->SetBounds(10, 10, 150, 24);
+  c->SetStyle(csDropDownList);
+  for (const char* s : {"one", "two"}) c->Items()->Add(s);
+  c->SetColor(clYellow);
+  Show();
+  ASSERT_NE(c->ListHandle(), nullptr);
+  EXPECT_EQ(c->SubclassedList(), c->ListHandle());
+  for (TKWOThemeMode mode : {ttmNative, ttmPlatform, ttmNative}) {
+    c->SetThemeMode(mode);
+    EXPECT_EQ(c->SubclassedList(), c->ListHandle()) << "the new window's list, once";
+  }
+  c->SetThemeMode(ttmPlatform);
+  c->RecreateWnd();
+  c->HandleNeeded();
+  EXPECT_EQ(c->SubclassedList(), c->ListHandle());
+
+  EXPECT_TRUE(c->EraseList());
+  c->SetDroppedDown(true);
+  ASSERT_TRUE(PumpUntil([&] { return !c->EraseList(); })) << "the list's first paint";
+  c->SetDroppedDown(false);
+  Pump();
+  EXPECT_FALSE(c->EraseList()) << "once";
+
+  c->SetThemeMode(ttmNone);
+  EXPECT_EQ(c->SubclassedList(), nullptr);
+  c->SetDroppedDown(true);
+  Pump();
+  c->SetDroppedDown(false);
+}
+
+}  // namespace
