@@ -252,14 +252,8 @@ void TKWOCustomComboBox::DrawItem(int index, TRect rect, TOwnerDrawState state) 
 
 // ---- the flat border ----
 
-bool TKWOCustomComboBox::mouseOver() {
-  if (!HandleAllocated()) return false;
-  POINT p;
-  RECT r;
-  GetCursorPos(&p);
-  GetWindowRect(Handle(), &r);
-  return PtInRect(&r, p) != 0;
-}
+// The class library's mouse-enter and leave messages keep it.
+bool TKWOCustomComboBox::mouseOver() { return MouseAbove(); }
 
 void TKWOCustomComboBox::RepaintBorder() {
   if (IsThemed() || !HandleAllocated()) return;

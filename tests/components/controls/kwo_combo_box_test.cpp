@@ -275,7 +275,8 @@ TEST_F(ComboBoxTest, ValidationByTextOrIndex) {
 }
 
 TEST_F(ComboBoxTest, FlatBorderIsIdleUntilHot) {
-  TKWOComboBox* c = place(csDropDownList, {"one"});
+  // Away from where other tests press their controls: the real cursor goes over it.
+  TKWOComboBox* c = place(csDropDownList, {"one"}, TRect(230, 200, 370, 224));
   c->SetBoolean(0, true);
   auto* other = new TEdit(form_);
   other->SetParent(form_);
@@ -284,21 +285,13 @@ TEST_F(ComboBoxTest, FlatBorderIsIdleUntilHot) {
   other->SetFocus();
   Pump();
   auto corner = [&] { return WindowPixel(c, 0, c->Height() / 2); };
-  POINT saved;
-  GetCursorPos(&saved);
-  const TScopeExit restore([&] { SetCursorPos(saved.x, saved.y); });
-  auto moveTo = [&](TPoint p, UINT message) {
-    SetCursorPos(p.x, p.y);
-    Pump();
-    c->Perform(message, 0, 0);
-  };
-  moveTo(TPoint(0, 0), CM_MOUSELEAVE);
+  c->Perform(CM_MOUSELEAVE, 0, 0);
   ASSERT_FALSE(c->Focused());
   ASSERT_FALSE(c->FocusFlag());
   EXPECT_TRUE(PumpUntil([&] { return corner() == kFace; }, 500)) << "idle: the face colour";
-  moveTo(c->ClientToScreen(TPoint(5, 5)), CM_MOUSEENTER);
+  c->Perform(CM_MOUSEENTER, 0, 0);
   EXPECT_TRUE(PumpUntil([&] { return corner() == kShadow; }, 500)) << "hot: sunken";
-  moveTo(TPoint(0, 0), CM_MOUSELEAVE);
+  c->Perform(CM_MOUSELEAVE, 0, 0);
   EXPECT_TRUE(PumpUntil([&] { return corner() == kFace; }, 500));
 }
 

@@ -72,3 +72,27 @@ TEST_F(GalleryTest, ButtonsGalleryMatchesTheReviewedImage) {
 }
 
 }  // namespace
+
+// ---- the combo boxes' and link labels' gallery ----
+
+#include "tests/components/controls/ComboGallery.h"
+
+namespace {
+
+TEST_F(GalleryTest, ComboGalleryMatchesTheReviewedImage) {
+  TComboGallery g = MakeComboGallery();
+  for (int i = 0; i < 5; ++i) {
+    Pump();
+    Sleep(20);
+  }
+  HideCaret(nullptr);
+  const RgbImage actual = CaptureClientOnceShown(g.Form->Handle());
+  const bool themed = KWOUseThemeMode(false, ttmPlatform) != ttmNone;
+  const std::string name = themed ? "combo_gallery_themed" : "combo_gallery";
+  FreeComboGallery(g);
+  EXPECT_EQ(CompareWithReviewedImage(actual, std::string(KESTRUM_TOP) + "/tests/components/controls/" + name + ".png",
+                                     BesideTheProgram(name + ".actual.png")),
+            "");
+}
+
+}  // namespace
