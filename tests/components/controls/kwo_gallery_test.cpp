@@ -75,10 +75,7 @@ namespace {
 
 TEST_F(GalleryTest, ComboGalleryMatchesTheReviewedImage) {
   TComboGallery g = MakeComboGallery();
-  for (int i = 0; i < 5; ++i) {
-    Pump();
-    Sleep(20);
-  }
+  Pump(100);
   HideCaret(nullptr);
   const RgbImage actual = CaptureClientOnceShown(g.Form->Handle());
   const bool themed = KWOUseThemeMode(false, ttmPlatform) != ttmNone;
