@@ -7,8 +7,6 @@
 #include "components/controls/KWOBaseGraphicControl.h"
 #include "components/graphics/KWOThemeServicesWindows.h"
 
-#include <commctrl.h>
-
 namespace {
 
 // The style's fill colour (TMT_FILLCOLOR).
