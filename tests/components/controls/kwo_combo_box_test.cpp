@@ -186,6 +186,53 @@ TEST_F(ComboBoxTest, MRUSectionKeepsRecentChoices) {
   EXPECT_EQ(c->Items()->Count(), 7);
 }
 
+TEST_F(ComboBoxTest, MRUItemsAreTallerAndTheEditPartReportsClicks) {
+  TKWOComboBox* c = place(csDropDown, {"a", "b"});
+  int clicks = 0;
+  c->OnEditClick = TNotifyEvent::FromFunction([&](TObject*) { ++clicks; });
+  Show();
+  ASSERT_NE(c->EditHandle(), nullptr);
+  SendMessageW(c->EditHandle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+  SendMessageW(c->EditHandle(), WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+  EXPECT_EQ(clicks, 1);
+
+  c->SetItemHeight(16);
+  c->SetBoolean(1, true);
+  c->HandleNeeded();
+  EXPECT_EQ(SendMessageW(c->Handle(), CB_GETITEMHEIGHT, 0, 0), 20) << "4 more with the MRU section";
+
+  // Two lines part the section from the list, under its last entry, in the dropped list only.
+  choose(c, 1);
+  ASSERT_EQ(c->MRUCount(), 1);
+  c->SetDroppedDown(true);
+  Pump(50);
+  HWND list = c->ListHandle();
+  RECT item;
+  SendMessageW(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+  HDC dc = GetDC(list);
+  const int x = (item.left + item.right) / 2;
+  const COLORREF lower = GetPixel(dc, x, item.bottom - 1), upper = GetPixel(dc, x, item.bottom - 3),
+                 between = GetPixel(dc, x, item.bottom - 2);
+  ReleaseDC(list, dc);
+  c->SetDroppedDown(false);
+  EXPECT_EQ(lower, RGB(0, 0, 0));
+  EXPECT_EQ(upper, RGB(0, 0, 0));
+  EXPECT_NE(between, RGB(0, 0, 0));
+}
+
+TEST_F(ComboBoxTest, RenamingAtDesignTimeRenamesAnUnchangedLabelCaption) {
+  auto* c = new TKWOLabeledComboBox(form_);
+  c->SetName("Range");
+  c->SetDesigning(true);
+  c->EditLabel()->SetCaption("range");  // the old name, in another case
+  c->SetName("Mode");
+  EXPECT_EQ(c->EditLabel()->Caption(), AnsiString("Mode"));
+  c->EditLabel()->SetCaption("Own");
+  c->SetName("Other");
+  EXPECT_EQ(c->EditLabel()->Caption(), AnsiString("Own"));
+  c->SetDesigning(false);
+}
+
 TEST_F(ComboBoxTest, SearchCompletesTypedTextOnItsTimer) {
   TKWOComboBox* c = place(csDropDown, {"abd", "abc", "xyz"});
   c->SetSearch(true);
