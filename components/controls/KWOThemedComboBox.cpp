@@ -59,7 +59,6 @@ void TKWOThemedComboBox::Publish(TPublisher<TKWOThemedComboBox>& p) {
 
 TKWOThemedComboBox::TKWOThemedComboBox(TComponent* owner) : TCustomComboBox(owner), labelHost_(this) {
   updateButtonWidth();
-  createdButtonWidth_ = buttonWidth_;
 }
 
 TKWOThemedComboBox::~TKWOThemedComboBox() { releaseList(); }
@@ -141,10 +140,6 @@ void TKWOThemedComboBox::CreateWnd() {
 void TKWOThemedComboBox::DestroyWnd() {
   releaseList();
   TCustomComboBox::DestroyWnd();
-}
-
-void TKWOThemedComboBox::CMRecreateWnd(TMessage& message) {
-  TCustomComboBox::CMRecreateWnd(message);
 }
 
 void TKWOThemedComboBox::WMCtlColor(TWMCtlColor& message) {

@@ -72,6 +72,8 @@ protected:
   void DefineProperties(TFiler* filer) override;
   void Loaded() override;
   void Notification(TComponent* component, TOperation operation) override;
+  // The list subclassed while themed; given back before the window goes (a new window's list is
+  // found again).
   void CreateWnd() override;
   void DestroyWnd() override;
   // Not while loading or reading: the button width again, the list erased on its next paint, the
@@ -90,7 +92,6 @@ protected:
   void WMCtlColor(TWMCtlColor& message) override;
   void CMMouseEnter(TMessage& message) override;
   void CMMouseLeave(TMessage& message) override;
-  void CMRecreateWnd(TMessage& message) override;
   void CMColorChanged(TMessage& message) override;
   void CMVisibleChanged(TMessage& message) override;
   void CMEnabledChanged(TMessage& message) override;
@@ -108,7 +109,6 @@ private:
 
   TKWOBoundLabelHost labelHost_;
   int buttonWidth_ = 0;
-  int createdButtonWidth_ = 0;
   bool buttonPressed_ = false;
   bool mouseAbove_ = false;
   bool mouseOverButton_ = false;
