@@ -351,6 +351,8 @@ void TqdMemoInput::backspace(TqdShift shift) {
   } else if (offset == 0 && blanks == 0) {
     if (pos == 0) return;
     memo_.Select(pos, pos - 2);
+  } else if (int back = blanks == 0 ? backIndent() : 0; back > 0) {
+    memo_.Select(pos, pos - back);
   } else if (blanks > 0) {
     memo_.SetPendingBlanks(blanks - 1);
     memo_.UpdateCaret();
@@ -370,6 +372,28 @@ void TqdMemoInput::backspace(TqdShift shift) {
     const int gap = (oldX - memo_.CaretX()) / memo_.AveCharWidth();
     if (gap > 0) memo_.SetPendingBlanks(gap);
   }
+}
+
+// With qdoBackIndent, Backspace at the end of a line's indentation goes back to the indentation of
+// the nearest line above indented less (0 when none is): the characters to remove, else 0.
+int TqdMemoInput::backIndent() {
+  if (!memo_.HasOption(qdoBackIndent)) return 0;
+  auto indentOf = [](const std::u16string& text) {
+    std::size_t n = 0;
+    while (n < text.size() && isBlank(text[n])) ++n;
+    return static_cast<int>(n);
+  };
+  const int line = memo_.getSelLine();
+  const int indent = indentOf(memo_.getLineString(line).Units());
+  TQuendaNavigatorU* caret = memo_.CaretNav();
+  LineInfo scratch;
+  const int inLine = caret->GetOffset() - GetParLine(caret->GetPar(), caret->GetParLine(), scratch).Start;
+  if (indent == 0 || inLine != indent) return 0;
+  for (int above = line - 1; above >= 0; --above) {
+    const int other = indentOf(memo_.getLineString(above).Units());
+    if (other < indent) return indent - other;
+  }
+  return indent;
 }
 
 void TqdMemoInput::deleteKey(TqdShift shift) {

@@ -146,6 +146,7 @@ private:
   bool hotKey(std::uint16_t key, TqdShift shift);
   void editKey(std::uint16_t key, TqdShift shift);
   void backspace(TqdShift shift);
+  int backIndent();
   void deleteKey(TqdShift shift);
   void moveLeft(TqdShift shift);
   void moveRight(TqdShift shift);
