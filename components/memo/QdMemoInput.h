@@ -45,6 +45,9 @@ enum : unsigned {
 };
 using TqdShift = unsigned;
 
+// OnContext: a click on a highlighted run with a context number, and where the run starts and stops.
+using TqdContextEvent = TClosure<void(TObject* Sender, int Context, int StartOffset, int StopOffset)>;
+
 // The cursor the memo wants shown.
 enum class TqdCursor { Own, RightArrow, Arrow, Drag, DragCopy, NoDrop, Keyword };
 

@@ -29,6 +29,15 @@ struct TqdPaintStyle {
   bool Focused = false;
 };
 
+// What a paint message onto an outside canvas carries in its LParam: the display lines to draw and
+// where the first one goes.
+struct TqdPaintLines {
+  int First = 0;
+  int Last = 0;
+  int X = 0;
+  int Y = 0;
+};
+
 class TqdMemoPainter {
 public:
   explicit TqdMemoPainter(TQuendaMemoModel& memo);
