@@ -20,6 +20,8 @@ int TqdMemoInput::ScrollDelay(int speed) {
 
 int TqdMemoInput::placeMouseNav(int x, int y) {
   TParagraphsList* list = memo_.Paragraphs();
+  // A work navigator is not moved by edits: what it derived before may name records gone since.
+  mouseNav_->Invalidate();
   const std::int64_t height = std::max(memo_.LineHeight(), 1);
   std::int64_t line = (std::int64_t{y} + memo_.TopOrigin()) / height;
   if (std::int64_t{y} + memo_.TopOrigin() < 0) line = 0;
@@ -44,6 +46,7 @@ int TqdMemoInput::placeMouseNav(int x, int y) {
 int TqdMemoInput::lineStart(int line) {
   TParagraphsList* list = memo_.Paragraphs();
   if (line >= list->VisibleLineCount()) return memo_.CharCount();
+  nav_->Invalidate();
   nav_->setVisibleLineNumber(std::max(line, 0));
   nav_->SetParLine(nav_->GetParLine());
   return nav_->Pos();
@@ -138,6 +141,7 @@ void TqdMemoInput::trackHeld(TqdShift shift, int x, int y, bool synthetic) {
         (std::int64_t{x} + memo_.LeftOrigin() - memo_.LeftMargin()) / memo_.AveCharWidth(), 0, 1 << 20));
     const int from = std::min(blockPar_, mouseNav_->GetParNb()), to = std::max(blockPar_, mouseNav_->GetParNb());
     memo_.SelectBlock(blockCol_, blockPar_, mouseNav_->GetParNb(), col);
+    nav_->Invalidate();
     nav_->setParNb(from);
     const int a = nav_->getVisibleLineNumber();
     nav_->setParNb(to);
