@@ -9,8 +9,8 @@
 
 namespace {
 
-// The model behind a memo control (none until the control carries one).
-TQuendaMemoModel* modelOf(TQuendaMemoU*) { return nullptr; }
+// The memo control is its model.
+TQuendaMemoModel* modelOf(TQuendaMemoU* memo) { return memo; }
 
 std::unique_ptr<TCustomImageList>& iconsSlot() {
   static std::unique_ptr<TCustomImageList> icons;
