@@ -3,6 +3,7 @@
 
 #include "components/controls/KWOBaseCustomControl.h"
 #include "components/controls/KWOFileDialogs.h"
+#include "components/controls/KWOPictureDialogs.h"
 #include "components/controls/KWOFormDisplay.h"
 #include "components/controls/KWOLabel.h"
 #include "components/controls/KWOScrollBox.h"
@@ -30,6 +31,8 @@ void registerClasses() {
                    TKWORadioButton::StaticClass()});
   // Panels and labels.
   RegisterClasses({TKWOSimplePanel::StaticClass(), TKWOLabel::StaticClass()});
+  // The picture dialogs.
+  RegisterClasses({TKWOOpenPictureDialog::StaticClass(), TKWOSavePictureDialog::StaticClass()});
 }
 
 constexpr TKWOUnit kUnits[] = {
