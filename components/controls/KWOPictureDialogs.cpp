@@ -21,7 +21,10 @@ namespace {
 constexpr WORD kStandardArea = 0x045F;
 constexpr WORD kPreviewArea = 1500;
 
-// Margins inside the preview area, and the preview button's size, in pixels.
+// The preview area's size before it is placed (its parts keep to its edges), the margin inside
+// it and the preview button's size, in pixels.
+constexpr int kAreaWidth = 165;
+constexpr int kAreaHeight = 200;
 constexpr int kGap = 4;
 constexpr int kButtonSize = 23;
 
@@ -136,19 +139,19 @@ TKWOOpenPictureDialog::TKWOOpenPictureDialog(TComponent* owner)
     : TKWOOpenDialog(owner), previewIcon_(makePreviewIcon()) {
   picturePanel_ = std::make_unique<TPanel>(nullptr);
   picturePanel_->SetBevelOuter(TBevelCut::bvNone);
-  picturePanel_->SetBounds(0, 0, 165, 200);
+  picturePanel_->SetBounds(0, 0, kAreaWidth, kAreaHeight);
   pictureLabel_ = std::make_unique<TLabel>(nullptr);
   pictureLabel_->SetParent(picturePanel_.get());
   pictureLabel_->SetBounds(0, kGap, 120, 15);
   previewButton_ = std::make_unique<TPreviewButton>(nullptr, previewIcon_);
   previewButton_->SetParent(picturePanel_.get());
-  previewButton_->SetBounds(165 - kButtonSize, 0, kButtonSize, kButtonSize);
+  previewButton_->SetBounds(kAreaWidth - kButtonSize, 0, kButtonSize, kButtonSize);
   previewButton_->SetAnchors({akTop, akRight});
   previewButton_->OnClick = TNotifyEvent(this, &TKWOOpenPictureDialog::previewClick);
   imagePanel_ = std::make_unique<TPanel>(nullptr);
   imagePanel_->SetParent(picturePanel_.get());
   imagePanel_->SetBevelOuter(TBevelCut::bvLowered);
-  imagePanel_->SetBounds(0, kButtonSize + kGap, 165, 200 - kButtonSize - kGap);
+  imagePanel_->SetBounds(0, kButtonSize + kGap, kAreaWidth, kAreaHeight - kButtonSize - kGap);
   imagePanel_->SetAnchors({akLeft, akTop, akRight, akBottom});
   imageCtrl_ = std::make_unique<TImage>(nullptr);
   imageCtrl_->SetParent(imagePanel_.get());
@@ -173,7 +176,6 @@ TKWOOpenPictureDialog::~TKWOOpenPictureDialog() {
 TButton* TKWOOpenPictureDialog::PreviewButton() const { return previewButton_.get(); }
 
 void TKWOOpenPictureDialog::showDetail(bool shown) {
-  // The label's text goes wide: a format or a file name does not need code page 1251.
   pictureLabel_->SetWideText(shown ? UnicodeString(Format("Picture: (%dx%d)", Picture()->Width(), Picture()->Height()))
                                    : UnicodeString(u"Picture: (None)"));
   previewButton_->SetEnabled(shown);
