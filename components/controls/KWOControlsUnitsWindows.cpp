@@ -2,9 +2,13 @@
 #include "components/controls/KWOControlsUnits.h"
 
 #include "components/controls/KWOBaseCustomControl.h"
+#include "components/controls/KWOComboBox.h"
 #include "components/controls/KWOFileDialogs.h"
 #include "components/controls/KWOPictureDialogs.h"
 #include "components/controls/KWOFormDisplay.h"
+#include "components/controls/KWOCheckGroup.h"
+#include "components/controls/KWOGroupBox.h"
+#include "components/controls/KWORadioGroup.h"
 #include "components/controls/KWOLabel.h"
 #include "components/controls/KWOScrollBox.h"
 #include "components/controls/KWOUnicodeControls.h"
@@ -31,6 +35,10 @@ void registerClasses() {
                    TKWORadioButton::StaticClass()});
   // Panels and labels.
   RegisterClasses({TKWOSimplePanel::StaticClass(), TKWOLabel::StaticClass()});
+  // Group boxes and button groups.
+  RegisterClasses({TKWOGroupBox::StaticClass(), TKWORadioGroup::StaticClass(), TKWOCheckGroup::StaticClass()});
+  // Combo boxes.
+  RegisterClasses({TKWOComboBox::StaticClass(), TKWOLabeledComboBox::StaticClass()});
   // The picture dialogs.
   RegisterClasses({TKWOOpenPictureDialog::StaticClass(), TKWOSavePictureDialog::StaticClass()});
 }

@@ -66,3 +66,45 @@ TEST_F(GalleryTest, ButtonsGalleryMatchesTheReviewedImage) {
 }
 
 }  // namespace
+
+// ---- the panels' gallery: simple panels, a parent panel's image, group boxes, groups, labels ----
+
+#include "tests/components/controls/PanelsGallery.h"
+
+namespace {
+
+TEST_F(GalleryTest, PanelsGalleryMatchesTheReviewedImage) {
+  SetCursorPos(5, 5);
+  TPanelsGallery g = MakePanelsGallery();
+  Pump(100);
+  const RgbImage actual = CaptureClientOnceShown(g.Form->Handle());
+  const bool themed = KWOUseThemeMode(false, ttmPlatform) != ttmNone;
+  const std::string name = themed ? "controls_panels_gallery_themed" : "controls_panels_gallery";
+  FreePanelsGallery(g);
+  EXPECT_EQ(CompareWithReviewedImage(actual, std::string(KESTRUM_TOP) + "/tests/components/controls/" + name + ".png",
+                                     BesideTheProgram(name + ".actual.png")),
+            "");
+}
+
+}  // namespace
+
+// ---- the combo boxes' and link labels' gallery ----
+
+#include "tests/components/controls/ComboGallery.h"
+
+namespace {
+
+TEST_F(GalleryTest, ComboGalleryMatchesTheReviewedImage) {
+  TComboGallery g = MakeComboGallery();
+  Pump(100);
+  HideCaret(nullptr);
+  const RgbImage actual = CaptureClientOnceShown(g.Form->Handle());
+  const bool themed = KWOUseThemeMode(false, ttmPlatform) != ttmNone;
+  const std::string name = themed ? "combo_gallery_themed" : "combo_gallery";
+  FreeComboGallery(g);
+  EXPECT_EQ(CompareWithReviewedImage(actual, std::string(KESTRUM_TOP) + "/tests/components/controls/" + name + ".png",
+                                     BesideTheProgram(name + ".actual.png")),
+            "");
+}
+
+}  // namespace

@@ -78,6 +78,56 @@ TEST_F(LeaksTest, TheButtonsGalleryUsedAndFreedLeavesNoWindowsGdiObjectsOrTimers
 
 }  // namespace
 
+// ---- the panels' gallery: group boxes, radio and check groups, labels twinkling, back bitmaps ----
+
+#include "tests/components/controls/PanelsGallery.h"
+
+namespace {
+
+TEST_F(LeaksTest, ThePanelsGalleryUsedAndFreedLeavesNoWindowsGdiObjectsOrTimers) {
+  const auto round = [] {
+    TPanelsGallery g = MakePanelsGallery();
+    UsePanelsGallery(g);
+    FreePanelsGallery(g);
+    Pump();
+  };
+  round();
+  const int windows = CountThreadWindows(), gdi = CountGdiObjects(), timers = TTimer::RunningCount(),
+            pool = PoolTimers();
+  for (int i = 0; i < 3; ++i) round();
+  EXPECT_EQ(CountThreadWindows(), windows);
+  EXPECT_EQ(CountGdiObjects(), gdi);
+  EXPECT_EQ(TTimer::RunningCount(), timers);
+  EXPECT_EQ(PoolTimers(), pool);
+}
+
+}  // namespace
+
+// ---- the combo boxes' gallery: drop-downs, MRU choices, a search, theme modes, the link menu ----
+
+#include "tests/components/controls/ComboGallery.h"
+
+namespace {
+
+TEST_F(LeaksTest, TheComboGalleryUsedAndFreedLeavesNoWindowsGdiObjectsOrTimers) {
+  const auto round = [] {
+    TComboGallery g = MakeComboGallery();
+    UseComboGallery(g);
+    FreeComboGallery(g);
+    Pump();
+  };
+  round();
+  const int windows = CountThreadWindows(), gdi = CountGdiObjects(), timers = TTimer::RunningCount(),
+            pool = PoolTimers();
+  for (int i = 0; i < 3; ++i) round();
+  EXPECT_EQ(CountThreadWindows(), windows);
+  EXPECT_EQ(CountGdiObjects(), gdi);
+  EXPECT_EQ(TTimer::RunningCount(), timers);
+  EXPECT_EQ(PoolTimers(), pool);
+}
+
+}  // namespace
+
 // ---- the picture dialogs: shown for real with a picture selected and previewed ----
 
 #include "classlib/visual/Dialogs.h"
