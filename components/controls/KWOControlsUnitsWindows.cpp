@@ -4,6 +4,7 @@
 #include "components/controls/KWOBaseCustomControl.h"
 #include "components/controls/KWOComboBox.h"
 #include "components/controls/KWOFileDialogs.h"
+#include "components/controls/KWOPictureDialogs.h"
 #include "components/controls/KWOFormDisplay.h"
 #include "components/controls/KWOCheckGroup.h"
 #include "components/controls/KWOGroupBox.h"
@@ -39,6 +40,8 @@ void registerClasses() {
   RegisterClasses({TKWOGroupBox::StaticClass(), TKWORadioGroup::StaticClass(), TKWOCheckGroup::StaticClass()});
   // Combo boxes.
   RegisterClasses({TKWOComboBox::StaticClass(), TKWOLabeledComboBox::StaticClass()});
+  // The picture dialogs.
+  RegisterClasses({TKWOOpenPictureDialog::StaticClass(), TKWOSavePictureDialog::StaticClass()});
   // The status bar and the panel controls its panels host.
   RegisterClasses({TKWOStatusBar::StaticClass(), TKWOStatusCustomPanel::StaticClass()});
 }

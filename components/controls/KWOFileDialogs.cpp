@@ -108,6 +108,7 @@ int TKWOOpenDialog::runWide(tagOFNW* record) {
   ofn.lpstrInitialDir = textOrNull(self->initialDir_);
   ofn.lpstrDefExt = textOrNull(self->defaultExt_);
   self->shownWide_ = true;
+  self->PrepareRecord(*record);
   const int result = self->dialogFunction_(record);
   if (result) {
     self->takeNames(self->buffer_.data(), static_cast<int>(size));

@@ -48,6 +48,8 @@ protected:
   bool DoExecuteUnicode(int (*dialogFunction)(tagOFNW*), HWND parent);
   // CDN_FILEOK asks OnCanClose with Files filled (and cleared afterwards); a refusal answers 1.
   std::intptr_t HookMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) override;
+  // The wide record just before it is shown (a derived dialog's template).
+  virtual void PrepareRecord(tagOFNW& /*record*/) {}
 
 private:
   static int runWide(tagOFNW* record);

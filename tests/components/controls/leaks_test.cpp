@@ -127,3 +127,52 @@ TEST_F(LeaksTest, TheComboGalleryUsedAndFreedLeavesNoWindowsGdiObjectsOrTimers) 
 }
 
 }  // namespace
+
+// ---- the picture dialogs: shown for real with a picture selected and previewed ----
+
+#include "classlib/visual/Dialogs.h"
+#include "components/controls/KWOPictureDialogs.h"
+#include "components/runtime/KWOFileStream.h"
+
+#include <commdlg.h>
+
+namespace {
+
+TEST_F(LeaksTest, ThePictureDialogShownSelectingAndPreviewingLeavesNoWindowsOrGdiObjects) {
+  wchar_t folder[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, folder);
+  const UnicodeString file(reinterpret_cast<const char16_t*>(folder) + std::u16string(u"kwo_leak_picture.bmp"));
+  {
+    TBitmap bitmap;
+    bitmap.SetSize(20, 10);
+    TMemoryStream stream;
+    bitmap.SaveToStream(&stream);
+    KWOWriteFileAtomically(file, std::string_view(static_cast<const char*>(stream.Memory()),
+                                                  static_cast<std::size_t>(stream.Size())));
+  }
+  Show();
+  const auto round = [&] {
+    TKWOOpenPictureDialog dialog(form_);
+    dialog.SetFileName(file);
+    dialog.OnShow = TNotifyEvent::FromFunction([&](TObject*) {
+      OFNOTIFYW notify{};
+      notify.hdr.code = CDN_SELCHANGE;
+      SendMessageW(dialog.Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notify));
+      TModalScript script;
+      script.Answer(mrOk);
+      dialog.Preview();
+      EXPECT_EQ(script.Shown().size(), 1u) << "the picture previewed";
+      PostMessageW(GetParent(dialog.Handle()), WM_COMMAND, IDCANCEL, 0);
+    });
+    dialog.Execute();
+    Pump();
+  };
+  round();
+  const int windows = CountThreadWindows(), gdi = CountGdiObjects();
+  for (int i = 0; i < 3; ++i) round();
+  EXPECT_EQ(CountThreadWindows(), windows);
+  EXPECT_EQ(CountGdiObjects(), gdi);
+  KWODeleteFile(file);
+}
+
+}  // namespace
