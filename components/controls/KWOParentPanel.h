@@ -85,6 +85,10 @@ protected:
   // With FormDispSupport, BackUpdate; else the control's handling.
   void CMKWOBackChanged(TMessage& message) override;
 
+  // For descendants that draw another face into the own bitmap: made when there is none, or dropped.
+  TBitmap* MakeOwnBack();
+  void FreeOwnBack() { back_.reset(); }
+
 private:
   IKWOBackground* formHost();
   // The host's background when FormDispSupport and it has a bitmap, else none.
