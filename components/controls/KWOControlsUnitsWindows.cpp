@@ -5,6 +5,7 @@
 #include "components/controls/KWOFileDialogs.h"
 #include "components/controls/KWOFormDisplay.h"
 #include "components/controls/KWOLabel.h"
+#include "components/controls/KWOPageControl.h"
 #include "components/controls/KWOScrollBox.h"
 #include "components/controls/KWOUnicodeControls.h"
 #include "components/controls/KWOButton.h"
@@ -30,6 +31,8 @@ void registerClasses() {
                    TKWORadioButton::StaticClass()});
   // Panels and labels.
   RegisterClasses({TKWOSimplePanel::StaticClass(), TKWOLabel::StaticClass()});
+  // Pages.
+  RegisterClasses({TKWOPageControl::StaticClass(), TKWOTabSheet::StaticClass(), TKWOTabControl::StaticClass()});
 }
 
 constexpr TKWOUnit kUnits[] = {
