@@ -200,7 +200,7 @@ void TKWOCustomSheetControl::changeActiveSheet(TKWOCustomSheet* sheet) {
   }
   if (saveResources_) CleanResources();
   if (OnChange && !busy(sheet)) OnChange(this);
-  GetChange(nullptr);
+  ShowPageChange();
 }
 
 void TKWOCustomSheetControl::InsertPage(TKWOCustomSheet* sheet, bool activate) {

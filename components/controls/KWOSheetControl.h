@@ -157,6 +157,8 @@ protected:
   // The veto of a page change; cancel comes in false.
   virtual void DoPageChange(TKWOCustomSheet* sheet, bool& cancel) = 0;
   virtual TKWOSheetClass GetSheetClass() const = 0;
+  // Shows a completed page change: a repaint (GetChange(none)); a descendant may repaint less.
+  virtual void ShowPageChange() { GetChange(nullptr); }
 
   void Loaded() override;
   void CreateParams(TCreateParams& params) override;

@@ -156,6 +156,8 @@ protected:
   bool IMLEmpty() override;
   void Notification(TComponent* component, TOperation operation) override;
 
+  // Only the strip (with the selected tab's overhang): the new page covers the rest.
+  void ShowPageChange() override;
   // The colour of the strip behind the tabs.
   TColor GetTabAreaColor();
   // One tab (the top of KWOTabControlPaint.cpp).

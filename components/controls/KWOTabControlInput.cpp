@@ -44,6 +44,19 @@ void TKWOCustomTabControl::UpdateTab(int index) {
   InvalidateRect(Handle(), &box, FALSE);
 }
 
+void TKWOCustomTabControl::ShowPageChange() {
+  // Rows may turn, and a strip not yet laid out has no rectangle: the whole control then.
+  if (multiLine_ || tabArea_.IsEmpty() || !HandleAllocated()) {
+    TKWOCustomSheetControl::ShowPageChange();
+    return;
+  }
+  if (!ChangesShow()) return;
+  TRect r = tabArea_;
+  r.Inflate(2, 2);
+  RECT box{r.Left, r.Top, r.Right, r.Bottom};
+  InvalidateRect(Handle(), &box, FALSE);
+}
+
 void TKWOCustomTabControl::addTimer() {
   if (scrollTimer_) return;
   scrollTimer_ = std::make_unique<TTimer>(nullptr);
