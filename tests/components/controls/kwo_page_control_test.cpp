@@ -429,6 +429,14 @@ TEST_F(ControlsTest, PageFormDataErrors) {
     TPagesForm form(nullptr);
     EXPECT_THROW(ReadComponentText(pagesText(bad), &form), EReadError) << bad;
   }
+  // The filled panel under the sheet: its caption's place.
+  TPagesForm form(nullptr);
+  EXPECT_THROW(ReadComponentText("object F: TPagesForm\r\n  object P: TKWOPageControl\r\n"
+                                 "    object S: TKWOTabSheet\r\n      Alignment = agMiddle\r\n    end\r\n"
+                                 "  end\r\nend\r\n",
+                                 &form),
+               EReadError);
+  EXPECT_EQ(form.ComponentCount(), 0) << "nothing half-made stays";
 }
 
 // A worker reads the active page directly and switches pages through Synchronize.
