@@ -5,15 +5,6 @@
 #include "components/runtime/KWOControlMessages.h"
 #include "components/runtime/KWOUtilsWindows.h"
 
-namespace {
-
-bool busy(const TComponent* c) {
-  const TComponentState state = c->ComponentState();
-  return state.Contains(csLoading) || state.Contains(csReading) || state.Contains(csDestroying);
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------------------------
 // TKWOTabSheet
 // ---------------------------------------------------------------------------------------------
@@ -118,7 +109,7 @@ bool TKWOPageControl::NextTab() { return moveTo(FindNextPage(ActiveSheet(), true
 bool TKWOPageControl::PrevTab() { return moveTo(FindNextPage(ActiveSheet(), false, true)); }
 
 void TKWOPageControl::DoPageChange(TKWOCustomSheet* sheet, bool& cancel) {
-  if (!busy(this)) {
+  if (!Busy(this)) {
     auto* page = static_cast<TKWOTabSheet*>(sheet);
     if (OnChangingEx) {
       OnChangingEx(this, page, cancel);

@@ -15,10 +15,6 @@ namespace {
 // The tab class's pane part.
 constexpr int kTabPane = 9;
 
-bool busy(const TComponent* c) {
-  const TComponentState state = c->ComponentState();
-  return state.Contains(csLoading) || state.Contains(csReading) || state.Contains(csDestroying);
-}
 
 }  // namespace
 
@@ -115,7 +111,12 @@ TKWOCustomSheetControl::~TKWOCustomSheetControl() {
   activeSheet_ = nullptr;
 }
 
-bool TKWOCustomSheetControl::quiet() const { return busy(this); }
+bool TKWOCustomSheetControl::Busy(const TComponent* c) {
+  const TComponentState state = c->ComponentState();
+  return state.Contains(csLoading) || state.Contains(csReading) || state.Contains(csDestroying);
+}
+
+bool TKWOCustomSheetControl::quiet() const { return Busy(this); }
 
 int TKWOCustomSheetControl::indexOf(const TKWOCustomSheet* sheet) const {
   const auto it = std::find(pages_.begin(), pages_.end(), sheet);
@@ -199,7 +200,7 @@ void TKWOCustomSheetControl::changeActiveSheet(TKWOCustomSheet* sheet) {
     syncActiveIndex();
   }
   if (saveResources_) CleanResources();
-  if (OnChange && !busy(sheet)) OnChange(this);
+  if (OnChange && !Busy(sheet)) OnChange(this);
   ShowPageChange();
 }
 

@@ -153,6 +153,9 @@ public:
   // The pages in page order, so that a form stores them so.
   void GetChildren(const TGetChildProc& proc, TComponent* root) override;
 
+  // A component being loaded, read or destroyed: no events, no activation.
+  static bool Busy(const TComponent* component);
+
 protected:
   // The veto of a page change; cancel comes in false.
   virtual void DoPageChange(TKWOCustomSheet* sheet, bool& cancel) = 0;

@@ -13,11 +13,6 @@
 
 namespace {
 
-bool busy(const TComponent* c) {
-  const TComponentState state = c->ComponentState();
-  return state.Contains(csLoading) || state.Contains(csReading) || state.Contains(csDestroying);
-}
-
 bool incompatible(TTabPosition position, TKWOTabStyle style) {
   return KWOTabsVertical(position) && (style == tsButtons || style == tsFlatButtons);
 }
@@ -493,7 +488,7 @@ void TKWOTabControl::SetTabIndex(int index) {
   // Within the strings, or -1 for none.
   index = std::clamp(index, -1, tabs_->Count() - 1);
   if (index == tabIndex_) return;
-  const bool quiet = busy(this);
+  const bool quiet = Busy(this);
   if (!quiet && OnChanging) {
     bool allow = true;
     OnChanging(this, allow);
