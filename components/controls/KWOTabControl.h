@@ -2,7 +2,7 @@
 // along one edge, in one scrolling row or in several rows, with a close button and two scroll
 // buttons; and TKWOTabControl, the strip over a list of strings without pages.
 //
-// Sources by concern: KWOTabControlLayout.cpp (properties, sizes, the layout pass; the arithmetic is
+// Sources by concern: KWOTabControl.cpp (properties, sizes, the layout pass; the arithmetic is
 // KWOTabControlRules), KWOTabControlPaint.cpp (the border, the strip, each tab in its style, the
 // buttons), KWOTabControlInput.cpp (mouse, keys, wheel, accelerators, focus, the scroll timer).
 //
@@ -21,6 +21,7 @@
 #include "components/controls/KWOTabControlRules.h"
 
 #include <memory>
+#include <span>
 #include <vector>
 
 KESTRUM_ENUM(THitTest, htAbove, htBelow, htNowhere, htOnItem, htOnButton, htOnIcon, htOnIndent, htOnLabel,
@@ -186,7 +187,7 @@ private:
   // The widths of all tabs for the layout, -1 for those that take no part.
   std::vector<int> tabWidths();
   bool countsTab(int index);
-  TKWOTabStrip strip(bool measure, const TRect& area);
+  TKWOTabStrip strip(const TRect& area, std::span<const int> widths);
   // The layout pass over area: measuring moves its far edge for rows; painting lays out, fills the
   // tab list and draws tabs and buttons.
   void drawTabs(TCanvas* canvas, TRect& area, bool measure);

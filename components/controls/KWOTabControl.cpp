@@ -394,7 +394,7 @@ void TKWOCustomTabControl::ScrollTabs(int delta) {
 // TKWOCustomTabControl: the layout pass
 // ---------------------------------------------------------------------------------------------
 
-TKWOTabStrip TKWOCustomTabControl::strip(bool measure, const TRect& area) {
+TKWOTabStrip TKWOCustomTabControl::strip(const TRect& area, std::span<const int> widths) {
   TKWOTabStrip s;
   s.Position = tabPosition_;
   s.MultiLine = multiLine_;
@@ -404,16 +404,18 @@ TKWOTabStrip TKWOCustomTabControl::strip(bool measure, const TRect& area) {
   s.TabHeight = GetIntTabHeight();
   s.Gap = GetTabGap();
   const bool vertical = KWOTabsVertical(tabPosition_);
-  s.Limit = multiLine_ ? (vertical ? area.Bottom : area.Right) : GetButtonAreaStart();
+  const int length = vertical ? ClientHeight() : ClientWidth();
+  s.Limit = multiLine_ ? (vertical ? area.Bottom : area.Right)
+                       : KWOButtonAreaStart(length, false, options_.Contains(toCloseButton), KWOTabsWidth(widths, s.Gap));
   s.FirstTab = firstTab_;
   s.CurrentTab = GetTabIndex();
-  (void)measure;
   return s;
 }
 
 void TKWOCustomTabControl::drawTabs(TCanvas* canvas, TRect& area, bool measure) {
-  const TKWOTabStrip s = strip(measure, area);
+  // Each tab measured once for the whole pass.
   const std::vector<int> widths = tabWidths();
+  const TKWOTabStrip s = strip(area, widths);
   if (!measure && canvas && !Transparent() && !(IsThemed() && IsNotOpaque())) {
     canvas->Brush()->SetStyle(bsSolid);
     canvas->Brush()->SetColor(GetTabAreaColor());
@@ -440,7 +442,7 @@ void TKWOCustomTabControl::drawTabs(TCanvas* canvas, TRect& area, bool measure) 
   if (selected) DrawTab(current, *selected, true);
   if (!multiLine_) {
     if (options_.Contains(toCloseButton)) DrawButton(tbkClose);
-    if (CanScroll(tbkNone)) {
+    if (!tabList_.empty() && KWOTabsWidth(widths, s.Gap) > s.Limit) {
       DrawButton(tbkScrollBack);
       DrawButton(tbkScrollForward);
     }
