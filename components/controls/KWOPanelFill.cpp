@@ -64,28 +64,26 @@ HPALETTE TKWOCustomPanelFill::GetPalette() { return GetFillObject()->GetPalette(
 
 void TKWOCustomPanelFill::CreateBack(bool force) {
   if (!HandleAllocated()) return;
-  TBitmap* back = nullptr;
   if (GetTransparent()) {
-    // What lies behind the panel, kept only to pass the effects on: the parent panel's rule.
+    // What lies behind the panel, kept only to pass the effects on to the children, which apply them:
+    // the parent panel's rule.
     TKWOCustomParentPanel::CreateBack(force);
-    back = OwnBackBitmap();
-    if (!back) return;
-  } else {
-    TKWOFillObject* fill = GetFillObject();
-    if (fill->GetEmpty()) {
-      FreeOwnBack();
-      return;
-    }
-    const bool fresh = OwnBackBitmap() == nullptr;
-    back = MakeOwnBack();
-    const TRect client = ClientRect();
-    // A gradient stretches over the whole panel, so it is drawn again at every size.
-    if (!fresh && !force && fill->Style() != sfGradient && client.Right <= back->Width() &&
-        client.Bottom <= back->Height())
-      return;
-    back->SetSize(Width(), Height());
-    fill->FillCanvas(back->Canvas(), TRect(0, 0, back->Width(), back->Height()), Color());
+    return;
   }
+  TKWOFillObject* fill = GetFillObject();
+  if (fill->GetEmpty()) {
+    FreeOwnBack();
+    return;
+  }
+  const bool fresh = OwnBackBitmap() == nullptr;
+  TBitmap* back = MakeOwnBack();
+  const TRect client = ClientRect();
+  // A gradient stretches over the whole panel, so it is drawn again at every size.
+  if (!fresh && !force && fill->Style() != sfGradient && client.Right <= back->Width() &&
+      client.Bottom <= back->Height())
+    return;
+  back->SetSize(Width(), Height());
+  fill->FillCanvas(back->Canvas(), TRect(0, 0, back->Width(), back->Height()), Color());
   back->SetPixelFormat(pf24bit);
   if (TKWOBitmapEffectObject* effects = GetBackFX()) effects->Draw(back);
 }

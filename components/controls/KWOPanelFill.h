@@ -5,8 +5,8 @@
 // The bitmap. An opaque panel keeps one while its fill has something to draw; it is rebuilt when the
 // client area outgrows it and, for a gradient (which stretches over the whole panel), on every size
 // change. A transparent panel keeps the background behind it only to pass its bitmap effects on
-// (PassBackFX), as the parent panel does. The effects (GetBackFX) are applied to whatever bitmap was
-// drawn.
+// (PassBackFX), as the parent panel does (the children apply the effects). The effects (GetBackFX) are
+// applied to the drawn fill.
 //
 // A gradient panel's children repaint their backgrounds after each resize (CM_COLORCHANGED), since
 // what lies behind them changed with the size.
@@ -46,7 +46,7 @@ public:
 
   // Only with a window. Opaque: dropped for an empty fill, else the fill drawn over the whole panel
   // in Color (without force, and for anything but a gradient, only when the client area outgrew the
-  // bitmap). Transparent: the parent panel's. Then the effects applied to the bitmap.
+  // bitmap), then the effects applied to it. Transparent: the parent panel's.
   void CreateBack(bool force) override;
 
   // Nothing inside an update bracket. The caption's change: a rotated caption needs a TrueType font

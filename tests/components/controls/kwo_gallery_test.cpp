@@ -16,10 +16,7 @@ class GalleryTest : public ControlsTest {};
 TEST_F(GalleryTest, GalleryMatchesTheReviewedImage) {
   TGallery g = MakeGallery();
   HoverGallery(g);
-  for (int i = 0; i < 10; ++i) {
-    Pump();
-    Sleep(20);
-  }
+  Pump(200);
   HideCaret(nullptr);
   const RgbImage actual = CaptureClientOnceShown(g.Form->Handle());
   const bool themed = KWOUseThemeMode(false, ttmPlatform) != ttmNone;
@@ -58,10 +55,7 @@ namespace {
 TEST_F(GalleryTest, ButtonsGalleryMatchesTheReviewedImage) {
   SetCursorPos(5, 5);
   TButtonsGallery g = MakeButtonsGallery();
-  for (int i = 0; i < 5; ++i) {
-    Pump();
-    Sleep(20);
-  }
+  Pump(100);
   const RgbImage actual = CaptureClientOnceShown(g.Form->Handle());
   const bool themed = KWOUseThemeMode(false, ttmPlatform) != ttmNone;
   const std::string name = themed ? "controls_buttons_gallery_themed" : "controls_buttons_gallery";
@@ -73,6 +67,15 @@ TEST_F(GalleryTest, ButtonsGalleryMatchesTheReviewedImage) {
 
 }  // namespace
 
+// ---- the panels' gallery: simple panels, a parent panel's image, group boxes, groups, labels ----
+
+#include "tests/components/controls/PanelsGallery.h"
+
+namespace {
+
+TEST_F(GalleryTest, PanelsGalleryMatchesTheReviewedImage) {
+  SetCursorPos(5, 5);
+  TPanelsGallery g = MakePanelsGallery();
 // ---- the page controls' gallery ----
 
 #include "tests/components/controls/PagesGallery.h"
@@ -88,6 +91,8 @@ TEST_F(GalleryTest, PagesGalleryMatchesTheReviewedImage) {
   }
   const RgbImage actual = CaptureClientOnceShown(g.Form->Handle());
   const bool themed = KWOUseThemeMode(false, ttmPlatform) != ttmNone;
+  const std::string name = themed ? "controls_panels_gallery_themed" : "controls_panels_gallery";
+  FreePanelsGallery(g);
   const std::string name = themed ? "pages_gallery_themed" : "pages_gallery";
   FreePagesGallery(g);
   EXPECT_EQ(CompareWithReviewedImage(actual, std::string(KESTRUM_TOP) + "/tests/components/controls/" + name + ".png",
