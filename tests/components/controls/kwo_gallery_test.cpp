@@ -76,6 +76,21 @@ namespace {
 TEST_F(GalleryTest, PanelsGalleryMatchesTheReviewedImage) {
   SetCursorPos(5, 5);
   TPanelsGallery g = MakePanelsGallery();
+  for (int i = 0; i < 5; ++i) {
+    Pump();
+    Sleep(20);
+  }
+  const RgbImage actual = CaptureClientOnceShown(g.Form->Handle());
+  const bool themed = KWOUseThemeMode(false, ttmPlatform) != ttmNone;
+  const std::string name = themed ? "controls_panels_gallery_themed" : "controls_panels_gallery";
+  FreePanelsGallery(g);
+  EXPECT_EQ(CompareWithReviewedImage(actual, std::string(KESTRUM_TOP) + "/tests/components/controls/" + name + ".png",
+                                     BesideTheProgram(name + ".actual.png")),
+            "");
+}
+
+}  // namespace
+
 // ---- the page controls' gallery ----
 
 #include "tests/components/controls/PagesGallery.h"
@@ -91,8 +106,6 @@ TEST_F(GalleryTest, PagesGalleryMatchesTheReviewedImage) {
   }
   const RgbImage actual = CaptureClientOnceShown(g.Form->Handle());
   const bool themed = KWOUseThemeMode(false, ttmPlatform) != ttmNone;
-  const std::string name = themed ? "controls_panels_gallery_themed" : "controls_panels_gallery";
-  FreePanelsGallery(g);
   const std::string name = themed ? "pages_gallery_themed" : "pages_gallery";
   FreePagesGallery(g);
   EXPECT_EQ(CompareWithReviewedImage(actual, std::string(KESTRUM_TOP) + "/tests/components/controls/" + name + ".png",

@@ -99,6 +99,10 @@ TEST_F(LeaksTest, ThePanelsGalleryUsedAndFreedLeavesNoWindowsGdiObjectsOrTimers)
   EXPECT_EQ(CountGdiObjects(), gdi);
   EXPECT_EQ(TTimer::RunningCount(), timers);
   EXPECT_EQ(PoolTimers(), pool);
+}
+
+}  // namespace
+
 // ---- the page controls' gallery: switched, hidden, closed, scrolled by the timer, the tab menu ----
 
 #include "tests/components/controls/PagesGallery.h"
