@@ -10,6 +10,7 @@
 #include "components/controls/KWOGroupBox.h"
 #include "components/controls/KWORadioGroup.h"
 #include "components/controls/KWOLabel.h"
+#include "components/controls/KWOPageControl.h"
 #include "components/controls/KWOScrollBox.h"
 #include "components/controls/KWOUnicodeControls.h"
 #include "components/controls/KWOButton.h"
@@ -41,6 +42,8 @@ void registerClasses() {
   RegisterClasses({TKWOComboBox::StaticClass(), TKWOLabeledComboBox::StaticClass()});
   // The picture dialogs.
   RegisterClasses({TKWOOpenPictureDialog::StaticClass(), TKWOSavePictureDialog::StaticClass()});
+  // Pages.
+  RegisterClasses({TKWOPageControl::StaticClass(), TKWOTabSheet::StaticClass(), TKWOTabControl::StaticClass()});
 }
 
 constexpr TKWOUnit kUnits[] = {
