@@ -478,8 +478,6 @@ void reportCombos() {
 
 // ---- pages ----
 
-namespace {
-
 // 32 rows of 10 controls (5 labels, 5 edits) on parent.
 void fillRows(TForm* form, TWinControl* parent) {
   for (int r = 0; r < 32; ++r) {
