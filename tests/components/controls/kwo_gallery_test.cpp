@@ -16,10 +16,7 @@ class GalleryTest : public ControlsTest {};
 TEST_F(GalleryTest, GalleryMatchesTheReviewedImage) {
   TGallery g = MakeGallery();
   HoverGallery(g);
-  for (int i = 0; i < 10; ++i) {
-    Pump();
-    Sleep(20);
-  }
+  Pump(200);
   HideCaret(nullptr);
   const RgbImage actual = CaptureClientOnceShown(g.Form->Handle());
   const bool themed = KWOUseThemeMode(false, ttmPlatform) != ttmNone;
@@ -58,10 +55,7 @@ namespace {
 TEST_F(GalleryTest, ButtonsGalleryMatchesTheReviewedImage) {
   SetCursorPos(5, 5);
   TButtonsGallery g = MakeButtonsGallery();
-  for (int i = 0; i < 5; ++i) {
-    Pump();
-    Sleep(20);
-  }
+  Pump(100);
   const RgbImage actual = CaptureClientOnceShown(g.Form->Handle());
   const bool themed = KWOUseThemeMode(false, ttmPlatform) != ttmNone;
   const std::string name = themed ? "controls_buttons_gallery_themed" : "controls_buttons_gallery";
