@@ -51,10 +51,8 @@ void TqzALed::CreateLedBitmap() {
 }
 
 void TqzALed::drawPhase() {
-  if (Parent() != nullptr && Parent()->HandleAllocated())
-    Repaint();
-  else
-    Invalidate();
+  if (Parent() != nullptr && Parent()->HandleAllocated()) Repaint();
+  else Invalidate();
 }
 
 void TqzALed::SetToTrueColor() {
@@ -97,15 +95,11 @@ void TqzALed::ChangeValue(bool value) {
 
 void TqzALed::ChangeBlink(bool value) {
   if (blink_ == value) return;
-  if (value_)
-    SetToTrueColor();
-  else
-    SetToFalseColor();
+  if (value_) SetToTrueColor();
+  else SetToFalseColor();
   blink_ = value;
-  if (blink_ && value_)
-    SetLedTimer();
-  else
-    ResetLedTimer();
+  if (blink_ && value_) SetLedTimer();
+  else ResetLedTimer();
 }
 
 void TqzALed::ChangeStyle(TLEDStyle value) {

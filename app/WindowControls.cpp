@@ -30,9 +30,7 @@ void SetOnChange(TControl* control, const TNotifyEvent& handler) {
   GetPropInfo(control, "OnChange")->Access->SetMethod(control, TMethodValue(handler));
 }
 
-int ActivePageIndex(TControl* pageControl) {
-  return static_cast<int>(GetOrdProp(pageControl, "ActivePageIndex"));
-}
+int ActivePageIndex(TControl* pageControl) { return static_cast<int>(GetOrdProp(pageControl, "ActivePageIndex")); }
 
 void SetActivePageIndex(TControl* pageControl, int index) { SetOrdProp(pageControl, "ActivePageIndex", index); }
 

@@ -37,10 +37,8 @@ void disableTree(TWinControl* control) {
   control->SetEnabled(false);
   for (int i = 0; i < control->ControlCount(); ++i) {
     TControl* child = control->Controls(i);
-    if (auto* windowed = dynamic_cast<TWinControl*>(child))
-      disableTree(windowed);
-    else
-      child->SetEnabled(false);
+    if (auto* windowed = dynamic_cast<TWinControl*>(child)) disableTree(windowed);
+    else child->SetEnabled(false);
   }
 }
 

@@ -35,8 +35,8 @@ TMainForm* MainForm = nullptr;
 void RegisterProgramClasses() {
   RegisterClasses({TMainForm::StaticClass(), TZ83AdcChannelFrame::StaticClass(), TqzALed::StaticClass(),
                    TVxVersionInfo::StaticClass(), TShape::StaticClass(), TBevel::StaticClass(),
-                   TComboBox::StaticClass(), TButton::StaticClass(), TEdit::StaticClass(),
-                   TPopupMenu::StaticClass(), TMenuItem::StaticClass()});
+                   TComboBox::StaticClass(), TButton::StaticClass(), TEdit::StaticClass(), TPopupMenu::StaticClass(),
+                   TMenuItem::StaticClass()});
 }
 
 namespace {
@@ -168,8 +168,8 @@ void TMainForm::layOut() {
   const TRect workArea = workAreaOf(HandleAllocated() ? Handle() : nullptr);
   int minWidth = designMinWidth + frameAllowance;
   if (GetSystemMetrics(SM_CYSCREEN) >= MinScreenHeight) {
-    const int height = WindowHeight(GetSystemMetrics(SM_CYCAPTION), designMinHeight,
-                                    GetSystemMetrics(SM_CYDLGFRAME), workArea.Height());
+    const int height = WindowHeight(GetSystemMetrics(SM_CYCAPTION), designMinHeight, GetSystemMetrics(SM_CYDLGFRAME),
+                                    workArea.Height());
     Constraints()->SetMinHeight(height);
     SetHeight(height);
     minWidth = WindowMinWidth(designMinWidth, frameAllowance, MultimeterKWOSimplePanel->Width(),
@@ -203,7 +203,8 @@ void TMainForm::layOut() {
     }
     MultimeterKWOSimplePanel->SetWidth(MultimeterKWOSimplePanel->Width() + bar);
     MultimeterKWOSimplePanel->SetLeft((MultimeterKWOTabSheet->Width() - MultimeterKWOSimplePanel->Width()) / 2);
-    AdcIndividualParsKWOScrollBox->VertScrollBar()->SetRange(AdcIndividualParsKWOSimplePanel->Constraints()->MinHeight());
+    AdcIndividualParsKWOScrollBox->VertScrollBar()->SetRange(
+        AdcIndividualParsKWOSimplePanel->Constraints()->MinHeight());
   }
 }
 
@@ -213,10 +214,8 @@ void TMainForm::switchTracingOff(TWinControl* control) {
   for (int i = 0; i < control->ControlCount(); ++i) {
     TControl* child = control->Controls(i);
     TKWO3DCaption* caption = nullptr;
-    if (auto* button = dynamic_cast<TKWOButton*>(child))
-      caption = button->FontFX();
-    else if (auto* check = dynamic_cast<TKWOCheckBox*>(child))
-      caption = check->Font3D();
+    if (auto* button = dynamic_cast<TKWOButton*>(child)) caption = button->FontFX();
+    else if (auto* check = dynamic_cast<TKWOCheckBox*>(child)) caption = check->Font3D();
     else if ((groupBox && groupBox->IsInstance(child)) || (radioGroup && radioGroup->IsInstance(child)))
       if (const TPropInfo* prop = ClassOf(child)->FindProperty("CaptionFont3D"))
         caption = dynamic_cast<TKWO3DCaption*>(prop->Access->GetObject(child));
@@ -293,9 +292,8 @@ void TMainForm::OnStartInitDevicesThread(TMessage& message) {
     return;
   }
   // Until the thread reports that it runs, or has already ended.
-  waitUntil([this] {
-    return initStarted_.load(std::memory_order_acquire) || initEnded_.load(std::memory_order_acquire);
-  });
+  waitUntil(
+      [this] { return initStarted_.load(std::memory_order_acquire) || initEnded_.load(std::memory_order_acquire); });
   CanPostInit.store(1, std::memory_order_release);
 }
 
@@ -456,21 +454,20 @@ void TMainForm::AcfFilterFreqmeterKWOComboBoxChange(TObject*) {
 void TMainForm::DoNothing(TObject*) {}
 
 void TMainForm::FormMouseWheelDown(TObject*, TShiftState, TPoint mousePos, bool& handled) {
-  auto* box = dynamic_cast<TKWOScrollBox*>(FindDragTarget(mousePos, true));
-  if (box == nullptr || (GetWindowLongW(box->Handle(), GWL_STYLE) & WS_VSCROLL) == 0) return;
-  TControlScrollBar* bar = AdcIndividualParsKWOScrollBox->VertScrollBar();
-  bar->SetPosition(bar->Position() + 1);
-  AdcIndividualParsKWOScrollBox->Update();
-  handled = true;
+  handled = scrollRows(mousePos, 1) || handled;
 }
 
 void TMainForm::FormMouseWheelUp(TObject*, TShiftState, TPoint mousePos, bool& handled) {
+  handled = scrollRows(mousePos, -1) || handled;
+}
+
+bool TMainForm::scrollRows(TPoint mousePos, int step) {
   auto* box = dynamic_cast<TKWOScrollBox*>(FindDragTarget(mousePos, true));
-  if (box == nullptr || (GetWindowLongW(box->Handle(), GWL_STYLE) & WS_VSCROLL) == 0) return;
+  if (box == nullptr || (GetWindowLongW(box->Handle(), GWL_STYLE) & WS_VSCROLL) == 0) return false;
   TControlScrollBar* bar = AdcIndividualParsKWOScrollBox->VertScrollBar();
-  bar->SetPosition(bar->Position() - 1);
+  bar->SetPosition(bar->Position() + step);
   AdcIndividualParsKWOScrollBox->Update();
-  handled = true;
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -490,7 +487,8 @@ LRESULT CALLBACK dialogWndProc(HWND window, UINT msg, WPARAM wParam, LPARAM lPar
                                  TSize(dialog.right - dialog.left, dialog.bottom - dialog.top));
     SetWindowPos(window, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  return old != nullptr ? CallWindowProcW(old, window, msg, wParam, lParam) : DefWindowProcW(window, msg, wParam, lParam);
+  return old != nullptr ? CallWindowProcW(old, window, msg, wParam, lParam)
+                        : DefWindowProcW(window, msg, wParam, lParam);
 }
 
 }  // namespace

@@ -263,6 +263,8 @@ private:
   void waitUntil(F&& done);
   void closeIfDeferred();
   void layOut();
+  // The wheel over a scroll box that shows its vertical bar moves the rows by step; whether it did.
+  bool scrollRows(TPoint mousePos, int step);
   void switchTracingOff(TWinControl* control);
   TControl* viewControl(TViewControl control);
   void reportBox(const AnsiString& text, const AnsiString& caption);

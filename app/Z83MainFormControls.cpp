@@ -74,7 +74,8 @@ void TMainForm::UpdateChannelCaptions(int index) {
 void TMainForm::UpdateAllChannelsCheckBox() {
   std::array<bool, ChannelRows> enabled{};
   for (int i = 0; i < ChannelRows; ++i)
-    enabled[static_cast<std::size_t>(i)] = AdcChannelFrames[static_cast<std::size_t>(i)]->ChannelNumberKWOCheckBox->Checked();
+    enabled[static_cast<std::size_t>(i)] =
+        AdcChannelFrames[static_cast<std::size_t>(i)]->ChannelNumberKWOCheckBox->Checked();
   const TGroupCheckState state = AllChannelsState(ComboItemIndex(CommonInputConnectionModeKWOComboBox), enabled);
   AllChannelsKWOCheckBox->SetState(static_cast<TCheckBoxState>(state));
 }
@@ -153,7 +154,8 @@ void TMainForm::InputRangeKWOComboBoxChange(TObject*) {
   StopMainThread();
   std::array<int, ChannelRows> ranges{};
   for (int i = 0; i < ChannelRows; ++i)
-    ranges[static_cast<std::size_t>(i)] = ComboItemIndex(AdcChannelFrames[static_cast<std::size_t>(i)]->InputRangeKWOComboBox);
+    ranges[static_cast<std::size_t>(i)] =
+        ComboItemIndex(AdcChannelFrames[static_cast<std::size_t>(i)]->InputRangeKWOComboBox);
   SetComboItemIndex(CommonInputRangeKWOComboBox,
                     CommonItemIndex(ComboItemIndex(CommonInputConnectionModeKWOComboBox), ranges));
 }
@@ -290,8 +292,7 @@ void TMainForm::ModulesComboBoxChange(TObject*) {
   const TGuard guard(UpdatingControls);
   if (!guard) return;
   const int index = ModulesComboBox->ItemIndex();
-  const AnsiString serial =
-      index >= 0 && index < MaxModules ? AnsiString(ModuleState.SerialList[index]) : AnsiString();
+  const AnsiString serial = index >= 0 && index < MaxModules ? AnsiString(ModuleState.SerialList[index]) : AnsiString();
   if (!ModuleChoiceChanged(Caption(), serial)) return;
   StopMainThread();
   PostStartInitMessage(1, false);
@@ -303,8 +304,9 @@ void TMainForm::ModulesComboBoxChange(TObject*) {
 
 void TMainForm::updateStartButtonState() {
   const auto committed = [](TWinControl* edit) { return edit->Font()->Color() == clBlack; };
-  StartMultimeterKWOSpeedButton->SetEnabled(StartButtonEnabled(
-      committed(AdcRateKWOEdit), committed(SignalAmpltudeGeneratorKWOEdit), committed(SignalFrequencyGeneratorKWOEdit)));
+  StartMultimeterKWOSpeedButton->SetEnabled(StartButtonEnabled(committed(AdcRateKWOEdit),
+                                                               committed(SignalAmpltudeGeneratorKWOEdit),
+                                                               committed(SignalFrequencyGeneratorKWOEdit)));
 }
 
 void TMainForm::CommonKWOEditChange(TObject* sender) {
@@ -370,8 +372,8 @@ AnsiString TMainForm::SettingsFilePath() const {
 }
 
 bool TMainForm::CreateDefaultIniFile(const AnsiString& fileName) {
-  return ::CreateDefaultIniFile(IniFile, fileName,
-                                [this](const AnsiString& text, const AnsiString& caption) { reportBox(text, caption); });
+  return ::CreateDefaultIniFile(
+      IniFile, fileName, [this](const AnsiString& text, const AnsiString& caption) { reportBox(text, caption); });
 }
 
 TModuleSettings TMainForm::settingsFromControls() {
@@ -400,10 +402,8 @@ bool TMainForm::SaveIniFile(const AnsiString& fileName) {
   app.Top = Top();
   app.Left = Left();
   const int index = ModulesComboBox->ItemIndex();
-  if (index >= 0 && index < MaxModules)
-    app.Serial = AnsiString(ModuleState.SerialList[index]);
-  else
-    app.Serial = std::nullopt;
+  if (index >= 0 && index < MaxModules) app.Serial = AnsiString(ModuleState.SerialList[index]);
+  else app.Serial = std::nullopt;
   TModuleSaveFields fields;
   fields.Rate = AdcRateKWOEdit->Enabled();
   fields.Dac = {Dac1ValueKWOEdit->Enabled(), Dac2ValueKWOEdit->Enabled()};

@@ -24,9 +24,9 @@
 #include "classlib/visual/StdCtrls.h"
 #include "classlib/visual/Timers.h"
 #include "components/controls/KWOButton.h"
-#include "components/controls/KWOFileDialogs.h"
 #include "components/controls/KWOCheckBox.h"
 #include "components/controls/KWOControlsUnits.h"
+#include "components/controls/KWOFileDialogs.h"
 #include "components/controls/KWOLabel.h"
 #include "components/controls/KWOScrollBox.h"
 #include "components/controls/KWOSimplePanel.h"
@@ -83,26 +83,65 @@ protected:
 TEST_F(MainFormTest, TheFormFilesAreReadWithEveryComponentBound) {
   auto* form = new TMainForm(Application);
   MainForm = form;
-  for (TComponent* c : std::initializer_list<TComponent*>{
-           form->SelectedModuleKWOSimplePanel, form->ModuleDetectionKWOGroupBox, form->ModulesComboBox,
-           form->FindDeviceKWOButton, form->ModuleStatusLed, form->Bevel3, form->GeneratorStatusLed,
-           form->MultimeterStatusLed, form->StartMultimeterKWOSimplePanel, form->StartMultimeterKWOSpeedButton,
-           form->AdcFlashLed, form->SaveIniSettingKWOGroupBox, form->AutoSaveSettingsKWOCheckBox,
-           form->SaveSettingsButton, form->MainKWOSimplePanel, form->MainKWOPageControl, form->MultimeterKWOTabSheet,
-           form->MultimeterKWOSimplePanel, form->AdcStreamKWOSimplePanel, form->AdcGroupParsKWOGroupBox,
-           form->ChannelCommonParsKWOSimplePanel, form->AllChannelsKWOCheckBox,
-           form->CommonInputConnectionModeKWOComboBox, form->CommonInputRangeKWOComboBox,
-           form->CommonComputationMethodKWOComboBox, form->CommonParsKWOSimplePanel, form->AdcRateKWOEdit,
-           form->KadrRateKWOLabel, form->AcquisitionTimeKWOSimplePanel, form->AcquisitionTimeKWOLabel,
-           form->ComputationInfoKWOSimplePanel, form->ComputationModeLabKWOLabel, form->AmplitudeTypeLabKWOLabel,
-           form->AmplitudeKindLabKWOLabel, form->AdcIndividualParsKWOGroupBox, form->AdcIndividualParsKWOScrollBox,
-           form->AdcIndividualParsKWOSimplePanel, form->DacAndEquipmentKWOSimplePanel, form->DacSamplesKWOGroupBox,
-           form->Dac1ValueKWOEdit, form->Dac2ValueKWOEdit, form->EquipmentKWOSimplePanel, form->GeneratorKWOGroupBox,
-           form->SignalAmpltudeGeneratorKWOEdit, form->SignalAmpltudeGeneratorLabKWOLabel,
-           form->SignalFrequencyGeneratorKWOEdit, form->VoltmeterKWOGroupBox, form->CorrectionFactorsKWOTabSheet,
-           form->VerificationKWOTabSheet, form->AutoCalibrationKWOTabSheet, form->RebootDeviceMenuItem,
-           form->SaveDefaultSettings, form->SaveCurrentSettings, form->AboutProgram, form->ApplicationExit,
-           form->VxVersionInfo, form->OpenFileKWOOpenDialog, form->SaveFileKWOSaveDialog, form->PopupMenu()})
+  for (TComponent* c : std::initializer_list<TComponent*>{form->SelectedModuleKWOSimplePanel,
+                                                          form->ModuleDetectionKWOGroupBox,
+                                                          form->ModulesComboBox,
+                                                          form->FindDeviceKWOButton,
+                                                          form->ModuleStatusLed,
+                                                          form->Bevel3,
+                                                          form->GeneratorStatusLed,
+                                                          form->MultimeterStatusLed,
+                                                          form->StartMultimeterKWOSimplePanel,
+                                                          form->StartMultimeterKWOSpeedButton,
+                                                          form->AdcFlashLed,
+                                                          form->SaveIniSettingKWOGroupBox,
+                                                          form->AutoSaveSettingsKWOCheckBox,
+                                                          form->SaveSettingsButton,
+                                                          form->MainKWOSimplePanel,
+                                                          form->MainKWOPageControl,
+                                                          form->MultimeterKWOTabSheet,
+                                                          form->MultimeterKWOSimplePanel,
+                                                          form->AdcStreamKWOSimplePanel,
+                                                          form->AdcGroupParsKWOGroupBox,
+                                                          form->ChannelCommonParsKWOSimplePanel,
+                                                          form->AllChannelsKWOCheckBox,
+                                                          form->CommonInputConnectionModeKWOComboBox,
+                                                          form->CommonInputRangeKWOComboBox,
+                                                          form->CommonComputationMethodKWOComboBox,
+                                                          form->CommonParsKWOSimplePanel,
+                                                          form->AdcRateKWOEdit,
+                                                          form->KadrRateKWOLabel,
+                                                          form->AcquisitionTimeKWOSimplePanel,
+                                                          form->AcquisitionTimeKWOLabel,
+                                                          form->ComputationInfoKWOSimplePanel,
+                                                          form->ComputationModeLabKWOLabel,
+                                                          form->AmplitudeTypeLabKWOLabel,
+                                                          form->AmplitudeKindLabKWOLabel,
+                                                          form->AdcIndividualParsKWOGroupBox,
+                                                          form->AdcIndividualParsKWOScrollBox,
+                                                          form->AdcIndividualParsKWOSimplePanel,
+                                                          form->DacAndEquipmentKWOSimplePanel,
+                                                          form->DacSamplesKWOGroupBox,
+                                                          form->Dac1ValueKWOEdit,
+                                                          form->Dac2ValueKWOEdit,
+                                                          form->EquipmentKWOSimplePanel,
+                                                          form->GeneratorKWOGroupBox,
+                                                          form->SignalAmpltudeGeneratorKWOEdit,
+                                                          form->SignalAmpltudeGeneratorLabKWOLabel,
+                                                          form->SignalFrequencyGeneratorKWOEdit,
+                                                          form->VoltmeterKWOGroupBox,
+                                                          form->CorrectionFactorsKWOTabSheet,
+                                                          form->VerificationKWOTabSheet,
+                                                          form->AutoCalibrationKWOTabSheet,
+                                                          form->RebootDeviceMenuItem,
+                                                          form->SaveDefaultSettings,
+                                                          form->SaveCurrentSettings,
+                                                          form->AboutProgram,
+                                                          form->ApplicationExit,
+                                                          form->VxVersionInfo,
+                                                          form->OpenFileKWOOpenDialog,
+                                                          form->SaveFileKWOSaveDialog,
+                                                          form->PopupMenu()})
     EXPECT_NE(c, nullptr);
   // Events bound by name.
   EXPECT_TRUE(form->OnClose);
