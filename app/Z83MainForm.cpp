@@ -24,15 +24,19 @@
 #include "components/controls/KWOButton.h"
 #include "components/controls/KWOCheckBox.h"
 #include "components/controls/KWOFileDialogs.h"
+#include "components/controls/KWOGroupBox.h"
 #include "components/controls/KWOLabel.h"
+#include "components/controls/KWORadioGroup.h"
 #include "components/controls/KWOScrollBox.h"
 #include "components/controls/KWOSimplePanel.h"
 #include "components/controls/KWOSpeedButton.h"
 #include "components/graphics/KWO3DCaption.h"
+#include "components/memo/QuendaMemoUnitWindows.h"
 
 TMainForm* MainForm = nullptr;
 
 void RegisterProgramClasses() {
+  QdStartMemoUnit();  // the memo's classes, for the hidden pages
   RegisterClasses({TMainForm::StaticClass(), TZ83AdcChannelFrame::StaticClass(), TqzALed::StaticClass(),
                    TVxVersionInfo::StaticClass(), TShape::StaticClass(), TBevel::StaticClass(),
                    TComboBox::StaticClass(), TButton::StaticClass(), TEdit::StaticClass(), TPopupMenu::StaticClass(),
@@ -209,16 +213,17 @@ void TMainForm::layOut() {
 }
 
 void TMainForm::switchTracingOff(TWinControl* control) {
-  static const TClass groupBox = GetClass("TKWOGroupBox");
-  static const TClass radioGroup = GetClass("TKWORadioGroup");
   for (int i = 0; i < control->ControlCount(); ++i) {
     TControl* child = control->Controls(i);
     TKWO3DCaption* caption = nullptr;
-    if (auto* button = dynamic_cast<TKWOButton*>(child)) caption = button->FontFX();
-    else if (auto* check = dynamic_cast<TKWOCheckBox*>(child)) caption = check->Font3D();
-    else if ((groupBox && groupBox->IsInstance(child)) || (radioGroup && radioGroup->IsInstance(child)))
-      if (const TPropInfo* prop = ClassOf(child)->FindProperty("CaptionFont3D"))
-        caption = dynamic_cast<TKWO3DCaption*>(prop->Access->GetObject(child));
+    if (auto* button = dynamic_cast<TKWOButton*>(child))
+      caption = button->FontFX();
+    else if (auto* check = dynamic_cast<TKWOCheckBox*>(child))
+      caption = check->Font3D();
+    else if (auto* group = dynamic_cast<TKWOGroupBox*>(child))
+      caption = group->CaptionFont3D();
+    else if (auto* radios = dynamic_cast<TKWORadioGroup*>(child))
+      caption = radios->CaptionFont3D();
     if (caption != nullptr) caption->SetTracing(0);
     if (auto* windowed = dynamic_cast<TWinControl*>(child)) switchTracingOff(windowed);
   }
@@ -452,6 +457,7 @@ void TMainForm::AcfFilterFreqmeterKWOComboBoxChange(TObject*) {
 }
 
 void TMainForm::DoNothing(TObject*) {}
+void TMainForm::DoNothingWithIndex(TObject*, int) {}
 
 void TMainForm::FormMouseWheelDown(TObject*, TShiftState, TPoint mousePos, bool& handled) {
   handled = scrollRows(mousePos, 1) || handled;
@@ -795,8 +801,8 @@ void TMainForm::Publish(TPublisher<TMainForm>& p) {
   p.Handler("ComputationModeLabKWOLabelDblClick", &TMainForm::DoNothing);
   p.Handler("AmplitudeTypeLabKWOLabelDblClick", &TMainForm::DoNothing);
   p.Handler("AmplitudeKindLabKWOLabelDblClick", &TMainForm::DoNothing);
-  p.Handler("GeneratorChannelStateKWORadioGroupChange", &TMainForm::DoNothing);
-  p.Handler("GeneratorLoadKWORadioGroupChange", &TMainForm::DoNothing);
-  p.Handler("AcDcVoltmeterModeKWORadioGroupChange", &TMainForm::DoNothing);
-  p.Handler("EnaAutoCalibrationKWOCheckGroupChange", &TMainForm::DoNothing);
+  p.Handler("GeneratorChannelStateKWORadioGroupChange", &TMainForm::DoNothingWithIndex);
+  p.Handler("GeneratorLoadKWORadioGroupChange", &TMainForm::DoNothingWithIndex);
+  p.Handler("AcDcVoltmeterModeKWORadioGroupChange", &TMainForm::DoNothingWithIndex);
+  p.Handler("EnaAutoCalibrationKWOCheckGroupChange", &TMainForm::DoNothingWithIndex);
 }

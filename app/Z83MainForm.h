@@ -209,6 +209,7 @@ public:
   void MainKWOPageControlChangingEx(TObject* sender, TWinControl* newPage, bool& cancel);
   void AcfFilterFreqmeterKWOComboBoxChange(TObject* sender);
   void DoNothing(TObject* sender);
+  void DoNothingWithIndex(TObject* sender, int buttonIndex);  // the button groups' OnChange
   void DialogShow(TObject* sender);
   void DialogClose(TObject* sender);
 

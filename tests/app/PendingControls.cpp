@@ -50,66 +50,6 @@ public:
 
 void TKWOComboBox::Publish(TPublisher<TKWOComboBox>&) {}
 
-// ---- TKWOGroupBox: an etched frame with its caption ----
-class TKWOGroupBox : public TCustomPanel {
-  KESTRUM_CLASS(TKWOGroupBox, TCustomPanel)
-
-public:
-  explicit TKWOGroupBox(TComponent* owner) : TCustomPanel(owner) {
-    SetBevelOuter(TBevelCut::bvNone);
-    SetParentColor(true);
-  }
-
-protected:
-  void CreateParams(TCreateParams& params) override {
-    TCustomPanel::CreateParams(params);
-    params.Style |= WS_CLIPCHILDREN;  // children are not painted over
-  }
-  void Paint() override {
-    TCanvas* c = Canvas();
-    c->Brush()->SetColor(Color());
-    c->FillRect(ClientRect());
-    RECT frame{0, 7, Width(), Height()};
-    DrawEdge(c->Handle(), &frame, EDGE_ETCHED, BF_RECT);
-    c->Font()->Assign(Font());
-    c->TextOut(8, 0, Caption());
-  }
-};
-
-void TKWOGroupBox::Publish(TPublisher<TKWOGroupBox>& p) {
-  p.Property("Caption", &TKWOGroupBox::Caption, &TKWOGroupBox::SetCaption);
-}
-
-// ---- TKWORadioGroup, TKWOCheckGroup: a group box with items ----
-class TKWORadioGroup : public TKWOGroupBox {
-  KESTRUM_CLASS(TKWORadioGroup, TKWOGroupBox)
-
-public:
-  explicit TKWORadioGroup(TComponent* owner) : TKWOGroupBox(owner), items_(std::make_unique<TStringList>()) {}
-  TStrings* Items() const { return items_.get(); }
-  void SetItems(TStrings* value) { items_->Assign(value); }
-  int ItemIndex = -1;
-  TNotifyEvent OnChange;
-
-private:
-  std::unique_ptr<TStringList> items_;
-};
-
-void TKWORadioGroup::Publish(TPublisher<TKWORadioGroup>& p) {
-  p.Property("Items", &TKWORadioGroup::Items, &TKWORadioGroup::SetItems);
-  p.Property("ItemIndex", &TKWORadioGroup::ItemIndex).Default(-1);
-  p.Property("OnChange", &TKWORadioGroup::OnChange);
-}
-
-class TKWOCheckGroup : public TKWORadioGroup {
-  KESTRUM_CLASS(TKWOCheckGroup, TKWORadioGroup)
-
-public:
-  explicit TKWOCheckGroup(TComponent* owner) : TKWORadioGroup(owner) {}
-};
-
-void TKWOCheckGroup::Publish(TPublisher<TKWOCheckGroup>&) {}
-
 // ---- TKWOTabSheet and TKWOPageControl: sheets under a strip of tabs ----
 class TKWOTabSheet : public TCustomPanel {
   KESTRUM_CLASS(TKWOTabSheet, TCustomPanel)
@@ -217,8 +157,7 @@ void TKWOPageControl::Publish(TPublisher<TKWOPageControl>& p) {
 
 // Registered before the program reads its forms.
 const bool registered = [] {
-  RegisterClasses({TKWOEdit::StaticClass(), TKWOComboBox::StaticClass(), TKWOGroupBox::StaticClass(),
-                   TKWORadioGroup::StaticClass(), TKWOCheckGroup::StaticClass(), TKWOTabSheet::StaticClass(),
+  RegisterClasses({TKWOEdit::StaticClass(), TKWOComboBox::StaticClass(), TKWOTabSheet::StaticClass(),
                    TKWOPageControl::StaticClass()});
   return true;
 }();
