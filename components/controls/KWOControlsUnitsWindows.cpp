@@ -2,6 +2,7 @@
 #include "components/controls/KWOControlsUnits.h"
 
 #include "components/controls/KWOBaseCustomControl.h"
+#include "components/controls/KWOComboBox.h"
 #include "components/controls/KWOFileDialogs.h"
 #include "components/controls/KWOFormDisplay.h"
 #include "components/controls/KWOCheckGroup.h"
@@ -35,6 +36,8 @@ void registerClasses() {
   RegisterClasses({TKWOSimplePanel::StaticClass(), TKWOLabel::StaticClass()});
   // Group boxes and button groups.
   RegisterClasses({TKWOGroupBox::StaticClass(), TKWORadioGroup::StaticClass(), TKWOCheckGroup::StaticClass()});
+  // Combo boxes.
+  RegisterClasses({TKWOComboBox::StaticClass(), TKWOLabeledComboBox::StaticClass()});
 }
 
 constexpr TKWOUnit kUnits[] = {

@@ -11,12 +11,14 @@
 //   - buttons: 100 speed buttons, 200 push buttons and 200 check boxes against 300 of the class
 //     library's TButton and 200 TCheckBox, made, shown and first painted; SetState on a row's 32
 //     check boxes, painted, against TCheckBox::SetState; the START road (press and release until
-//     repainted, SetPressed(false) until repainted).
+//     repainted, SetPressed(false) until repainted);
 //   - panels and groups: 50 simple panels, each with 4 labels, 2 group boxes and a radio group of 3
 //     (550 controls with the groups' buttons), against the same of the class library's TPanel, TLabel
 //     and TRadioButton, made, shown and first painted; 23 transparent labels over a parent panel's
 //     back bitmap repainted, against the same labels opaque; ArrangeButtons of 32 items in 4 columns
-//     and a caption-font change of 12 group boxes, timed.
+//     and a caption-font change of 12 group boxes, timed;
+//   - combo boxes: 200 TKWOComboBox (csDropDownList, 6 items, ItemHeight 18) against 200 of the class
+//     library's TComboBox, made, shown and first painted; a drop-down opened until its list is painted.
 //   wine build/windows/tests/components/controls/components_controls_report.exe
 #include "tests/classlib/visual/ControlsTestUtil.h"
 #include "tests/classlib/visual/TimedReport.h"
@@ -28,6 +30,7 @@
 #include "components/controls/KWOPanel.h"
 #include "tests/components/controls/ButtonsGallery.h"
 #include "tests/components/controls/PanelsGallery.h"
+#include "tests/components/controls/ComboGallery.h"
 
 #include "classlib/visual/StdCtrls.h"
 
@@ -311,6 +314,26 @@ TForm* makeGroupsForm(bool ours) {
   return form;
 }
 
+// ---- combo boxes ----
+
+// A form of 200 combo boxes, 10 x 20 of 96 x 24 pixels, as the rows place them, made by make.
+TForm* makeCombosForm(const std::function<TCustomComboBox*(TForm*)>& make) {
+  auto* form = new TForm(nullptr);
+  form->SetBounds(0, 0, 1000, 560);
+  for (int i = 0; i < 200; ++i) {
+    TCustomComboBox* c = make(form);
+    c->SetParent(form);
+    c->SetBounds((i % 10) * 98, (i / 10) * 26, 96, 24);
+    c->SetStyle(csDropDownList);
+    c->SetItemHeight(18);
+    for (const char* item : {" 10.0B ", "  2.5B", "0.625B", "0.156B", "DC", "AC"}) c->Items()->Add(item);
+    c->SetItemIndex(i % 6);
+  }
+  form->Show();
+  Settle();
+  return form;
+}
+
 // A parent panel holding an image and 23 labels over it, transparent (copying the panel's back
 // bitmap) or opaque.
 TForm* makeLabelsForm(bool transparent) {
@@ -414,6 +437,40 @@ void reportPanels() {
   }
 }
 
+void reportCombos() {
+  const auto ours = [](TForm* form) -> TCustomComboBox* { return new TKWOComboBox(form); };
+  const auto theirs = [](TForm* form) -> TCustomComboBox* { return new TComboBox(form); };
+  double bestOurs = 1e9, bestTheirs = 1e9;
+  for (int run = 0; run < 10; ++run) {
+    TForm* a = nullptr;
+    TForm* b = nullptr;
+    bestOurs = std::min(bestOurs, TimeOnce([&] { a = makeCombosForm(ours); }));
+    bestTheirs = std::min(bestTheirs, TimeOnce([&] { b = makeCombosForm(theirs); }));
+    delete a;
+    delete b;
+    Settle();
+  }
+  std::printf("%-32s %9.3f ms\n%-32s %9.3f ms\n  ratio ours/TComboBox %.3f\n", "BM_ComboBoxesMade_ours/200",
+              bestOurs * 1e3, "BM_ComboBoxesMade_TComboBox/200", bestTheirs * 1e3, bestOurs / bestTheirs);
+
+  // One drop-down opened until its list is painted, then closed.
+  TComboGallery g = MakeComboGallery();
+  TKWOCustomComboBox* combo = g.Combos[0];
+  double open = 1e9;
+  for (int run = 0; run < 25; ++run) {
+    open = std::min(open, TimeOnce([&] {
+                      combo->SetDroppedDown(true);
+                      UpdateWindow(combo->ListHandle());
+                      Settle();
+                    }));
+    combo->SetDroppedDown(false);
+    Settle();
+  }
+  std::printf("A drop-down opened until its list is painted: %.3f ms\n", open * 1e3);
+  FreeComboGallery(g);
+  Settle();
+}
+
 }  // namespace
 
 int main() {
@@ -512,6 +569,7 @@ int main() {
   }
   reportButtons();
   reportPanels();
+  reportCombos();
   KWOEndControls();
   return 0;
 }

@@ -76,14 +76,32 @@ namespace {
 TEST_F(GalleryTest, PanelsGalleryMatchesTheReviewedImage) {
   SetCursorPos(5, 5);
   TPanelsGallery g = MakePanelsGallery();
-  for (int i = 0; i < 5; ++i) {
-    Pump();
-    Sleep(20);
-  }
+  Pump(100);
   const RgbImage actual = CaptureClientOnceShown(g.Form->Handle());
   const bool themed = KWOUseThemeMode(false, ttmPlatform) != ttmNone;
   const std::string name = themed ? "controls_panels_gallery_themed" : "controls_panels_gallery";
   FreePanelsGallery(g);
+  EXPECT_EQ(CompareWithReviewedImage(actual, std::string(KESTRUM_TOP) + "/tests/components/controls/" + name + ".png",
+                                     BesideTheProgram(name + ".actual.png")),
+            "");
+}
+
+}  // namespace
+
+// ---- the combo boxes' and link labels' gallery ----
+
+#include "tests/components/controls/ComboGallery.h"
+
+namespace {
+
+TEST_F(GalleryTest, ComboGalleryMatchesTheReviewedImage) {
+  TComboGallery g = MakeComboGallery();
+  Pump(100);
+  HideCaret(nullptr);
+  const RgbImage actual = CaptureClientOnceShown(g.Form->Handle());
+  const bool themed = KWOUseThemeMode(false, ttmPlatform) != ttmNone;
+  const std::string name = themed ? "combo_gallery_themed" : "combo_gallery";
+  FreeComboGallery(g);
   EXPECT_EQ(CompareWithReviewedImage(actual, std::string(KESTRUM_TOP) + "/tests/components/controls/" + name + ".png",
                                      BesideTheProgram(name + ".actual.png")),
             "");

@@ -102,3 +102,28 @@ TEST_F(LeaksTest, ThePanelsGalleryUsedAndFreedLeavesNoWindowsGdiObjectsOrTimers)
 }
 
 }  // namespace
+
+// ---- the combo boxes' gallery: drop-downs, MRU choices, a search, theme modes, the link menu ----
+
+#include "tests/components/controls/ComboGallery.h"
+
+namespace {
+
+TEST_F(LeaksTest, TheComboGalleryUsedAndFreedLeavesNoWindowsGdiObjectsOrTimers) {
+  const auto round = [] {
+    TComboGallery g = MakeComboGallery();
+    UseComboGallery(g);
+    FreeComboGallery(g);
+    Pump();
+  };
+  round();
+  const int windows = CountThreadWindows(), gdi = CountGdiObjects(), timers = TTimer::RunningCount(),
+            pool = PoolTimers();
+  for (int i = 0; i < 3; ++i) round();
+  EXPECT_EQ(CountThreadWindows(), windows);
+  EXPECT_EQ(CountGdiObjects(), gdi);
+  EXPECT_EQ(TTimer::RunningCount(), timers);
+  EXPECT_EQ(PoolTimers(), pool);
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+// The label a control carries beside itself, and the piece of the control that keeps it there.
+//
+// TKWOBoundLabel is a link label owned by its control, named "SubLabel" and marked as a
+// sub-component: the control places it (Left and Top are not the label's to set) and streams its
+// properties with its own as "SubLabel". A label whose size is set (Width, Height, without AutoSize)
+// or that sized itself to its text (with AutoSize, or with a FocusControl, which a bound label has
+// from the start) sends CMKWOBOUNDLABELCHANGE to its control, which places it again.
+//
+// TKWOBoundLabelHost is what a control that carries such a label holds: whether it has one, where
+// (LabelPosition, LabelSpacing, LabelSync) and the label itself. The control calls it from the
+// handlers named below; it places the label after every move or resize of either (not while the
+// control is loading or reading), and keeps the label on the control's parent with the control's
+// visibility, enabled state and reading direction.
+#pragma once
+
+#include "components/controls/KWOBoundLabelRules.h"
+#include "components/controls/KWOSimpleLabel.h"
+
+class TKWOBoundLabel : public TKWOCustomSimpleLabel {
+  KESTRUM_CLASS(TKWOBoundLabel, TKWOCustomSimpleLabel)
+
+public:
+  // Owned by its control (owner): "SubLabel", agCenterLeft, the control's name as its caption.
+  explicit TKWOBoundLabel(TComponent* owner);
+
+  void SetBounds(int left, int top, int width, int height) override;
+
+protected:
+  // The text's size, then the control told.
+  void CorrectBounds() override;
+
+private:
+  void tellOwner(bool onlyWithWindow);
+  // FocusControl is stored only when it is not the control the label belongs to.
+  bool isNotParent() const { return FocusControl() != Owner(); }
+};
+
+class TKWOBoundLabelHost {
+public:
+  // host is the control that carries the label; the host outlives this object.
+  explicit TKWOBoundLabelHost(TWinControl* host) : host_(host) {}
+  TKWOBoundLabelHost(const TKWOBoundLabelHost&) = delete;
+  TKWOBoundLabelHost& operator=(const TKWOBoundLabelHost&) = delete;
+
+  bool HasLabel() const { return label_ != nullptr; }
+  // true makes the label (owned by the host, the host its focus control) and places it; false
+  // frees it.
+  void SetHasLabel(bool value);
+  TKWOBoundLabel* EditLabel() const { return label_; }
+
+  TLabelPosition LabelPosition() const { return position_; }
+  // Without a label nothing is kept; with one, stored and the label placed.
+  void SetLabelPosition(TLabelPosition value);
+  int LabelSpacing() const { return spacing_; }
+  void SetLabelSpacing(int value);
+  bool LabelSync() const { return sync_; }
+  // Turning it on turns the label's AutoSize off.
+  void SetLabelSync(bool value);
+
+  // Moves the label beside the host by the placement table (KWOBoundLabelBounds); nothing without
+  // a label or while the host is loading or reading.
+  void PlaceLabel();
+
+  // ---- what the host calls ----
+  // From DefineProperties: "SubLabel", the label's properties as a list, while it has a label.
+  void DefineProperties(TFiler* filer);
+  // After its SetBounds, Loaded and on CMKWOBOUNDLABELCHANGE.
+  void HostMoved() { PlaceLabel(); }
+  // After its SetParent: the label on the same parent, shown.
+  void HostParentChanged();
+  // After CM_VISIBLECHANGED, CM_ENABLEDCHANGED, CM_BIDIMODECHANGED.
+  void HostVisibleChanged();
+  void HostEnabledChanged();
+  void HostBiDiModeChanged();
+  // Before its SetName at design time: a caption that is empty or the old name takes the new name.
+  void HostRenaming(const AnsiString& newName);
+  // From its Notification: a freed label is forgotten.
+  void Notification(TComponent* component, TOperation operation);
+
+private:
+  void readLabel(TReader* reader);
+  void writeLabel(TWriter* writer);
+
+  TWinControl* host_;
+  TKWOBoundLabel* label_ = nullptr;
+  TLabelPosition position_ = lpAbove;
+  int spacing_ = 3;
+  bool sync_ = false;
+  bool placing_ = false;
+};
