@@ -40,16 +40,6 @@ void TKWOEdit::Publish(TPublisher<TKWOEdit>& p) {
   p.Property("OnMouseExit", &TKWOEdit::OnMouseExit);
 }
 
-// ---- TKWOComboBox: a drop-down list ----
-class TKWOComboBox : public TComboBox {
-  KESTRUM_CLASS(TKWOComboBox, TComboBox)
-
-public:
-  explicit TKWOComboBox(TComponent* owner) : TComboBox(owner) { SetStyle(csDropDownList); }
-};
-
-void TKWOComboBox::Publish(TPublisher<TKWOComboBox>&) {}
-
 // ---- TKWOTabSheet and TKWOPageControl: sheets under a strip of tabs ----
 class TKWOTabSheet : public TCustomPanel {
   KESTRUM_CLASS(TKWOTabSheet, TCustomPanel)
@@ -157,8 +147,7 @@ void TKWOPageControl::Publish(TPublisher<TKWOPageControl>& p) {
 
 // Registered before the program reads its forms.
 const bool registered = [] {
-  RegisterClasses({TKWOEdit::StaticClass(), TKWOComboBox::StaticClass(), TKWOTabSheet::StaticClass(),
-                   TKWOPageControl::StaticClass()});
+  RegisterClasses({TKWOEdit::StaticClass(), TKWOTabSheet::StaticClass(), TKWOPageControl::StaticClass()});
   return true;
 }();
 
