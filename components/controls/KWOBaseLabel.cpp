@@ -2,6 +2,7 @@
 #include "components/controls/KWOBaseLabel.h"
 
 #include "classlib/core/WinApi.h"
+#include "components/graphics/KWOCaptionLayout.h"
 #include "components/runtime/KWOApplication.h"
 #include "components/runtime/KWOSysInfo.h"
 
@@ -185,4 +186,23 @@ void TKWOBaseLabel::CMHintShow(TCMHintShow& message) {
 void TKWOBaseLabel::CMTextChanged(TMessage&) {
   CorrectBounds();
   InvalidateControl();
+}
+
+std::uint32_t TKWOBaseLabel::TextFlags() const {
+  std::uint32_t flags = KWOLabelOptionsFlags(Options());
+  if (BiDiMode() != bdLeftToRight) flags |= DT_RTLREADING;
+  if (!MultiLine()) flags |= DT_SINGLELINE;
+  return flags;
+}
+
+bool TKWOBaseLabel::PrepareTextOut(TCanvas* canvas, std::uint32_t& flags) const {
+  flags |= KWOAlignmentTextFormat(Alignment()) | DT_EXPANDTABS | DT_WORDBREAK;
+  if (!ShowAccelChar()) flags |= DT_NOPREFIX;
+  canvas->Brush()->SetColor(Color());
+  canvas->Font()->SetColor(Font()->Color());
+  if (!TwinklePhase()) {
+    if (TwinkleColor() == clNone) return false;
+    canvas->Font()->SetColor(TwinkleColor());
+  }
+  return true;
 }

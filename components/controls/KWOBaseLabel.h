@@ -80,6 +80,12 @@ protected:
   virtual void CorrectBounds() {}
   // Brings the font's quality in line with Antialiased; whether it changed.
   bool CheckAntiAliasedState();
+  // The text flags of the options, the reading direction and the line mode, for measuring and painting.
+  std::uint32_t TextFlags() const;
+  // Completes the flags of a painted text (alignment, tabs, word breaks, accelerators) and gives the
+  // canvas the label's colours; false in the twinkle's hidden phase without a twinkle colour, when
+  // nothing is drawn.
+  bool PrepareTextOut(TCanvas* canvas, std::uint32_t& flags) const;
   // While set, CM_FONTCHANGED does not call FontChange.
   bool fontChanging_ = false;
   // Set while a label paints, so that painting does not nest.

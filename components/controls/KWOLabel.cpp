@@ -29,13 +29,6 @@ TKWOCustomLabel::~TKWOCustomLabel() {
 
 bool TKWOCustomLabel::GetEmpty() { return Transparent() && GetLabelText().IsEmpty() && bevel_->Extent() == 0; }
 
-std::uint32_t TKWOCustomLabel::textFlags() const {
-  std::uint32_t flags = KWOLabelOptionsFlags(Options());
-  if (BiDiMode() != bdLeftToRight) flags |= DT_RTLREADING;
-  if (!MultiLine()) flags |= DT_SINGLELINE;
-  return flags;
-}
-
 void TKWOCustomLabel::Paint() {
   if (painting_ || ComponentState().Contains(csLoading)) return;
   if (GetEmpty()) {
@@ -60,20 +53,13 @@ void TKWOCustomLabel::Paint() {
     clip = r;
     styles << dtClip;
   }
-  std::uint32_t flags = textFlags();
+  std::uint32_t flags = TextFlags();
   if (!AutoSize() && KWOLabelAlignsTextRect(fontFX_->Angle(), fontFX_->Tracing(), Alignment())) {
     TRect aligned;
     KWOAlignTextRect(Alignment(), text, fontFX_.get(), r, Font(), MultiLine(), ShowAccelChar(), flags, aligned);
     r = aligned;
   }
-  flags |= KWOAlignmentTextFormat(Alignment()) | DT_EXPANDTABS | DT_WORDBREAK;
-  if (!ShowAccelChar()) flags |= DT_NOPREFIX;
-  canvas->Brush()->SetColor(Color());
-  canvas->Font()->SetColor(Font()->Color());
-  if (!TwinklePhase()) {
-    if (TwinkleColor() == clNone) return;
-    canvas->Font()->SetColor(TwinkleColor());
-  }
+  if (!PrepareTextOut(canvas, flags)) return;
   KWODrawTextExt(canvas, UnicodeString(text), fontFX_.get(), r, flags, styles,
                  styles.Contains(dtClip) ? &clip : nullptr);
 }
@@ -83,7 +69,7 @@ void TKWOCustomLabel::CorrectBounds() {
   TRect r = ClientRect();
   // The bevel's extent on every side: the margin grows right and bottom by twice it.
   KWODrawTextCalcExt(Canvas(), UnicodeString(GetLabelText()), fontFX_.get(), r, Font(), MultiLine(), ShowAccelChar(),
-                     TKWOTextMargin(bevel_->Extent() - 1), textFlags());
+                     TKWOTextMargin(bevel_->Extent() - 1), TextFlags());
   SetBounds(Left(), Top(), r.Width(), r.Height());
 }
 

@@ -39,7 +39,6 @@ protected:
   void CorrectBounds() override;
 
 private:
-  std::uint32_t textFlags() const;
   void fontFXChange(TObject* sender) { FontChange(sender); }
 
   std::unique_ptr<TKWOBevel> bevel_;

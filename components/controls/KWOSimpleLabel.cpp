@@ -169,13 +169,6 @@ void TKWOCustomSimpleLabel::Loaded() {
   if (useAsJump_) SetJumpMode(kKWOJumpURL);
 }
 
-std::uint32_t TKWOCustomSimpleLabel::textFlags() const {
-  std::uint32_t flags = KWOLabelOptionsFlags(Options());
-  if (BiDiMode() != bdLeftToRight) flags |= DT_RTLREADING;
-  if (!MultiLine()) flags |= DT_SINGLELINE;
-  return flags;
-}
-
 void TKWOCustomSimpleLabel::Paint() {
   if (painting_ || ComponentState().Contains(csLoading)) return;
   if (GetEmpty()) {
@@ -189,20 +182,13 @@ void TKWOCustomSimpleLabel::Paint() {
   canvas->Font()->Assign(Font());
   if (!Transparent()) FillControl();
   TRect r = ClientRect();
-  std::uint32_t flags = textFlags();
+  std::uint32_t flags = TextFlags();
   if (MultiLine() && Alignment() >= agCenterLeft) {
     TRect aligned;
     KWOAlignTextRect(Alignment(), text, font3D_.get(), r, Font(), true, ShowAccelChar(), flags, aligned);
     r = aligned;
   }
-  flags |= KWOAlignmentTextFormat(Alignment()) | DT_EXPANDTABS | DT_WORDBREAK;
-  if (!ShowAccelChar()) flags |= DT_NOPREFIX;
-  canvas->Brush()->SetColor(Color());
-  canvas->Font()->SetColor(Font()->Color());
-  if (!TwinklePhase()) {
-    if (TwinkleColor() == clNone) return;
-    canvas->Font()->SetColor(TwinkleColor());
-  }
+  if (!PrepareTextOut(canvas, flags)) return;
   KWODrawTextExt(canvas, UnicodeString(text), font3D_.get(), r, flags, {Enabled() ? dtEnabled : dtDisabled}, nullptr);
 }
 
@@ -212,6 +198,6 @@ void TKWOCustomSimpleLabel::CorrectBounds() {
   if (!AutoSize() && !FocusControl()) return;
   TRect r = ClientRect();
   KWODrawTextCalcExt(Canvas(), UnicodeString(GetLabelText()), font3D_.get(), r, Font(), MultiLine(), ShowAccelChar(),
-                     TKWOTextMargin(-1), textFlags());
+                     TKWOTextMargin(-1), TextFlags());
   SetBounds(Left(), Top(), r.Width(), r.Height());
 }

@@ -86,7 +86,6 @@ protected:
   void CMHintShow(TCMHintShow& message) override;
 
 private:
-  std::uint32_t textFlags() const;
   void font3DChange(TObject* sender) { FontChange(sender); }
   void setUnderline(bool on);
   void readUseAsJump(TReader* reader);

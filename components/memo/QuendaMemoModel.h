@@ -384,6 +384,15 @@ public:
   void VScroll(int code, int pos);
   void HScroll(int code, int pos);
 
+  // ---- Keyboard and mouse state (the input logic, QdMemoInput) ----
+  // Blanks between the paragraph's end and the caret (none in the text yet).
+  void SetPendingBlanks(int count) { pendingBlanks_ = std::max(count, 0); }
+  // The caret's absolute x kept across vertical moves; INT32_MIN: unset.
+  int RememberedX() const { return rememberedX_; }
+  void SetRememberedX(int x) { rememberedX_ = x; }
+  // The selection is a stream selection again (its ends kept).
+  void EndColumnBlock() { columnBlock_ = false; }
+
   // The caret reference, the find's selection (TQuendaMemoCore hooks).
   int GetCaretPos() const override { return caret_->Pos(); }
   void SelectFound(int caretPos, int selLength) override;

@@ -87,6 +87,7 @@ TQuendaMemoU::TQuendaMemoU(TComponent* owner)
       specUnderline_(std::make_unique<TPen>()), altFont_(std::make_unique<TFont>()),
       backgroundBmp_(std::make_unique<TPicture>()) {
   attachWindow();
+  makeInput();
   endOfTextMark_->SetColor(clRed);
   rightLinePen_->SetColor(clGray);
   rightLinePen_->SetStyle(psDot);

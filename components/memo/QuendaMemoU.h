@@ -13,6 +13,9 @@
 #include "classlib/visual/Controls.h"
 #include "classlib/visual/Graphics.h"
 #include "components/memo/QdFormatThreadWindows.h"
+#include "components/memo/QdMemoInput.h"
+#include "components/memo/QdMemoInputWindows.h"
+#include "components/memo/QdMemoPainterWindows.h"
 #include "components/memo/QdsCollapseHandlerU.h"
 #include "components/memo/QuendaMemoModel.h"
 #include "components/memo/QuendaMemoUStrings.h"
@@ -103,6 +106,29 @@ public:
   // Keeps the view in step with the new size (no blank space below the last line).
   void SetBounds(int left, int top, int width, int height) override;
 
+  // ---- Painting, keyboard and mouse (QuendaMemoUPaint, QuendaMemoUInput) ----
+  // The keyboard and mouse logic and the painter of this memo.
+  TqdMemoInput* Input() const { return input_.get(); }
+  TqdMemoPainter* Painter() const { return painter_.get(); }
+  // The context number of the last context click (0: none); an OnContext handler may clear it to
+  // keep the context menu of a right click closed.
+  int ContextNumber() const { return input_->Context(); }
+  void SetContextNumber(int value) { input_->SetContext(value); }
+  // The column block as text (empty without one).
+  UnicodeString SelectedBlockText();
+  // The command tests of the edit actions.
+  bool CanCut() const { return input_->CanCut(); }
+  bool CanCopy() const { return input_->CanCopy(); }
+  bool CanPaste() const { return input_->CanPaste(); }
+  bool CanDelete() const { return input_->CanDelete(); }
+  bool CanSelectAll() const { return input_->CanSelectAll(); }
+  // A click on a highlighted run with a context number: the number and the run's offsets.
+  TqdContextEvent OnContext;
+  // After the memo's own handling of a press.
+  TMouseEvent OnAfterMouseDown;
+  // The built-in menu as it opens (sender: the menu).
+  TNotifyEvent OnInternalPopup;
+
   // Message subscribers (the gutter) are told qdeMessage before the memo handles each of its window
   // messages and qdeAfterMessage after it, in subscription order. While told qdeMessage, one may
   // set CurrentMessage().Result to qdKeepMessage: the memo then does not handle the message.
@@ -137,6 +163,32 @@ protected:
   void WMGetTextLength(TMessage& message) override;
   void WMSetText(TMessage& message) override;
 
+  // ---- Painting, keyboard and mouse (QuendaMemoUPaint, QuendaMemoUInput) ----
+  // Paints through the painter; WM_ERASEBKGND is swallowed (every pixel is painted).
+  void Paint() override;
+  void WMPaint(TWMPaint& message) override;
+  void WMEraseBkgnd(TWMEraseBkgnd& message) override;
+  // Keys and characters go to the input logic after the events (OnKeyDown, OnKeyPress).
+  void KeyDown(std::uint16_t& key, TShiftState shift) override;
+  void KeyUp(std::uint16_t& key, TShiftState shift) override;
+  void KeyPress(char& key) override;
+  void WMChar(TWMKey& message) override;
+  void WMIMEChar(TMessage& message) override;
+  // The composition window at the caret in the memo's font, then the platform's handling.
+  void WMIMEStartComposition(TMessage& message) override;
+  void WMGetDlgCode(TMessage& message) override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  void DblClick() override;
+  bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
+  // The right arrow over the left margin's line selection.
+  void WMSetCursor(TWMSetCursor& message) override;
+  void WMCut(TMessage& message) override;
+  void WMCopy(TMessage& message) override;
+  void WMPaste(TMessage& message) override;
+  void WMUndo(TMessage& message) override;
+
   // IqdFormatClient: the memo's part.
   void StoreUpdateMode(TqdUpdateMode mode) override { TQuendaMemoModel::SetUpdateMode(mode); }
   bool FormatPending() const override;
@@ -162,6 +214,22 @@ private:
   // Tells the message subscribers event; stops when the memo is destroyed (destroyed is the flag of
   // the calling message frame).
   void notifyMessageSubscribers(TqdEvent event, const bool& destroyed);
+
+  // ---- Painting, keyboard and mouse ----
+  class TInputHost;
+  struct TInputHostDeleter {
+    void operator()(TInputHost* host) const;
+  };
+  void makeInput();
+  TqdPaintStyle paintStyle();
+  TqdMemoMenu* builtInMenu();
+  void internalPopup(TObject* sender);
+  std::unique_ptr<TInputHost, TInputHostDeleter> inputHost_;
+  std::unique_ptr<TqdMemoInput> input_;
+  std::unique_ptr<TqdMemoPainter> painter_;
+  std::unique_ptr<TqdMemoMenu> menu_;
+  LOGFONTW paintedFont_{};
+  LOGFONTW paintedAltFont_{};
 
   TBorderStyle borderStyle_ = bsSingle;
   TScrollStyle scrollBars_ = ssVertical;

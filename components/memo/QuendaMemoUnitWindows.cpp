@@ -3,6 +3,7 @@
 
 #include "classlib/core/WinApi.h"
 #include "classlib/visual/Forms.h"
+#include "components/memo/QuendaGutterU.h"
 #include "components/memo/QuendaMemoU.h"
 
 void QdStartMemoUnit() {
@@ -10,6 +11,7 @@ void QdStartMemoUnit() {
   if (started) return;
   started = true;
   TQuendaMemoU::RegisterMemoClasses();
+  TQuendaGutterU::RegisterGutterClass();
   if (!Screen) return;
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   const struct {

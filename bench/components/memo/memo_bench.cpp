@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "components/memo/ParagraphFormat.h"
+#include "components/memo/QdMemoInput.h"
 #include "components/memo/QuendaHighlighterU.h"
 #include "tests/components/memo/MemoBenchText.h"
 #include "tests/components/memo/MemoTestSupport.h"
@@ -438,6 +439,61 @@ void BM_Find_u16find(benchmark::State& state) {
 }
 BENCHMARK(BM_Find_u16find)->Arg(kFull)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
+// Random keys through the memo's keyboard logic in the middle of the text: moves in four
+// directions, Home and End, typed letters and Backspace (as many as letters, so the text stays
+// the same size), each with the caret update and scrolling into view.
+constexpr std::uint16_t kKeyScript[] = {qvkRight, qvkDown, 'a', qvkLeft, qvkUp, 'b', qvkEnd, qvkBack,
+                                        qvkHome,  qvkDown, 'c', qvkRight, qvkBack, qvkUp, qvkBack, qvkRight};
+
+void BM_Keys_ours(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  TBenchModel b(lines, true);
+  TqdMemoInput input(b.memo);
+  b.memo.setSelStart(b.memo.getParsOffset(lines / 2) + 5);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const std::uint16_t key = kKeyScript[i++ % std::size(kKeyScript)];
+    if (key >= 'a') {
+      input.KeyPress(static_cast<char16_t>(key));
+    } else {
+      std::uint16_t k = key;
+      input.KeyDown(k, 0);
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Keys_ours)->Arg(kFull)->Repetitions(3)->Unit(benchmark::kMicrosecond);
+
+// The same keys on the lines as strings with a (line, column) caret.
+void BM_Keys_vector(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  TVectorModel v(count);
+  int line = count / 2, col = 5;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    std::u16string& text = v.lines[static_cast<std::size_t>(line)];
+    switch (kKeyScript[i++ % std::size(kKeyScript)]) {
+      case qvkRight: col = std::min<int>(col + 1, static_cast<int>(text.size())); break;
+      case qvkLeft: col = std::max(col - 1, 0); break;
+      case qvkDown: line = std::min(line + 1, count - 1); break;
+      case qvkUp: line = std::max(line - 1, 0); break;
+      case qvkHome: col = 0; break;
+      case qvkEnd: col = static_cast<int>(text.size()); break;
+      case qvkBack:
+        if (col > 0 && col <= static_cast<int>(text.size())) text.erase(static_cast<std::size_t>(--col), 1);
+        break;
+      default:
+        col = std::min<int>(col, static_cast<int>(text.size()));
+        text.insert(static_cast<std::size_t>(col++), 1, u'x');
+        break;
+    }
+    col = std::min<int>(col, static_cast<int>(v.lines[static_cast<std::size_t>(line)].size()));
+    benchmark::DoNotOptimize(col);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Keys_vector)->Arg(kFull)->Repetitions(3)->Unit(benchmark::kMicrosecond);
+
 // Keeps each case's best time per iteration and per item over its repetitions, then prints
 // ours / reference and the figures the goals are stated in.
 class TGoalReporter : public benchmark::ConsoleReporter {
@@ -502,6 +558,9 @@ public:
                 time("BM_GroupUndo_ours/100000") * 1e3);
     ratio("BM_ModelLoad_ours/100000", "BM_LoadFormat_split/100000");
     std::printf("model, load in umImmediate: %.2f ms per MB (goal 50)\n", time("BM_ModelLoad_ours/100000") * 1e3 / mb);
+    ratio("BM_Keys_ours/100000", "BM_Keys_vector/100000");
+    std::printf("keys through the keyboard logic: %.2f us each at 100k lines (goal 5)\n",
+                item("BM_Keys_ours/100000") * 1e6);
     std::printf("model, background: longest slice %.2f ms (goal 25 plus one paragraph)\n", longestSlice_);
   }
 

@@ -1,0 +1,216 @@
+// The memo's painting under Wine on a 32-bit bitmap: selection extents, the tab grid, the end-of-text
+// mark, nothing painted inside an update, only the painted lines formatted, the background tile
+// anchored to the text, and a reviewed image of a highlighted memo.
+#include "components/memo/QdMemoPainterWindows.h"
+
+#include "classlib/visual/Graphics.h"
+#include "tests/classlib/visual/ScreenshotPng.h"
+#include "tests/components/memo/RecordingServices.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr int W = 400, H = 200;
+
+// A model measuring with Tahoma (never anti-aliased) on a memory device context, painted into a
+// 32-bit bitmap of W x H.
+struct TPainted {
+  HDC Measure = CreateCompatibleDC(nullptr);
+  HDC Dc = CreateCompatibleDC(nullptr);
+  HBITMAP Bitmap = nullptr;
+  std::uint32_t* Bits = nullptr;
+  HGDIOBJ Old = nullptr;
+  LOGFONTW Font{};
+  std::unique_ptr<TqdGdiMetrics> Metrics;
+  TRecordingServices Window;
+  TQuendaMemoModel Memo;
+  TqdMemoPainter Painter{Memo};
+  TqdPaintStyle Style;
+
+  explicit TPainted(TqdUpdateMode mode = umImmediate) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = W;
+    info.bmiHeader.biHeight = -H;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    Bitmap = CreateDIBSection(Dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    Bits = static_cast<std::uint32_t*>(bits);
+    Old = SelectObject(Dc, Bitmap);
+    Font.lfHeight = -13;
+    Font.lfCharSet = DEFAULT_CHARSET;
+    Font.lfQuality = NONANTIALIASED_QUALITY;
+    lstrcpyW(Font.lfFaceName, L"Tahoma");
+    Metrics = std::make_unique<TqdGdiMetrics>(Measure, Font, Font);
+    Window.Client = TRect(0, 0, W, H);
+    Memo.SetServices(&Window);
+    Memo.SetMeasure(Metrics.get());
+    Memo.SetClientWidth(W);
+    Memo.SetUpdateMode(mode);
+    Memo.FontChanged();
+    Painter.SetFonts(Font, Font);
+    Style.Color = clWhite;
+    Style.FontColor = clBlack;
+    Memo.SetSelBackColor(clNavy);
+    Memo.SetSelTextColor(clWhite);
+  }
+  ~TPainted() {
+    Memo.SetMeasure(nullptr);
+    Metrics.reset();
+    DeleteDC(Measure);
+    SelectObject(Dc, Old);
+    DeleteObject(Bitmap);
+    DeleteDC(Dc);
+  }
+  void Load(std::u16string_view text) {
+    TStringStream stream(AnsiString(Utf16Bytes(text)));
+    Memo.LoadFromStream(&stream);
+  }
+  bool Paint(TRect rect = TRect(0, 0, W, H)) { return Painter.Paint(Dc, rect, Style); }
+  std::uint32_t Pixel(int x, int y) const { return Bits[y * W + x] & 0xFFFFFF; }
+  void Clear(std::uint32_t rgb) {
+    for (int i = 0; i < W * H; ++i) Bits[i] = rgb;
+  }
+  int Height() const { return Memo.LineHeight(); }
+  // The first column of a row band (lines' y from..to) where a pixel differs from the background.
+  int FirstInk(int y0, int y1, std::uint32_t background = 0xFFFFFF) const {
+    for (int x = 0; x < W; ++x)
+      for (int y = y0; y < y1; ++y)
+        if (Pixel(x, y) != background) return x;
+    return -1;
+  }
+  RgbImage Image() const {
+    RgbImage image;
+    image.width = W;
+    image.height = H;
+    for (int i = 0; i < W * H; ++i) {
+      image.rgb.push_back(static_cast<std::uint8_t>(Bits[i] >> 16));
+      image.rgb.push_back(static_cast<std::uint8_t>(Bits[i] >> 8));
+      image.rgb.push_back(static_cast<std::uint8_t>(Bits[i]));
+    }
+    return image;
+  }
+};
+
+TEST(QdMemoPainter, StreamSelectionReachesTheRightEdgeOnlyWithFullLineSelect) {
+  for (bool full : {false, true}) {
+    TPainted t;
+    t.Memo.SetOptions(t.Memo.Options() + TQuendaMemoOptions{qdoWindowsSelColors} +
+                      (full ? TQuendaMemoOptions{qdoFullLineSelect} : TQuendaMemoOptions{}));
+    t.Memo.SetHideSelection(false);
+    t.Load(u"abc\r\nabcdef\r\nab\r\nxyz");
+    t.Memo.Select(1, 12);  // from "b" of the first line into the third
+    ASSERT_TRUE(t.Paint());
+    const int h = t.Height();
+    const std::uint32_t navy = 0x000080;  // clNavy as a DIB pixel (0xRRGGBB)
+    EXPECT_EQ(t.Pixel(W - 3, h / 2) == navy, full) << full;
+    EXPECT_EQ(t.Pixel(W - 3, h + h / 2) == navy, full) << full;
+    EXPECT_NE(t.Pixel(W - 3, 2 * h + h / 2), navy) << full;  // the selection ends inside the third line
+    EXPECT_NE(t.Pixel(W - 3, 3 * h + h / 2), navy) << full;
+    // Without the option the second line's selection ends at its text (after "abcdef" and the
+    // selected break's box).
+    if (!full) {
+      EXPECT_EQ(t.Pixel(8 + 2, h + h / 2), navy);
+    }
+  }
+}
+
+TEST(QdMemoPainter, TabStopsInPixelsAndCharacters) {
+  for (int tabs : {-40, 4}) {
+    TPainted t;
+    t.Memo.SetTabStopsR(tabs);
+    t.Load(u"\tX");
+    ASSERT_TRUE(t.Paint());
+    const int step = tabs < 0 ? -tabs : tabs * t.Memo.AveCharWidth();
+    const int ink = t.FirstInk(0, t.Height());
+    EXPECT_GE(ink, 8 + step) << tabs;
+    EXPECT_LT(ink, 8 + step + 3) << tabs;
+  }
+  // No tab grid: a tab takes no width.
+  TPainted t;
+  t.Memo.SetTabStopsR(0);
+  t.Load(u"\tX");
+  ASSERT_TRUE(t.Paint());
+  EXPECT_LT(t.FirstInk(0, t.Height()), 8 + 3);
+}
+
+TEST(QdMemoPainter, EndOfTextMarkAndRightLine) {
+  TPainted t;
+  t.Load(u"ab\r\ncd");
+  ASSERT_TRUE(t.Paint());
+  const int y = 2 * t.Height();
+  EXPECT_EQ(t.Pixel(W / 2, y), 0xFF0000u);  // red
+  t.Style.EndOfTextColor = -1;
+  t.Memo.SetRightLinePos(-100);  // 100 pixels from the left margin
+  t.Style.RightLineStyle = PS_SOLID;
+  ASSERT_TRUE(t.Paint());
+  EXPECT_EQ(t.Pixel(W / 2, y), 0xFFFFFFu);
+  EXPECT_NE(t.Pixel(108, y + 20), 0xFFFFFFu);
+  EXPECT_EQ(t.Pixel(110, y + 20), 0xFFFFFFu);
+}
+
+TEST(QdMemoPainter, NothingInsideAnUpdateAndOnlyThePaintedLinesFormatted) {
+  TPainted t(umOnNeed);
+  std::u16string text;
+  for (int i = 0; i < 200; ++i) text += u"a line of text\r\n";
+  t.Load(text);
+  t.Clear(0x123456);
+  t.Memo.BeginUpdate();
+  EXPECT_FALSE(t.Paint());
+  EXPECT_EQ(t.Pixel(20, 5), 0x123456u);
+  t.Memo.EndUpdate();
+  const int h = t.Height();
+  t.Memo.SetTopLeft(50 * h, 0, 0);
+  ASSERT_TRUE(t.Paint(TRect(0, 2 * h, W, 4 * h)));
+  EXPECT_EQ(t.Painter.LinesDrawn(), 2);
+  TParagraphsList* list = t.Memo.Paragraphs();
+  EXPECT_TRUE(list->ParAt(52)->States & qdpFormatted);
+  EXPECT_TRUE(list->ParAt(53)->States & qdpFormatted);
+  EXPECT_FALSE(list->ParAt(150)->States & qdpFormatted);
+  EXPECT_EQ(t.Pixel(20, 5), 0x123456u);  // outside the rectangle: untouched
+}
+
+TEST(QdMemoPainter, TiledBackgroundIsAnchoredToTheText) {
+  TPainted t;
+  // A 4 x 4 tile: its left column red, the rest white.
+  HDC dc = CreateCompatibleDC(t.Dc);
+  HBITMAP tile = CreateCompatibleBitmap(t.Dc, 4, 4);
+  HGDIOBJ old = SelectObject(dc, tile);
+  PatBlt(dc, 0, 0, 4, 4, WHITENESS);
+  for (int y = 0; y < 4; ++y) SetPixel(dc, 0, y, RGB(255, 0, 0));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  TqdMemoPainter::BackgroundFill(t.Dc, TRect(0, 0, 8, 4), tile, 4, 4, 0, 0, clWhite);
+  EXPECT_EQ(t.Pixel(0, 0), 0xFF0000u);
+  EXPECT_EQ(t.Pixel(4, 0), 0xFF0000u);
+  TqdMemoPainter::BackgroundFill(t.Dc, TRect(0, 0, 8, 4), tile, 4, 4, 1, 0, clWhite);  // scrolled by 1
+  EXPECT_EQ(t.Pixel(3, 0), 0xFF0000u);
+  EXPECT_EQ(t.Pixel(0, 0), 0xFFFFFFu);
+  DeleteObject(tile);
+}
+
+// The program's keywords, a selection over three lines, a tab, a paragraph colour, the end-of-text
+// mark and the right line.
+TEST(QdMemoPainter, HighlightedMemoMatchesTheReviewedImage) {
+  TPainted t;
+  t.Memo.Keywords()->AddKeyWord(UnicodeString(u"НОРМА"), TWordOptions{woMatchCase}, qfsBold | qfsUnderline, 1, 0,
+                                -1, clGreen);
+  t.Memo.Keywords()->AddKeyWord(UnicodeString(u"!!! ОШИБКА !!!"), TWordOptions{woMatchCase}, 0, 2, 0, -1, clRed);
+  t.Memo.SetRightLinePos(40);
+  t.Load(u"Канал 1:\tНОРМА\r\nКанал 2:\t!!! ОШИБКА !!!\r\nКанал 3:\tНОРМА\r\n"
+         u"Замечание: строка с цветом абзаца\r\nКанал 4:\tНОРМА, всё в порядке");
+  t.Memo.ReApplyKeywords();
+  t.Memo.setParBackgnd(3, clYellow);
+  t.Memo.SetHideSelection(false);
+  t.Memo.Select(14, 60);
+  ASSERT_TRUE(t.Paint());
+  EXPECT_EQ(CompareWithReviewedImage(t.Image(), std::string(KESTRUM_TOP) + "/tests/components/memo/memo_painted.png",
+                                     BesideTheProgram("memo_painted.actual.png")),
+            "");
+}
+
+}  // namespace
