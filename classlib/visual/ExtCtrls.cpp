@@ -241,3 +241,129 @@ void TImage::Publish(TPublisher<TImage>& p) {
   p.Property("Stretch", &TImage::Stretch, &TImage::SetStretch).Default(false);
   p.Property("Transparent", &TImage::Transparent, &TImage::SetTransparent).Default(false);
 }
+
+// ---------------------------------------------------------------------------------------------
+// TShape
+// ---------------------------------------------------------------------------------------------
+
+TShape::TShape(TComponent* owner)
+    : TGraphicControl(owner), pen_(std::make_unique<TPen>()), brush_(std::make_unique<TBrush>()) {
+  SetControlStyle(ControlStyle() + TControlStyle{csReplicatable});
+  SetBounds(0, 0, 65, 65);
+  pen_->OnChange = TNotifyEvent(this, &TShape::styleChanged);
+  brush_->OnChange = TNotifyEvent(this, &TShape::styleChanged);
+}
+
+void TShape::SetShape(TShapeType value) {
+  if (shape_ == value) return;
+  shape_ = value;
+  Invalidate();
+}
+
+void TShape::styleChanged(TObject*) { Invalidate(); }
+
+void TShape::Paint() {
+  TCanvas* canvas = Canvas();
+  canvas->Pen()->Assign(pen_.get());
+  canvas->Brush()->Assign(brush_.get());
+  // The pen's width stays inside the control; the square forms take the shorter side, centred.
+  const int pw = pen_->Width();
+  int x = pw / 2, y = pw / 2;
+  int w = Width() - pw + 1, h = Height() - pw + 1;
+  if (shape_ == stSquare || shape_ == stRoundSquare || shape_ == stCircle) {
+    const int side = std::min(w, h);
+    x += (w - side) / 2;
+    y += (h - side) / 2;
+    w = h = side;
+  }
+  switch (shape_) {
+    case stRectangle:
+    case stSquare: canvas->Rectangle(x, y, x + w, y + h); break;
+    case stRoundRect:
+    case stRoundSquare: canvas->RoundRect(x, y, x + w, y + h, std::min(w, h) / 4, std::min(w, h) / 4); break;
+    case stEllipse:
+    case stCircle: canvas->Ellipse(x, y, x + w, y + h); break;
+  }
+}
+
+void TShape::Publish(TPublisher<TShape>& p) {
+  p.Property("Brush", &TShape::Brush, &TShape::SetBrush);
+  p.Property("Pen", &TShape::Pen, &TShape::SetPen);
+  p.Property("Shape", &TShape::Shape, &TShape::SetShape).Default(stRectangle);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TBevel
+// ---------------------------------------------------------------------------------------------
+
+TBevel::TBevel(TComponent* owner) : TGraphicControl(owner) {
+  SetControlStyle(ControlStyle() + TControlStyle{csReplicatable});
+  SetBounds(0, 0, 50, 50);
+}
+
+void TBevel::SetShape(TBevelShape value) {
+  if (shape_ == value) return;
+  shape_ = value;
+  Invalidate();
+}
+
+void TBevel::SetStyle(TBevelStyle value) {
+  if (style_ == value) return;
+  style_ = value;
+  Invalidate();
+}
+
+void TBevel::Paint() {
+  TCanvas* canvas = Canvas();
+  const bool lowered = style_ == TBevelStyle::bsLowered;
+  const TColor first = lowered ? clBtnShadow : clBtnHighlight;
+  const TColor second = lowered ? clBtnHighlight : clBtnShadow;
+  const int w = Width(), h = Height();
+  auto line = [canvas](TColor color, int x1, int y1, int x2, int y2) {
+    canvas->Pen()->SetColor(color);
+    canvas->MoveTo(x1, y1);
+    canvas->LineTo(x2, y2);
+  };
+  canvas->Pen()->SetWidth(1);
+  canvas->Pen()->SetStyle(psSolid);
+  switch (shape_) {
+    case TBevelShape::bsBox: {
+      TRect rect(0, 0, w, h);
+      Frame3D(canvas, rect, first, second, 1);
+      break;
+    }
+    case TBevelShape::bsFrame: {
+      // Two rings: the first colour outside at the top left, inside at the bottom right.
+      TRect outer(0, 0, w - 1, h - 1), inner(1, 1, w, h);
+      canvas->Brush()->SetStyle(bsClear);
+      canvas->Pen()->SetColor(first);
+      canvas->Rectangle(outer);
+      canvas->Pen()->SetColor(second);
+      canvas->Rectangle(inner);
+      canvas->Brush()->SetStyle(bsSolid);
+      break;
+    }
+    case TBevelShape::bsTopLine:
+      line(first, 0, 0, w, 0);
+      line(second, 0, 1, w, 1);
+      break;
+    case TBevelShape::bsBottomLine:
+      line(first, 0, h - 2, w, h - 2);
+      line(second, 0, h - 1, w, h - 1);
+      break;
+    case TBevelShape::bsLeftLine:
+      line(first, 0, 0, 0, h);
+      line(second, 1, 0, 1, h);
+      break;
+    case TBevelShape::bsRightLine:
+      line(first, w - 2, 0, w - 2, h);
+      line(second, w - 1, 0, w - 1, h);
+      break;
+    case TBevelShape::bsSpacer: break;
+  }
+}
+
+void TBevel::Publish(TPublisher<TBevel>& p) {
+  p.Property("Shape", &TBevel::Shape, &TBevel::SetShape).Default(TBevelShape::bsBox);
+  p.Property("Style", &TBevel::Style, &TBevel::SetStyle).Default(TBevelStyle::bsLowered);
+}

@@ -1,4 +1,4 @@
-// Panels and images.
+// Panels, images, shapes and bevels.
 #pragma once
 
 #include "classlib/visual/StdCtrls.h"
@@ -95,4 +95,65 @@ private:
   bool proportional_ = false;
   bool transparent_ = false;
   bool drawing_ = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Shapes and bevels
+// ---------------------------------------------------------------------------------------------
+
+KESTRUM_ENUM(TShapeType, stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle)
+
+// A geometric figure drawn with its Pen and filled with its Brush. The square and circle forms
+// take the shorter side and stand centred in the control. A change of the pen or brush repaints.
+class TShape : public TGraphicControl {
+  KESTRUM_CLASS(TShape, TGraphicControl)
+
+public:
+  explicit TShape(TComponent* owner);
+
+  TPen* Pen() const { return pen_.get(); }
+  void SetPen(TPen* value) { pen_->Assign(value); }
+  TBrush* Brush() const { return brush_.get(); }
+  void SetBrush(TBrush* value) { brush_->Assign(value); }
+  TShapeType Shape() const { return shape_; }
+  void SetShape(TShapeType value);
+
+protected:
+  void Paint() override;
+
+private:
+  void styleChanged(TObject* sender);
+
+  std::unique_ptr<TPen> pen_;
+  std::unique_ptr<TBrush> brush_;
+  TShapeType shape_ = stRectangle;
+};
+
+// Scoped, as TBevelCut: the border styles use bsNone and bsSingle. Form files name the values
+// as ever (Shape = bsTopLine).
+enum class TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer };
+KESTRUM_ENUM_NAMES(TBevelShape, "bsBox", "bsFrame", "bsTopLine", "bsBottomLine", "bsLeftLine", "bsRightLine",
+                   "bsSpacer")
+enum class TBevelStyle { bsLowered, bsRaised };
+KESTRUM_ENUM_NAMES(TBevelStyle, "bsLowered", "bsRaised")
+
+// A three-dimensional line or frame in the button shadow and highlight colours; lowered draws the
+// shadow first (top and left), raised the highlight. A spacer draws nothing.
+class TBevel : public TGraphicControl {
+  KESTRUM_CLASS(TBevel, TGraphicControl)
+
+public:
+  explicit TBevel(TComponent* owner);
+
+  TBevelShape Shape() const { return shape_; }
+  void SetShape(TBevelShape value);
+  TBevelStyle Style() const { return style_; }
+  void SetStyle(TBevelStyle value);
+
+protected:
+  void Paint() override;
+
+private:
+  TBevelShape shape_ = TBevelShape::bsBox;
+  TBevelStyle style_ = TBevelStyle::bsLowered;
 };

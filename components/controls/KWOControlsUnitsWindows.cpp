@@ -10,6 +10,7 @@
 #include "components/controls/KWOGroupBox.h"
 #include "components/controls/KWORadioGroup.h"
 #include "components/controls/KWOLabel.h"
+#include "components/controls/KWOPageControl.h"
 #include "components/controls/KWOScrollBox.h"
 #include "components/controls/KWOUnicodeControls.h"
 #include "components/controls/KWOButton.h"
@@ -42,6 +43,8 @@ void registerClasses() {
   RegisterClasses({TKWOComboBox::StaticClass(), TKWOLabeledComboBox::StaticClass()});
   // The picture dialogs.
   RegisterClasses({TKWOOpenPictureDialog::StaticClass(), TKWOSavePictureDialog::StaticClass()});
+  // Pages.
+  RegisterClasses({TKWOPageControl::StaticClass(), TKWOTabSheet::StaticClass(), TKWOTabControl::StaticClass()});
   // The status bar and the panel controls its panels host.
   RegisterClasses({TKWOStatusBar::StaticClass(), TKWOStatusCustomPanel::StaticClass()});
 }

@@ -194,3 +194,8 @@ void TKWOCustomParentPanel::CMKWOBackChanged(TMessage& message) {
   if (FormDispSupport()) BackUpdate();
   else TKWOCustomBevelPanel::CMKWOBackChanged(message);
 }
+
+TBitmap* TKWOCustomParentPanel::MakeOwnBack() {
+  if (!back_) back_ = std::make_unique<TBitmap>();
+  return back_.get();
+}

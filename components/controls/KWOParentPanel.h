@@ -86,6 +86,10 @@ protected:
   // With FormDispSupport, BackUpdate; else the control's handling.
   void CMKWOBackChanged(TMessage& message) override;
 
+  // For descendants that draw another face into the own bitmap: made when there is none, or dropped.
+  TBitmap* MakeOwnBack();
+  void FreeOwnBack() { back_.reset(); }
+
 private:
   // A transparent panel that passes its effects on: the bitmap of what lies behind its client area.
   void createBackBehind();

@@ -18,7 +18,11 @@
 //     back bitmap repainted, against the same labels opaque; ArrangeButtons of 32 items in 4 columns
 //     and a caption-font change of 12 group boxes, timed;
 //   - combo boxes: 200 TKWOComboBox (csDropDownList, 6 items, ItemHeight 18) against 200 of the class
-//     library's TComboBox, made, shown and first painted; a drop-down opened until its list is painted.
+//     library's TComboBox, made, shown and first painted; a drop-down opened until its list is painted;
+//   - pages: switching between two of 4 sheets (the first holding 32 rows of 10 controls) until
+//     repainted, against the same pages as the class library's TPanel switched by Visible; a tab
+//     click (real mouse messages) until the new page is painted; the 4-tab tsNetTabs strip laid out
+//     and painted; a 50-tab single line scrolled by one.
 //   wine build/windows/tests/components/controls/components_controls_report.exe
 #include "tests/classlib/visual/ControlsTestUtil.h"
 #include "tests/classlib/visual/TimedReport.h"
@@ -31,6 +35,7 @@
 #include "tests/components/controls/ButtonsGallery.h"
 #include "tests/components/controls/PanelsGallery.h"
 #include "tests/components/controls/ComboGallery.h"
+#include "components/controls/KWOPageControl.h"
 
 #include "classlib/visual/StdCtrls.h"
 
@@ -471,6 +476,114 @@ void reportCombos() {
   Settle();
 }
 
+// ---- pages ----
+
+// 32 rows of 10 controls (5 labels, 5 edits) on parent.
+void fillRows(TForm* form, TWinControl* parent) {
+  for (int r = 0; r < 32; ++r) {
+    auto* row = new TPanel(form);
+    row->SetParent(parent);
+    row->SetBounds(0, r * 22, 760, 22);
+    for (int c = 0; c < 10; ++c) {
+      TControl* control = c % 2 ? static_cast<TControl*>(new TEdit(form)) : new TLabel(form);
+      control->SetParent(row);
+      control->SetBounds(4 + c * 75, 2, 70, 18);
+    }
+  }
+}
+
+void reportPages() {
+  // Our pages.
+  auto* oursForm = new TForm(nullptr);
+  oursForm->SetBounds(0, 0, 800, 800);
+  auto* pages = new TKWOPageControl(oursForm);
+  pages->SetParent(oursForm);
+  pages->SetAlign(alClient);
+  pages->SetTabStyle(tsNetTabs);
+  for (int i = 0; i < 4; ++i) {
+    auto* sheet = new TKWOTabSheet(oursForm);
+    sheet->SetCaption(("Page " + std::to_string(i + 1)).c_str());
+    sheet->SetPageControl(pages);
+    if (i == 0) fillRows(oursForm, sheet);
+  }
+  pages->SetActivePageIndex(0);
+  oursForm->Show();
+  Settle();
+  // The class library's panels switched by Visible.
+  auto* theirsForm = new TForm(nullptr);
+  theirsForm->SetBounds(0, 0, 800, 800);
+  std::vector<TPanel*> panels;
+  for (int i = 0; i < 4; ++i) {
+    auto* panel = new TPanel(theirsForm);
+    panel->SetParent(theirsForm);
+    panel->SetAlign(alClient);
+    panel->SetVisible(i == 0);
+    if (i == 0) fillRows(theirsForm, panel);
+    panels.push_back(panel);
+  }
+  theirsForm->Show();
+  Settle();
+  CompareTimes(
+      "PageSwitch", "TPanel", "/32x10",
+      [&] {
+        pages->SetActivePageIndex(1);
+        UpdateWindow(oursForm->Handle());
+        Settle();
+        pages->SetActivePageIndex(0);
+        Settle();
+      },
+      [&] {
+        panels[1]->SetVisible(true);
+        panels[0]->SetVisible(false);
+        Settle();
+        panels[0]->SetVisible(true);
+        panels[1]->SetVisible(false);
+        Settle();
+      });
+  delete theirsForm;
+  Settle();
+
+  pages->Repaint();
+  double click = 1e9, strip = 1e9;
+  for (int run = 0; run < 25; ++run) {
+    const int target = run % 2 ? 0 : 2;
+    const TRect tab = pages->TabRect(target);
+    const LPARAM at = MAKELPARAM(tab.Left + 5, tab.Top + 5);
+    click = std::min(click, TimeOnce([&] {
+                       SendMessageW(pages->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+                       SendMessageW(pages->Handle(), WM_LBUTTONUP, 0, at);
+                       Settle();
+                     }));
+    strip = std::min(strip, TimeOnce([&] {
+                       RedrawWindow(pages->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+                     }));
+  }
+  std::printf("Tab click until the new page is painted: %.3f ms; 4-tab tsNetTabs strip laid out and painted: %.3f ms\n",
+              click * 1e3, strip * 1e3);
+  delete oursForm;
+  Settle();
+
+  auto* lineForm = new TForm(nullptr);
+  lineForm->SetBounds(0, 0, 600, 200);
+  auto* line = new TKWOPageControl(lineForm);
+  line->SetParent(lineForm);
+  line->SetAlign(alClient);
+  for (int i = 0; i < 50; ++i) {
+    auto* sheet = new TKWOTabSheet(lineForm);
+    sheet->SetCaption(("Channel " + std::to_string(i + 1)).c_str());
+    sheet->SetPageControl(line);
+  }
+  lineForm->Show();
+  Settle();
+  double scroll = 1e9;
+  for (int run = 0; run < 25; ++run) {
+    scroll = std::min(scroll, TimeOnce([&] { line->ScrollTabs(run % 2 ? -1 : 1); }));
+  }
+  std::printf("A 50-tab single line scrolled by one tab: %.3f ms\n", scroll * 1e3);
+  delete lineForm;
+  Settle();
+}
+
 }  // namespace
 
 int main() {
@@ -570,6 +683,7 @@ int main() {
   reportButtons();
   reportPanels();
   reportCombos();
+  reportPages();
   KWOEndControls();
   return 0;
 }

@@ -108,3 +108,27 @@ TEST_F(GalleryTest, ComboGalleryMatchesTheReviewedImage) {
 }
 
 }  // namespace
+
+// ---- the page controls' gallery ----
+
+#include "tests/components/controls/PagesGallery.h"
+
+namespace {
+
+TEST_F(GalleryTest, PagesGalleryMatchesTheReviewedImage) {
+  SetCursorPos(5, 5);
+  TPagesGallery g = MakePagesGallery();
+  for (int i = 0; i < 5; ++i) {
+    Pump();
+    Sleep(20);
+  }
+  const RgbImage actual = CaptureClientOnceShown(g.Form->Handle());
+  const bool themed = KWOUseThemeMode(false, ttmPlatform) != ttmNone;
+  const std::string name = themed ? "pages_gallery_themed" : "pages_gallery";
+  FreePagesGallery(g);
+  EXPECT_EQ(CompareWithReviewedImage(actual, std::string(KESTRUM_TOP) + "/tests/components/controls/" + name + ".png",
+                                     BesideTheProgram(name + ".actual.png")),
+            "");
+}
+
+}  // namespace

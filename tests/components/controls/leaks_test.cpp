@@ -176,3 +176,27 @@ TEST_F(LeaksTest, ThePictureDialogShownSelectingAndPreviewingLeavesNoWindowsOrGd
 }
 
 }  // namespace
+
+// ---- the page controls' gallery: switched, hidden, closed, scrolled by the timer, the tab menu ----
+
+#include "tests/components/controls/PagesGallery.h"
+
+namespace {
+
+void MakeUseAndFreePages() {
+  TPagesGallery g = MakePagesGallery();
+  UsePagesGallery(g);
+  FreePagesGallery(g);
+  Pump();
+}
+
+TEST_F(LeaksTest, ThePagesGalleryUsedAndFreedLeavesNoWindowsGdiObjectsOrTimers) {
+  MakeUseAndFreePages();
+  const int windows = CountThreadWindows(), gdi = CountGdiObjects(), timers = TTimer::RunningCount();
+  for (int i = 0; i < 3; ++i) MakeUseAndFreePages();
+  EXPECT_EQ(CountThreadWindows(), windows);
+  EXPECT_EQ(CountGdiObjects(), gdi);
+  EXPECT_EQ(TTimer::RunningCount(), timers);
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+// TZ83AdcChannelFrame: the row's form file, its states and its value fields' selection.
+#include "app/Z83AdcChannelPanel.h"
+
+#include "app/WindowControls.h"
+#include "classlib/core/Streaming.h"
+#include "classlib/core/WinApi.h"
+#include "components/controls/KWOCheckBox.h"
+#include "components/controls/KWOLabel.h"
+#include "components/controls/KWOSimplePanel.h"
+
+TZ83AdcChannelFrame::TZ83AdcChannelFrame(TComponent* owner, std::uint16_t channelNumber) : TFrame(owner) {
+  InitInheritedComponent(this, TFrame::StaticClass());
+  ChannelNumber = channelNumber;
+  ChannelNumberKWOCheckBox->SetCaption(AnsiString(u8"Канал ") + Format("%2d", static_cast<int>(channelNumber)));
+  SetEditHideSelection(Value1KWOEdit, true);
+  SetEditHideSelection(Value2KWOEdit, true);
+  EditsActive = 0;
+}
+
+void TZ83AdcChannelFrame::CreateParams(TCreateParams& params) {
+  TFrame::CreateParams(params);
+  params.Style |= WS_CLIPCHILDREN;
+}
+
+void TZ83AdcChannelFrame::SetRowState(bool enabled) {
+  ComputationMethodKWOComboBox->SetEnabled(enabled);
+  InputRangeKWOComboBox->SetEnabled(enabled);
+  Value1KWOEdit->SetEnabled(enabled);
+  Value2KWOEdit->SetEnabled(enabled);
+  Value1LabKWOLabel->SetEnabled(enabled);
+  Value2LabKWOLabel->SetEnabled(enabled);
+}
+
+namespace {
+
+void disableTree(TWinControl* control) {
+  control->SetEnabled(false);
+  for (int i = 0; i < control->ControlCount(); ++i) {
+    TControl* child = control->Controls(i);
+    if (auto* windowed = dynamic_cast<TWinControl*>(child)) disableTree(windowed);
+    else child->SetEnabled(false);
+  }
+}
+
+}  // namespace
+
+void TZ83AdcChannelFrame::DisableRow() { disableTree(Z83AdcChannelKWOSimplePanel); }
+
+void TZ83AdcChannelFrame::ValueKWOEditChange(TObject* sender) {
+  if (EditsActive == 0 || sender != mouseAbove_) return;
+  EditSelectAll(static_cast<TWinControl*>(sender));
+}
+
+void TZ83AdcChannelFrame::ValueKWOEditMouseEnter(TObject* sender) {
+  auto* edit = dynamic_cast<TWinControl*>(sender);
+  if (edit == nullptr) return;
+  mouseAbove_ = sender;
+  if (EditsActive != 0 && EditText(edit).Pos("--") == 0) EditSelectAll(edit);
+}
+
+void TZ83AdcChannelFrame::ValueKWOEditMouseExit(TObject* sender) {
+  if (mouseAbove_ == sender) mouseAbove_ = nullptr;
+  auto* edit = dynamic_cast<TWinControl*>(sender);
+  if (EditsActive != 0 && edit != nullptr) EditCollapseSelection(edit);
+}
+
+void TZ83AdcChannelFrame::Publish(TPublisher<TZ83AdcChannelFrame>& p) {
+  p.Field("Z83AdcChannelKWOSimplePanel", &TZ83AdcChannelFrame::Z83AdcChannelKWOSimplePanel);
+  p.Field("ChannelNumberKWOCheckBox", &TZ83AdcChannelFrame::ChannelNumberKWOCheckBox);
+  p.Field("ComputationMethodKWOComboBox", &TZ83AdcChannelFrame::ComputationMethodKWOComboBox);
+  p.Field("InputRangeKWOComboBox", &TZ83AdcChannelFrame::InputRangeKWOComboBox);
+  p.Field("Value1LabKWOLabel", &TZ83AdcChannelFrame::Value1LabKWOLabel);
+  p.Field("Value2LabKWOLabel", &TZ83AdcChannelFrame::Value2LabKWOLabel);
+  p.Field("Value1KWOEdit", &TZ83AdcChannelFrame::Value1KWOEdit);
+  p.Field("Value2KWOEdit", &TZ83AdcChannelFrame::Value2KWOEdit);
+  p.Handler("ValueKWOEditChange", &TZ83AdcChannelFrame::ValueKWOEditChange);
+  p.Handler("ValueKWOEditMouseEnter", &TZ83AdcChannelFrame::ValueKWOEditMouseEnter);
+  p.Handler("ValueKWOEditMouseExit", &TZ83AdcChannelFrame::ValueKWOEditMouseExit);
+}

@@ -1,0 +1,122 @@
+// The page control: a tab strip whose tabs are its pages, TKWOTabSheet.
+//
+// Every page change (a tab click, the arrow keys, the wheel, an accelerator, SetActivePage,
+// SetActivePageIndex, NextTab, PrevTab, a page hidden or closed) runs: OnChangingEx, or else
+// OnChanging (the veto); the new tab scrolled into view; then the sheet container's change (new page
+// shown, old page's OnAfterShowPage, old page hidden, new page's OnBeforeShowPage, active page
+// switched, OnChange, repaint). While loading neither the vetoes nor OnChange fire.
+//
+// The close button closes the current page: destroyed with FreeClosedPages, else only hidden.
+//
+// Docking is not built: the class library has no dock manager; DockSite is kept as stored data.
+#pragma once
+
+#include "components/controls/KWOTabControl.h"
+
+class TKWOPageControl;
+
+// ---------------------------------------------------------------------------------------------
+// TKWOTabSheet
+// ---------------------------------------------------------------------------------------------
+
+class TKWOTabSheet : public TKWOCustomSheet {
+  KESTRUM_CLASS(TKWOTabSheet, TKWOCustomSheet)
+
+public:
+  explicit TKWOTabSheet(TComponent* owner);
+
+  TKWOPageControl* PageControl() const;
+  // Moves the sheet between page controls.
+  void SetPageControl(TKWOPageControl* control);
+  bool TabVisible() const { return Include(); }
+  // Hiding the active page activates the next shown page after it, else the one before it, else
+  // none (through the whole change with its vetoes); showing a page repaints the strip.
+  void SetTabVisible(bool value) { SetInclude(value); }
+  bool GetTabVisible() const { return Include(); }
+  bool TabEnabled() const { return tabEnabled_; }
+  // Enables or disables every control on the sheet, then repaints the strip.
+  void SetTabEnabled(bool value);
+  int BorderWidth() const { return borderWidth_; }
+  void SetBorderWidth(int value);
+
+protected:
+  void Paint() override;
+  void AdjustClientRect(TRect& rect) override;
+  void CMTextChanged(TMessage& message) override;
+  void CMColorChanged(TMessage& message) override;
+
+private:
+  bool tabEnabled_ = true;
+  int borderWidth_ = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// TKWOPageControl
+// ---------------------------------------------------------------------------------------------
+
+// The veto of a page change, with the page about to become active.
+using TKWOPageChangeEvent = TClosure<void(TObject* Sender, TKWOTabSheet* NewPage, bool& Cancel)>;
+// The veto of closing a page.
+using TKWOPageCloseEvent = TClosure<void(TObject* Sender, TKWOTabSheet* Page, bool& Cancel)>;
+
+class TKWOPageControl : public TKWOCustomTabControl {
+  KESTRUM_CLASS(TKWOPageControl, TKWOCustomTabControl)
+
+public:
+  // FreeClosedPages on.
+  explicit TKWOPageControl(TComponent* owner);
+
+  TKWOTabSheet* GetActivePage() const { return static_cast<TKWOTabSheet*>(ActiveSheet()); }
+  void SetActivePage(TKWOTabSheet* page) { SetActiveSheet(page); }
+  // The active page's index, -1 without one; safe to read from any thread.
+  int GetActivePageIndex() const { return ActiveIndex(); }
+  // -1 leaves no page active; a hidden page may be activated. A bad index raises EListError "List
+  // index out of bounds (%d)" and changes nothing.
+  void SetActivePageIndex(int index) { SetTabIndex(index); }
+  // EListError for a bad index.
+  TKWOTabSheet* GetPage(int index) const { return static_cast<TKWOTabSheet*>(GetSheet(index)); }
+  int PageCount() const { return GetCount(); }
+
+  bool FreeClosedPages() const { return freeClosedPages_; }
+  void SetFreeClosedPages(bool value) { freeClosedPages_ = value; }
+  bool DockSite() const { return dockSite_; }
+  void SetDockSite(bool value) { dockSite_ = value; }
+  TKWOTabSheet* DefaultPage() const { return defaultPage_; }
+  void SetDefaultPage(TKWOTabSheet* value) { defaultPage_ = value; }
+
+  TKWOPageChangeEvent OnChangingEx;
+  TKWOPageCloseEvent OnPageClose;
+
+  // A new page owned by this control's owner, attached and made active.
+  TKWOTabSheet* AddPage();
+  // The page at index detached and destroyed.
+  void RemovePage(int index);
+  using TKWOCustomTabControl::RemovePage;
+  // The page whose tab is at the point, none elsewhere.
+  TKWOTabSheet* PageAt(int x, int y) const;
+
+  int GetTabCount() override { return GetCount(); }
+  int GetTabIndex() override { return GetPageIndex(); }
+  AnsiString GetTabText(int index) override { return GetSheet(index)->Caption(); }
+  bool GetTabEnabled(int index) override { return GetPage(index)->TabEnabled(); }
+  TColor GetTabColor(int index) override;
+  TComponent* GetTabMenuPopupComponent() override { return ActiveSheet(); }
+  void SetTabIndex(int index) override { SetPageIndex(index); }
+  bool NextTab() override;
+  bool PrevTab() override;
+  // OnPageClose may veto; then the page is freed (FreeClosedPages) or hidden.
+  void DoPageClose(int index) override;
+  void MovePage(int curIndex, int newIndex) override;
+
+protected:
+  void DoPageChange(TKWOCustomSheet* sheet, bool& cancel) override;
+  TKWOSheetClass GetSheetClass() const override { return TKWOTabSheet::StaticClass(); }
+  void Notification(TComponent* component, TOperation operation) override;
+
+private:
+  bool moveTo(TKWOCustomSheet* page);
+
+  bool freeClosedPages_ = true;
+  bool dockSite_ = false;
+  TKWOTabSheet* defaultPage_ = nullptr;
+};

@@ -1,0 +1,468 @@
+// The page control and its sheets: the page change as recorded event sequences (order, vetoes, no
+// page, hidden pages, removal, freeing, changes asked for from the show events), index errors,
+// closing, the page-less tab control, the main window's page control read from form data, a real tab
+// click under a veto, and a worker thread reading the active page.
+#include "tests/components/controls/ControlsTestSupport.h"
+
+#include "classlib/core/Streaming.h"
+#include "classlib/core/Threads.h"
+#include "components/controls/KWOPageControl.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class PageControlTest : public ControlsTest {
+public:
+  void SetUp() override {
+    ControlsTest::SetUp();
+    pc_ = new TKWOPageControl(form_);
+    pc_->SetParent(form_);
+    pc_->SetBounds(10, 10, 360, 260);
+    for (int i = 0; i < 4; ++i) {
+      auto* page = new TKWOTabSheet(form_);
+      page->SetName(AnsiString("P") + AnsiString(std::to_string(i + 1).c_str()));
+      page->SetCaption(AnsiString("Page ") + AnsiString(std::to_string(i + 1).c_str()));
+      page->SetPageControl(pc_);
+      page->OnBeforeShowPage = TNotifyEvent(this, &PageControlTest::before);
+      page->OnAfterShowPage = TNotifyEvent(this, &PageControlTest::after);
+      pages_.push_back(page);
+    }
+    pc_->OnChange = TNotifyEvent(this, &PageControlTest::changed);
+    // Each page joined asking to be active: the last one is.
+    EXPECT_EQ(pc_->GetActivePage(), pages_[3]);
+    pc_->SetActivePageIndex(0);
+    log_.clear();
+  }
+  std::string name(TObject* o) { return static_cast<TComponent*>(o)->Name().c_str(); }
+  void before(TObject* sender) { log_.push_back("before " + name(sender)); }
+  void after(TObject* sender) {
+    // The new page is already shown when the old one hears it goes.
+    std::string shown;
+    for (TKWOTabSheet* p : pages_)
+      if (p != sender && p->Visible()) shown += " +" + name(p);
+    log_.push_back("after " + name(sender) + shown);
+  }
+  void changed(TObject*) { log_.push_back("change"); }
+  void changingEx(TObject*, TKWOTabSheet* page, bool& cancel) {
+    log_.push_back("ex " + (page ? name(page) : std::string("none")));
+    cancel = veto_;
+  }
+  void changing(TObject*, bool& allow) {
+    log_.push_back("changing");
+    allow = !veto_;
+  }
+  void vetoWithEx() { pc_->OnChangingEx = TKWOPageChangeEvent(this, &PageControlTest::changingEx); }
+
+  TKWOPageControl* pc_ = nullptr;
+  std::vector<TKWOTabSheet*> pages_;
+  std::vector<std::string> log_;
+  bool veto_ = false;
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(PageControlTest, ChangeRunsInOrder) {
+  vetoWithEx();
+  pc_->SetActivePageIndex(2);
+  EXPECT_EQ(log_, (Log{"ex P3", "after P1 +P3", "before P3", "change"}));
+  EXPECT_EQ(pc_->GetActivePageIndex(), 2);
+  EXPECT_TRUE(pages_[2]->Visible());
+  EXPECT_FALSE(pages_[0]->Visible());
+  log_.clear();
+  pc_->SetActivePageIndex(2);
+  pc_->SetActivePage(pages_[2]);
+  EXPECT_TRUE(log_.empty()) << "the active page again fires nothing";
+}
+
+TEST_F(PageControlTest, VetoKeepsEverything) {
+  vetoWithEx();
+  pc_->OnChanging = TTabChangingEvent(this, &PageControlTest::changing);
+  veto_ = true;
+  pc_->SetActivePageIndex(1);
+  EXPECT_EQ(log_, (Log{"ex P2"})) << "OnChanging is not asked while OnChangingEx is set";
+  EXPECT_EQ(pc_->GetActivePage(), pages_[0]);
+  EXPECT_TRUE(pages_[0]->Visible());
+  EXPECT_FALSE(pages_[1]->Visible());
+
+  pc_->OnChangingEx = nullptr;
+  log_.clear();
+  pc_->NextTab();
+  EXPECT_EQ(log_, (Log{"changing"}));
+  veto_ = false;
+  log_.clear();
+  EXPECT_TRUE(pc_->NextTab());
+  EXPECT_EQ(log_, (Log{"changing", "after P1 +P2", "before P2", "change"}));
+}
+
+TEST_F(PageControlTest, NoPageAndIndexErrors) {
+  pc_->SetActivePageIndex(-1);
+  EXPECT_EQ(log_, (Log{"after P1"}));
+  EXPECT_EQ(pc_->GetActivePageIndex(), -1);
+  EXPECT_EQ(pc_->GetActivePage(), nullptr);
+  EXPECT_FALSE(pages_[0]->Visible());
+
+  pc_->SetActivePageIndex(1);
+  log_.clear();
+  for (int bad : {4, -2}) {
+    try {
+      pc_->SetActivePageIndex(bad);
+      ADD_FAILURE() << bad;
+    } catch (const EListError& e) {
+      EXPECT_EQ(AnsiString(e.Message()), Format("List index out of bounds (%d)", bad));
+    }
+    EXPECT_THROW(pc_->GetPage(bad), EListError);
+  }
+  EXPECT_THROW(pages_[0]->SetPageIndex(9), EListError);
+  EXPECT_TRUE(log_.empty());
+  EXPECT_EQ(pc_->GetActivePageIndex(), 1);
+  EXPECT_EQ(pages_[0]->GetPageIndex(), 0);
+}
+
+TEST_F(PageControlTest, HidingPages) {
+  pc_->SetActivePageIndex(1);
+  log_.clear();
+  pages_[3]->SetTabVisible(false);
+  EXPECT_TRUE(log_.empty()) << "an inactive page hides quietly";
+
+  vetoWithEx();
+  pages_[1]->SetTabVisible(false);
+  EXPECT_EQ(log_, (Log{"ex P3", "after P2 +P3", "before P3", "change"})) << "the next shown page after it";
+  log_.clear();
+  pages_[2]->SetTabVisible(false);
+  EXPECT_EQ(pc_->GetActivePage(), pages_[0]) << "none after it is shown: the one before";
+  veto_ = true;
+  pages_[3]->SetTabVisible(true);
+  pages_[0]->SetTabVisible(false);
+  EXPECT_EQ(pc_->GetActivePage(), pages_[0]) << "a vetoed successor leaves the hidden page active";
+  EXPECT_TRUE(pages_[0]->Visible());
+  pages_[3]->SetTabVisible(false);
+  pages_[0]->SetTabVisible(true);
+  pages_[0]->SetTabVisible(false);
+  EXPECT_EQ(pc_->GetActivePage(), nullptr) << "no shown page left to take over";
+  EXPECT_FALSE(pages_[0]->Visible());
+
+  // A hidden page may still be activated by index; next and previous skip hidden pages, no wrap.
+  veto_ = false;
+  pages_[0]->SetTabVisible(true);
+  pc_->SetActivePageIndex(3);
+  EXPECT_EQ(pc_->GetActivePage(), pages_[3]);
+  pc_->PrevPage();
+  EXPECT_EQ(pc_->GetActivePage(), pages_[0]);
+  pc_->PrevPage();
+  EXPECT_EQ(pc_->GetActivePage(), pages_[0]);
+  pc_->NextPage();
+  EXPECT_EQ(pc_->GetActivePage(), pages_[0]) << "no shown page after the first";
+}
+
+TEST_F(PageControlTest, NextPageMayBeHandledByThePage) {
+  struct Handler {
+    bool handled = true;
+    int calls = 0;
+    void next(TObject*, bool& h) {
+      ++calls;
+      h = handled;
+    }
+  } handler;
+  pages_[0]->OnNextPage = TKWONextPageEvent(&handler, &Handler::next);
+  pc_->NextPage();
+  EXPECT_EQ(handler.calls, 1);
+  EXPECT_EQ(pc_->GetActivePage(), pages_[0]);
+  handler.handled = false;
+  pc_->NextPage();
+  EXPECT_EQ(pc_->GetActivePage(), pages_[1]);
+}
+
+TEST_F(PageControlTest, ChangeInsideAnUpdateIsIgnored) {
+  pc_->BeginUpdate();
+  pc_->SetActivePageIndex(2);
+  pc_->EndUpdate(false);
+  EXPECT_EQ(pc_->GetActivePageIndex(), 0);
+  EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(PageControlTest, RemovingAndFreeingPages) {
+  pc_->SetActivePageIndex(2);
+  log_.clear();
+  pc_->TKWOCustomSheetControl::RemovePage(pages_[0]);
+  EXPECT_TRUE(log_.empty()) << "an inactive page leaves quietly";
+  EXPECT_EQ(pc_->GetActivePage(), pages_[2]);
+  EXPECT_EQ(pc_->GetActivePageIndex(), 1) << "the index follows the list";
+  pages_[0]->SetPageControl(pc_);
+  EXPECT_EQ(pc_->GetActivePage(), pages_[0]) << "a page that joins asks to be active";
+  pc_->SetActivePage(pages_[2]);
+
+  // A vetoed successor: the freed active page must not stay active.
+  vetoWithEx();
+  veto_ = true;
+  pc_->FreePage(pages_[2]);
+  EXPECT_EQ(pc_->GetActivePage(), nullptr);
+  EXPECT_EQ(pc_->GetActivePageIndex(), -1);
+  veto_ = false;
+  pc_->SetActivePageIndex(2);
+  ASSERT_EQ(pc_->GetActivePage(), pages_[0]);
+
+  // Freeing all with a later page active leaves nothing behind.
+  pc_->FreePages();
+  EXPECT_EQ(pc_->GetCount(), 0);
+  EXPECT_EQ(pc_->GetActivePage(), nullptr);
+  EXPECT_EQ(pc_->GetActivePageIndex(), -1);
+  pc_->Repaint();
+}
+
+TEST_F(PageControlTest, OnlyPageRemovedLeavesNone) {
+  for (int i = 3; i >= 1; --i) pc_->RemovePage(i);
+  ASSERT_EQ(pc_->GetCount(), 1);
+  log_.clear();
+  pc_->TKWOCustomSheetControl::RemovePage(pages_[0]);
+  EXPECT_EQ(pc_->GetActivePage(), nullptr);
+  EXPECT_EQ(log_, (Log{"after P1"}));
+  EXPECT_FALSE(pages_[0]->Visible());
+}
+
+TEST_F(PageControlTest, ChangeAskedFromAShowEventFollows) {
+  struct Redirect {
+    TKWOPageControl* pc;
+    void go(TObject*) { pc->SetActivePageIndex(3); }
+  } redirect{pc_};
+  pages_[2]->OnBeforeShowPage = TNotifyEvent(&redirect, &Redirect::go);
+  pc_->SetActivePageIndex(2);
+  EXPECT_EQ(log_, (Log{"after P1 +P3", "change", "after P3 +P4", "before P4", "change"}));
+  EXPECT_EQ(pc_->GetActivePage(), pages_[3]);
+}
+
+TEST_F(PageControlTest, AlignmentComesBackWhenAHandlerRaises) {
+  struct Raise {
+    void go(TObject*) { throw Exception("stop"); }
+  } raise;
+  pages_[1]->OnBeforeShowPage = TNotifyEvent(&raise, &Raise::go);
+  EXPECT_THROW(pc_->SetActivePageIndex(1), Exception);
+  EXPECT_FALSE(pages_[1]->AlignDisabled());
+  pages_[1]->OnBeforeShowPage = nullptr;
+  pc_->SetActivePageIndex(2);
+  EXPECT_EQ(pc_->GetActivePage(), pages_[2]) << "changes still run";
+}
+
+TEST_F(PageControlTest, ClosingPages) {
+  Show();
+  struct Close {
+    bool cancel = false;
+    void go(TObject*, TKWOTabSheet*, bool& c) { c = cancel; }
+  } close;
+  pc_->OnPageClose = TKWOPageCloseEvent(&close, &Close::go);
+  pc_->SetFreeClosedPages(false);
+  pc_->DoPageClose(0);
+  EXPECT_EQ(pc_->GetCount(), 4);
+  EXPECT_FALSE(pages_[0]->TabVisible());
+  EXPECT_EQ(pc_->GetActivePage(), pages_[1]);
+  close.cancel = true;
+  pc_->DoPageClose(1);
+  EXPECT_TRUE(pages_[1]->TabVisible());
+  close.cancel = false;
+  pc_->SetFreeClosedPages(true);
+  for (int i = 3; i >= 1; --i) pc_->DoPageClose(pc_->GetActivePageIndex());
+  EXPECT_EQ(pc_->GetCount(), 1) << "the hidden first page stays";
+  EXPECT_EQ(pc_->GetActivePage(), nullptr) << "the last shown page closed";
+  Pump();
+}
+
+TEST_F(PageControlTest, PagesFillTheDisplayRectangle) {
+  pc_->SetThemeMode(ttmNone);
+  Show();
+  const TRect display = pc_->GetDisplayRect();
+  EXPECT_EQ(display.Left, 2);
+  EXPECT_EQ(display.Top, pc_->GetTabAreaRect().Bottom + 2);
+  EXPECT_EQ(pages_[0]->BoundsRect(), display);
+  // Tabs laid out by the paint, hit-tested from it.
+  pc_->Repaint();
+  ASSERT_EQ(pc_->TabItems().size(), 4u);
+  const TRect tab = pc_->TabRect(2);
+  EXPECT_EQ(pc_->PageAt(tab.Left + 3, tab.Top + 3), pages_[2]);
+  EXPECT_EQ(pc_->PageAt(tab.Left + 3, display.Top + 10), nullptr);
+  EXPECT_EQ(pc_->GetHitTestInfoAt(tab.Left + 3, tab.Top + 3), THitTests{htOnItem});
+}
+
+TEST_F(PageControlTest, ButtonStylesStayOffTheSides) {
+  pc_->SetTabStyle(tsButtons);
+  try {
+    pc_->SetTabPosition(tpLeft);
+    ADD_FAILURE();
+  } catch (const EInvalidOperation& e) {
+    EXPECT_EQ(AnsiString(e.Message()), AnsiString("Tab position incompatible with current tab style"));
+  }
+  EXPECT_EQ(pc_->TabPosition(), tpTop);
+  pc_->SetTabStyle(tsSquareTabs);
+  pc_->SetTabPosition(tpLeft);
+  EXPECT_THROW(pc_->SetTabStyle(tsFlatButtons), EInvalidOperation);
+  EXPECT_EQ(pc_->TabStyle(), tsSquareTabs);
+  pc_->SetDimensions(0, -5);
+  EXPECT_EQ(pc_->TabWidth(), 0) << "negative sizes are 0";
+}
+
+// ---- the page-less tab control ----
+
+TEST_F(ControlsTest, TabControlKeepsItsIndexInRange) {
+  auto* tc = new TKWOTabControl(form_);
+  tc->SetParent(form_);
+  tc->SetBounds(10, 10, 300, 100);
+  EXPECT_EQ(tc->TabIndex(), -1);
+  EXPECT_FALSE(tc->NextTab()) << "no tabs";
+  tc->Tabs()->Add("One");
+  tc->Tabs()->Add("Two");
+  int changes = 0;
+  struct Count {
+    int* n;
+    void go(TObject*) { ++*n; }
+  } count{&changes};
+  tc->OnChange = TNotifyEvent(&count, &Count::go);
+  tc->SetTabIndex(-7);
+  EXPECT_EQ(tc->TabIndex(), -1);
+  tc->SetTabIndex(9);
+  EXPECT_EQ(tc->TabIndex(), 1);
+  EXPECT_EQ(changes, 1);
+  EXPECT_FALSE(tc->NextTab()) << "at the last tab";
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(tc->PrevTab());
+  tc->DoPageClose(0);
+  EXPECT_EQ(tc->Tabs()->Count(), 1);
+  EXPECT_EQ(tc->TabIndex(), 0);
+  tc->DoPageClose(0);
+  EXPECT_EQ(tc->TabIndex(), -1);
+}
+
+// ---- the main window's page control ----
+
+class TPagesForm : public TForm {
+  KESTRUM_CLASS(TPagesForm, TForm)
+
+public:
+  explicit TPagesForm(TComponent* owner) : TForm(owner) {}
+  std::vector<std::string> log;
+  bool configured = false;
+
+  void PagesChange(TObject*) { log.push_back("change"); }
+  void PagesChanging(TObject*, bool&) { log.push_back("changing"); }
+  void PagesChangingEx(TObject*, TKWOTabSheet*, bool& cancel) {
+    log.push_back("ex");
+    cancel = !configured;
+  }
+};
+
+void TPagesForm::Publish(TPublisher<TPagesForm>& p) {
+  p.Handler("PagesChange", &TPagesForm::PagesChange);
+  p.Handler("PagesChanging", &TPagesForm::PagesChanging);
+  p.Handler("PagesChangingEx", &TPagesForm::PagesChangingEx);
+}
+
+std::string pagesText(const char* extra = "") {
+  std::string text =
+      "object F: TPagesForm\r\n"
+      "  Left = 60\r\n  Top = 60\r\n  ClientWidth = 520\r\n  ClientHeight = 300\r\n"
+      "  object Pages: TKWOPageControl\r\n"
+      "    Left = 0\r\n    Top = 0\r\n    Width = 520\r\n    Height = 300\r\n"
+      "    ActivePage = Sheet3\r\n"
+      "    Align = alClient\r\n"
+      "    Options = [toNoTabIfEmpty, toShowBorder, toShowFocusRect]\r\n"
+      "    StartFirstPage = False\r\n"
+      "    TabStyle = tsNetTabs\r\n"
+      "    FreeClosedPages = False\r\n"
+      "    OnChange = PagesChange\r\n"
+      "    OnChanging = PagesChanging\r\n"
+      "    OnChangingEx = PagesChangingEx\r\n";
+  text += extra;
+  const char* captions[] = {"Мультиметр", "Осциллограф", "Спектр", "Настройки"};
+  for (int i = 0; i < 4; ++i) {
+    text += "    object Sheet" + std::to_string(i + 1) + ": TKWOTabSheet\r\n";
+    text += std::string("      Caption = '") + captions[i] + "'\r\n";
+    text += "      object Box" + std::to_string(i + 1) + ": TKWOPageControl\r\n        Width = 50\r\n        Height = 40\r\n      end\r\n";
+    text += "    end\r\n";
+  }
+  text += "  end\r\nend\r\n";
+  return text;
+}
+
+TEST_F(ControlsTest, MainWindowPagesFromFormData) {
+  TPagesForm form(nullptr);
+  ReadComponentText(pagesText(), &form);
+  auto* pages = dynamic_cast<TKWOPageControl*>(form.FindComponent("Pages"));
+  ASSERT_NE(pages, nullptr);
+  ASSERT_EQ(pages->PageCount(), 4);
+  EXPECT_EQ(pages->GetPage(2)->Name(), AnsiString("Sheet3"));
+  EXPECT_EQ(pages->GetActivePageIndex(), 2) << "the stored page stays active";
+  EXPECT_TRUE(form.log.empty()) << "no veto and no change while loading";
+  EXPECT_EQ(pages->TabStyle(), tsNetTabs);
+  EXPECT_FALSE(pages->FreeClosedPages());
+  EXPECT_FALSE(pages->StartFirstPage());
+  EXPECT_EQ(pages->Options(), (TKWOTabOptions{toNoTabIfEmpty, toShowBorder, toShowFocusRect}));
+
+  form.Show();
+  Pump();
+  EXPECT_TRUE(pages->TabShowing(2)) << "its tab in view";
+  // A real click on the first tab while no module is configured: nothing changes.
+  const TRect tab = pages->TabRect(0);
+  ASSERT_FALSE(tab.IsEmpty());
+  const LPARAM at = MAKELPARAM(tab.Left + tab.Width() / 2, tab.Top + tab.Height() / 2);
+  SendMessage(pages->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessage(pages->Handle(), WM_LBUTTONUP, 0, at);
+  EXPECT_EQ(form.log, (std::vector<std::string>{"ex"}));
+  EXPECT_EQ(pages->GetActivePageIndex(), 2);
+  form.log.clear();
+  form.configured = true;
+  SendMessage(pages->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessage(pages->Handle(), WM_LBUTTONUP, 0, at);
+  EXPECT_EQ(form.log, (std::vector<std::string>{"ex", "change"}));
+  EXPECT_EQ(pages->GetActivePage(), pages->GetPage(0));
+  EXPECT_TRUE(pages->GetPage(0)->Visible());
+  EXPECT_FALSE(pages->GetPage(2)->Visible());
+
+  // Written back, read again: the same.
+  const std::string written = WriteComponentText(&form);
+  TPagesForm second(nullptr);
+  ReadComponentText(written, &second);
+  EXPECT_EQ(WriteComponentText(&second), written);
+}
+
+TEST_F(ControlsTest, PageFormDataErrors) {
+  for (const char* bad : {"    TabPosition = tpLeft\r\n    TabStyle = tsButtons\r\n", "    TabStyle = tsRound\r\n",
+                          "    TabPosition = tpMiddle\r\n", "    Options = [toShowClock]\r\n"}) {
+    TPagesForm form(nullptr);
+    EXPECT_THROW(ReadComponentText(pagesText(bad), &form), EReadError) << bad;
+  }
+  // The filled panel under the sheet: its caption's place.
+  TPagesForm form(nullptr);
+  EXPECT_THROW(ReadComponentText("object F: TPagesForm\r\n  object P: TKWOPageControl\r\n"
+                                 "    object S: TKWOTabSheet\r\n      Alignment = agMiddle\r\n    end\r\n"
+                                 "  end\r\nend\r\n",
+                                 &form),
+               EReadError);
+  EXPECT_EQ(form.ComponentCount(), 0) << "nothing half-made stays";
+}
+
+// A worker reads the active page directly and switches pages through Synchronize.
+class TPageWorker : public TThread {
+public:
+  explicit TPageWorker(TKWOPageControl* pages) : TThread(true), pages_(pages) {}
+  int seen = -2;
+
+protected:
+  void Execute() override {
+    seen = pages_->GetActivePageIndex();
+    Synchronize(TThreadMethod(this, &TPageWorker::switchPage));
+  }
+  void switchPage() { pages_->SetActivePageIndex(3); }
+
+private:
+  TKWOPageControl* pages_;
+};
+
+TEST_F(PageControlTest, WorkerReadsAndSwitchesPages) {
+  pc_->SetActivePageIndex(1);
+  TPageWorker worker(pc_);
+  worker.Start();
+  worker.WaitFor();
+  EXPECT_EQ(worker.seen, 1);
+  EXPECT_EQ(pc_->GetActivePageIndex(), 3);
+}
+
+}  // namespace

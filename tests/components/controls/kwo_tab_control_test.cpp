@@ -1,0 +1,182 @@
+// The tab strip under Wine: mouse (tabs, the close button, held scroll buttons on real timers, hot
+// tracking), wheel, arrow keys and accelerators by real messages; and its pixels (the tsNetTabs frame
+// and separators, the selected tab drawn over its neighbours, owner draw without a handler).
+#include "tests/components/controls/ControlsTestSupport.h"
+
+#include "components/controls/KWOPageControl.h"
+#include "tests/classlib/visual/ScreenshotPng.h"
+
+#include <string>
+
+namespace {
+
+class TabStripTest : public ControlsTest {
+protected:
+  TKWOPageControl* place(int pages, int width = 360) {
+    auto* pc = new TKWOPageControl(form_);
+    pc->SetParent(form_);
+    pc->SetThemeMode(ttmNone);
+    pc->SetBounds(10, 10, width, 200);
+    for (int i = 0; i < pages; ++i) {
+      auto* page = new TKWOTabSheet(form_);
+      page->SetCaption(AnsiString(("Tab " + std::to_string(i)).c_str()));
+      page->SetPageControl(pc);
+    }
+    pc->SetActivePageIndex(0);
+    Show();
+    pc->Repaint();
+    return pc;
+  }
+  static LPARAM at(TPoint p) { return MAKELPARAM(p.x, p.y); }
+  static TPoint middle(const TRect& r) { return TPoint(r.Left + r.Width() / 2, r.Top + r.Height() / 2); }
+  void press(TWinControl* c, TPoint p) { SendMessage(c->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at(p)); }
+  void release(TWinControl* c, TPoint p) { SendMessage(c->Handle(), WM_LBUTTONUP, 0, at(p)); }
+  void move(TWinControl* c, TPoint p) { SendMessage(c->Handle(), WM_MOUSEMOVE, 0, at(p)); }
+};
+
+TEST_F(TabStripTest, ClicksSelectTabsEvenDisabledOnes) {
+  TKWOPageControl* pc = place(3);
+  pc->GetPage(1)->SetTabEnabled(false);
+  const TPoint second = middle(pc->TabRect(1));
+  press(pc, second);
+  release(pc, second);
+  EXPECT_EQ(pc->GetActivePageIndex(), 1) << "the mouse still selects a disabled tab";
+  EXPECT_TRUE(pc->Focused());
+  press(pc, middle(pc->TabRect(1)));
+  release(pc, middle(pc->TabRect(1)));
+  EXPECT_EQ(pc->GetActivePageIndex(), 1);
+}
+
+TEST_F(TabStripTest, CloseOnlyWhenTheCloseButtonWasPressed) {
+  TKWOPageControl* pc = place(3);
+  pc->SetFreeClosedPages(false);
+  pc->Repaint();
+  const TPoint close = middle(pc->GetButtonRect(tbkClose));
+  press(pc, close);
+  EXPECT_EQ(pc->PressedButton(), tbkClose);
+  move(pc, TPoint(close.x, 150));
+  EXPECT_EQ(pc->PressedButton(), tbkNone) << "moving off releases it";
+  release(pc, close);
+  EXPECT_TRUE(pc->GetPage(0)->TabVisible());
+
+  // A press on a tab released over the close button closes nothing.
+  press(pc, middle(pc->TabRect(2)));
+  EXPECT_EQ(pc->GetActivePageIndex(), 2);
+  release(pc, close);
+  EXPECT_TRUE(pc->GetPage(2)->TabVisible());
+
+  press(pc, close);
+  release(pc, close);
+  EXPECT_FALSE(pc->GetPage(2)->TabVisible()) << "closed: hidden, not freed";
+  EXPECT_EQ(pc->GetActivePageIndex(), 1);
+  EXPECT_EQ(pc->PageCount(), 3);
+}
+
+TEST_F(TabStripTest, HeldScrollButtonRepeats) {
+  TKWOPageControl* pc = place(12, 260);
+  ASSERT_TRUE(pc->CanScroll(tbkNone));
+  EXPECT_FALSE(pc->CanScroll(tbkScrollBack));
+  ASSERT_TRUE(pc->CanScroll(tbkScrollForward));
+  const TPoint forward = middle(pc->GetButtonRect(tbkScrollForward));
+  press(pc, forward);
+  EXPECT_EQ(pc->FirstTab(), 1) << "once at once";
+  ASSERT_NE(pc->ScrollTimer(), nullptr);
+  EXPECT_EQ(pc->ScrollTimer()->Interval(), 300u);
+  PumpMessagesFor(250);
+  EXPECT_EQ(pc->FirstTab(), 1) << "not before 300 ms";
+  PumpMessagesFor(300);
+  EXPECT_GE(pc->FirstTab(), 2);
+  EXPECT_EQ(pc->ScrollTimer()->Interval(), 100u);
+  release(pc, forward);
+  EXPECT_EQ(pc->ScrollTimer(), nullptr);
+  const int first = pc->FirstTab();
+  PumpMessagesFor(150);
+  EXPECT_EQ(pc->FirstTab(), first);
+  EXPECT_TRUE(pc->CanScroll(tbkScrollBack));
+}
+
+TEST_F(TabStripTest, HotTrackingFollowsTheMouse) {
+  TKWOPageControl* pc = place(3);
+  move(pc, middle(pc->TabRect(1)));
+  EXPECT_EQ(pc->HotButton(), tbkNone) << "not without HotTrack";
+  pc->SetBoolean(5, true);
+  pc->Repaint();
+  move(pc, middle(pc->TabRect(1)));
+  EXPECT_EQ(pc->HotButton(), tbkTab);
+  EXPECT_EQ(pc->HotTab(), 1);
+  move(pc, TPoint(100, 150));
+  EXPECT_EQ(pc->HotButton(), tbkNone);
+  EXPECT_EQ(pc->HotTab(), -1);
+}
+
+TEST_F(TabStripTest, KeysWheelAndAccelerators) {
+  TKWOPageControl* pc = place(3);
+  pc->GetPage(1)->SetCaption("&Beta");
+  pc->GetPage(2)->SetCaption("&Gamma");
+  pc->SetFocus();
+  Pump();
+  SendMessage(pc->Handle(), WM_KEYDOWN, VK_RIGHT, 0);
+  EXPECT_EQ(pc->GetActivePageIndex(), 1);
+  SendMessage(pc->Handle(), WM_KEYDOWN, VK_UP, 0);
+  EXPECT_EQ(pc->GetActivePageIndex(), 0) << "up goes back";
+
+  const LPARAM point = MAKELPARAM(100, 100);
+  SendMessage(pc->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), point);
+  EXPECT_EQ(pc->GetActivePageIndex(), 0) << "not without the wheel option";
+  TKWOTabOptions options = pc->Options();
+  options << toMouseWheelSupport;
+  pc->SetOptions(options);
+  SendMessage(pc->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), point);
+  EXPECT_EQ(pc->GetActivePageIndex(), 1) << "up: the next tab";
+  SendMessage(pc->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), point);
+  EXPECT_EQ(pc->GetActivePageIndex(), 0) << "down: the previous one";
+
+  pc->GetPage(2)->SetTabEnabled(false);
+  EXPECT_EQ(pc->Perform(CM_DIALOGCHAR, 'g', 0), 0) << "a disabled tab skips its accelerator";
+  EXPECT_EQ(pc->Perform(CM_DIALOGCHAR, 'b', 0), 1);
+  EXPECT_EQ(pc->GetActivePageIndex(), 1);
+}
+
+// ---- pixels ----
+
+TEST_F(TabStripTest, NetTabsFrameOnlyTheSelectedTab) {
+  TKWOPageControl* pc = place(4);
+  pc->SetTabStyle(tsNetTabs);
+  pc->SetActivePageIndex(1);
+  pc->Repaint();
+  const TRect sel = pc->TabRect(1);
+  const TRect first = pc->TabRect(0);
+  const TRect last = pc->TabRect(3);
+  const int y = sel.Top + sel.Height() / 2;
+  EXPECT_EQ(WindowPixel(pc, sel.Left - 2, y), RGB(255, 255, 255)) << "light left edge";
+  EXPECT_EQ(WindowPixel(pc, sel.Right + 1, y), RGB(64, 64, 64)) << "dark right edge (the 3D dark shadow)";
+  EXPECT_EQ(WindowPixel(pc, first.Right, y), kFace) << "a separator after an unselected tab";
+  EXPECT_EQ(WindowPixel(pc, last.Right, y), RGB(232, 228, 220)) << "none after the last one: the strip";
+}
+
+TEST_F(TabStripTest, SelectedTabLiesOverItsNeighbours) {
+  TKWOPageControl* pc = place(3);
+  pc->SetActivePageIndex(1);
+  pc->Repaint();
+  const TRect sel = pc->TabRect(1);
+  const int y = sel.Top + sel.Height() / 2;
+  // The left neighbour's dark right edge would stand at sel.Left - 1: the selected tab covers it.
+  EXPECT_EQ(WindowPixel(pc, sel.Left - 1, y), kFace);
+  EXPECT_EQ(WindowPixel(pc, sel.Left - 2, y), kHighlight);
+}
+
+TEST_F(TabStripTest, OwnerDrawWithoutHandlerLeavesTabsBlank) {
+  TKWOPageControl* pc = place(3);
+  pc->SetBoolean(1, true);
+  pc->Repaint();
+  const TRect area = pc->TabItems().front().Rect;
+  const int y = area.Top + area.Height() / 2;
+  for (int x = 2; x < pc->TabItems().back().Rect.Right; ++x) ASSERT_EQ(WindowPixel(pc, x, y), kFace) << x;
+  // The close button is still drawn.
+  const TRect close = pc->GetButtonRect(tbkClose);
+  bool drawn = false;
+  for (int x = close.Left; x < close.Right && !drawn; ++x) drawn = WindowPixel(pc, x, close.Top + 8) != kFace;
+  EXPECT_TRUE(drawn);
+}
+
+}  // namespace
