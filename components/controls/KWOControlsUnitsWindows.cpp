@@ -14,6 +14,7 @@
 #include "components/controls/KWOScrollBox.h"
 #include "components/controls/KWOUnicodeControls.h"
 #include "components/controls/KWOButton.h"
+#include "components/controls/KWOButtonPanel.h"
 #include "components/controls/KWOCheckBox.h"
 #include "components/controls/KWORadioButton.h"
 #include "components/controls/KWOShadow.h"
@@ -47,6 +48,8 @@ void registerClasses() {
   RegisterClasses({TKWOPageControl::StaticClass(), TKWOTabSheet::StaticClass(), TKWOTabControl::StaticClass()});
   // The status bar and the panel controls its panels host.
   RegisterClasses({TKWOStatusBar::StaticClass(), TKWOStatusCustomPanel::StaticClass()});
+  // The button panel.
+  RegisterClasses({TKWOButtonPanel::StaticClass()});
 }
 
 constexpr TKWOUnit kUnits[] = {

@@ -3,13 +3,14 @@
 // parent panel whose image shows through transparent labels, group boxes with captions on the four
 // sides, radio and check groups as the main window places them, and labels with a bevel, a 3D
 // caption and turned text, and a status bar with a text panel, a panel control and a stretched last
-// panel. UsePanelsGallery exercises it (clicks, focus through the groups, twinkling, back bitmaps
+// panel, and a button panel of five buttons in a grid. UsePanelsGallery exercises it (clicks, focus through the groups, twinkling, back bitmaps
 // rebuilt by resizing, tracing switched off, the status bar's panel controls and messages).
 #pragma once
 
 #include "classlib/core/WinApi.h"
 #include "classlib/visual/Forms.h"
 #include "classlib/visual/ImgList.h"
+#include "components/controls/KWOButtonPanel.h"
 #include "components/controls/KWOCheckGroup.h"
 #include "components/controls/KWOGroupBox.h"
 #include "components/controls/KWOLabel.h"
@@ -31,6 +32,7 @@ struct TPanelsGallery {
   TKWOCheckGroup* Check = nullptr;
   std::vector<TKWOLabel*> Labels;
   TKWOStatusBar* Status = nullptr;
+  TKWOButtonPanel* ButtonPanel = nullptr;
 };
 
 template <class T>
@@ -159,6 +161,13 @@ inline TPanelsGallery MakePanelsGallery() {
   g.Status->Panels()->Items(2)->SetText("Z83");
   g.Status->Panels()->Items(2)->SetAlignment(agCenter);
 
+  // A button panel: five buttons in 45 pixels make two columns of three rows.
+  g.ButtonPanel = new TKWOButtonPanel(g.Form);
+  g.ButtonPanel->SetParent(g.Form);
+  for (const char* caption : {"1", "2", "3", "4", "5"})
+    g.ButtonPanel->Buttons()->Items(g.ButtonPanel->AddButton())->SetString(0, caption);
+  g.ButtonPanel->SetBounds(424, 290, 45, 20);
+
   g.Form->Show();
   SetForegroundWindow(g.Form->Handle());
   Application->ProcessMessages();
@@ -201,6 +210,11 @@ inline void UsePanelsGallery(TPanelsGallery& g) {
   g.Status->SetBoolean(0, false);
   g.Status->Panels()->Add()->SetStyle(spPanel);
   g.Status->Panels()->Delete(3);
+  click(g.ButtonPanel);
+  g.ButtonPanel->Buttons()->Items(1)->Button()->SetVisible(false);
+  g.ButtonPanel->SetBorders();
+  g.ButtonPanel->Buttons()->Items(1)->Button()->SetVisible(true);
+  g.ButtonPanel->SetBorders();
   RedrawWindow(g.Form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   Application->ProcessMessages();
 }
