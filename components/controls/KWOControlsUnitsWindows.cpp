@@ -14,6 +14,7 @@
 #include "components/controls/KWOSimplePanel.h"
 #include "components/controls/KWOSpeedButton.h"
 #include "components/controls/KWOValidation.h"
+#include "components/controls/KWOEdit.h"
 #include "components/graphics/KWOGraphicsUnits.h"
 
 namespace {
@@ -30,6 +31,8 @@ void registerClasses() {
                    TKWORadioButton::StaticClass()});
   // Panels and labels.
   RegisterClasses({TKWOSimplePanel::StaticClass(), TKWOLabel::StaticClass()});
+  // The edit.
+  RegisterClasses({TKWOEdit::StaticClass()});
 }
 
 constexpr TKWOUnit kUnits[] = {

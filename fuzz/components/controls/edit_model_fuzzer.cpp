@@ -46,6 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t i = 0;
   auto next = [&]() -> int { return i < size ? data[i++] : 0; };
   while (i < size) {
+    // Replace-all can double the text at each step: keep it short enough to stay fast.
+    if (m.GetLength() > 512) m.SetTextValue(UnicodeString());
     const int op = next();
     const int arg = next();
     switch (op % 16) {
