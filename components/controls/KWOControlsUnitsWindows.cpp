@@ -15,6 +15,7 @@
 #include "components/controls/KWOSpeedButton.h"
 #include "components/controls/KWOValidation.h"
 #include "components/controls/KWOEdit.h"
+#include "components/controls/KWOEditAutoComplete.h"
 #include "components/graphics/KWOGraphicsUnits.h"
 
 namespace {
@@ -32,7 +33,7 @@ void registerClasses() {
   // Panels and labels.
   RegisterClasses({TKWOSimplePanel::StaticClass(), TKWOLabel::StaticClass()});
   // The edit.
-  RegisterClasses({TKWOEdit::StaticClass()});
+  RegisterClasses({TKWOEdit::StaticClass(), TKWOEditAutoComplete::StaticClass()});
 }
 
 constexpr TKWOUnit kUnits[] = {

@@ -2,6 +2,7 @@
 // password character, cue banner, automatic height and custom buttons.
 #include "components/controls/KWOEdit.h"
 
+#include "components/controls/KWOEditAutoComplete.h"
 #include "classlib/core/ScopeExit.h"
 #include "classlib/core/Streaming.h"
 #include "components/graphics/KWOButtonBase.h"
@@ -16,6 +17,7 @@ void TKWOCustomEdit::Publish(TPublisher<TKWOCustomEdit>& p) {
   using E = TKWOCustomEdit;
   p.Property("Text", &E::textProperty, &E::setTextProperty);
   p.Property("Alignment", &E::Alignment, &E::SetAlignment).Default(taLeftJustify);
+  p.Property("AutoComplete", &E::AutoComplete, &E::SetAutoComplete);
   p.Property("AutoSelect", &E::boolProperty, &E::setBoolProperty, 4).Default(false);
   p.Property("AutoSize", &E::AutoSize, &E::SetAutoSize).Default(false);
   p.Property("Caret", &E::Caret, &E::SetCaretVal);
@@ -88,11 +90,15 @@ void TKWOCustomEdit::Loaded() {
 
 void TKWOCustomEdit::Notification(TComponent* component, TOperation operation) {
   TKWOBaseEdit::Notification(component, operation);
-  if (operation == opRemove && reinterpret_cast<void*>(component) == reinterpret_cast<void*>(autoComplete_))
-    autoComplete_ = nullptr;
+  if (operation == opRemove && component == autoComplete_) autoComplete_ = nullptr;
 }
 
-void TKWOCustomEdit::SetAutoComplete(TKWOEditAutoComplete* value) { autoComplete_ = value; }
+void TKWOCustomEdit::SetAutoComplete(TKWOEditAutoComplete* value) {
+  if (autoComplete_ == value) return;
+  if (autoComplete_) autoComplete_->RemoveFreeNotification(this);
+  autoComplete_ = value;
+  if (autoComplete_) autoComplete_->FreeNotification(this);
+}
 
 // ---- settings ----
 
@@ -208,6 +214,8 @@ void TKWOCustomEdit::GetCommandKey(std::uint16_t& key, TShiftState shift) {
   if (key == kwo_edit_keys::Up) key = kwo_edit_keys::Left;
   else if (key == kwo_edit_keys::Down) key = kwo_edit_keys::Right;
   TKWOBaseEdit::GetCommandKey(key, shift);
+  if (key == kwo_edit_keys::Enter && autoComplete_ && autoComplete_->AddUnknownOn().Contains(aaControlReturn))
+    autoComplete_->Add(this, GetText());
 }
 
 void TKWOCustomEdit::EMEdit(TMessage& message) {
@@ -223,7 +231,10 @@ void TKWOCustomEdit::EMEdit(TMessage& message) {
   }
 }
 
-void TKWOCustomEdit::WMKillFocus(TWMKillFocus& message) { TKWOBaseEdit::WMKillFocus(message); }
+void TKWOCustomEdit::WMKillFocus(TWMKillFocus& message) {
+  TKWOBaseEdit::WMKillFocus(message);
+  if (autoComplete_ && autoComplete_->AddUnknownOn().Contains(aaControlExit)) autoComplete_->Add(this, GetText());
+}
 
 void TKWOCustomEdit::CMFontChanged(TMessage& message) {
   TKWOBaseEdit::CMFontChanged(message);
@@ -465,5 +476,10 @@ int TKWOCustomEdit::CalcMousePos(const TPoint& point) {
 
 // ---- the auto-complete link (KWOEditAutoComplete.h) ----
 
-bool TKWOCustomEdit::BackOneMore() { return false; }
-void TKWOCustomEdit::FinishedSetSelText() {}
+bool TKWOCustomEdit::BackOneMore() {
+  return autoComplete_ && autoComplete_->Enabled() && autoComplete_->Mode().Contains(amText);
+}
+
+void TKWOCustomEdit::FinishedSetSelText() {
+  if (autoComplete_) autoComplete_->AutoCompleteText(this, GetText());
+}
