@@ -337,6 +337,7 @@ int TKWOCustomEdit::depthShift() const {
 }
 
 void TKWOCustomEdit::PaintCueBanner(TCanvas* canvas) {
+  canvas->RequiredState(TCanvasState{csHandleValid, csFontValid});
   HDC dc = canvas->Handle();
   const int mode = SetBkMode(dc, TRANSPARENT);
   const TRect& t = TextRect();
