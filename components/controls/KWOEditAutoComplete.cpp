@@ -29,7 +29,11 @@ void TKWOEditAutoComplete::Publish(TPublisher<TKWOEditAutoComplete>& p) {
 
 TKWOEditAutoComplete::TKWOEditAutoComplete(TComponent* owner) : TKWOCustomComponent(owner) {}
 
-TKWOEditAutoComplete::~TKWOEditAutoComplete() { CancelPopup(); }
+TKWOEditAutoComplete::~TKWOEditAutoComplete() {
+  CancelPopup();
+  retiredList_.reset();
+  popupList_.reset();
+}
 
 void TKWOEditAutoComplete::SetStringList(TKWOStringList* value) {
   if (stringList_ == value) return;
@@ -47,6 +51,9 @@ void TKWOEditAutoComplete::Notification(TComponent* component, TOperation operat
   TKWOCustomComponent::Notification(component, operation);
   if (operation != opRemove) return;
   if (component == stringList_) stringList_ = nullptr;
+  // The list is a child of the edit: freed with it, it is forgotten here.
+  if (popupList_ && component == popupList_.get()) (void)popupList_.release();
+  if (retiredList_ && component == retiredList_.get()) (void)retiredList_.release();
   if (popupEdit_ && component == reinterpret_cast<TComponent*>(popupEdit_)) CancelPopup();
 }
 
@@ -118,6 +125,7 @@ void TKWOEditAutoComplete::CreatePopup(TKWOBaseEdit* edit, const std::vector<Uni
   retiredList_.reset();
   if (!popupList_) {
     popupList_ = std::make_unique<TListBox>(nullptr);
+    popupList_->FreeNotification(this);
     popupList_->SetVisible(false);
   }
   popupList_->SetParent(edit);
@@ -149,7 +157,6 @@ void TKWOEditAutoComplete::CreatePopup(TKWOBaseEdit* edit, const std::vector<Uni
 }
 
 void TKWOEditAutoComplete::CancelPopup() {
-  if (!popupList_) return;
   if (hookedWindow_ && oldEditWndProc_) {
     SetWindowLongPtrW(hookedWindow_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(oldEditWndProc_));
     RemovePropW(hookedWindow_, kHookProperty);
@@ -158,6 +165,7 @@ void TKWOEditAutoComplete::CancelPopup() {
   hookedWindow_ = nullptr;
   if (popupEdit_) popupEdit_->RemoveFreeNotification(this);
   popupEdit_ = nullptr;
+  if (!popupList_) return;
   if (inListEvent_) {
     // Closed from the list's own mouse event: hidden now, freed at the next opening or at the end.
     ShowWindow(popupList_->Handle(), SW_HIDE);

@@ -341,6 +341,128 @@ TEST_F(EditTest, TheContextMenuFollowsTheTable) {
   EXPECT_TRUE(items.empty());
 }
 
+TEST_F(EditTest, SearchAndReplacePromptThroughTheModalHook) {
+  auto* e = place(10, 10);
+  Show();
+  e->pSetText(UnicodeString(u"ab cd ab"));
+  e->SetInteger(5, 9);
+  std::vector<std::string> asked;
+  {
+    TModalScript script;
+    script.AnswerWith([&](TModalRequest& r) {
+      asked.push_back(std::string(r.Caption.c_str()) + "|" + r.Text.c_str());
+      return IDYES;
+    });
+    EXPECT_TRUE(e->Search(UnicodeString(u"ab"), stCursor, true, false, sdDown));
+  }
+  EXPECT_EQ(asked, (std::vector<std::string>{"Search|At bottom ... restart from top?"}));
+  EXPECT_EQ(e->FoundAtPos(), 1);
+  // "All" goes on to every hit, this one kept; from then on the prompt has no "All".
+  {
+    TModalScript script;
+    script.AnswerWith([&](TModalRequest& r) {
+      asked.push_back(r.Text.c_str());
+      EXPECT_TRUE(r.Buttons.Contains(mbAll));
+      return mrAll;
+    });
+    script.AnswerWith([&](TModalRequest& r) {
+      EXPECT_FALSE(r.Buttons.Contains(mbAll));
+      return mrYes;
+    });
+    EXPECT_TRUE(e->SearchAndReplace(UnicodeString(u"a"), UnicodeString(u"A"), stTop, false, true, false, false, sdDown));
+  }
+  EXPECT_EQ(asked.back(), "Replace?");
+  EXPECT_TRUE(e->GetText() == UnicodeString(u"ab cd Ab")) << e->GetText().ToUtf8();
+  e->SetInteger(5, 1);
+  EXPECT_TRUE(e->SearchAndReplace(UnicodeString(u"a"), UnicodeString(u"A"), stTop, true, false, false, false, sdUp));
+  EXPECT_TRUE(e->GetText() == UnicodeString(u"Ab cd Ab"));
+}
+
+TEST_F(EditTest, DoubleAndTripleClicksAndTheTimerBeyondTheEdge) {
+  auto* e = place(10, 10, 80);
+  Show();
+  e->pSetText(UnicodeString(u"one two three"));
+  e->SetFocus();
+  Pump();
+  const LPARAM at = MAKELPARAM(30, 5);
+  SendMessageW(e->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(e->Handle(), WM_LBUTTONUP, 0, at);
+  SendMessageW(e->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  SendMessageW(e->Handle(), WM_LBUTTONUP, 0, at);
+  EXPECT_TRUE(e->GetSelText() == UnicodeString(u"two")) << e->GetSelText().ToUtf8();
+  SendMessageW(e->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(e->Handle(), WM_LBUTTONUP, 0, at);
+  EXPECT_EQ(e->SelLength(), 13) << "the third press selects all";
+  // A drag beyond the right edge keeps moving the cursor on the 200 ms timer.
+  e->pSetText(UnicodeString(std::u16string(60, u'8')));
+  SendMessageW(e->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  SendMessageW(e->Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(300, 5));
+  const int first = e->CursorPos();
+  const int firstOffset = e->ScrollOffset();
+  Pump(650);
+  SendMessageW(e->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(300, 5));
+  EXPECT_GT(e->CursorPos(), first);
+  EXPECT_GT(e->ScrollOffset(), firstOffset);
+  EXPECT_EQ(e->SelStart(), 1);
+  EXPECT_EQ(e->SelLength(), e->CursorPos() - 1);
+}
+
+TEST_F(EditTest, ADraggedTextIsInsertedInOverwriteMode) {
+  auto* e = place(10, 10, 200);
+  Show();
+  e->pSetText(UnicodeString(u"abc def"));
+  e->SetFocus();
+  Pump();
+  KWOApplication->SetEditMode({});
+  e->Model()->SetSelRange(1, 3);
+  const int x = e->TextRect().Left + e->RowWidth(UnicodeString(u"a")) + 2;
+  SendMessageW(e->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 5));
+  EXPECT_TRUE(e->Model()->TextDragging());
+  SendMessageW(e->Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(190, 5));
+  SendMessageW(e->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(190, 5));
+  EXPECT_TRUE(e->GetText() == UnicodeString(u" defabc")) << e->GetText().ToUtf8();
+  EXPECT_EQ(Screen->Cursor(), crDefault);
+}
+
+// Keys as the system delivers them: the modifiers reach the global edit mode from the key state.
+void sendKeys(std::initializer_list<std::pair<WORD, bool>> keys) {
+  std::vector<INPUT> inputs;
+  for (const auto& [vk, up] : keys) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    inputs.push_back(in);
+  }
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+TEST_F(EditTest, RealKeysSelectByShiftAndMoveByWordWithCtrl) {
+  auto* e = place(10, 10, 200);
+  Show();
+  e->pSetText(UnicodeString(u"one two three"));
+  e->SetFocus();
+  Pump();
+  e->SetInteger(5, 1);
+  sendKeys({{VK_CONTROL, false}, {VK_RIGHT, false}, {VK_RIGHT, true}, {VK_CONTROL, true}});
+  Pump(50);
+  EXPECT_EQ(e->CursorPos(), 4);
+  sendKeys({{VK_SHIFT, false}, {VK_RIGHT, false}, {VK_RIGHT, true}, {VK_RIGHT, false}, {VK_RIGHT, true},
+            {VK_SHIFT, true}});
+  Pump(50);
+  EXPECT_EQ(e->SelStart(), 4);
+  EXPECT_EQ(e->SelLength(), 2);
+  EXPECT_FALSE(KWOApplication->EditMode().Contains(emShift));
+  INPUT in[2]{};
+  in[0].type = in[1].type = INPUT_KEYBOARD;
+  in[0].ki.wScan = in[1].ki.wScan = 0x0416;  // Ж
+  in[0].ki.dwFlags = KEYEVENTF_UNICODE;
+  in[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
+  SendInput(2, in, sizeof(INPUT));
+  Pump(50);
+  EXPECT_TRUE(e->GetText() == UnicodeString(u"one Жo three")) << e->GetText().ToUtf8();
+}
+
 UnicodeString fakeIme(void*) { return UnicodeString(u"ЖЁ\0x", 4); }
 
 TEST_F(EditTest, InputMethodResultThroughTheReplaceableReader) {
