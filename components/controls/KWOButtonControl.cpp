@@ -96,7 +96,8 @@ void TKWOButtonControl::SetBool(int index, bool value) {
     case 2:
       glyphFlat_ = value;
       if (IMLEmpty()) {
-        CreateGlyph();
+        // Made again at the next draw: a control not yet shown makes none.
+        RemoveGlyph();
         GetChange(nullptr);
       }
       break;
@@ -107,7 +108,7 @@ void TKWOButtonControl::SetBool(int index, bool value) {
 void TKWOButtonControl::SetGlyphSize(int value) {
   glyphSize_ = std::clamp(value, 1, 255);
   if (IMLEmpty()) {
-    CreateGlyph();
+    RemoveGlyph();
     GetChange(nullptr);
   }
 }

@@ -4,6 +4,9 @@
 #include "components/controls/KWOBaseCustomControl.h"
 #include "components/controls/KWOFileDialogs.h"
 #include "components/controls/KWOFormDisplay.h"
+#include "components/controls/KWOCheckGroup.h"
+#include "components/controls/KWOGroupBox.h"
+#include "components/controls/KWORadioGroup.h"
 #include "components/controls/KWOLabel.h"
 #include "components/controls/KWOScrollBox.h"
 #include "components/controls/KWOUnicodeControls.h"
@@ -34,6 +37,8 @@ void registerClasses() {
   RegisterClasses({TKWOSimplePanel::StaticClass(), TKWOLabel::StaticClass()});
   // The edit.
   RegisterClasses({TKWOEdit::StaticClass(), TKWOEditAutoComplete::StaticClass()});
+  // Group boxes and button groups.
+  RegisterClasses({TKWOGroupBox::StaticClass(), TKWORadioGroup::StaticClass(), TKWOCheckGroup::StaticClass()});
 }
 
 constexpr TKWOUnit kUnits[] = {

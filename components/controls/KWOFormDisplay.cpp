@@ -55,6 +55,14 @@ void TKWOFormDisplay::Publish(TPublisher<TKWOFormDisplay>& p) {
 
 TKWOFormDisplay::TKWOFormDisplay(TComponent* owner) : TKWOCustomFormDisplay(owner) { SetParentBackground(false); }
 
+bool TKWOFormDisplay::GetInterface(const TGUID& iid, void*& object) {
+  if (iid == IKWOFormHost::IID) {
+    object = static_cast<IKWOFormHost*>(this);
+    return true;
+  }
+  return TKWOCustomFormDisplay::GetInterface(iid, object);
+}
+
 TKWOFormDisplay::~TKWOFormDisplay() {
   // No form keeps a routine or a parent pointing into the display.
   if (TCustomForm* active = GetActiveForm()) HideForm(active);

@@ -16,6 +16,7 @@
 
 #include "classlib/visual/Forms.h"
 #include "components/controls/KWOPanel.h"
+#include "components/controls/KWOParentPanel.h"
 #include "components/graphics/KWOGraph.h"
 
 #include <vector>
@@ -39,12 +40,17 @@ public:
   virtual int AddFormExt(TCustomForm* form, bool activate) = 0;
 };
 
-class TKWOFormDisplay : public TKWOCustomFormDisplay {
+// A form host (IKWOFormHost): the transparent parent panels of its forms that ask for it
+// (FDSupport) take its background.
+class TKWOFormDisplay : public TKWOCustomFormDisplay, public IKWOFormHost {
   KESTRUM_CLASS(TKWOFormDisplay, TKWOCustomFormDisplay)
 
 public:
   explicit TKWOFormDisplay(TComponent* owner);
   ~TKWOFormDisplay() override;
+
+  bool GetInterface(const TGUID& iid, void*& object) override;
+  IKWOBackground* FormHostBackground() override { return this; }
 
   // ---- the list ----
   // Unless UseResForms, the display becomes form's parent; form is hidden, without border or

@@ -2,6 +2,7 @@
 #include "components/controls/KWOParentPanel.h"
 
 #include "classlib/core/WinApi.h"
+#include "components/graphics/KWOBitmapEffectObjectWindows.h"
 #include "components/graphics/KWOCustomImageListWindows.h"
 #include "components/runtime/KWOSysInfo.h"
 
@@ -47,22 +48,38 @@ IKWOBackground* TKWOCustomParentPanel::formBack() {
 }
 
 void TKWOCustomParentPanel::CreateBack(bool force) {
-  // Nothing to hold: an opaque panel without an image. A transparent panel would keep the
-  // background behind it only to pass bitmap effects on to its children; the bases carry no effect
-  // object, so it keeps none and its children copy the parent chain's bitmap.
-  if (GetTransparent() || IMLEmpty()) {
+  // Nothing to hold: an opaque panel without an image, or a transparent one that does not pass its
+  // bitmap effects on (its children then copy the parent chain's bitmap themselves).
+  const bool transparent = GetTransparent();
+  if (transparent ? !(PassBackFX() && GetBackFX()->Enabled()) : IMLEmpty()) {
     back_.reset();
     return;
   }
   if (!back_) back_ = std::make_unique<TBitmap>();
   const TRect client = ClientRect();
   if (!force && client.Right <= back_->Width() && client.Bottom <= back_->Height()) return;
+  if (transparent) {
+    createBackBehind();
+    return;
+  }
   back_->SetSize(Width(), Height());
   unsigned mode = kDrawClipped;
   const bool autoRealize = KWOApplication && KWOApplication->Options.Contains(aoAutoRealizePalette);
   if (!(autoRealize && KWOSIColorDepth() < 9)) mode |= kDrawRealisePalette;
   KWOIMLClipDraw(back_->Canvas(), TRect(0, 0, back_->Width(), back_->Height()), mode, 0, clNone, ImageList(),
                  ListIndex(), ImageIndex());
+}
+
+void TKWOCustomParentPanel::createBackBehind() {
+  // The background behind the panel as the form host or the parent chain gives it, unaltered: the
+  // children take it with the effects passed on to them.
+  back_.reset();
+  if (!BackBitmap()) return;
+  TBitmap behind;
+  behind.SetSize(Width() + 1, Height() + 1);
+  if (!BackDrawArea(behind.Canvas(), ClientRect(), TPoint(0, 0), 0)) return;
+  back_ = std::make_unique<TBitmap>();
+  back_->Assign(&behind);
 }
 
 TBitmap* TKWOCustomParentPanel::BackBitmap() {
@@ -83,8 +100,7 @@ TPoint TKWOCustomParentPanel::BackMapPoint(const TPoint& point) {
   return TKWOCustomBevelPanel::BackMapPoint(point);
 }
 
-bool TKWOCustomParentPanel::BackDrawArea(TCanvas* canvas, const TRect& dest, const TPoint& point,
-                                         std::uint16_t flags) {
+bool TKWOCustomParentPanel::BackDrawArea(TCanvas* canvas, const TRect& dest, const TPoint& point, std::uint16_t flags) {
   if (ComponentState().Contains(csLoading)) return false;
   if (IKWOBackground* host = formBack()) {
     if (host->BackDrawArea(canvas, dest, BackMapPoint(point), 0)) return true;

@@ -4,7 +4,8 @@
 // derive from it.
 //
 // The bitmap. An opaque panel keeps one only while its image list gives an image; a transparent
-// one only while it passes its bitmap effects on (PassBackFX) with effects enabled. A sub-object's
+// one only while it passes its bitmap effects on (PassBackFX) with effects enabled: then it holds
+// the background behind the panel (one pixel larger each way), unaltered, for its children. A sub-object's
 // change rebuilds it at once; a resize rebuilds it only when the client area has outgrown it, so a
 // panel that shrinks keeps its larger bitmap.
 //
@@ -86,6 +87,8 @@ protected:
   void CMKWOBackChanged(TMessage& message) override;
 
 private:
+  // A transparent panel that passes its effects on: the bitmap of what lies behind its client area.
+  void createBackBehind();
   IKWOBackground* formHost();
   // The host's background when FormDispSupport and it has a bitmap, else none.
   IKWOBackground* formBack();

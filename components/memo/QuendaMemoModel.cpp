@@ -261,7 +261,7 @@ void TQuendaMemoModel::setSelStart(int offset) {
   Select(offset, offset);
   caret_ = selStart_;
   noMerge_ = true;
-  notifySelMove();
+  UpdateCaret();
 }
 
 void TQuendaMemoModel::setSelLength(int count) {

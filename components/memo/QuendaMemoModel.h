@@ -30,10 +30,10 @@
 #include <vector>
 
 KESTRUM_ENUM(TQuendaMemoOption, qdoKeepColumnPos, qdoPutExtraSpaces, qdoWrapCaret, qdoInsertKeyActive,
-             qdoWideOverwriteCaret, qdoLargeWordSelect, qdoAutoScrollBars, qdoNoDragnDrop, qdoAutoIndent,
-             qdoBackIndent, qdoWindowsSelColors, qdoFullLineSelect, qdoDiscardTrailingSpaces, qdoNoFineScroll,
-             qdoNoLineSelection, qdoNoDefaultPopup, qdoBlockSelection, qdoAutoLineBreak, qdoPlainClipboard,
-             qdoPersistentBlocks, qdoNoOverwriteBlocks, qdoSmartTabs, qdoKeepParBackgnd)
+             qdoWideOverwriteCaret, qdoLargeWordSelect, qdoAutoScrollBars, qdoNoDragnDrop, qdoAutoIndent, qdoBackIndent,
+             qdoWindowsSelColors, qdoFullLineSelect, qdoDiscardTrailingSpaces, qdoNoFineScroll, qdoNoLineSelection,
+             qdoNoDefaultPopup, qdoBlockSelection, qdoAutoLineBreak, qdoPlainClipboard, qdoPersistentBlocks,
+             qdoNoOverwriteBlocks, qdoSmartTabs, qdoKeepParBackgnd)
 using TQuendaMemoOptions = TSet<TQuendaMemoOption>;
 KESTRUM_ENUM(TqdNonPrintChar, qdNPSpace, qdNPTab, qdNPReturn)
 using TqdNonPrintChars = TSet<TqdNonPrintChar>;
@@ -46,7 +46,7 @@ using TqdProgressEvent = TClosure<void(TObject* Sender, int Percent)>;
 
 // The options of a new memo.
 inline constexpr TQuendaMemoOptions qdDefaultOptions{qdoPutExtraSpaces, qdoWrapCaret, qdoInsertKeyActive,
-                                                      qdoWideOverwriteCaret, qdoAutoScrollBars};
+                                                     qdoWideOverwriteCaret, qdoAutoScrollBars};
 
 class TQuendaMemoModel : public TQuendaMemoCore {
 public:
@@ -122,6 +122,8 @@ public:
   // width, the measuring chunk, the special underline's wave), then everything formatted again,
   // the view at the top and qdeFontChanged told.
   void FontChanged();
+  // The measures alone (FontChanged's first step), for formatting on another canvas.
+  void UpdateFontDependantFields();
   int Baseline() const { return baseline_; }
   int UnderlineOffset() const { return underlineOffset_; }
   int WaveHeight() const { return waveHeight_; }
@@ -306,6 +308,10 @@ public:
   void FormatNow(int first, int last, bool force);
   // Everything to be formatted again, by the update mode.
   void Reformat();
+  // Formatting for an outside canvas (printing) rather than the window: everything is formatted at
+  // once, whatever the update mode, and the view is left as it is.
+  bool OutsideFormat() const { return outsideFormat_; }
+  void SetOutsideFormat(bool value) { outsideFormat_ = value; }
   // Percentage of the text formatted (100 only when all is).
   int getFormatCompleted() const;
   // One background slice: formats from UnformattedFrom for at most 25 ms (and the paragraph under
@@ -359,7 +365,8 @@ public:
   void SetOverwrite(bool value);
   bool DisplayOnly() const { return displayOnly_; }
   void SetDisplayOnly(bool value);
-  // The window's focus came or went: the caret is made or destroyed.
+  // The window's focus came or went: the caret is made or destroyed, and with HideSelection the
+  // selected lines repainted.
   void FocusChanged(bool focused);
   // Scroll-bar values from the widest line and the visible lines (the horizontal one) and from the
   // text's height (the vertical one).
@@ -368,7 +375,10 @@ public:
   // The top line no lower than the text needs, then everything repainted and the caret placed.
   void RefreshDisplay();
   void setHScrollParams();
-  void setVScrollParams();
+  // Also takes the display width from the client area: when it changed (and no update runs), the
+  // text is formatted again (the horizontal bar only refitted without wrapping and alignment) and
+  // a text that now fits goes to the top. True when the width changed.
+  bool setVScrollParams();
   // The scroll-bar messages, by the platform's codes (line up/left 0, line down/right 1, page
   // up/left 2, page down/right 3, thumb track 5; the others are ignored).
   void VScroll(int code, int pos);
@@ -394,8 +404,12 @@ private:
   void deleteColumnBlock();
   void removeCodePairs(int firstPar, int lastPar, int group);
   void moveRegisteredNavs(int startPos, int stopPos, int charDelta);
-  void repairAttributes(const DynInfoRec& oldAttr, bool dynsChanged, bool& reparse);
-  void reparse(int startPar, int lastPar, bool needed);
+  int repairAttributes(const DynInfoRec& oldAttr, const DynInfoRec& afterAttr, bool dynsChanged, bool& reparse);
+  // The start of the first attribute after pos (the text's end when none).
+  int nextAttributeStart(int pos);
+  void lowerFirstModified(TQuendaNavigatorU* nav);
+  // Start/stop keys and keywords applied again over the changed paragraphs, from fromPos.
+  void reparse(int startPar, int lastPar, bool needed, int fromPos);
   void recordUndo(int startPos, int stopPos, bool insertion, std::u16string removed, int& recordIndex);
   int currentGroup() const { return UpdateCount() > 0 ? group_ : 0; }
   int tabColumns() const { return TabStops() > 0 ? TabStops() : 0; }
@@ -426,6 +440,7 @@ private:
     invalidateAll();
   }
   void moveView(int dx, int dy);
+  bool fitDisplayWidth();
   void refitLineHeight();
 
   TqdNoWindow noWindow_;
@@ -459,6 +474,8 @@ private:
   // The widest line lay in the changed lines: EndModifications looks for it again only when the
   // changed lines are now narrower.
   bool widestTouched_ = false;
+  bool outsideFormat_ = false;
+  int windowWidth_ = -1;  // the client width the display width was last taken from
   int selLength_ = 0;
   bool columnBlock_ = false;
   int blockCol1_ = 0;

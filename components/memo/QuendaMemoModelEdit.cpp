@@ -69,6 +69,12 @@ void TQuendaMemoModel::replace(const char16_t* text) {
   const int startPar = selStart_->GetParNb();
   const int stopPar = selStop_->GetParNb();
   const DynInfoRec oldAttr = *selStart_->GetpDynInfo();
+  // The attribute of the text after the replaced range.
+  TQuendaNavigatorU* after = work_[3];
+  after->Assign(*selStop_);
+  after->RightOfDyn();
+  const DynInfoRec afterAttr = *after->GetpDynInfo();
+  after->Invalidate();
   if (WidestPar() >= 0) {
     const int firstLine = list->ParFirstLine(startPar);
     const int lastLine = list->ParFirstLine(stopPar) + GetLineCount(list->ParAt(stopPar)) - 1;
@@ -122,7 +128,7 @@ void TQuendaMemoModel::replace(const char16_t* text) {
   moveRegisteredNavs(std::min(startPos, newStart), stopPos, charDelta);
 
   bool needParse = true;
-  repairAttributes(oldAttr, dynsChanged, needParse);
+  const int parseFrom = repairAttributes(oldAttr, afterAttr, dynsChanged, needParse);
   const int firstPar = selStart_->GetParNb();
   const int lastPar = selStop_->GetParNb();
   ParInfo* first = list->ParAt(firstPar);
@@ -130,7 +136,7 @@ void TQuendaMemoModel::replace(const char16_t* text) {
     first->States &= static_cast<std::uint8_t>(~qdpParseAll);
     needParse = true;
   }
-  reparse(firstPar, lastPar, needParse);
+  reparse(std::min(firstPar, GetParFromOffset(parseFrom)), lastPar, needParse, std::min(parseFrom, selStart_->Pos()));
 
   selLength_ = 0;
   columnBlock_ = false;
@@ -155,8 +161,7 @@ void TQuendaMemoModel::replace(const char16_t* text) {
   if (UpdateCount() == 0) EndModifications();
 }
 
-void TQuendaMemoModel::recordUndo(int startPos, int stopPos, bool insertion, std::u16string removed,
-                                  int& recordIndex) {
+void TQuendaMemoModel::recordUndo(int startPos, int stopPos, bool insertion, std::u16string removed, int& recordIndex) {
   undo_.DropRedo();
   const int group = currentGroup();
   if (insertion && undo_.Level() > 0 && !noMerge_) {
@@ -202,26 +207,95 @@ void TQuendaMemoModel::moveRegisteredNavs(int startPos, int stopPos, int charDel
   for (TQuendaNavigatorU* nav : doomed) delete nav;
 }
 
-// The inserted text takes no styled range from an active attribute in force at its start; the
-// text after it keeps its own.
-void TQuendaMemoModel::repairAttributes(const DynInfoRec& oldAttr, bool dynsChanged, bool& reparse) {
+// The attributes around the splice, work navigators 1 and 2 at the start and the end of the
+// inserted text. An active attribute in force at the start gives the inserted text no styled range,
+// and the text after it keeps the attribute it had before the splice (afterAttr): so a range that
+// went on past the replaced text goes on after it, and one that ended inside it is not carried
+// further. A start/stop key's closing attribute moves up to the end when within the key's length,
+// and a start/stop key's range is parsed again from where its key may begin. Returns where
+// re-parsing starts.
+int TQuendaMemoModel::repairAttributes(const DynInfoRec& oldAttr, const DynInfoRec& afterAttr, bool dynsChanged,
+                                       bool& reparse) {
   TQuendaNavigatorU* a = work_[1];
   TQuendaNavigatorU* b = work_[2];
   a->Assign(*selStart_);
   b->Assign(*selStop_);
+  const int start = a->Pos();
+  const int end = b->Pos();
   const DynInfoRec newAttr = *a->GetpDynInfo();
-  const bool keyed = (newAttr.Flags & 0x40) != 0;
-  if (!dynsChanged && DynIsActive(newAttr) && !keyed) reparse = false;
-  if (dynsChanged && DynIsActive(newAttr) && !keyed && b->Pos() > a->Pos()) {
-    layAttribute(a, b, DynInfoRec(), false);
-    InvalidateNavs(Navigators(), a->Pos(), b->GetParNb());
+  const bool newKeyed = (newAttr.Flags & 0x40) != 0;
+  int parseFrom = start;
+  if (newKeyed) {
+    const int level = std::clamp(DynToLevel(newAttr), 0, 15);
+    if (newAttr.KeyIndex[level] == -1) {
+      if (a->BackToDyn(0)) lowerFirstModified(a);
+    } else {
+      while (a->BackToDyn(0) && start - a->Pos() <= newAttr.StartLen) {
+        lowerFirstModified(a);
+        if (DynToLevel(*a->GetpDynInfo()) < 0) break;
+      }
+    }
+    parseFrom = std::min(a->Pos(), start);
+  } else if (!dynsChanged && DynIsActive(newAttr)) {
+    reparse = false;
   }
-  (void)oldAttr;
+  if (dynsChanged && DynIsActive(newAttr) && !newKeyed && end > start) {
+    a->Assign(*selStart_);
+    layAttribute(a, b, DynInfoRec(), false);
+  }
+  if (dynsChanged) {
+    a->Invalidate();
+    a->SetPos(end);
+    a->RightOfDyn();
+    const DynInfoRec now = *a->GetpDynInfo();
+    const int next = nextAttributeStart(end);
+    b->Invalidate();
+    b->SetPos(next);
+    if (next > end && (afterAttr.Flags & 0x40) == 0 && (DynIsActive(afterAttr) || DynIsActive(now)) &&
+        !SameDyn(now, afterAttr)) {
+      a->Invalidate();
+      a->SetPos(end);
+      layAttribute(a, b, afterAttr, DynIsActive(afterAttr));
+    } else if (DynIsActive(oldAttr) && (oldAttr.Flags & 0x40) != 0 && next > end && next < CharCount() &&
+               next - end <= oldAttr.StopLen) {
+      b->RightOfDyn();
+      const DynInfoRec closing = *b->GetpDynInfo();
+      a->Invalidate();
+      a->SetPos(end);
+      layAttribute(a, b, closing, true);
+    }
+  }
+  if (dynsChanged) InvalidateNavs(Navigators(), start, selStop_->GetParNb());
   a->Invalidate();
   b->Invalidate();
+  return parseFrom;
 }
 
-void TQuendaMemoModel::reparse(int startPar, int lastPar, bool needed) {
+int TQuendaMemoModel::nextAttributeStart(int pos) {
+  TQuendaNavigatorU* c = work_[3];
+  c->Invalidate();
+  c->SetPos(pos);
+  int found = CharCount();
+  while (c->NextDyn()) {
+    if (c->Pos() > pos) {
+      found = c->Pos();
+      break;
+    }
+  }
+  c->Invalidate();
+  return found;
+}
+
+// The first changed line (and paragraph) of the store no later than the navigator's line.
+void TQuendaMemoModel::lowerFirstModified(TQuendaNavigatorU* nav) {
+  TParagraphsList* list = Paragraphs();
+  const int par = nav->GetParNb();
+  const int line = list->ParFirstLine(par);
+  if (line < list->FirstModLine()) list->SetFirstModLine(line);
+  if (par < list->FirstModPar()) list->SetFirstModPar(par);
+}
+
+void TQuendaMemoModel::reparse(int startPar, int lastPar, bool needed, int fromPos) {
   if (!needed) return;
   TParagraphsList* list = Paragraphs();
   ParInfo* par = list->ParAt(startPar);
@@ -239,13 +313,15 @@ void TQuendaMemoModel::reparse(int startPar, int lastPar, bool needed) {
   TQuendaNavigatorU* a = work_[1];
   TQuendaNavigatorU* b = work_[2];
   if (par->States & qdpSSDone) {
-    a->Assign(*selStart_);
+    a->Invalidate();
+    a->SetPos(fromPos);
     b->Assign(*selStop_);
     DynInfoRec endAttr;
     ApplyStartStopKeyListP(a, b, endAttr);
   }
   if (list->ParAt(startPar)->States & qdpKeywDone) {
-    a->Assign(*selStart_);
+    a->Invalidate();
+    a->SetPos(fromPos);
     b->Assign(*selStop_);
     ApplyKeywordsListP(a, b);
     list->ParAt(startPar)->States |= qdpKeywDone;

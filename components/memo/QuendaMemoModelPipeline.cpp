@@ -43,10 +43,10 @@ void TQuendaMemoModel::EndModifications() {
       if (visibleDelta != 0 || TopOrigin() != oldTop) {
         const std::int64_t dy = std::int64_t{visibleDelta} * height + oldTop - TopOrigin();
         if (changedY < client.Bottom && dy > -client.Bottom && dy < client.Bottom)
-          services_->ScrollRect(0, static_cast<int>(dy),
-                                TRect(client.Left, static_cast<int>(std::max<std::int64_t>(changedY, 0) -
-                                                                    std::max<std::int64_t>(dy, 0)),
-                                      client.Right, client.Bottom));
+          services_->ScrollRect(
+              0, static_cast<int>(dy),
+              TRect(client.Left, static_cast<int>(std::max<std::int64_t>(changedY, 0) - std::max<std::int64_t>(dy, 0)),
+                    client.Right, client.Bottom));
         else services_->Invalidate();
       }
       InvalidateLines(list->FirstModLine(), list->ParFirstLine(last) + std::max(list->VisibleLinesOf(last), 1) - 1);
@@ -120,7 +120,8 @@ void TQuendaMemoModel::FormatNow(int first, int last, bool force) {
   if (formatted > 0) {
     InvalidateNavs(Navigators(), list->ParStartPos(first), last);
     refitLineHeight();
-    if (services_->HandleAllocated()) updateScrollBars();
+    // Formatting everything for an outside canvas leaves the window's view alone.
+    if (services_->HandleAllocated() && !(outsideFormat_ && force)) updateScrollBars();
   }
 }
 
@@ -132,7 +133,10 @@ void TQuendaMemoModel::Reformat() {
   for (int p = 0; p < ParCount(); ++p) list->ParAt(p)->States &= static_cast<std::uint8_t>(~qdpFormatted);
   list->MarkUnformatted();
   if (UpdateCount() > 0) return;
-  if (updateMode_ == umImmediate || Measure() == nullptr) {
+  // Without a window the text waits for the window's width (a memo read from a form is formatted
+  // once, when its window comes), unless it is formatted for an outside canvas.
+  if (!services_->HandleAllocated() && !outsideFormat_ && Measure() != nullptr) return;
+  if (updateMode_ == umImmediate || Measure() == nullptr || outsideFormat_) {
     FormatNow(0, ParCount() - 1, true);
     list->SetUnformattedFrom(ParCount());
     list->SetUnformattedTo(-1);

@@ -88,8 +88,8 @@ void TQuendaMemoModel::SetTopLeft(int top, int left, int time) {
       last = tick;
     }
   } else {
-    if (fits16(dx) && fits16(dy)) services_->ScrollRect(static_cast<int>(dx), static_cast<int>(dy),
-                                                        services_->ClientRect());
+    if (fits16(dx) && fits16(dy))
+      services_->ScrollRect(static_cast<int>(dx), static_cast<int>(dy), services_->ClientRect());
     else services_->Invalidate();
   }
   if (keyboardScrolling_) lastScrollEnd_ = TickSource()();
@@ -176,7 +176,7 @@ void TQuendaMemoModel::BoundsChanged(bool reachedBelow) {
 
 // ---- Font --------------------------------------------------------------------------------------
 
-void TQuendaMemoModel::FontChanged() {
+void TQuendaMemoModel::UpdateFontDependantFields() {
   if (IqdTextMeasure* measure = Measure()) {
     UpdateFontMeasures();
     const TqdTextMetrics m = measure->TextMetrics();
@@ -191,6 +191,10 @@ void TQuendaMemoModel::FontChanged() {
     waveHeight_ = specUnderlineWidth_ * 3 / 2 + 1;
     specUnderlineOffset_ = std::min(underlineOffset_, height - waveHeight_ - 1);
   }
+}
+
+void TQuendaMemoModel::FontChanged() {
+  UpdateFontDependantFields();
   if (services_->HandleAllocated()) {
     services_->Invalidate();
     Reformat();
@@ -295,7 +299,9 @@ void TQuendaMemoModel::FocusChanged(bool focused) {
       services_->DestroyCaret();
     }
   }
-  if (UpdateCount() == 0 && SelFrom() != SelTo()) invalidateAll();
+  // A hidden selection shows only with the focus.
+  if (hideSelection_ && UpdateCount() == 0 && SelFrom() != SelTo())
+    InvalidateLines(selStart_->getVisibleLineNumber(), selStop_->getVisibleLineNumber());
 }
 
 void TQuendaMemoModel::InvalidateLines(int a, int b) {
@@ -314,7 +320,8 @@ void TQuendaMemoModel::RefreshDisplay() {
   const int lastTop = std::max(Paragraphs()->VisibleLineCount() - VisibleLines() + 1, 0);
   if (getTopLine() > lastTop) {
     topNav_->setVisibleLineNumber(lastTop);
-    SetTopOrigin(static_cast<int>(std::min<std::int64_t>(std::int64_t{lastTop} * std::max(LineHeight(), 1), INT32_MAX)));
+    SetTopOrigin(
+        static_cast<int>(std::min<std::int64_t>(std::int64_t{lastTop} * std::max(LineHeight(), 1), INT32_MAX)));
   }
   services_->Invalidate();
   services_->Update();
@@ -330,7 +337,8 @@ void TQuendaMemoModel::setHScrollParams() {
   horzUnit_ = static_cast<int>(std::clamp<std::int64_t>(width / 32760 + 1, 1, INT32_MAX));
   const std::int64_t maxFirst = std::max<std::int64_t>(0, (width - displayWidth) / horzUnit_);
   if (!horzBar_) return;
-  const std::int64_t page = std::max<std::int64_t>((std::int64_t{displayWidth} - LeftMargin() - RightMargin()) / horzUnit_, 0);
+  const std::int64_t page =
+      std::max<std::int64_t>((std::int64_t{displayWidth} - LeftMargin() - RightMargin()) / horzUnit_, 0);
   std::int64_t max = maxFirst + page - 1;
   if (WordWrap() && ColumnWrap() == 0) max = page - 1;
   if (!HasOption(qdoAutoScrollBars)) ++max;
@@ -341,18 +349,42 @@ void TQuendaMemoModel::setHScrollParams() {
 }
 
 // The text's height in pixels is counted in 64 bits: lines by a tall line can pass 32 bits.
-void TQuendaMemoModel::setVScrollParams() {
+bool TQuendaMemoModel::setVScrollParams() {
   const TRect client = services_->ClientRect();
   const int height = client.Bottom - client.Top;
   const int lineHeight = std::max(LineHeight(), 1);
   const std::int64_t total = std::int64_t{Paragraphs()->VisibleLineCount()} * lineHeight;
   vertUnit_ = static_cast<int>(std::clamp<std::int64_t>(total / 32760 + 1, 1, INT32_MAX));
-  if (!vertBar_) return;
+  if (!vertBar_) return fitDisplayWidth();
   std::int64_t max = std::max<std::int64_t>(total / vertUnit_, height - lineHeight - 1);
   if (!HasOption(qdoAutoScrollBars) && height > max) ++max;
   const std::int64_t page = std::max<std::int64_t>((height - 3) / vertUnit_, 0);
   services_->SetScrollInfo(qsbVert, static_cast<int>(std::min<std::int64_t>(max, INT32_MAX)), static_cast<int>(page),
                            TopOrigin() / vertUnit_, !HasOption(qdoAutoScrollBars));
+  return fitDisplayWidth();
+}
+
+bool TQuendaMemoModel::fitDisplayWidth() {
+  if (!services_->HandleAllocated()) return false;
+  const TRect client = services_->ClientRect();
+  const int width = client.Right - client.Left;
+  if (width == windowWidth_) return false;
+  windowWidth_ = width;
+  if (width == ClientWidth()) return false;
+  SetClientWidth(width);
+  if (UpdateCount() > 0) return true;
+  if (outsideFormat_) {
+    Paragraphs()->MarkUnformatted();
+  } else if (!WordWrap() && Alignment() == taLeftJustify) {
+    setHScrollParams();
+  } else {
+    Reformat();
+    invalidateAll();
+  }
+  if (std::int64_t{Paragraphs()->VisibleLineCount()} * std::max(LineHeight(), 1) <= client.Bottom - client.Top &&
+      TopOrigin() != 0)
+    SetTopLeft(0, LeftOrigin(), 0);
+  return true;
 }
 
 void TQuendaMemoModel::VScroll(int code, int pos) {
@@ -378,18 +410,19 @@ void TQuendaMemoModel::VScroll(int code, int pos) {
       break;
     }
     case 3:  // page down
-      top = std::min<std::int64_t>(std::int64_t{topLine + visible - 1} * height,
-                                   std::max<std::int64_t>(0, std::int64_t{lines} * height - (client.Bottom - client.Top) + 3));
+      top = std::min<std::int64_t>(
+          std::int64_t{topLine + visible - 1} * height,
+          std::max<std::int64_t>(0, std::int64_t{lines} * height - (client.Bottom - client.Top) + 3));
       break;
     case 5: {  // thumb track
       top = std::int64_t{pos} * vertUnit_;
-      if (HasOption(qdoNoFineScroll)) top = static_cast<std::int64_t>(std::nearbyint(static_cast<double>(top) / height)) * height;
+      if (HasOption(qdoNoFineScroll))
+        top = static_cast<std::int64_t>(std::nearbyint(static_cast<double>(top) / height)) * height;
       SetTopLeft(static_cast<int>(std::clamp<std::int64_t>(top, 0, INT32_MAX)), LeftOrigin(), 0);
       services_->Update();
       return;
     }
-    default:
-      return;
+    default: return;
   }
   SetTopLeft(static_cast<int>(std::clamp<std::int64_t>(top, 0, INT32_MAX)), LeftOrigin(), scrollTime_);
   services_->Update();
@@ -409,6 +442,7 @@ void TQuendaMemoModel::HScroll(int code, int pos) {
     case 5: target = std::int64_t{pos} * horzUnit_; break;
     default: return;
   }
-  SetTopLeft(TopOrigin(), static_cast<int>(std::clamp<std::int64_t>(target, 0, INT32_MAX)), code == 5 ? 0 : scrollTime_);
+  SetTopLeft(TopOrigin(), static_cast<int>(std::clamp<std::int64_t>(target, 0, INT32_MAX)),
+             code == 5 ? 0 : scrollTime_);
   services_->Update();
 }

@@ -1,29 +1,45 @@
-// TQuendaMemoU: the rich-text memo control, a windowed control over the memo's text. This part
-// holds the window: its border and scroll-bar styles, a Unicode window whose own text stays empty
-// (the text is reached through the memo's interface only), the format thread that lives with the
-// window in umBackground, the message subscribers that see (and may keep) each window message,
-// the drawing objects it owns, the check that a component is a memo, and the class's registration
-// for form files.
+// TQuendaMemoU: the rich-text memo control, a windowed control over the memo's text. It is its
+// portable model (TQuendaMemoModel: text, selection, replacement and undo, streams, styled ranges,
+// the change pipeline, view, caret and scroll bars) joined to a window: the control serves the
+// model's window requests over its handle, measures text with GDI in the memo's fonts, and hands
+// the window's messages (scroll bars, focus, size, fonts, the format thread's slices) to the model.
+// This part also holds its border and scroll-bar styles, a Unicode window whose own text stays
+// empty (the text is reached through the memo's interface only), the format thread that lives with
+// the window in umBackground, the message subscribers that see (and may keep) each window message,
+// the drawing objects it owns, the string views, the check that a component is a memo, and the
+// class's registration for form files.
 #pragma once
 
 #include "classlib/visual/Controls.h"
 #include "classlib/visual/Graphics.h"
 #include "components/memo/QdFormatThreadWindows.h"
+#include "components/memo/QdsCollapseHandlerU.h"
+#include "components/memo/QuendaMemoModel.h"
+#include "components/memo/QuendaMemoUStrings.h"
 #include "components/memo/QuendaTypes.h"
 
 #include <memory>
 #include <vector>
 
-class TQuendaMemoU : public TCustomControl, private TqdControlFormatClient {
+class TqdGdiMetrics;
+
+class TQuendaMemoU : public TCustomControl, public TQuendaMemoModel, private TqdControlFormatClient {
   KESTRUM_CLASS(TQuendaMemoU, TCustomControl)
+  KESTRUM_MESSAGE_MAP(TQuendaMemoU, TCustomControl, {WM_QDUPDATEBKG, &TQuendaMemoU::QDUpdateBkg})
 
 public:
   // Cursor crIBeam, its own colour (clWindow) and font ("Arial"), 100 x 60, a tab stop; the memo's
-  // cursors loaded (QdStartMemoUnit).
+  // cursors loaded (QdStartMemoUnit). The model serves the control's window and measures in its
+  // fonts from the start.
   explicit TQuendaMemoU(TComponent* owner);
   // Ends the format thread first. A memo destroyed while it handles one of its own messages
   // leaves those message frames without touching it again.
   ~TQuendaMemoU() override;
+
+  // Names both bases know: the control's client area, the model's text length.
+  using TControl::ClientWidth;
+  using TControl::SetClientWidth;
+  using TQuendaMemoModel::GetTextLen;
 
   // The memo component names: null for null, else the memo, else "Internal error: component is
   // not a TQuendaMemoU".
@@ -34,13 +50,12 @@ public:
   // bsSingle (a client edge with Ctl3D, else a border) or bsNone; a change recreates the window.
   TBorderStyle BorderStyle() const { return borderStyle_; }
   void SetBorderStyle(TBorderStyle value);
-  // Which bars the window has; a change sets the bar flags and recreates the window.
+  // Which bars the window has; a change sets the model's bar flags and recreates the window.
   TScrollStyle ScrollBars() const { return scrollBars_; }
   void SetScrollBars(TScrollStyle value);
-  bool HorzBar() const { return scrollBars_ == ssHorizontal || scrollBars_ == ssBoth; }
-  bool VertBar() const { return scrollBars_ == ssVertical || scrollBars_ == ssBoth; }
-  // How changed paragraphs are formatted; switching ends or starts the format thread.
-  TqdUpdateMode UpdateMode() const override { return updateMode_; }
+  // How changed paragraphs are formatted (stored by the model); switching ends or starts the
+  // format thread.
+  TqdUpdateMode UpdateMode() const override { return TQuendaMemoModel::UpdateMode(); }
   void SetUpdateMode(TqdUpdateMode value) { formatScheduler_.SetMode(value); }
   // The format thread (null unless umBackground with a window).
   TqdFormatThread* FormatThread() const { return formatScheduler_.Thread(); }
@@ -59,6 +74,35 @@ public:
   TPicture* BackgroundBmp() const { return backgroundBmp_.get(); }
   void SetBackgroundBmp(TPicture* value) { backgroundBmp_->Assign(value); }
 
+  // The string views: one item per display line (the published Lines; setting assigns to it) and
+  // one per paragraph.
+  TQuendaLinesStrings* Lines() const { return lines_.get(); }
+  void SetLines(TStrings* value) { lines_->Assign(value); }
+  TQuendaParaStrings* ParaStrings() const { return paraStrings_.get(); }
+  // The library's version text; setting it (from a form) does nothing.
+  UnicodeString VersionText() const { return UnicodeString(Version()); }
+  void SetVersionText(const UnicodeString&) {}
+
+  // The collapse handler: a new one is attached to the memo (the one held before detached) and
+  // watched, so that the memo forgets it when it is destroyed; the memo's destruction detaches it.
+  TqdsCollapseHandlerU* CollapseHandler() const { return collapseHandler_; }
+  void SetCollapseHandler(TqdsCollapseHandlerU* value);
+  void Notification(TComponent* component, TOperation operation) override;
+
+  // Formats for an outside canvas (printing) at width pixels: the text measured there in the memo's
+  // fonts and formatted whole, the window's view left as it is. The canvas must live while it is
+  // set. A null canvas formats for the window again (nothing without a window).
+  void FormatText(TCanvas* canvas, int width);
+  TCanvas* OutsideCanvas() const { return outsideCanvas_; }
+
+  // OnChange after the subscribers are told; with message subscribers, CM_TEXTCHANGED first.
+  void Change() override;
+  // After reading from a form: the model's set-up (a fresh history, keywords applied or the text
+  // formatted).
+  void Loaded() override;
+  // Keeps the view in step with the new size (no blank space below the last line).
+  void SetBounds(int left, int top, int width, int height) override;
+
   // Message subscribers (the gutter) are told qdeMessage before the memo handles each of its window
   // messages and qdeAfterMessage after it, in subscription order. While told qdeMessage, one may
   // set CurrentMessage().Result to qdKeepMessage: the memo then does not handle the message.
@@ -72,30 +116,67 @@ public:
 
 protected:
   void CreateParams(TCreateParams& params) override;
-  // The window, then the format thread in umBackground.
+  // The window, its scroll bars and display width, then the format thread in umBackground.
   void CreateHandle() override;
-  // The format thread ends with the window.
+  // The format thread ends with the window, and the caret when focused.
   void DestroyWindowHandle() override;
+  // The model is told it is being read from a form until Loaded.
+  void ReadState(TReader* reader) override;
+  // The scroll-bar messages go to the model's tables; the result is 0.
+  void WMVScroll(TWMScroll& message) override;
+  void WMHScroll(TWMScroll& message) override;
+  // The caret is made or destroyed with the focus, and the selection repainted.
+  void WMSetFocus(TWMSetFocus& message) override;
+  void WMKillFocus(TWMKillFocus& message) override;
+  // The measures follow the font: everything formatted again.
+  void CMFontChanged(TMessage& message) override;
+  // The format thread's message: one background slice.
+  virtual void QDUpdateBkg(TMessage& message);
   // The window's own text is always empty; setting it is ignored.
   void WMGetText(TMessage& message) override;
   void WMGetTextLength(TMessage& message) override;
   void WMSetText(TMessage& message) override;
 
   // IqdFormatClient: the memo's part.
-  void StoreUpdateMode(TqdUpdateMode mode) override { updateMode_ = mode; }
-  bool FormatPending() const override { return false; }
-  void FormatPendingNow() override {}
+  void StoreUpdateMode(TqdUpdateMode mode) override { TQuendaMemoModel::SetUpdateMode(mode); }
+  bool FormatPending() const override;
+  void FormatPendingNow() override;
 
 private:
+  class TWindowServices;
+  // The model serves this window (services, sender, measuring context); detachWindow undoes it.
+  void attachWindow();
+  void detachWindow();
   void drawingChanged(TObject* sender);
+  // The wave of the special underline follows the pen's width.
+  void specUnderlineChanged(TObject* sender);
+  // The alternate font changed: measured again, then repainted.
+  void altFontChanged(TObject* sender);
+  // Makes the GDI measure for the memo font and the alternate font (on the outside canvas when one
+  // is set), then FontChanged.
+  void measureFonts();
+  // The GDI measure in the memo's fonts on the outside canvas, else on the memory context.
+  void makeMeasure();
+  // Without a window, the model formats for the control's width.
+  void followWidth();
   // Tells the message subscribers event; stops when the memo is destroyed (destroyed is the flag of
   // the calling message frame).
   void notifyMessageSubscribers(TqdEvent event, const bool& destroyed);
 
   TBorderStyle borderStyle_ = bsSingle;
   TScrollStyle scrollBars_ = ssVertical;
-  TqdUpdateMode updateMode_ = umBackground;
   TqdFormatScheduler formatScheduler_;
+  struct TWindowServicesDeleter {
+    void operator()(TWindowServices* services) const;
+  };
+  std::unique_ptr<TWindowServices, TWindowServicesDeleter> windowServices_;
+  HDC formatDc_ = nullptr;  // a memory context the measure selects its fonts into
+  std::unique_ptr<TqdGdiMetrics> metrics_;
+  TCanvas* outsideCanvas_ = nullptr;
+  TqdsCollapseHandlerU* collapseHandler_ = nullptr;
+  IqdCollapseHandlerU* collapseInterface_ = nullptr;  // the interface held (attached)
+  std::unique_ptr<TQuendaLinesStrings> lines_;
+  std::unique_ptr<TQuendaParaStrings> paraStrings_;
   std::unique_ptr<TPen> endOfTextMark_;
   std::unique_ptr<TPen> rightLinePen_;
   std::unique_ptr<TPen> specUnderline_;

@@ -44,8 +44,8 @@ public:
   void DefineProperties(TFiler* filer) override;
 
   // 8-bit text from the stream's position to its end / the 8-bit text.
-  void LoadFromStream(TStream* stream);
-  void SaveToStream(TStream* stream) const;
+  void LoadFromStream(TStream* stream) override;
+  void SaveToStream(TStream* stream) const override;
   // 16-bit little-endian text without signature.
   void LoadFromStreamW(TStream* stream);
   void SaveToStreamW(TStream* stream) const;

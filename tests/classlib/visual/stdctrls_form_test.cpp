@@ -264,10 +264,7 @@ TEST(StdCtrlsScreenshotTest, SmallFormMatchesTheReviewedImage) {
   form->Show();
   SetForegroundWindow(form->Handle());
   form->SetActiveControl(button);
-  for (int i = 0; i < 10; ++i) {
-    Pump();
-    Sleep(20);
-  }
+  Pump(200);
   const RgbImage actual = Capture(form->Handle());
   delete form;
 

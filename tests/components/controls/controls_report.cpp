@@ -11,7 +11,12 @@
 //   - buttons: 100 speed buttons, 200 push buttons and 200 check boxes against 300 of the class
 //     library's TButton and 200 TCheckBox, made, shown and first painted; SetState on a row's 32
 //     check boxes, painted, against TCheckBox::SetState; the START road (press and release until
-//     repainted, SetPressed(false) until repainted);
+//     repainted, SetPressed(false) until repainted).
+//   - panels and groups: 50 simple panels, each with 4 labels, 2 group boxes and a radio group of 3
+//     (550 controls with the groups' buttons), against the same of the class library's TPanel, TLabel
+//     and TRadioButton, made, shown and first painted; 23 transparent labels over a parent panel's
+//     back bitmap repainted, against the same labels opaque; ArrangeButtons of 32 items in 4 columns
+//     and a caption-font change of 12 group boxes, timed;
 //   - edits: one key into a focused TKWOEdit of 30 and of 300 characters until painted, pSetText of
 //     new numbers into 64 read-only value edits, painted, and 500 edits made, shown and first
 //     painted, each against the class library's TEdit.
@@ -25,6 +30,7 @@
 #include "components/controls/KWOControlsUnits.h"
 #include "components/controls/KWOPanel.h"
 #include "tests/components/controls/ButtonsGallery.h"
+#include "tests/components/controls/PanelsGallery.h"
 #include "components/controls/KWOEdit.h"
 
 #include "classlib/visual/StdCtrls.h"
@@ -255,6 +261,162 @@ void reportButtons() {
   Settle();
 }
 
+// ---- panels, group boxes, radio groups and labels ----
+
+// 50 panels of 98 x 64 in 10 columns, each with 4 labels, 2 group boxes and a radio group of 3:
+// ours (simple panels, labels, group boxes, radio groups) or the class library's (TPanel, TLabel,
+// TPanel for a group box, a TPanel of 3 TRadioButton for a radio group).
+TForm* makeGroupsForm(bool ours) {
+  auto* form = new TForm(nullptr);
+  form->SetBounds(0, 0, 1000, 360);
+  for (int i = 0; i < 50; ++i) {
+    TWinControl* panel = ours ? static_cast<TWinControl*>(new TKWOSimplePanel(form)) : new TPanel(form);
+    panel->SetParent(form);
+    panel->SetBounds((i % 10) * 100, (i / 10) * 66, 98, 64);
+    for (int l = 0; l < 4; ++l) {
+      TControl* label = nullptr;
+      if (ours) {
+        auto* k = new TKWOLabel(form);
+        k->SetBool(0, false);
+        label = k;
+      } else {
+        label = new TLabel(form);
+      }
+      label->SetParent(panel);
+      label->SetBounds(2, 2 + l * 15, 40, 14);
+      label->SetText("Label");
+    }
+    for (int b = 0; b < 2; ++b) {
+      TWinControl* box = ours ? static_cast<TWinControl*>(new TKWOGroupBox(form)) : new TPanel(form);
+      box->SetParent(panel);
+      box->SetBounds(44 + b * 26, 2, 25, 28);
+      box->SetText("G");
+    }
+    if (ours) {
+      auto* radio = new TKWORadioGroup(form);
+      radio->SetParent(panel);
+      radio->SetBounds(44, 31, 52, 31);
+      for (const char* item : {"a", "b", "c"}) radio->Items()->Add(item);
+      radio->SetItemIndex(0);
+    } else {
+      auto* radio = new TPanel(form);
+      radio->SetParent(panel);
+      radio->SetBounds(44, 31, 52, 31);
+      for (int r = 0; r < 3; ++r) {
+        auto* button = new TRadioButton(form);
+        button->SetParent(radio);
+        button->SetBounds(2, 1 + r * 10, 48, 10);
+        button->SetText(r == 0 ? "a" : r == 1 ? "b" : "c");
+      }
+    }
+  }
+  form->Show();
+  Settle();
+  return form;
+}
+
+// A parent panel holding an image and 23 labels over it, transparent (copying the panel's back
+// bitmap) or opaque.
+TForm* makeLabelsForm(bool transparent) {
+  auto* form = new TForm(nullptr);
+  form->SetBounds(0, 0, 500, 400);
+  auto* images = new TImageList(form);
+  images->SetSize(16, 16);
+  TBitmap image;
+  image.SetSize(16, 16);
+  image.Canvas()->Brush()->SetColor(clSkyBlue);
+  image.Canvas()->FillRect(TRect(0, 0, 16, 16));
+  images->Add(&image, nullptr);
+  auto* panel = new TKWOCustomParentPanel(form);
+  panel->SetParent(form);
+  panel->SetBounds(0, 0, 480, 360);
+  panel->SetImageList(images);
+  for (int i = 0; i < 23; ++i) {
+    auto* label = new TKWOLabel(form);
+    label->SetBool(0, false);
+    label->SetParent(panel);
+    label->SetBounds(8 + (i % 2) * 230, 8 + (i / 2) * 28, 220, 24);
+    label->SetCaption("Channel value 12.345");
+    label->SetTransparent(transparent);
+  }
+  form->Show();
+  Settle();
+  return form;
+}
+
+void reportPanels() {
+  {
+    double bestOurs = 1e9, bestTheirs = 1e9;
+    for (int run = 0; run < 10; ++run) {
+      TForm* ours = nullptr;
+      TForm* theirs = nullptr;
+      bestOurs = std::min(bestOurs, TimeOnce([&] { ours = makeGroupsForm(true); }));
+      bestTheirs = std::min(bestTheirs, TimeOnce([&] { theirs = makeGroupsForm(false); }));
+      delete ours;
+      delete theirs;
+      Settle();
+    }
+    std::printf("%-32s %9.3f ms\n%-32s %9.3f ms\n  ratio ours/TPanel %.3f\n", "BM_PanelsAndGroupsMade_ours/550",
+                bestOurs * 1e3, "BM_PanelsAndGroupsMade_TPanel/550", bestTheirs * 1e3, bestOurs / bestTheirs);
+  }
+  {
+    TForm* transparent = makeLabelsForm(true);
+    TForm* opaque = makeLabelsForm(false);
+    CompareTimes(
+        "TransparentLabels", "opaque", "/23", [&] { Repaint(transparent); }, [&] { Repaint(opaque); });
+    delete transparent;
+    delete opaque;
+    Settle();
+  }
+  {
+    auto* form = new TForm(nullptr);
+    form->SetBounds(0, 0, 700, 500);
+    auto* radio = new TKWORadioGroup(form);
+    radio->SetParent(form);
+    radio->SetBounds(0, 0, 680, 480);
+    radio->SetColumns(4);
+    for (int i = 0; i < 32; ++i) radio->Items()->Add(("Item " + std::to_string(i)).c_str());
+    std::vector<TKWOGroupBox*> boxes;
+    for (int i = 0; i < 12; ++i) {
+      auto* box = new TKWOGroupBox(form);
+      box->SetParent(form);
+      box->SetBounds((i % 6) * 110, 300 + (i / 6) * 90, 100, 80);
+      box->SetCaption("Group");
+      boxes.push_back(box);
+    }
+    form->Show();
+    Settle();
+    const double arrange = TimeOnce([&] {
+      for (int i = 0; i < 100; ++i) radio->ArrangeButtons();
+    });
+    std::printf("BM_ArrangeButtons_ours/32x4       %9.3f ms each\n", arrange * 1e3 / 100);
+    int size = 9;
+    const double fontChange = TimeOnce([&] {
+      for (int i = 0; i < 10; ++i) {
+        form->Font()->SetSize(size = size == 9 ? 12 : 9);
+        Settle();
+      }
+    });
+    std::printf("BM_CaptionFontChange_ours/12      %9.3f ms each (12 group boxes, painted)\n", fontChange * 1e3 / 10);
+    delete form;
+    Settle();
+  }
+  {
+    FreePanelsGallery(MakePanelsGallery());
+    Settle();
+    const int windowsBefore = CountThreadWindows(), gdiBefore = CountGdiObjects();
+    const double seconds = TimeOnce([&] {
+      for (int i = 0; i < 20; ++i) {
+        TPanelsGallery g = MakePanelsGallery();
+        UsePanelsGallery(g);
+        FreePanelsGallery(g);
+        Settle();
+      }
+    });
+    std::printf("20 panels galleries made, used and freed in %.0f ms: windows %d -> %d, GDI objects %d -> %d\n",
+                seconds * 1e3, windowsBefore, CountThreadWindows(), gdiBefore, CountGdiObjects());
+  }
+}
 
 // ---- the edit against the class library's TEdit ----
 
@@ -353,6 +515,7 @@ void reportEdits() {
   }
 }
 
+
 }  // namespace
 
 int main() {
@@ -450,6 +613,7 @@ int main() {
                 seconds * 1e3, windowsBefore, CountThreadWindows(), gdiBefore, CountGdiObjects());
   }
   reportButtons();
+  reportPanels();
   reportEdits();
   KWOEndControls();
   return 0;

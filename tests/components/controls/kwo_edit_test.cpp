@@ -369,11 +369,14 @@ TEST_F(EditTest, SearchAndReplacePromptThroughTheModalHook) {
       EXPECT_FALSE(r.Buttons.Contains(mbAll));
       return mrYes;
     });
+    script.Answer(IDNO);  // no wrap at the bottom
     EXPECT_TRUE(e->SearchAndReplace(UnicodeString(u"a"), UnicodeString(u"A"), stTop, false, true, false, false, sdDown));
   }
   EXPECT_EQ(asked.back(), "Replace?");
   EXPECT_TRUE(e->GetText() == UnicodeString(u"ab cd Ab")) << e->GetText().ToUtf8();
   e->SetInteger(5, 1);
+  TModalScript noWrap;
+  noWrap.Answer(IDNO);
   EXPECT_TRUE(e->SearchAndReplace(UnicodeString(u"a"), UnicodeString(u"A"), stTop, true, false, false, false, sdUp));
   EXPECT_TRUE(e->GetText() == UnicodeString(u"Ab cd Ab"));
 }

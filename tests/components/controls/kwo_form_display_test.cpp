@@ -4,6 +4,7 @@
 #include "tests/components/controls/ControlsTestSupport.h"
 
 #include "components/controls/KWOFormDisplay.h"
+#include "components/controls/KWOParentPanel.h"
 
 #include <string>
 #include <vector>
@@ -41,6 +42,23 @@ protected:
 };
 
 using Log = std::vector<std::string>;
+
+TEST_F(FormDisplayTest, ATransparentPanelOfAShownFormTakesTheDisplaysBackground) {
+  new TTestBackProvider(form_);
+  TForm* a = makeForm("A");
+  auto* p = new TKWOCustomParentPanel(a);
+  p->SetParent(a);
+  p->SetBounds(5, 5, 60, 30);
+  p->SetTransparent(true);
+  p->SetFDSupport(true);
+  EXPECT_FALSE(p->FormDispSupport()) << "not shown in the display yet";
+  display_->AddForm(a, true);
+  EXPECT_TRUE(p->FormDispSupport());
+  ASSERT_NE(display_->BackBitmap(), nullptr);
+  EXPECT_EQ(p->BackBitmap(), display_->BackBitmap());
+  EXPECT_TRUE(p->BackBitmapCheck());
+  display_->RemoveForm(a, true);
+}
 
 TEST_F(FormDisplayTest, SwitchingFormsFiresItsEventsInOrderAndCanBeRefused) {
   TForm* a = makeForm("A");

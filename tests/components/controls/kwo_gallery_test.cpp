@@ -16,10 +16,7 @@ class GalleryTest : public ControlsTest {};
 TEST_F(GalleryTest, GalleryMatchesTheReviewedImage) {
   TGallery g = MakeGallery();
   HoverGallery(g);
-  for (int i = 0; i < 10; ++i) {
-    Pump();
-    Sleep(20);
-  }
+  Pump(200);
   HideCaret(nullptr);
   const RgbImage actual = CaptureClientOnceShown(g.Form->Handle());
   const bool themed = KWOUseThemeMode(false, ttmPlatform) != ttmNone;
@@ -58,14 +55,35 @@ namespace {
 TEST_F(GalleryTest, ButtonsGalleryMatchesTheReviewedImage) {
   SetCursorPos(5, 5);
   TButtonsGallery g = MakeButtonsGallery();
+  Pump(100);
+  const RgbImage actual = CaptureClientOnceShown(g.Form->Handle());
+  const bool themed = KWOUseThemeMode(false, ttmPlatform) != ttmNone;
+  const std::string name = themed ? "controls_buttons_gallery_themed" : "controls_buttons_gallery";
+  FreeButtonsGallery(g);
+  EXPECT_EQ(CompareWithReviewedImage(actual, std::string(KESTRUM_TOP) + "/tests/components/controls/" + name + ".png",
+                                     BesideTheProgram(name + ".actual.png")),
+            "");
+}
+
+}  // namespace
+
+// ---- the panels' gallery: simple panels, a parent panel's image, group boxes, groups, labels ----
+
+#include "tests/components/controls/PanelsGallery.h"
+
+namespace {
+
+TEST_F(GalleryTest, PanelsGalleryMatchesTheReviewedImage) {
+  SetCursorPos(5, 5);
+  TPanelsGallery g = MakePanelsGallery();
   for (int i = 0; i < 5; ++i) {
     Pump();
     Sleep(20);
   }
   const RgbImage actual = CaptureClientOnceShown(g.Form->Handle());
   const bool themed = KWOUseThemeMode(false, ttmPlatform) != ttmNone;
-  const std::string name = themed ? "controls_buttons_gallery_themed" : "controls_buttons_gallery";
-  FreeButtonsGallery(g);
+  const std::string name = themed ? "controls_panels_gallery_themed" : "controls_panels_gallery";
+  FreePanelsGallery(g);
   EXPECT_EQ(CompareWithReviewedImage(actual, std::string(KESTRUM_TOP) + "/tests/components/controls/" + name + ".png",
                                      BesideTheProgram(name + ".actual.png")),
             "");

@@ -5,6 +5,7 @@
 
 #include "classlib/visual/ExtCtrls.h"
 #include "components/controls/KWOParentPanel.h"
+#include "components/graphics/KWOBitmapEffectObjectWindows.h"
 
 namespace {
 
@@ -75,6 +76,24 @@ TEST_F(ParentPanelTest, FaceAndChildrenShowTheImage) {
   EXPECT_EQ(target.Canvas()->Pixels(3, 2), TColor(RGB(1, 2, 3)));
   ASSERT_TRUE(p->BackDrawArea(target.Canvas(), TRect(), TPoint(20, 15), 0));
   EXPECT_EQ(target.Canvas()->Pixels(5, 6), TColor(RGB(4, 5, 6)));
+}
+
+TEST_F(ParentPanelTest, ATransparentPanelPassingItsEffectsOnHoldsTheBackgroundBehindIt) {
+  new TTestBackProvider(form_);  // pixel (x, y) is RGB(x, y, 77)
+  TKWOCustomParentPanel* p = place(TRect(30, 20, 130, 80));
+  p->SetTransparent(true);
+  p->BackFX()->SetSwitch(3, true);
+  Show();
+  EXPECT_EQ(p->OwnBackBitmap(), nullptr) << "the effects are the panel's own: nothing to hold";
+  p->SetPassBackFX(true);
+  p->BackUpdate();
+  ASSERT_NE(p->OwnBackBitmap(), nullptr);
+  EXPECT_EQ(p->OwnBackBitmap()->Width(), 101);
+  EXPECT_EQ(p->OwnBackBitmap()->Height(), 61);
+  EXPECT_EQ(p->OwnBackBitmap()->Canvas()->Pixels(5, 7), TColor(RGB(35, 27, 77))) << "unaltered, from behind";
+  p->BackFX()->SetSwitch(3, false);
+  p->BackUpdate();
+  EXPECT_EQ(p->OwnBackBitmap(), nullptr) << "no effects to pass on";
 }
 
 // A host of forms whose background is a known bitmap.

@@ -78,6 +78,31 @@ TEST_F(LeaksTest, TheButtonsGalleryUsedAndFreedLeavesNoWindowsGdiObjectsOrTimers
 
 }  // namespace
 
+// ---- the panels' gallery: group boxes, radio and check groups, labels twinkling, back bitmaps ----
+
+#include "tests/components/controls/PanelsGallery.h"
+
+namespace {
+
+TEST_F(LeaksTest, ThePanelsGalleryUsedAndFreedLeavesNoWindowsGdiObjectsOrTimers) {
+  const auto round = [] {
+    TPanelsGallery g = MakePanelsGallery();
+    UsePanelsGallery(g);
+    FreePanelsGallery(g);
+    Pump();
+  };
+  round();
+  const int windows = CountThreadWindows(), gdi = CountGdiObjects(), timers = TTimer::RunningCount(),
+            pool = PoolTimers();
+  for (int i = 0; i < 3; ++i) round();
+  EXPECT_EQ(CountThreadWindows(), windows);
+  EXPECT_EQ(CountGdiObjects(), gdi);
+  EXPECT_EQ(TTimer::RunningCount(), timers);
+  EXPECT_EQ(PoolTimers(), pool);
+}
+
+}  // namespace
+
 // ---- the edits' gallery: typing, a drag on the repeat timer, a text drag, the context menu, the
 // auto-complete list ----
 

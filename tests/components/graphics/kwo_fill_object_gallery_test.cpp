@@ -10,6 +10,7 @@
 #include "components/graphics/KWOGraphUtilsWindows.h"
 #include "components/graphics/KWOGraphicsUnits.h"
 #include "components/graphics/KWOStyleManager.h"
+#include "tests/classlib/visual/ControlsTestUtil.h"
 #include "tests/classlib/visual/ScreenshotPng.h"
 
 #include <gtest/gtest.h>
@@ -239,10 +240,7 @@ TEST(KWOFillObjectGalleryTest, MatchesTheReviewedImage) {
 
   form->Show();
   SetForegroundWindow(form->Handle());
-  for (int i = 0; i < 10; ++i) {
-    Application->ProcessMessages();
-    Sleep(20);
-  }
+  Pump(200);
   const RgbImage actual = CaptureClientOnceShown(form->Handle());
   delete form;
   KWOEndGraphics();

@@ -6,6 +6,7 @@
 #include "classlib/visual/Forms.h"
 #include "components/graphics/KWOGraphUtilsWindows.h"
 #include "components/runtime/KWOUnits.h"
+#include "tests/classlib/visual/ControlsTestUtil.h"
 #include "tests/classlib/visual/ScreenshotPng.h"
 
 #include <gtest/gtest.h>
@@ -135,10 +136,7 @@ TEST(KWOGraphDrawGalleryTest, MatchesTheReviewedImage) {
   form->OnPaint = TNotifyEvent::FromFunction([form](TObject*) { PaintGallery(form->Canvas()); });
   form->Show();
   SetForegroundWindow(form->Handle());
-  for (int i = 0; i < 10; ++i) {
-    Application->ProcessMessages();
-    Sleep(20);
-  }
+  Pump(200);
   const RgbImage actual = CaptureClientOnceShown(form->Handle());
   delete form;
   KWOEndRuntime();

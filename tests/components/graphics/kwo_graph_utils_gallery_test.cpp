@@ -7,6 +7,7 @@
 #include "components/graphics/KWOWideTextWindows.h"
 #include "components/runtime/KWOSysInfo.h"
 
+#include "tests/classlib/visual/ControlsTestUtil.h"
 #include "tests/classlib/visual/ScreenshotPng.h"
 
 #include <gtest/gtest.h>
@@ -129,10 +130,7 @@ TEST(KWOGraphUtilsGalleryTest, MatchesTheReviewedImage) {
   form->OnPaint = TNotifyEvent::FromFunction([form](TObject*) { PaintGallery(form->Canvas()); });
   form->Show();
   SetForegroundWindow(form->Handle());
-  for (int i = 0; i < 10; ++i) {
-    Application->ProcessMessages();
-    Sleep(20);
-  }
+  Pump(200);
   const RgbImage actual = CaptureClientOnceShown(form->Handle());
   delete form;
 

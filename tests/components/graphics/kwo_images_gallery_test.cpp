@@ -10,6 +10,7 @@
 #include "components/graphics/KWOColorUtils.h"
 #include "components/graphics/KWOGlyphWindows.h"
 #include "components/graphics/KWOImageListItemWindows.h"
+#include "tests/classlib/visual/ControlsTestUtil.h"
 #include "tests/classlib/visual/ScreenshotPng.h"
 
 #include <gtest/gtest.h>
@@ -280,10 +281,7 @@ TEST(KWOImagesGalleryTest, MatchesTheReviewedImage) {
   form->OnPaint = TNotifyEvent::FromFunction([&](TObject*) { PaintGallery(form->Canvas(), item, glyph, picture); });
   form->Show();
   SetForegroundWindow(form->Handle());
-  for (int i = 0; i < 10; ++i) {
-    Application->ProcessMessages();
-    Sleep(20);
-  }
+  Pump(200);
   const RgbImage actual = CaptureClientOnceShown(form->Handle());
   delete form;
 

@@ -8,6 +8,7 @@
 #include "components/graphics/KWOPNGImageList.h"
 
 #include "tests/classlib/core/TempDir.h"
+#include "tests/classlib/visual/ControlsTestUtil.h"
 #include "tests/classlib/visual/ScreenshotPng.h"
 #include "tests/components/graphics/PngTestSupport.h"
 
@@ -133,10 +134,7 @@ TEST(PngPictureGallery, MatchesTheReviewedImage) {
   form->OnPaint = TNotifyEvent::FromFunction([form, &gallery](TObject*) { gallery.Paint(form->Canvas()); });
   form->Show();
   SetForegroundWindow(form->Handle());
-  for (int i = 0; i < 10; ++i) {
-    Application->ProcessMessages();
-    Sleep(20);
-  }
+  Pump(200);
   const RgbImage actual = CaptureClientOnceShown(form->Handle());
   delete form;
   EXPECT_EQ(

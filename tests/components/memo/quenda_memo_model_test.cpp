@@ -46,7 +46,7 @@ TEST(QuendaMemoModel, SelectionClampsAndSigns) {
     int caret, length;
     int from, to, caretAfter, lengthAfter;
   } cases[] = {
-      {2, -3, 0, 2, 2, -2}, {2, 5, 2, 7, 2, 5},   {2, 100, 2, 12, 2, 10},
+      {2, -3, 0, 2, 2, -2}, {2, 5, 2, 7, 2, 5},       {2, 100, 2, 12, 2, 10},
       {-5, 0, 0, 0, 0, 0},  {99, -1, 11, 12, 12, -1}, {9, 1, 9, 10, 9, 1},
   };
   for (const Case& c : cases) {
@@ -67,12 +67,12 @@ TEST(QuendaMemoModel, SelectionClampsAndSigns) {
 
 TEST(QuendaMemoModel, SetParStringCaretRules) {
   struct Case {
-    int anchor, caret;   // before, in "aa\r\nbbbb\r\ncc" (paragraph 1 becomes "x")
+    int anchor, caret;  // before, in "aa\r\nbbbb\r\ncc" (paragraph 1 becomes "x")
     int anchorAfter, caretAfter;
   } cases[] = {
-      {0, 1, 0, 1},      // earlier paragraph: kept
-      {10, 11, 7, 8},    // later paragraph: moved by the change (-3), selection kept
-      {5, 6, 4, 4},      // in the paragraph: its start, no selection
+      {0, 1, 0, 1},    // earlier paragraph: kept
+      {10, 11, 7, 8},  // later paragraph: moved by the change (-3), selection kept
+      {5, 6, 4, 4},    // in the paragraph: its start, no selection
   };
   for (const Case& c : cases) {
     TTestModel t;
@@ -81,7 +81,8 @@ TEST(QuendaMemoModel, SetParStringCaretRules) {
     t.Memo.setParString(1, UnicodeString(u"x"));
     EXPECT_EQ(t.Text(), u"aa\r\nx\r\ncc");
     EXPECT_EQ(t.Memo.getSelStart(), c.caretAfter) << c.caret;
-    EXPECT_EQ(c.anchorAfter == c.caretAfter ? 0 : std::abs(t.Memo.getSelLength()), std::abs(c.caretAfter - c.anchorAfter));
+    EXPECT_EQ(c.anchorAfter == c.caretAfter ? 0 : std::abs(t.Memo.getSelLength()),
+              std::abs(c.caretAfter - c.anchorAfter));
     ExpectSound(t);
   }
   // Paragraphs are appended until the wanted one exists, in one undo step.
@@ -134,13 +135,21 @@ TEST(QuendaMemoModel, BeforeChangeReplacesTheText) {
 TEST(QuendaMemoModel, CodePairsCancelWithStaticFormat) {
   TTestModel t;
   t.Memo.SetStaticFormat(true);
-  t.Load(u"a\x02" u"b\x02" u"c");
+  t.Load(
+      u"a\x02"
+      u"b\x02"
+      u"c");
   t.Memo.setSelStart(1);
   t.Memo.SetSelTextBuf(u"\x02");  // a bold code directly before a bold code
-  EXPECT_EQ(t.Text(), u"ab\x02" u"c");
+  EXPECT_EQ(t.Text(),
+            u"ab\x02"
+            u"c");
   ExpectSound(t);
   t.Memo.Undo();  // the insertion and the removal are one step
-  EXPECT_EQ(t.Text(), u"a\x02" u"b\x02" u"c");
+  EXPECT_EQ(t.Text(),
+            u"a\x02"
+            u"b\x02"
+            u"c");
   ExpectSound(t);
 }
 
@@ -194,9 +203,16 @@ TEST(QuendaMemoModel, UndoIsExactWhenTheSpliceChangesTheText) {
     int from, to;
     std::u16string insert, after;
   } cases[] = {
-      {true, false, u"a\x02" u"bc\x02" u"d", 0, 3, u"x", u"x\x02" u"c\x02" u"d"},  // a bold code restored
-      {false, true, u"ab   x\r\ncd", 5, 6, u"\r\n", u"ab\r\n\r\ncd"},        // blanks before dropped
-      {false, false, u"abc", 1, 2, u"\n", u"a\r\nc"},                          // a lone LF
+      {true, false,
+       u"a\x02"
+       u"bc\x02"
+       u"d",
+       0, 3, u"x",
+       u"x\x02"
+       u"c\x02"
+       u"d"},                                                          // a bold code restored
+      {false, true, u"ab   x\r\ncd", 5, 6, u"\r\n", u"ab\r\n\r\ncd"},  // blanks before dropped
+      {false, false, u"abc", 1, 2, u"\n", u"a\r\nc"},                  // a lone LF
   };
   for (const Case& c : cases) {
     TTestModel t;
@@ -291,16 +307,16 @@ TEST(QuendaMemoModel, UndoStreamRoundTripAndBrokenStreams) {
   };
   // First record: size at 8, start at 12, stop at 16; its text "ж" and terminator at 36..39.
   const std::string broken[] = {
-      good.substr(0, 6),                   // no header
-      patched(0, 3),                       // level above count
-      patched(0, -1),                      // negative level
-      patched(4, 1000000),                 // more records than the stream holds
-      patched(8, 12),                      // size below 13
-      patched(8, 100000),                  // size beyond the stream
-      patched(12, -4),                     // negative start
-      patched(12, 9), /* start above stop */
-      good.substr(0, good.size() - 2),     // the last record cut short
-      patched(36, 0x41414141),             // no terminator
+      good.substr(0, 6),                // no header
+      patched(0, 3),                    // level above count
+      patched(0, -1),                   // negative level
+      patched(4, 1000000),              // more records than the stream holds
+      patched(8, 12),                   // size below 13
+      patched(8, 100000),               // size beyond the stream
+      patched(12, -4),                  // negative start
+      patched(12, 9),                   /* start above stop */
+      good.substr(0, good.size() - 2),  // the last record cut short
+      patched(36, 0x41414141),          // no terminator
   };
   for (const std::string& bytes : broken) {
     TStringStream stream{AnsiString(bytes)};
@@ -363,8 +379,8 @@ TEST(QuendaMemoModel, BrokenDynTextIsRefused) {
     s[1] = static_cast<char16_t>(static_cast<std::uint32_t>(n) >> 16);
     return s;
   };
-  const std::u16string broken[] = {u"", good.substr(0, 3), withCount(0), withCount(-1), withCount(2),
-                                   good.substr(0, 4 + 61)};
+  const std::u16string broken[] = {u"",           good.substr(0, 3), withCount(0),
+                                   withCount(-1), withCount(2),      good.substr(0, 4 + 61)};
   for (const std::u16string& block : broken) {
     EXPECT_FALSE(t.Memo.SetDynText(0, 1, UnicodeString(block)));
     EXPECT_EQ(t.Text(), u"abc");
@@ -447,6 +463,42 @@ TEST(QuendaMemoModel, StyledRangesLaidAndCleared) {
   t.Memo.ReApplyKeywords();
   EXPECT_EQ(context(2), 0);
   ExpectSound(t);
+}
+
+// A replacement inside a styled range that removes attributes there: the inserted text takes no
+// styled range, the text after it keeps the one it had; across the range's end, the text after
+// stays plain (the range is not carried past its old end).
+TEST(QuendaMemoModel, AttributesAroundAReplacement) {
+  struct Case {
+    int from, to;
+    const char16_t* text;
+    const char16_t* result;
+    std::vector<int> contexts;  // of each character of the result
+  };
+  const Case cases[] = {
+      {6, 12, u"ZZ", u"aaaa bZZcc dddd", {0, 0, 0, 0, 0, 7, 0, 0, 7, 7, 0, 0, 0, 0, 0}},
+      {12, 17, u"QQ", u"aaaa bbbb ccQQdd", {0, 0, 0, 0, 0, 7, 7, 7, 9, 9, 9, 7, 0, 0, 0, 0}},
+      {7, 9, u"", u"aaaa bb cccc dddd", {0, 0, 0, 0, 0, 7, 7, 9, 9, 7, 7, 7, 0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.result));
+    TTestModel t;
+    t.Load(u"aaaa bbbb cccc dddd");
+    t.Memo.SetDynStyle(5, 14, qfsBold, false, 7, 0, clRed, clBlue, false);
+    t.Memo.SetDynStyle(8, 11, qfsItalic, false, 9, 0, clRed, clBlue, false);
+    t.Memo.Select(c.from, c.to);
+    t.Memo.SetSelTextBuf(c.text);
+    EXPECT_EQ(t.Text(), c.result);
+    std::vector<int> contexts;
+    TQuendaNavigatorU nav(&t.Memo);
+    for (int pos = 0; pos < t.Memo.CharCount(); ++pos) {
+      nav.SetPos(pos);
+      nav.RightOfDyn();
+      contexts.push_back(nav.GetContext());
+    }
+    EXPECT_EQ(contexts, c.contexts);
+    ExpectSound(t);
+  }
 }
 
 TEST(QuendaMemoModel, CollapseAllFirstLevelParagraphBlocksOnly) {

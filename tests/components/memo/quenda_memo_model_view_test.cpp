@@ -128,12 +128,14 @@ TEST(QuendaMemoModelView, ScrollBarMessages) {
   struct Case {
     int code, startTop, expected;
   } cases[] = {
-      {0, 160, 144}, {0, 170, 160}, {0, 0, 0},    // line up: a line, snapping to a whole line
-      {1, 160, 176},                               // line down
-      {2, 400, 400 - 16 * 24},                     // page up: visible 26 lines, less 2
-      {3, 0, 16 * 25},                             // page down
-      {3, 16 * 90, 16 * 100 - 400 + 3},            // not beyond the end
-      {7, 160, 160},                               // others ignored
+      {0, 160, 144},
+      {0, 170, 160},
+      {0, 0, 0},                         // line up: a line, snapping to a whole line
+      {1, 160, 176},                     // line down
+      {2, 400, 400 - 16 * 24},           // page up: visible 26 lines, less 2
+      {3, 0, 16 * 25},                   // page down
+      {3, 16 * 90, 16 * 100 - 400 + 3},  // not beyond the end
+      {7, 160, 160},                     // others ignored
   };
   for (const Case& c : cases) {
     TTestModel t;
@@ -181,6 +183,25 @@ TEST(QuendaMemoModelView, WideOverwriteCaret) {
   t.Memo.setSelLength(0);
   t.Memo.SetOverwrite(false);
   EXPECT_EQ(t.Memo.GetCaretWidth(), 16 / 14 + 1);
+}
+
+TEST(QuendaMemoModelView, FocusRepaintsAHiddenSelectionsLines) {
+  TTestModel t;
+  t.Load(Lines(10));
+  t.Memo.Select(t.Memo.getParsOffset(2), t.Memo.getParsOffset(3) + 1);
+  t.Window.Reset();
+  t.Memo.FocusChanged(true);
+  ASSERT_EQ(t.Window.InvalidRects.size(), 1u);
+  EXPECT_EQ(t.Window.InvalidRects[0], TRect(0, 2 * 16, 600, 4 * 16));  // lines 2 and 3
+  t.Memo.SetHideSelection(false);
+  t.Window.Reset();
+  t.Memo.FocusChanged(false);
+  EXPECT_TRUE(t.Window.InvalidRects.empty());
+  t.Memo.SetHideSelection(true);
+  t.Memo.setSelStart(0);
+  t.Window.Reset();
+  t.Memo.FocusChanged(true);  // nothing selected: nothing to repaint
+  EXPECT_TRUE(t.Window.InvalidRects.empty());
 }
 
 }  // namespace

@@ -38,7 +38,8 @@ TEST(QuendaMemoUStrings, ParagraphItems) {
 
 TEST(QuendaMemoUStrings, DisplayLineItems) {
   TTestModel t;
-  t.Memo.SetClientWidth(16 + 7 * 10);  // ten characters a line
+  t.Window.Client.Right = 16 + 7 * 10;  // ten characters a line
+  t.Memo.SetClientWidth(t.Window.Client.Right);
   TQuendaLinesStrings lines(&t.Memo);
   t.Load(u"aaaa bbbb cccc dddd\r\neeee");
   EXPECT_EQ(Items(lines), (std::vector<std::u16string>{u"aaaa bbbb ", u"cccc dddd", u"eeee"}));

@@ -83,6 +83,10 @@ TEST(QuendaMemoU, WindowStylesFollowTheBorderAndTheBars) {
   };
   TestForm form;
   TQuendaMemoU* memo = PlaceMemo(form);
+  // Without automatic bars a bar in use stays on the window, disabled, while the text fits.
+  TQuendaMemoOptions options = memo->Options();
+  options >> qdoAutoScrollBars;
+  memo->SetOptions(options);
   memo->HandleNeeded();
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(&c - cases));
@@ -222,6 +226,23 @@ TEST(QuendaMemoU, AMemoDestroyedInsideItsOwnMessagesIsNotTouchedAgain) {
                                                    "freeing before " + std::to_string(kInner)}));
   EXPECT_TRUE(later.Log.empty());
   EXPECT_EQ(form->ControlCount(), 0);
+}
+
+TEST(QuendaMemoU, ACollapseHandlerIsAttachedDetachedAndForgotten) {
+  TestForm form;
+  TQuendaMemoU* memo = PlaceMemo(form);
+  auto* first = new TqdsCollapseHandlerU(form);
+  auto* second = new TqdsCollapseHandlerU(form);
+  memo->SetCollapseHandler(first);
+  EXPECT_EQ(first->Memo(), memo);
+  memo->SetCollapseHandler(second);  // the first one is let go
+  EXPECT_EQ(first->Memo(), nullptr);
+  EXPECT_EQ(second->Memo(), memo);
+  delete second;  // the memo forgets a handler that goes
+  EXPECT_EQ(memo->CollapseHandler(), nullptr);
+  memo->SetCollapseHandler(first);
+  delete memo;  // a memo that goes detaches its handler
+  EXPECT_EQ(first->Memo(), nullptr);
 }
 
 TEST(QuendaMemoU, AFormFileMakesTheMemoAsTheProgramPlacesIt) {
