@@ -2,6 +2,7 @@
 // smart tabs) over the memo model.
 #include "components/memo/QdMemoInput.h"
 
+#include "classlib/core/ScopeExit.h"
 #include "components/memo/QdRoutines.h"
 
 #include <algorithm>
@@ -206,11 +207,20 @@ void TqdMemoInput::streamMove(TqdShift shift) {
                     memo_.PendingBlanks();
     memo_.SelectBlock(blockCol_, blockPar_, nav_->GetParNb(), col);
   } else if (has(shift, qksShift)) {
-    const int anchor = memo_.CaretNav() == memo_.SelStartNav() ? memo_.SelTo() : memo_.SelFrom();
+    // From the caret's end of the selection; a kept selection the caret left behind gives way to
+    // a new one from the caret.
+    const int caret = memo_.CaretNav()->Pos();
+    int anchor = memo_.CaretNav() == memo_.SelStartNav() ? memo_.SelTo() : memo_.SelFrom();
+    if (memo_.CaretApart())
+      anchor = caret == memo_.SelFrom() ? memo_.SelTo() : caret == memo_.SelTo() ? memo_.SelFrom() : caret;
     const int blanks = memo_.PendingBlanks();
     memo_.EndColumnBlock();
     memo_.Select(anchor, target);
     memo_.SetPendingBlanks(blanks);
+  } else if (memo_.HasOption(qdoPersistentBlocks) && (memo_.SelFrom() != memo_.SelTo() || blockMode())) {
+    // A persistent block stays marked: only the caret moves.
+    memo_.MoveCaretApart(target);
+    return;
   } else {
     const int blanks = memo_.PendingBlanks();
     memo_.EndColumnBlock();
@@ -333,7 +343,10 @@ void TqdMemoInput::moveVertical(int lines, TqdShift shift, bool page) {
 
 void TqdMemoInput::backspace(TqdShift shift) {
   if (memo_.ReadOnly()) return;
-  if (memo_.HasOption(qdoNoOverwriteBlocks)) memo_.Select(memo_.getSelStart(), memo_.getSelStart());
+  keepingBlock([&] { backspaceAtCaret(shift); });
+}
+
+void TqdMemoInput::backspaceAtCaret(TqdShift shift) {
   const int blanks = memo_.PendingBlanks();
   if (memo_.SelFrom() != memo_.SelTo() || blockMode()) {
     memo_.ClearSelection();
@@ -421,7 +434,12 @@ void TqdMemoInput::deleteKey(TqdShift shift) {
     memo_.ClearSelection();
     return;
   }
-  if (memo_.HasOption(qdoNoOverwriteBlocks)) memo_.Select(pos, pos);
+  keepingBlock([&] { deleteAtCaret(); });
+}
+
+void TqdMemoInput::deleteAtCaret() {
+  TQuendaNavigatorU* caret = memo_.CaretNav();
+  const int pos = caret->Pos();
   const int oldX = memo_.CaretX();
   if (memo_.SelFrom() == memo_.SelTo() && !blockMode()) {
     const ParInfo* par = caret->GetPar();
@@ -459,11 +477,16 @@ void TqdMemoInput::KeyPress(char16_t key) {
   }
   if (memo_.UpdateCount() > 0 || dragging_ || memo_.DisplayOnly()) return;
   if (memo_.ReadOnly() && key != 3) return;
-  if (memo_.HasOption(qdoNoOverwriteBlocks) && key != 3 && key != 22 && key != 24) {
-    const int caret = memo_.getSelStart();
-    memo_.EndColumnBlock();
-    memo_.Select(caret, caret);
-  }
+  bool pressed = false;
+  if (key == 3 || key == 22 || key == 24) pressed = pressChar(key);
+  else keepingBlock([&] { pressed = pressChar(key); });
+  if (!pressed) return;
+  memo_.ScrollInView();
+  if (!keyUpSeen_) memo_.Services()->Update();
+  keyUpSeen_ = false;
+}
+
+bool TqdMemoInput::pressChar(char16_t key) {
   switch (key) {
     case 3: memo_.CopyToClipboard(); break;
     case 5:
@@ -482,12 +505,69 @@ void TqdMemoInput::KeyPress(char16_t key) {
     case 22: memo_.PasteFromClipboard(); break;
     case 24: memo_.CutToClipboard(); break;
     default:
-      if (key < 31 || key == 127) return;
+      if (key < 31 || key == 127) return false;
       typeChar(key);
   }
-  memo_.ScrollInView();
-  if (!keyUpSeen_) memo_.Services()->Update();
-  keyUpSeen_ = false;
+  return true;
+}
+
+// ---- The keep-block bracket --------------------------------------------------------------------
+
+int TqdMemoInput::columnOf(TQuendaNavigatorU& nav) const {
+  return OffsetToCol(nav.GetPar(), nav.GetOffset(), tabColumns(), memo_.StaticFormat());
+}
+
+template <typename Edit>
+void TqdMemoInput::keepingBlock(Edit edit) {
+  if (!memo_.HasOption(qdoNoOverwriteBlocks)) return edit();
+  TqdKeptBlock kept;
+  PrepareKeepBlock(kept);
+  const TScopeExit end([&] { EndKeepBlock(kept); });
+  edit();
+}
+
+void TqdMemoInput::PrepareKeepBlock(TqdKeptBlock& kept) {
+  const int caret = memo_.getSelStart();
+  const int blanks = memo_.PendingBlanks();
+  if (memo_.HasOption(qdoPersistentBlocks)) {
+    kept.Column = blockMode();
+    kept.Start = std::make_unique<TQuendaNavigatorU>(&memo_);
+    kept.Stop = std::make_unique<TQuendaNavigatorU>(&memo_);
+    kept.Start->Assign(*memo_.SelStartNav());
+    kept.Stop->Assign(*memo_.SelStopNav());
+    if (kept.Column) {
+      const TRect block = memo_.GetColumnBlockXY();
+      kept.LeftOffset = block.Left - columnOf(*kept.Start);
+      kept.RightOffset = block.Right - columnOf(*kept.Stop);
+    }
+  }
+  memo_.EndColumnBlock();
+  memo_.Select(caret, caret);
+  memo_.SetPendingBlanks(blanks);
+  if (!kept.Start) return;
+  memo_.BeginUpdate();
+  kept.Open = true;
+}
+
+void TqdMemoInput::EndKeepBlock(TqdKeptBlock& kept) {
+  if (!kept.Open) return;
+  kept.Open = false;
+  const TScopeExit close([this] {
+    memo_.EndUpdate();
+    if (memo_.UpdateCount() == 0) memo_.ScrollInView();
+  });
+  const int caret = memo_.getSelStart();
+  const int start = kept.Start->Pos(), stop = kept.Stop->Pos();
+  if (kept.Column) {
+    memo_.SelectBlock(columnOf(*kept.Start) + kept.LeftOffset, kept.Start->GetParNb(), kept.Stop->GetParNb(),
+                      columnOf(*kept.Stop) + kept.RightOffset);
+  } else {
+    memo_.Select(start, stop);
+  }
+  memo_.SetPendingBlanks(0);
+  // An edit that swallowed the whole selection leaves nothing to keep.
+  if (start != stop || kept.Column) memo_.MoveCaretApart(caret);
+  else memo_.Select(caret, caret);
 }
 
 void TqdMemoInput::WideChar(char16_t c) {

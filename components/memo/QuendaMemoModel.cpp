@@ -254,6 +254,11 @@ void TQuendaMemoModel::Select(int anchor, int caretPos) {
   }
 }
 
+void TQuendaMemoModel::MoveCaretApart(int pos) {
+  anchor_->SetPos(std::clamp(pos, 0, CharCount()));
+  caret_ = anchor_;
+}
+
 void TQuendaMemoModel::setSelStart(int offset) {
   columnBlock_ = false;
   pendingBlanks_ = 0;

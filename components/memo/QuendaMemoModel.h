@@ -392,6 +392,11 @@ public:
   void SetRememberedX(int x) { rememberedX_ = x; }
   // The selection is a stream selection again (its ends kept).
   void EndColumnBlock() { columnBlock_ = false; }
+  // With persistent blocks: the caret goes to pos on its own while the selection (a column block
+  // too) stays marked; the next change of the selection brings the caret back to one of its ends.
+  void MoveCaretApart(int pos);
+  // The caret stands apart from a kept selection.
+  bool CaretApart() const { return caret_ == anchor_; }
 
   // The caret reference, the find's selection (TQuendaMemoCore hooks).
   int GetCaretPos() const override { return caret_->Pos(); }
@@ -461,7 +466,7 @@ private:
   TQuendaNavigatorU* selStop_ = nullptr;
   TQuendaNavigatorU* caret_ = nullptr;
   TQuendaNavigatorU* topNav_ = nullptr;
-  TQuendaNavigatorU* anchor_ = nullptr;
+  TQuendaNavigatorU* anchor_ = nullptr;  // the caret while it stands apart from a kept selection
   TQuendaNavigatorU* work_[5] = {};
 
   TQuendaMemoOptions options_ = qdDefaultOptions;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 struct TKeyCase {
@@ -78,6 +81,69 @@ TEST(QdMemoInput, KeyTable) {
     EXPECT_EQ(t.Memo.PendingBlanks(), c.Pending) << c.Name;
     EXPECT_EQ(StoreFault(*t.Model.List()), "") << c.Name;
   }
+}
+
+// The text with "[" and "]" around the selection (when there is one) and "|" at the caret, which
+// may stand apart from it.
+std::u16string BlockAndCaret(TInputTest& t) {
+  std::u16string text = t.Model.Text();
+  const int from = t.Memo.SelFrom(), to = t.Memo.SelTo(), caret = t.Memo.getSelStart();
+  // From the right, so that the positions to the left stay where they are; at one position the
+  // marks read "[|]".
+  std::vector<std::pair<int, char16_t>> marks{{caret, u'|'}};
+  if (from != to) marks = {{to, u']'}, {caret, u'|'}, {from, u'['}};
+  std::stable_sort(marks.begin(), marks.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [pos, mark] : marks) text.insert(static_cast<std::size_t>(pos), 1, mark);
+  return text;
+}
+
+TEST(QdMemoInput, PersistentBlocks) {
+  const TQuendaMemoOptions persistent{qdoPersistentBlocks};
+  const TQuendaMemoOptions keep{qdoPersistentBlocks, qdoNoOverwriteBlocks};
+  const struct {
+    const char* Name;
+    TQuendaMemoOptions Add;
+    std::u16string Before;
+    std::string Keys;
+    std::u16string After;
+  } cases[] = {
+      {"right keeps the block", persistent, u"a|bc^d", "Right Right Right", u"a[bc]d|"},
+      {"home and down keep it", persistent, u"ab|cd^\r\nxy", "Home Down", u"ab[cd]\r\n|xy"},
+      {"shift at the block's end extends it", persistent, u"a|bc^d", "Right Right S-Right", u"a[bcd|]"},
+      {"shift away from it starts anew", persistent, u"|a^bcdef", "Right Right Right S-Right", u"abc[d|]ef"},
+      {"typing replaces it", persistent, u"a|bc^d", "End 'x'", u"ax|d"},
+      {"no overwrite: typing at the caret", keep, u"a|bc^d", "End 'xy'", u"a[bc]dxy|"},
+      {"no overwrite: typing before it moves it", keep, u"ab|cd^e", "Home 'x'", u"x|ab[cd]e"},
+      {"no overwrite: backspace and delete", keep, u"a|bc^de", "End Back Home Del", u"[|bc]d"},
+      {"no overwrite: enter", keep, u"a|b^c", "End Enter", u"a[b]c\r\n|"},
+      {"the block deleted leaves nothing kept", keep, u"a|b^c", "Right Back", u"a|c"},
+      {"no overwrite alone drops the block", {qdoNoOverwriteBlocks}, u"a|bc^d", "'x'", u"ax|bcd"},
+  };
+  for (const auto& c : cases) {
+    TInputTest t;
+    t.Memo.SetOptions(t.Memo.Options() + c.Add);
+    t.Load(c.Before);
+    t.Keys(c.Keys);
+    EXPECT_EQ(BlockAndCaret(t), c.After) << c.Name;
+    EXPECT_EQ(StoreFault(*t.Model.List()), "") << c.Name;
+  }
+}
+
+TEST(QdMemoInput, PersistentColumnBlockSurvivesTypingBesideIt) {
+  TInputTest t;
+  t.Memo.SetOptions(t.Memo.Options() + TQuendaMemoOptions{qdoBlockSelection, qdoPersistentBlocks, qdoNoOverwriteBlocks});
+  t.Memo.SetWordWrapR(false);
+  t.Load(u"|abcd\r\nabcd\r\nxy");
+  t.Keys("Right S-A-Right S-A-Right S-A-Down");
+  ASSERT_TRUE(t.Memo.ColumnBlock());
+  t.Keys("Down Home 'zz'");
+  EXPECT_EQ(t.Model.Text(), u"abcd\r\nabcd\r\nzzxy");
+  EXPECT_TRUE(t.Memo.ColumnBlock());
+  EXPECT_EQ(t.Memo.getSelText().Units(), u"bc\r\nbc");
+  // Each character was its own bracket, so its own undo step.
+  t.Memo.Undo();
+  t.Memo.Undo();
+  EXPECT_EQ(t.Model.Text(), u"abcd\r\nabcd\r\nxy");
 }
 
 TEST(QdMemoInput, ClipboardKeysInReadOnly) {
