@@ -263,7 +263,26 @@ void TqdMemoInput::moveLeft(TqdShift shift) {
       while (offset > 0 && IsStyleCode(parText(par)[offset])) --offset;
     nav_->setParOffset(offset);
   }
+  skipHiddenLeftOf(pos);
   streamMove(shift);
+}
+
+// A Left move that ended in a folded (hidden) paragraph goes on to the start of the next visible
+// line. When that is where the move began (the caret at the line after the fold), it goes to the end
+// of the visible line before the fold instead, so that Left never gets stuck behind a fold.
+void TqdMemoInput::skipHiddenLeftOf(int from) {
+  TParagraphsList* list = memo_.Paragraphs();
+  const int par = nav_->GetParNb();
+  if (!(list->ParAt(par)->States & qdpHidden)) return;
+  int next = par;
+  while (next < list->Count() && (list->ParAt(next)->States & qdpHidden)) ++next;
+  if (next < list->Count() && list->ParStartPos(next) != from) {
+    nav_->SetPos(list->ParStartPos(next));
+    return;
+  }
+  int before = par;
+  while (before > 0 && (list->ParAt(before)->States & qdpHidden)) --before;
+  nav_->SetPos(list->ParStartPos(before) + GetParLength(list->ParAt(before)));
 }
 
 void TqdMemoInput::moveRight(TqdShift shift) {

@@ -179,6 +179,7 @@ private:
   bool pressChar(char16_t key);
   int columnOf(TQuendaNavigatorU& nav) const;
   void moveLeft(TqdShift shift);
+  void skipHiddenLeftOf(int from);
   void moveRight(TqdShift shift);
   void moveVertical(int lines, TqdShift shift, bool page);
   void enter();

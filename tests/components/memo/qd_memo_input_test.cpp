@@ -146,6 +146,30 @@ TEST(QdMemoInput, PersistentColumnBlockSurvivesTypingBesideIt) {
   EXPECT_EQ(t.Model.Text(), u"abcd\r\nabcd\r\nxy");
 }
 
+TEST(QdMemoInput, LeftSkipsFoldedParagraphs) {
+  TInputTest t;
+  t.Memo.SetWordWrapR(false);
+  t.Load(u"p0\r\np1\r\np2\r\np3\r\np4");
+  // A foldable block over paragraphs 1 to 3, folded: 2 and 3 are hidden behind paragraph 1.
+  TQuendaNavigatorU a(&t.Memo), b(&t.Memo);
+  a.setParNb(1);
+  b.setParNb(4);
+  DynInfoRec attr;
+  attr.CollapseState = qddCollapsible;
+  SetDynStyleP(t.Model.List(), &a, &b, attr, false, true);
+  a.setParNb(1);
+  ASSERT_TRUE(a.Collapse());
+  ASSERT_EQ(t.Model.List()->VisibleLineCount(), 3);
+  // From inside the hidden text Left goes on to the next visible line.
+  t.Memo.Select(13, 13);
+  t.Keys("Left");
+  EXPECT_EQ(t.Memo.getSelStart(), 16);
+  // From that line's start it would come back to itself: it goes to the fold's own line instead.
+  t.Keys("Left");
+  EXPECT_EQ(t.Marked(), u"p0\r\np1|\r\np2\r\np3\r\np4");
+  EXPECT_EQ(StoreFault(*t.Model.List()), "");
+}
+
 TEST(QdMemoInput, ClipboardKeysInReadOnly) {
   TInputTest t;
   t.Memo.SetReadOnly(true);
