@@ -93,6 +93,17 @@ void TqdMemoInput::KeyDown(std::uint16_t& key, TqdShift shift) {
 
 int TqdMemoInput::tabColumns() const { return memo_.TabStops() > 0 ? memo_.TabStops() : 0; }
 
+// The columns from the caret (its pending blanks included) to the next tab stop: stops every
+// TabStops columns, or every -TabStops pixels counted in average character widths.
+int TqdMemoInput::pendingTabWidth() {
+  TQuendaNavigatorU* caret = memo_.CaretNav();
+  const int col = OffsetToCol(caret->GetPar(), caret->GetOffset(), tabColumns(), memo_.StaticFormat()) +
+                  memo_.PendingBlanks();
+  int stop = memo_.TabStops();
+  if (stop < 0) stop = static_cast<int>(std::min<std::int64_t>(-std::int64_t{stop} / memo_.AveCharWidth(), 1000));
+  return stop > 0 ? stop - col % stop : 1;
+}
+
 bool TqdMemoInput::displayOnlyKey(std::uint16_t key, TqdShift shift) {
   const int top = memo_.getTopLine();
   const int visible = memo_.VisibleLines();
@@ -213,19 +224,15 @@ void TqdMemoInput::streamMove(TqdShift shift) {
     int anchor = memo_.CaretNav() == memo_.SelStartNav() ? memo_.SelTo() : memo_.SelFrom();
     if (memo_.CaretApart())
       anchor = caret == memo_.SelFrom() ? memo_.SelTo() : caret == memo_.SelTo() ? memo_.SelFrom() : caret;
-    const int blanks = memo_.PendingBlanks();
     memo_.EndColumnBlock();
     memo_.Select(anchor, target);
-    memo_.SetPendingBlanks(blanks);
   } else if (memo_.HasOption(qdoPersistentBlocks) && (memo_.SelFrom() != memo_.SelTo() || blockMode())) {
     // A persistent block stays marked: only the caret moves.
     memo_.MoveCaretApart(target);
     return;
   } else {
-    const int blanks = memo_.PendingBlanks();
     memo_.EndColumnBlock();
     memo_.Select(target, target);
-    memo_.SetPendingBlanks(blanks);
   }
   const int newFrom = memo_.SelStartNav()->getVisibleLineNumber();
   const int newTo = memo_.SelStopNav()->getVisibleLineNumber();
@@ -247,7 +254,7 @@ void TqdMemoInput::moveLeft(TqdShift shift) {
     memo_.SetPendingBlanks(0);
     nav_->ToPreviousWord();
   } else if (blanks > 0) {
-    memo_.SetPendingBlanks(blanks - 1);
+    memo_.DropLastPending();
   } else if (nav_->GetOffset() == 0) {
     nav_->SetPos(pos - 2);
     if (!blockMode() && memo_.HasOption(qdoDiscardTrailingSpaces)) {
@@ -296,7 +303,7 @@ void TqdMemoInput::moveRight(TqdShift shift) {
   } else if (offset >= length &&
              ((memo_.HasOption(qdoKeepColumnPos) && !memo_.HasOption(qdoWrapCaret)) || blockMode())) {
     // Into the blank area beyond the paragraph's end: the text stays as it is.
-    memo_.SetPendingBlanks(memo_.PendingBlanks() + 1);
+    memo_.AddPendingBlank(u' ', 1);
   } else if (nav_->Pos() < memo_.CharCount()) {
     memo_.SetPendingBlanks(0);
     const char16_t* text = parText(par);
@@ -386,7 +393,7 @@ void TqdMemoInput::backspaceAtCaret(TqdShift shift) {
   } else if (int back = blanks == 0 ? backIndent() : 0; back > 0) {
     memo_.Select(pos, pos - back);
   } else if (blanks > 0) {
-    memo_.SetPendingBlanks(blanks - 1);
+    memo_.DropLastPending();
     memo_.UpdateCaret();
     return;
   } else {
@@ -547,7 +554,6 @@ void TqdMemoInput::keepingBlock(Edit edit) {
 
 void TqdMemoInput::PrepareKeepBlock(TqdKeptBlock& kept) {
   const int caret = memo_.getSelStart();
-  const int blanks = memo_.PendingBlanks();
   if (memo_.HasOption(qdoPersistentBlocks)) {
     kept.Column = blockMode();
     kept.Start = std::make_unique<TQuendaNavigatorU>(&memo_);
@@ -561,8 +567,7 @@ void TqdMemoInput::PrepareKeepBlock(TqdKeptBlock& kept) {
     }
   }
   memo_.EndColumnBlock();
-  memo_.Select(caret, caret);
-  memo_.SetPendingBlanks(blanks);
+  memo_.Select(caret, caret);  // the pending blanks stay
   if (!kept.Start) return;
   memo_.BeginUpdate();
   kept.Open = true;
@@ -601,9 +606,9 @@ void TqdMemoInput::typeChar(char16_t c) {
   const int length = GetParLength(caret->GetPar());
   if (!selected && (c == u' ' || c == u'\t') && caret->GetOffset() >= length &&
       memo_.HasOption(qdoDiscardTrailingSpaces)) {
-    // A blank typed at a paragraph's end stays pending until something follows it.
-    const int width = c == u'\t' ? std::max(memo_.TabStops(), 1) : 1;
-    memo_.SetPendingBlanks(memo_.PendingBlanks() + width);
+    // A blank typed at a paragraph's end stays pending until something follows it; a tab reaches
+    // the next tab stop.
+    memo_.AddPendingBlank(c, c == u'\t' ? pendingTabWidth() : 1);
     memo_.UpdateCaret();
     return;
   }

@@ -188,6 +188,7 @@ private:
   void streamMove(TqdShift shift);
   bool blockMode() const { return memo_.ColumnBlock(); }
   int tabColumns() const;
+  int pendingTabWidth();
   void finishKey();
 
   // Mouse.
