@@ -22,6 +22,8 @@
 #include "components/controls/KWOSpeedButton.h"
 #include "components/controls/KWOStatusBar.h"
 #include "components/controls/KWOValidation.h"
+#include "components/controls/KWOEdit.h"
+#include "components/controls/KWOEditAutoComplete.h"
 #include "components/graphics/KWOGraphicsUnits.h"
 
 namespace {
@@ -38,6 +40,8 @@ void registerClasses() {
                    TKWORadioButton::StaticClass()});
   // Panels and labels.
   RegisterClasses({TKWOSimplePanel::StaticClass(), TKWOLabel::StaticClass()});
+  // The edit.
+  RegisterClasses({TKWOEdit::StaticClass(), TKWOEditAutoComplete::StaticClass()});
   // Group boxes and button groups.
   RegisterClasses({TKWOGroupBox::StaticClass(), TKWORadioGroup::StaticClass(), TKWOCheckGroup::StaticClass()});
   // Combo boxes.
