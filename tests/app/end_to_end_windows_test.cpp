@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/ChannelDisplay.h"
 #include "app/MainThread.h"
@@ -19,7 +20,10 @@
 #include "classlib/core/WinApi.h"
 #include "classlib/visual/Dialogs.h"
 #include "classlib/visual/StdCtrls.h"
+#include "classlib/core/IniFiles.h"
+#include "components/controls/KWOButton.h"
 #include "components/controls/KWOCheckBox.h"
+#include "components/controls/KWOComboBox.h"
 #include "components/controls/KWOControlsUnits.h"
 #include "components/controls/KWOSpeedButton.h"
 #include "tests/app/SimDevice.h"
@@ -177,6 +181,60 @@ TEST_F(EndToEndTest, StartMeasuresTheSimulatedSignalsUntilStopAndAgain) {
   Close();
   EXPECT_TRUE(FileExists(SettingsPath()));
   EXPECT_EQ(device_->Count("Q717_Free"), 1);
+}
+
+// The settings file's method and amplitude, applied by the find button (which reads the file again).
+TEST_F(EndToEndTest, TheFilesMethodAndAmplitudeReachTheMeasurement) {
+  struct Check {
+    int Row, Field;
+    double Value, RelativeTolerance, AbsoluteTolerance;
+  };
+  struct Case {
+    const char8_t* Key;
+    const char* Value;
+    const char* Default;  // written back after the case
+    std::vector<Check> Checks;
+  };
+  const Case cases[] = {
+      // The sine rows' AC, and the DC of the constant rows (the other rows read their peak band only).
+      {ComputationModeKey,
+       "fft",
+       "sum",
+       {{1, 1, 1414.21, 0.0005, 0.01},
+        {2, 1, 353.55, 0.0005, 0.01},
+        {4, 1, 707.11, 0.0005, 0.01},
+        {6, 1, 2121.32, 0.0005, 0.01},
+        {0, 2, 1250, 0.0005, 0.01},
+        {5, 2, 1000, 0.0005, 0.01},
+        {7, 2, 1000, 0.0005, 0.01}}},
+      // 1.25 V in the 10 V range is 4096 codes.
+      {AmplitudeKindKey, "code", "volt", {{0, 2, 4096, 0, 1}}},
+      {AmplitudeTypeKey, "amp", "rms", {{1, 1, 2000, 0.0002, 0.02}, {6, 1, 3000, 0.0002, 0.02}}},
+  };
+  StartUp();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Value);
+    TIniFile(SettingsPath()).WriteString(AnsiString(ModuleSection), AnsiString(c.Key), c.Value);
+    TKWOButton* find = MainForm->FindDeviceKWOButton;
+    const LPARAM at = MAKELPARAM(find->Width() / 2, find->Height() / 2);
+    PostMessage(find->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessage(find->Handle(), WM_LBUTTONUP, 0, at);
+    PumpUntil([] { return MainForm->StartUpThreadActive(); });
+    PumpUntil([] {
+      return !MainForm->StartUpThreadActive() && MainForm->CanPostInit.load() == 1 &&
+             MainForm->Module().ModuleStatus == msConfigured;
+    });
+    StartAndWaitForValues();
+    for (const Check& check : c.Checks) {
+      double value = 0;
+      ASSERT_TRUE(TryStrToFloat(FieldText(check.Row, check.Field), value)) << FieldText(check.Row, check.Field).c_str();
+      EXPECT_NEAR(value, check.Value, check.RelativeTolerance * check.Value + check.AbsoluteTolerance)
+          << "row " << check.Row + 1 << ", field " << check.Field;
+    }
+    ClickStartButton();  // STOP
+    PumpUntil([] { return Idle(); });
+    TIniFile(SettingsPath()).WriteString(AnsiString(ModuleSection), AnsiString(c.Key), c.Default);
+  }
 }
 
 // The window measuring the default module, as reviewed: the numbers are the ones checked above.
