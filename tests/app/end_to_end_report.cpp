@@ -21,9 +21,9 @@
 #include "app/Settings.h"
 #include "app/Z83AdcChannelPanel.h"
 #include "app/Z83MainForm.h"
-#include "classlib/core/TypInfo.h"
 #include "classlib/visual/Forms.h"
 #include "components/controls/KWOControlsUnits.h"
+#include "components/controls/KWOEdit.h"
 #include "components/controls/KWOSpeedButton.h"
 
 namespace {
@@ -68,8 +68,7 @@ void clickStartButton() {
 bool valuesShown() {
   for (int row = 0; row < RowsPerColumn; ++row) {
     TZ83AdcChannelFrame* frame = MainForm->AdcChannelFrames[static_cast<std::size_t>(row)];
-    if (GetStrProp(frame->Value1KWOEdit, "Text").IsEmpty() || GetStrProp(frame->Value2KWOEdit, "Text").IsEmpty())
-      return false;
+    if (frame->Value1KWOEdit->Text().IsEmpty() || frame->Value2KWOEdit->Text().IsEmpty()) return false;
   }
   return true;
 }

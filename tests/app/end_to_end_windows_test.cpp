@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -25,6 +26,7 @@
 #include "components/controls/KWOCheckBox.h"
 #include "components/controls/KWOComboBox.h"
 #include "components/controls/KWOControlsUnits.h"
+#include "components/controls/KWOEdit.h"
 #include "components/controls/KWOSpeedButton.h"
 #include "tests/app/SimDevice.h"
 #include "tests/classlib/visual/ScreenshotPng.h"
@@ -76,6 +78,7 @@ protected:
 
   // The window over a module of the given settings, shown, with its module configured.
   void StartUp(const std::string& settings = DefaultModule) {
+    device_.reset();  // one simulated device at a time
     device_ = std::make_unique<TSimDevice>(settings);
     MainForm = new TMainForm(Application);
     MainForm->Show();
@@ -107,13 +110,21 @@ protected:
     return MainForm->StartMultimeterKWOSpeedButton->Caption() == AnsiString(StopCaption) &&
            MainForm->MainThreadRunning.load() == 1;
   }
+  // START is back (a thread that ended on an error waits to be deleted by the next START).
   static bool Idle() {
     return MainForm->StartMultimeterKWOSpeedButton->Caption() == AnsiString(StartCaption) &&
-           MainForm->MeasurementIdle.load() == 1 && MainForm->MainThreadRunning.load() == 0;
+           MainForm->MeasurementIdle.load() == 1;
+  }
+  // The text of a thread's error dialog (its one label).
+  static AnsiString DialogText(const TModalRequest& shown) {
+    auto* dialog = dynamic_cast<TForm*>(shown.Source);
+    for (int i = 0; dialog != nullptr && i < dialog->ControlCount(); ++i)
+      if (auto* label = dynamic_cast<TLabel*>(dialog->Controls(i))) return label->Caption();
+    return "";
   }
   static AnsiString FieldText(int row, int field) {
     TZ83AdcChannelFrame* frame = MainForm->AdcChannelFrames[static_cast<std::size_t>(row)];
-    return GetStrProp(field == 1 ? frame->Value1KWOEdit : frame->Value2KWOEdit, "Text");
+    return (field == 1 ? frame->Value1KWOEdit : frame->Value2KWOEdit)->Text();
   }
   // Clicks START and waits for values in every row that takes part; blocks processed after the click.
   int StartAndWaitForValues() {
@@ -219,7 +230,8 @@ TEST_F(EndToEndTest, TheFilesMethodAndAmplitudeReachTheMeasurement) {
     const LPARAM at = MAKELPARAM(find->Width() / 2, find->Height() / 2);
     PostMessage(find->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
     PostMessage(find->Handle(), WM_LBUTTONUP, 0, at);
-    PumpUntil([] { return MainForm->StartUpThreadActive(); });
+    const int opened = device_->Count("Q717_GetDevInfo");
+    PumpUntil([&] { return device_->Count("Q717_GetDevInfo") > opened; });
     PumpUntil([] {
       return !MainForm->StartUpThreadActive() && MainForm->CanPostInit.load() == 1 &&
              MainForm->Module().ModuleStatus == msConfigured;
@@ -261,28 +273,28 @@ TEST_F(EndToEndTest, AFaultInARunShowsOneDialogAndTheNextStartMeasures) {
   };
   const Case cases[] = {
       {"fail Q717_Recv 3 -11", u8"Не могу получить данные с модуля!"},
-      {"short_convert Q717_ProcessAdcData 1 100", nullptr},
+      {"short_convert Q717_ProcessAdcData 1 100", u8"Не могу обработать полученные данные с модуля!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Fault);
     StartUp(std::string(DefaultModule) + c.Fault + "\n");
     TModalScript script;
-    script.AnswerWith([](TModalRequest& shown) {
+    AnsiString text;
+    script.AnswerWith([&](TModalRequest& shown) {
       auto* dialog = dynamic_cast<TForm*>(shown.Source);
       EXPECT_NE(dialog, nullptr);
       if (dialog != nullptr) {
         EXPECT_EQ(dialog->Width(), 570);
       }
+      text = DialogText(shown);
       return static_cast<int>(mrOk);
     });
     ClickStartButton();
-    PumpUntil([&] { return script.Shown().size() == 1 && Idle(); });
-    Pump();
+    PumpUntil([&] { return script.Shown().size() == 1; });
+    PumpUntil([&] { return Idle(); });
     ASSERT_EQ(script.Shown().size(), 1u);
     EXPECT_EQ(script.Shown()[0].Caption, AnsiString(MainThreadCaption));
-    if (c.Message != nullptr) {
-      EXPECT_NE(script.Shown()[0].Text.Pos(AnsiString(c.Message)), 0) << script.Shown()[0].Text.c_str();
-    }
+    EXPECT_NE(text.Pos(AnsiString(c.Message)), 0) << text.ToUtf8();
     // The fault was a one-off: the next START measures.
     StartAndWaitForValues();
     ExpectTheSimulatedTruth();
@@ -291,16 +303,21 @@ TEST_F(EndToEndTest, AFaultInARunShowsOneDialogAndTheNextStartMeasures) {
   }
 }
 
-// The module unplugged during a run: one dialog; the next START reports again; closing frees it.
-TEST_F(EndToEndTest, AnUnpluggedModuleReportsAndIsFreedOnClose) {
+// The module unplugged during a run: one dialog, START back; closing frees the module.
+TEST_F(EndToEndTest, AnUnpluggedModuleEndsTheRunInOneDialogAndIsFreedOnClose) {
   StartUp(std::string(DefaultModule) + "unplug Q717_Recv 3\n");
   TModalScript script;
-  script.AnswerWith([](TModalRequest&) { return static_cast<int>(mrOk); });
+  AnsiString text;
+  script.AnswerWith([&](TModalRequest& shown) {
+    text = DialogText(shown);
+    return static_cast<int>(mrOk);
+  });
   ClickStartButton();
   PumpUntil([&] { return script.Shown().size() == 1 && Idle(); });
-  ClickStartButton();
-  PumpUntil([&] { return script.Shown().size() == 2 && Idle(); });
-  for (const TModalRequest& shown : script.Shown()) EXPECT_EQ(shown.Caption, AnsiString(MainThreadCaption));
+  PumpMessagesFor(100);
+  ASSERT_EQ(script.Shown().size(), 1u);
+  EXPECT_EQ(script.Shown()[0].Caption, AnsiString(MainThreadCaption));
+  EXPECT_NE(text.Pos(AnsiString(u8"Не могу получить данные с модуля!")), 0) << text.ToUtf8();
   Close();
   EXPECT_EQ(device_->Count("Q717_Free"), 1);
 }
