@@ -124,7 +124,12 @@ void TKWOBoundLabelHost::DefineProperties(TFiler* filer) {
 void TKWOBoundLabelHost::readLabel(TReader* reader) {
   // Data for a label the control does not have is refused rather than dropped unread.
   if (!label_) reader->Error("SubLabel without a label");
-  reader->ReadPropertyList(label_);
+  // Read as the label was written: a caption read after the size must not size the label to its
+  // text again (it has a focus control), or a synchronised width would come back as the text's.
+  TKWOBoundLabel* label = label_;
+  label->SetReading(true);
+  const TScopeExit done([label] { label->SetReading(false); });
+  reader->ReadPropertyList(label);
 }
 
 void TKWOBoundLabelHost::writeLabel(TWriter* writer) { writer->WritePropertyList(label_); }
