@@ -27,18 +27,19 @@ void TKWOBoundLabel::SetBounds(int left, int top, int width, int height) {
   const bool resized = width != Width() || height != Height();
   TKWOCustomSimpleLabel::SetBounds(left, top, width, height);
   const TComponentState state = ComponentState();
-  // The control places the label also before it has a window.
-  if (resized && !AutoSize() && !state.Contains(csLoading) && !state.Contains(csReading)) tellOwner(false);
+  if (resized && !AutoSize() && !state.Contains(csLoading) && !state.Contains(csReading)) tellOwner();
 }
 
 void TKWOBoundLabel::CorrectBounds() {
   TKWOCustomSimpleLabel::CorrectBounds();
-  tellOwner(true);
+  tellOwner();
 }
 
-void TKWOBoundLabel::tellOwner(bool onlyWithWindow) {
+// The control places the label also before it has a window: a caption set in code before the
+// control is shown would otherwise leave the label where its old size put it, over the control.
+void TKWOBoundLabel::tellOwner() {
   auto* owner = dynamic_cast<TWinControl*>(Owner());
-  if (owner && (owner->HandleAllocated() || !onlyWithWindow)) owner->Perform(CMKWOBOUNDLABELCHANGE, 0, 0);
+  if (owner) owner->Perform(CMKWOBOUNDLABELCHANGE, 0, 0);
 }
 
 // ---------------------------------------------------------------------------------------------

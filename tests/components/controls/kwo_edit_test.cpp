@@ -496,6 +496,12 @@ TEST_F(EditTest, BoundLabelPlacementTableWithAndWithoutSync) {
   ASSERT_NE(l, nullptr);
   EXPECT_EQ(l->FocusControl(), e);
   EXPECT_TRUE(l->AutoSize());
+  // A caption set before the edit has a window: the label, sized to it, is placed again.
+  ASSERT_FALSE(e->HandleAllocated());
+  e->SetLabelPosition(lpLeft);
+  l->SetCaption("Frequency");
+  EXPECT_GT(l->Width(), 20);
+  EXPECT_EQ(l->Left() + l->Width() + 3, 100);
   e->SetLabelSync(true);
   EXPECT_FALSE(l->AutoSize()) << "sync turns the label's AutoSize off";
   const struct {
