@@ -2,9 +2,11 @@
 // EDIT messages.
 #include "components/controls/KWOBaseEdit.h"
 
+#include "classlib/core/Resources.h"
 #include "classlib/core/ScopeExit.h"
 #include "classlib/visual/Dialogs.h"
 #include "classlib/visual/Forms.h"
+#include "components/controls/KWOControlsStrings.h"
 #include "components/controls/KWOShadow.h"
 #include "components/graphics/KWOFaceController.h"
 #include "components/runtime/KWOUtilsWindows.h"
@@ -57,15 +59,15 @@ void TKWOBaseEditEngine::SetClipboardText(const UnicodeString& s) { KWOCopyTextT
 UnicodeString TKWOBaseEditEngine::GetClipboardText() { return KWOGetTextFromClipBoard(); }
 
 bool TKWOBaseEditEngine::AskWrap(TKWOSearchDirection direction) {
-  namespace t = kwo_edit_texts;
-  return Application->MessageBox(direction == sdUp ? t::AtTop : t::AtBottom, t::SearchCaption,
-                                 MB_YESNO | MB_ICONQUESTION) == IDYES;
+  namespace t = KWOControlsText;
+  return Application->MessageBox(LoadStr(direction == sdUp ? t::SearchAtTop : t::SearchAtBottom),
+                                 LoadStr(t::SearchCaption), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 TKWOReplaceAnswer TKWOBaseEditEngine::AskReplace(bool allButton) {
   TMsgDlgButtons buttons{mbYes, mbNo, mbCancel};
   if (allButton) buttons << mbAll;
-  switch (MessageDlg(AnsiString(kwo_edit_texts::Replace) + "?", mtConfirmation, buttons)) {
+  switch (MessageDlg(LoadStr(KWOControlsText::ReplacePrompt), mtConfirmation, buttons)) {
     case mrYes: return TKWOReplaceAnswer::Yes;
     case mrNo: return TKWOReplaceAnswer::No;
     case mrAll: return TKWOReplaceAnswer::All;

@@ -51,20 +51,6 @@ class TKWOBaseEdit;
 using TKWOTextChangeEvent = TClosure<void(TObject* Sender, int At)>;
 using TKWOValidationErrorEvent = TClosure<void(TObject* Sender, int ErrorLevel)>;
 
-// The texts of the built-in context menu and of the search prompts.
-namespace kwo_edit_texts {
-inline constexpr const char* Undo = "&Undo";
-inline constexpr const char* Cut = "&Cut";
-inline constexpr const char* Copy = "&Copy";
-inline constexpr const char* Paste = "&Paste";
-inline constexpr const char* Delete = "&Delete";
-inline constexpr const char* SelectAll = "Select all";
-inline constexpr const char* SearchCaption = "Search";
-inline constexpr const char* AtTop = "At top ... restart from bottom?";
-inline constexpr const char* AtBottom = "At bottom ... restart from top?";
-inline constexpr const char* Replace = "Replace";
-}  // namespace kwo_edit_texts
-
 // The input method's result string of a composition (GCS_RESULTSTR); replaceable by tests, since
 // Wine's input method gives none. The default reads it with ImmGetCompositionStringW, found by
 // name in the loaded "IMM32".

@@ -2,9 +2,11 @@
 // triple click), focus, the built-in context menu and the input method.
 #include "components/controls/KWOBaseEdit.h"
 
+#include "classlib/core/Resources.h"
 #include "classlib/core/ScopeExit.h"
 #include "classlib/visual/Forms.h"
 #include "classlib/visual/Menus.h"
+#include "components/controls/KWOControlsStrings.h"
 #include "components/controls/KWOShadow.h"
 #include "components/runtime/KWOStrings.h"
 
@@ -300,12 +302,12 @@ void TKWOBaseEdit::WMContextMenu(TWMContextMenu& message) {
 }
 
 void TKWOBaseEdit::showContextMenu(const TPoint& screen) {
-  namespace t = kwo_edit_texts;
+  namespace t = KWOControlsText;
   auto menu = std::make_unique<TPopupMenu>(this);
   const TKWOEditOptions options = Options();
   const bool hasClipboardText =
       IsClipboardFormatAvailable(CF_TEXT) || IsClipboardFormatAvailable(CF_UNICODETEXT);
-  auto add = [&](const char* caption, bool present, bool enabled, int tag) {
+  auto add = [&](const AnsiString& caption, bool present, bool enabled, int tag) {
     if (!present) return;
     auto* item = new TMenuItem(menu.get());
     item->SetCaption(caption);
@@ -315,14 +317,14 @@ void TKWOBaseEdit::showContextMenu(const TPoint& screen) {
     menu->Items()->Add(item);
   };
   const bool selected = SelLength() > 0;
-  add(t::Undo, true, CanUndo(), 1);
+  add(LoadStr(t::EditUndo), true, CanUndo(), 1);
   add("-", true, true, 0);
-  add(t::Cut, options.Contains(eoAllowCut), selected && !ReadOnly(), 2);
-  add(t::Copy, options.Contains(eoAllowCopy), selected, 3);
-  add(t::Paste, options.Contains(eoAllowPaste), hasClipboardText && !ReadOnly(), 4);
-  add(t::Delete, true, selected, 5);
+  add(LoadStr(t::EditCut), options.Contains(eoAllowCut), selected && !ReadOnly(), 2);
+  add(LoadStr(t::EditCopy), options.Contains(eoAllowCopy), selected, 3);
+  add(LoadStr(t::EditPaste), options.Contains(eoAllowPaste), hasClipboardText && !ReadOnly(), 4);
+  add(LoadStr(t::EditDelete), true, selected, 5);
   add("-", true, true, 0);
-  add(t::SelectAll, true, GetLength() > 0, 6);
+  add(LoadStr(t::EditSelectAll), true, GetLength() > 0, 6);
   menu->Popup(screen.x, screen.y);
   if (Application) Application->ProcessMessages();
 }
