@@ -1,4 +1,4 @@
-// The window's calls on its edits, combo boxes and pages, through published properties.
+// The window's calls on its edits, through published properties.
 #include "app/WindowControls.h"
 
 #include "classlib/core/TypInfo.h"
@@ -21,17 +21,3 @@ void EditSelectAll(TControl* edit) {
 }
 
 void EditCollapseSelection(TControl* edit) { SetOrdProp(edit, "SelLength", 0); }
-
-int ComboItemIndex(TControl* combo) { return static_cast<int>(GetOrdProp(combo, "ItemIndex")); }
-
-void SetComboItemIndex(TControl* combo, int index) { SetOrdProp(combo, "ItemIndex", index); }
-
-void SetOnChange(TControl* control, const TNotifyEvent& handler) {
-  GetPropInfo(control, "OnChange")->Access->SetMethod(control, TMethodValue(handler));
-}
-
-int ActivePageIndex(TControl* pageControl) { return static_cast<int>(GetOrdProp(pageControl, "ActivePageIndex")); }
-
-void SetActivePageIndex(TControl* pageControl, int index) { SetOrdProp(pageControl, "ActivePageIndex", index); }
-
-void SetTabVisible(TControl* sheet, bool visible) { SetOrdProp(sheet, "TabVisible", visible); }

@@ -1,7 +1,5 @@
-// What the main window and its rows ask of their edits (TKWOEdit), combo boxes (TKWOComboBox),
-// page control (TKWOPageControl) and tab sheets (TKWOTabSheet): the operations the window relies
-// on, reached through the controls' published properties, so that the window reads and drives
-// its form whichever of the library's classes the form file names.
+// What the main window and its rows ask of their edits (TKWOEdit): the operations the window
+// relies on, reached through the edit's published properties.
 //
 // Each call raises EPropertyError when the control publishes no such property.
 //
@@ -10,7 +8,6 @@
 
 #include "classlib/visual/Controls.h"
 
-// ---- Edits ----
 // The edit's text.
 AnsiString EditText(TControl* edit);
 // Replaces the text (when it differs); the caret goes to the start with nothing selected.
@@ -21,18 +18,3 @@ void SetEditFocusOnMouseAbove(TControl* edit, bool value);
 // Selects the whole text; collapses the selection to the caret.
 void EditSelectAll(TControl* edit);
 void EditCollapseSelection(TControl* edit);
-
-// ---- Combo boxes ----
-// The selected item, -1 for none.
-int ComboItemIndex(TControl* combo);
-void SetComboItemIndex(TControl* combo, int index);
-
-// ---- Events ----
-// The control's OnChange.
-void SetOnChange(TControl* control, const TNotifyEvent& handler);
-
-// ---- Page control and sheets ----
-int ActivePageIndex(TControl* pageControl);
-void SetActivePageIndex(TControl* pageControl, int index);
-// false hides the sheet's tab; the sheet stays in its page control.
-void SetTabVisible(TControl* sheet, bool visible);

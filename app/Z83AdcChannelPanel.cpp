@@ -5,6 +5,7 @@
 #include "classlib/core/Streaming.h"
 #include "classlib/core/WinApi.h"
 #include "components/controls/KWOCheckBox.h"
+#include "components/controls/KWOComboBox.h"
 #include "components/controls/KWOLabel.h"
 #include "components/controls/KWOSimplePanel.h"
 

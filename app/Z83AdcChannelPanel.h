@@ -12,6 +12,7 @@
 
 class TKWOSimplePanel;
 class TKWOCheckBox;
+class TKWOComboBox;
 class TKWOLabel;
 
 class TZ83AdcChannelFrame : public TFrame {
@@ -23,12 +24,12 @@ public:
   // For the form reader: channel 0.
   explicit TZ83AdcChannelFrame(TComponent* owner) : TZ83AdcChannelFrame(owner, 0) {}
 
-  // The components, in the form file's order. The combo boxes and edits are the library's
-  // TKWOComboBox and TKWOEdit, reached through app/WindowControls.h.
+  // The components, in the form file's order. The edits are the library's TKWOEdit, reached
+  // through app/WindowControls.h.
   TKWOSimplePanel* Z83AdcChannelKWOSimplePanel = nullptr;
   TKWOCheckBox* ChannelNumberKWOCheckBox = nullptr;
-  TWinControl* ComputationMethodKWOComboBox = nullptr;
-  TWinControl* InputRangeKWOComboBox = nullptr;
+  TKWOComboBox* ComputationMethodKWOComboBox = nullptr;
+  TKWOComboBox* InputRangeKWOComboBox = nullptr;
   TKWOLabel* Value1LabKWOLabel = nullptr;
   TKWOLabel* Value2LabKWOLabel = nullptr;
   TWinControl* Value1KWOEdit = nullptr;

@@ -23,9 +23,11 @@
 #include "classlib/visual/StdCtrls.h"
 #include "components/controls/KWOButton.h"
 #include "components/controls/KWOCheckBox.h"
+#include "components/controls/KWOComboBox.h"
 #include "components/controls/KWOFileDialogs.h"
 #include "components/controls/KWOGroupBox.h"
 #include "components/controls/KWOLabel.h"
+#include "components/controls/KWOPageControl.h"
 #include "components/controls/KWORadioGroup.h"
 #include "components/controls/KWOScrollBox.h"
 #include "components/controls/KWOSimplePanel.h"
@@ -112,9 +114,9 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
   AdcFlashLed->SetFalseColor(clBtnFace);
   AdcFlashLed->ChangeValue(false);
   AllChannelsKWOCheckBox->SetChecked(false);
-  SetComboItemIndex(CommonInputRangeKWOComboBox, -1);
-  SetComboItemIndex(CommonComputationMethodKWOComboBox, -1);
-  SetComboItemIndex(CommonInputConnectionModeKWOComboBox, -1);
+  CommonInputRangeKWOComboBox->SetItemIndex(-1);
+  CommonComputationMethodKWOComboBox->SetItemIndex(-1);
+  CommonInputConnectionModeKWOComboBox->SetItemIndex(-1);
   // 11: the rows.
   for (int i = 0; i < ChannelRows; ++i) {
     auto* row = new TZ83AdcChannelFrame(this, static_cast<std::uint16_t>(i));
@@ -124,8 +126,8 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
     const TSize size = ChannelRowSize(row->Z83AdcChannelKWOSimplePanel->BoundsRect());
     row->SetBoundsRect(ChannelRowBounds(i, size));
     row->ChannelNumberKWOCheckBox->OnChange = TNotifyEvent(this, &TMainForm::EnaChannelKWOCheckBoxChange);
-    SetOnChange(row->InputRangeKWOComboBox, TNotifyEvent(this, &TMainForm::InputRangeKWOComboBoxChange));
-    SetOnChange(row->ComputationMethodKWOComboBox, TNotifyEvent(this, &TMainForm::ComputationMethodKWOComboBoxChange));
+    row->InputRangeKWOComboBox->OnChange = TNotifyEvent(this, &TMainForm::InputRangeKWOComboBoxChange);
+    row->ComputationMethodKWOComboBox->OnChange = TNotifyEvent(this, &TMainForm::ComputationMethodKWOComboBoxChange);
     ResetChannelFrame(i);
     row->Show();
   }
@@ -134,7 +136,7 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
   SetEditText(Dac1ValueKWOEdit, "");
   SetEditText(Dac2ValueKWOEdit, "");
   AdcRangeValues = ::AdcRangeValues;
-  ::SetActivePageIndex(MainKWOPageControl, 0);
+  MainKWOPageControl->SetActivePageIndex(0);
   // 15: the layout.
   layOut();
   // 16-17.
@@ -194,9 +196,9 @@ void TMainForm::layOut() {
   ChannelCommonParsKWOSimplePanel->SetLeft(ChannelCommonParsKWOSimplePanel->Left() + panelsShift);
   CommonParsKWOSimplePanel->SetLeft(CommonParsKWOSimplePanel->Left() + panelsShift);
   // 5: the other pages' tabs hidden.
-  ::SetTabVisible(CorrectionFactorsKWOTabSheet, false);
-  ::SetTabVisible(VerificationKWOTabSheet, false);
-  ::SetTabVisible(AutoCalibrationKWOTabSheet, false);
+  CorrectionFactorsKWOTabSheet->SetTabVisible(false);
+  VerificationKWOTabSheet->SetTabVisible(false);
+  AutoCalibrationKWOTabSheet->SetTabVisible(false);
   // 6: room for the rows' vertical scroll bar when they need one.
   if (AdcIndividualParsKWOScrollBox->VertScrollBar()->IsScrollBarVisible()) {
     const int bar = GetSystemMetrics(SM_CXVSCROLL);
@@ -311,10 +313,7 @@ void TMainForm::InitAndConfigThreadTerminate(TObject*) {
 void TMainForm::StartThread() {
   if (MainThreadRunning.load(std::memory_order_acquire) != 0 || CanStartMain.load(std::memory_order_acquire) != 1)
     return;
-  // The active page: the page control's sheets are its children, in page order.
-  const int active = ActivePageIndex(MainKWOPageControl);
-  const TControl* page =
-      active >= 0 && active < MainKWOPageControl->ControlCount() ? MainKWOPageControl->Controls(active) : nullptr;
+  const TKWOTabSheet* page = MainKWOPageControl->GetActivePage();
   std::size_t number = PageTable.size();
   for (std::size_t i = 0; i < PageTable.size(); ++i)
     if (page != nullptr && PageTable[i] == page) number = i;
@@ -335,7 +334,7 @@ void TMainForm::OnStartMainThread(TMessage&) {
   mainStarted_.store(false, std::memory_order_release);
   // What the thread copies as it starts, taken here on the window's thread.
   measurementStart_ = TMeasurementStart{};
-  measurementStart_.FirstPageActive = ActivePageIndex(MainKWOPageControl) == 0;
+  measurementStart_.FirstPageActive = MainKWOPageControl->GetActivePageIndex() == 0;
   measurementStart_.ModuleHandle = &ModuleState.ModuleHandle;
   measurementStart_.ComputationMode = ComputationMode;
   measurementStart_.AmplitudeType = AmplitudeType;
@@ -373,7 +372,7 @@ void TMainForm::StartKWOSpeedButtonClick(TObject*) {
   UpdatingControls = true;
   const TScopeExit guard([this] { UpdatingControls = false; });
   StopMainThread();
-  if (ActivePageIndex(MainKWOPageControl) == 0 && StartMultimeterKWOSpeedButton->Down()) StartThread();
+  if (MainKWOPageControl->GetActivePageIndex() == 0 && StartMultimeterKWOSpeedButton->Down()) StartThread();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -385,7 +384,7 @@ void TMainForm::ApplicationShortCut(TWMKey& message, bool& handled) {
   state.UpdatingControls = UpdatingControls;
   state.InitThreadRunning = InitThreadRunning.load(std::memory_order_acquire) != 0;
   state.WaitActive = WaitActive();
-  state.ActivePageIndex = ActivePageIndex(MainKWOPageControl);
+  state.ActivePageIndex = MainKWOPageControl->GetActivePageIndex();
   state.MeasurementIdle = MeasurementIdle.load(std::memory_order_acquire) != 0;
   const TEscapeAction action = EscapeAction(message.CharCode, state);
   if (action.ClearGuard) UpdatingControls = false;
@@ -431,7 +430,7 @@ void TMainForm::ApplicationExitClick(TObject*) {
 void TMainForm::MainKWOPageControlChange(TObject*) {}
 void TMainForm::MainKWOPageControlChanging(TObject*, bool&) {}
 
-void TMainForm::MainKWOPageControlChangingEx(TObject*, TWinControl* newPage, bool& cancel) {
+void TMainForm::MainKWOPageControlChangingEx(TObject*, TKWOTabSheet* newPage, bool& cancel) {
   if (UpdatingControls) return;
   UpdatingControls = true;
   const TScopeExit guard([this] { UpdatingControls = false; });
@@ -443,7 +442,7 @@ void TMainForm::MainKWOPageControlChangingEx(TObject*, TWinControl* newPage, boo
     cancel = true;
     return;
   }
-  if (newPage == MultimeterKWOTabSheet && ActivePageIndex(MainKWOPageControl) != 0) {
+  if (newPage != nullptr && newPage->GetPageIndex() == 0 && MainKWOPageControl->GetActivePageIndex() != 0) {
     StopMainThread();
     StartMultimeterKWOSimplePanel->SetVisible(true);
   }
@@ -575,7 +574,7 @@ std::int16_t TMainForm::SetScreenCursor(std::int16_t cursor) {
   return old;
 }
 
-void TMainForm::SetActivePageIndex(int index) { ::SetActivePageIndex(MainKWOPageControl, index); }
+void TMainForm::SetActivePageIndex(int index) { MainKWOPageControl->SetActivePageIndex(index); }
 
 TControl* TMainForm::viewControl(TViewControl control) {
   switch (control) {
@@ -650,15 +649,15 @@ void TMainForm::SetWindowPosition(std::optional<int> top, std::optional<int> lef
 
 TMeasurementSettings TMainForm::MeasurementSettings() {
   TMeasurementSettings s;
-  s.ConnectionMode = ComboItemIndex(CommonInputConnectionModeKWOComboBox);
+  s.ConnectionMode = CommonInputConnectionModeKWOComboBox->ItemIndex();
   s.AllChannels = AllChannelsKWOCheckBox->Checked();
   for (int i = 0; i < ChannelRows; ++i) {
     TZ83AdcChannelFrame* row = AdcChannelFrames[static_cast<std::size_t>(i)];
     TChannelRowState& r = s.Rows[static_cast<std::size_t>(i)];
     r.PanelEnabled = row->Z83AdcChannelKWOSimplePanel->Enabled();
     r.Checked = row->ChannelNumberKWOCheckBox->Checked();
-    r.Range = ComboItemIndex(row->InputRangeKWOComboBox);
-    r.Method = ComboItemIndex(row->ComputationMethodKWOComboBox);
+    r.Range = row->InputRangeKWOComboBox->ItemIndex();
+    r.Method = row->ComputationMethodKWOComboBox->ItemIndex();
     r.Value1Enabled = row->Value1KWOEdit->Enabled();
     r.Value2Enabled = row->Value2KWOEdit->Enabled();
   }

@@ -34,12 +34,16 @@ class TIniFile;
 class TInitAndConfigThread;
 class TKWOButton;
 class TKWOCheckBox;
+class TKWOComboBox;
+class TKWOGroupBox;
 class TKWOLabel;
 class TKWOOpenDialog;
+class TKWOPageControl;
 class TKWOSaveDialog;
 class TKWOScrollBox;
 class TKWOSimplePanel;
 class TKWOSpeedButton;
+class TKWOTabSheet;
 class TMainThread;
 class TMenuItem;
 class TShape;
@@ -58,10 +62,10 @@ public:
   explicit TMainForm(TComponent* owner);
   ~TMainForm() override;
 
-  // ---- Components (the form file's; the group boxes, radio groups, combo boxes, edits, the
-  // page control and its sheets are reached as TWinControl, through app/WindowControls.h) ----
+  // ---- Components (the form file's; the edits are reached as TWinControl, through
+  // app/WindowControls.h) ----
   TKWOSimplePanel* SelectedModuleKWOSimplePanel = nullptr;
-  TWinControl* ModuleDetectionKWOGroupBox = nullptr;
+  TKWOGroupBox* ModuleDetectionKWOGroupBox = nullptr;
   TComboBox* ModulesComboBox = nullptr;
   TKWOButton* FindDeviceKWOButton = nullptr;
   TShape* ModuleStatusLed = nullptr;
@@ -71,20 +75,20 @@ public:
   TKWOSimplePanel* StartMultimeterKWOSimplePanel = nullptr;
   TKWOSpeedButton* StartMultimeterKWOSpeedButton = nullptr;
   TqzALed* AdcFlashLed = nullptr;
-  TWinControl* SaveIniSettingKWOGroupBox = nullptr;
+  TKWOGroupBox* SaveIniSettingKWOGroupBox = nullptr;
   TKWOCheckBox* AutoSaveSettingsKWOCheckBox = nullptr;
   TButton* SaveSettingsButton = nullptr;
   TKWOSimplePanel* MainKWOSimplePanel = nullptr;
-  TWinControl* MainKWOPageControl = nullptr;
-  TWinControl* MultimeterKWOTabSheet = nullptr;
+  TKWOPageControl* MainKWOPageControl = nullptr;
+  TKWOTabSheet* MultimeterKWOTabSheet = nullptr;
   TKWOSimplePanel* MultimeterKWOSimplePanel = nullptr;
   TKWOSimplePanel* AdcStreamKWOSimplePanel = nullptr;
-  TWinControl* AdcGroupParsKWOGroupBox = nullptr;
+  TKWOGroupBox* AdcGroupParsKWOGroupBox = nullptr;
   TKWOSimplePanel* ChannelCommonParsKWOSimplePanel = nullptr;
   TKWOCheckBox* AllChannelsKWOCheckBox = nullptr;
-  TWinControl* CommonInputConnectionModeKWOComboBox = nullptr;
-  TWinControl* CommonInputRangeKWOComboBox = nullptr;
-  TWinControl* CommonComputationMethodKWOComboBox = nullptr;
+  TKWOComboBox* CommonInputConnectionModeKWOComboBox = nullptr;
+  TKWOComboBox* CommonInputRangeKWOComboBox = nullptr;
+  TKWOComboBox* CommonComputationMethodKWOComboBox = nullptr;
   TKWOSimplePanel* CommonParsKWOSimplePanel = nullptr;
   TWinControl* AdcRateKWOEdit = nullptr;
   TKWOLabel* KadrRateKWOLabel = nullptr;
@@ -94,22 +98,22 @@ public:
   TKWOLabel* ComputationModeLabKWOLabel = nullptr;
   TKWOLabel* AmplitudeTypeLabKWOLabel = nullptr;
   TKWOLabel* AmplitudeKindLabKWOLabel = nullptr;
-  TWinControl* AdcIndividualParsKWOGroupBox = nullptr;
+  TKWOGroupBox* AdcIndividualParsKWOGroupBox = nullptr;
   TKWOScrollBox* AdcIndividualParsKWOScrollBox = nullptr;
   TKWOSimplePanel* AdcIndividualParsKWOSimplePanel = nullptr;
   TKWOSimplePanel* DacAndEquipmentKWOSimplePanel = nullptr;
-  TWinControl* DacSamplesKWOGroupBox = nullptr;
+  TKWOGroupBox* DacSamplesKWOGroupBox = nullptr;
   TWinControl* Dac1ValueKWOEdit = nullptr;
   TWinControl* Dac2ValueKWOEdit = nullptr;
   TKWOSimplePanel* EquipmentKWOSimplePanel = nullptr;
-  TWinControl* GeneratorKWOGroupBox = nullptr;
+  TKWOGroupBox* GeneratorKWOGroupBox = nullptr;
   TWinControl* SignalAmpltudeGeneratorKWOEdit = nullptr;
   TKWOLabel* SignalAmpltudeGeneratorLabKWOLabel = nullptr;
   TWinControl* SignalFrequencyGeneratorKWOEdit = nullptr;
-  TWinControl* VoltmeterKWOGroupBox = nullptr;
-  TWinControl* CorrectionFactorsKWOTabSheet = nullptr;
-  TWinControl* VerificationKWOTabSheet = nullptr;
-  TWinControl* AutoCalibrationKWOTabSheet = nullptr;
+  TKWOGroupBox* VoltmeterKWOGroupBox = nullptr;
+  TKWOTabSheet* CorrectionFactorsKWOTabSheet = nullptr;
+  TKWOTabSheet* VerificationKWOTabSheet = nullptr;
+  TKWOTabSheet* AutoCalibrationKWOTabSheet = nullptr;
   TMenuItem* RebootDeviceMenuItem = nullptr;
   TMenuItem* SaveDefaultSettings = nullptr;
   TMenuItem* SaveCurrentSettings = nullptr;
@@ -132,7 +136,9 @@ public:
   void* DialogWndProcInstance = nullptr;
   void* DialogOldWndProc = nullptr;
   std::uint32_t WindowsVersion = 0;
-  bool UpdatingControls = false;
+  // Held while the form file is read (the page control activates its first page as it loads,
+  // before any module could be configured); the constructor clears it first.
+  bool UpdatingControls = true;
   std::atomic<std::uint8_t> InitThreadRunning{0};
   std::atomic<std::uint8_t> MainThreadRunning{0};
   std::atomic<std::uint8_t> MeasurementIdle{0};
@@ -147,7 +153,7 @@ public:
   AnsiString ComputationMode, AmplitudeType, AmplitudeKind;
   std::array<AnsiString, InputRangeCount> DcFormats, AcFormats, FrFormats;
   TChannelCodes ChannelCodes;  // LChannelModeCodes, LChannelRangeCodes
-  std::array<TWinControl*, 1> PageTable{};
+  std::array<TKWOTabSheet*, 1> PageTable{};
   std::uint16_t PageNumber = 0;
 
   // ---- Start-up and the threads ----
@@ -206,7 +212,7 @@ public:
   void CommonKWOEditKeyPress(TObject* sender, char& key);
   void MainKWOPageControlChange(TObject* sender);
   void MainKWOPageControlChanging(TObject* sender, bool& allowChange);
-  void MainKWOPageControlChangingEx(TObject* sender, TWinControl* newPage, bool& cancel);
+  void MainKWOPageControlChangingEx(TObject* sender, TKWOTabSheet* newPage, bool& cancel);
   void AcfFilterFreqmeterKWOComboBoxChange(TObject* sender);
   void DoNothing(TObject* sender);
   void DoNothingWithIndex(TObject* sender, int buttonIndex);  // the button groups' OnChange

@@ -25,9 +25,12 @@
 #include "classlib/visual/Timers.h"
 #include "components/controls/KWOButton.h"
 #include "components/controls/KWOCheckBox.h"
+#include "components/controls/KWOComboBox.h"
 #include "components/controls/KWOControlsUnits.h"
 #include "components/controls/KWOFileDialogs.h"
+#include "components/controls/KWOGroupBox.h"
 #include "components/controls/KWOLabel.h"
+#include "components/controls/KWOPageControl.h"
 #include "components/controls/KWOScrollBox.h"
 #include "components/controls/KWOSimplePanel.h"
 #include "components/controls/KWOSpeedButton.h"
@@ -149,6 +152,16 @@ TEST_F(MainFormTest, TheFormFilesAreReadWithEveryComponentBound) {
   EXPECT_EQ(ShortCutToText(form->ApplicationExit->ShortCut()), "Ctrl+Q");
   EXPECT_EQ(form->StartMultimeterKWOSpeedButton->Caption(), AnsiString(StartCaption));
   EXPECT_EQ(form->StartupState, StartupBuilt);
+  // Without a configured module the page control refuses another page, with its message.
+  {
+    TModalScript script;
+    script.Answer(IDOK);
+    form->MainKWOPageControl->SetActivePageIndex(1);
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_EQ(script.Shown()[0].Caption, AnsiString(u8"Внимание!!!"));
+  }
+  EXPECT_EQ(form->MainKWOPageControl->GetActivePage(), form->MultimeterKWOTabSheet);
+  EXPECT_FALSE(form->UpdatingControls);
   // The rows: named from 0, row 16 the top of the second column, each bound to its own handlers.
   for (int i = 0; i < ChannelRows; ++i) {
     TZ83AdcChannelFrame* row = form->AdcChannelFrames[static_cast<std::size_t>(i)];
@@ -158,7 +171,7 @@ TEST_F(MainFormTest, TheFormFilesAreReadWithEveryComponentBound) {
     ASSERT_TRUE(row->Value1KWOEdit && row->Value2KWOEdit && row->InputRangeKWOComboBox &&
                 row->ComputationMethodKWOComboBox && row->Value1LabKWOLabel && row->Value2LabKWOLabel);
     EXPECT_EQ(EditText(row->Value1KWOEdit), NoValueText);
-    EXPECT_EQ(ComboItemIndex(row->InputRangeKWOComboBox), -1);
+    EXPECT_EQ(row->InputRangeKWOComboBox->ItemIndex(), -1);
   }
   const TZ83AdcChannelFrame* first = form->AdcChannelFrames[0];
   const TZ83AdcChannelFrame* top2 = form->AdcChannelFrames[16];
@@ -178,7 +191,7 @@ TEST_F(MainFormTest, TheWindowFitsTheScreenWithItsHiddenPartsHidden) {
   EXPECT_FALSE(form->Bevel3->Visible());
   EXPECT_FALSE(form->EquipmentKWOSimplePanel->Visible());
   EXPECT_FALSE(form->AcquisitionTimeKWOSimplePanel->Visible());
-  EXPECT_EQ(GetOrdProp(form->VerificationKWOTabSheet, "TabVisible"), 0);
+  EXPECT_FALSE(form->VerificationKWOTabSheet->TabVisible());
   EXPECT_TRUE(form->DacAndEquipmentKWOSimplePanel->Visible());
   EXPECT_TRUE(IsWindowVisible(form->AdcRateKWOEdit->Handle()));
   EXPECT_TRUE(IsWindowVisible(form->Dac1ValueKWOEdit->Handle()));
@@ -208,7 +221,7 @@ TEST_F(MainFormTest, TheStartUpThreadConfiguresTheModuleAndAppliesTheDefaults) {
   EXPECT_EQ(EditText(form->AdcRateKWOEdit), "500.0");
   EXPECT_TRUE(form->AdcRateKWOEdit->Enabled());
   EXPECT_EQ(form->AllChannelsKWOCheckBox->State(), cbChecked);
-  EXPECT_EQ(ComboItemIndex(form->CommonInputConnectionModeKWOComboBox), cnDifferential);
+  EXPECT_EQ(form->CommonInputConnectionModeKWOComboBox->ItemIndex(), cnDifferential);
   for (int i = 0; i < ChannelRows; ++i) {
     const TZ83AdcChannelFrame* row = form->AdcChannelFrames[static_cast<std::size_t>(i)];
     EXPECT_EQ(row->Z83AdcChannelKWOSimplePanel->Enabled(), i < RowsPerColumn) << i;
@@ -280,7 +293,7 @@ TEST_F(MainFormTest, GroupControlsAndRowsStayInStep) {
   StartUp();
   TMainForm* form = MainForm;
   // 32 channels: the second column takes part again with its own check states.
-  SetComboItemIndex(form->CommonInputConnectionModeKWOComboBox, cnCommonGround);
+  form->CommonInputConnectionModeKWOComboBox->SetItemIndex(cnCommonGround);
   form->CommonInputConnectionModeKWOComboBoxChange(form->CommonInputConnectionModeKWOComboBox);
   TZ83AdcChannelFrame* row16 = form->AdcChannelFrames[16];
   EXPECT_TRUE(row16->Z83AdcChannelKWOSimplePanel->Enabled());
@@ -293,13 +306,13 @@ TEST_F(MainFormTest, GroupControlsAndRowsStayInStep) {
   EXPECT_EQ(form->AllChannelsKWOCheckBox->State(), cbGrayed);
   EXPECT_EQ(device_.Count("Q717_SetLChannelCount(15)"), 1);
   // The common measurement reaches every row; a row that differs clears it.
-  SetComboItemIndex(form->CommonComputationMethodKWOComboBox, 0);
+  form->CommonComputationMethodKWOComboBox->SetItemIndex(0);
   form->CommonComputationMethodKWOComboBoxChange(form->CommonComputationMethodKWOComboBox);
-  EXPECT_EQ(ComboItemIndex(form->AdcChannelFrames[31]->ComputationMethodKWOComboBox), 0);
+  EXPECT_EQ(form->AdcChannelFrames[31]->ComputationMethodKWOComboBox->ItemIndex(), 0);
   EXPECT_EQ(EditText(form->AdcChannelFrames[0]->Value2KWOEdit), NoValueText);
-  SetComboItemIndex(form->AdcChannelFrames[5]->ComputationMethodKWOComboBox, 1);
+  form->AdcChannelFrames[5]->ComputationMethodKWOComboBox->SetItemIndex(1);
   form->ComputationMethodKWOComboBoxChange(form->AdcChannelFrames[5]->ComputationMethodKWOComboBox);
-  EXPECT_EQ(ComboItemIndex(form->CommonComputationMethodKWOComboBox), -1);
+  EXPECT_EQ(form->CommonComputationMethodKWOComboBox->ItemIndex(), -1);
 }
 
 TEST_F(MainFormTest, ACloseDuringStartUpWaitsForTheThreadThenRunsInFull) {
