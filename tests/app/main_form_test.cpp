@@ -1,7 +1,8 @@
 // The main window over the simulated module: its form files read with every component bound,
 // the rows' names and places, the layout within 1280 x 768, the start-up states and the start-up
 // thread run to a configured module, START and STOP with the measurement thread, the numeric
-// fields, the group controls over the rows, the deferred close, and the LED.
+// fields, the group controls over the rows, the start state's reviewed screenshot, the deferred
+// close, and the LED.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -187,11 +188,13 @@ TEST_F(MainFormTest, TheWindowFitsTheScreenWithItsHiddenPartsHidden) {
   TMainForm* form = ShowWindow();
   EXPECT_LE(form->Width(), 1280);
   EXPECT_LE(form->Height(), 768);
+  EXPECT_LE(form->Left() + form->Width(), GetSystemMetrics(SM_CXSCREEN));
   EXPECT_FALSE(form->BorderIcons().Contains(biMaximize));
   EXPECT_FALSE(form->Bevel3->Visible());
   EXPECT_FALSE(form->EquipmentKWOSimplePanel->Visible());
   EXPECT_FALSE(form->AcquisitionTimeKWOSimplePanel->Visible());
   EXPECT_FALSE(form->VerificationKWOTabSheet->TabVisible());
+  EXPECT_FALSE(form->MainKWOPageControl->Options().Contains(toCloseButton));  // the one page stays
   EXPECT_TRUE(form->DacAndEquipmentKWOSimplePanel->Visible());
   EXPECT_TRUE(IsWindowVisible(form->AdcRateKWOEdit->Handle()));
   EXPECT_TRUE(IsWindowVisible(form->Dac1ValueKWOEdit->Handle()));
@@ -313,6 +316,20 @@ TEST_F(MainFormTest, GroupControlsAndRowsStayInStep) {
   form->AdcChannelFrames[5]->ComputationMethodKWOComboBox->SetItemIndex(1);
   form->ComputationMethodKWOComboBoxChange(form->AdcChannelFrames[5]->ComputationMethodKWOComboBox);
   EXPECT_EQ(form->CommonComputationMethodKWOComboBox->ItemIndex(), -1);
+}
+
+// The window as the user first sees it: the start-up thread has found and configured the module and
+// applied a fresh settings file; nothing measured yet.
+TEST_F(MainFormTest, TheStartStateMatchesTheReviewedImage) {
+  SetCursorPos(5, 5);
+  StartUp();
+  RedrawWindow(MainForm->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  PumpMessagesFor(100);
+  HideCaret(nullptr);
+  const RgbImage actual = CaptureClientOnceShown(MainForm->Handle());
+  EXPECT_EQ(CompareWithReviewedImage(actual, std::string(KESTRUM_TOP) + "/tests/app/main_window_start.png",
+                                     BesideTheProgram("main_window_start.actual.png")),
+            "");
 }
 
 TEST_F(MainFormTest, ACloseDuringStartUpWaitsForTheThreadThenRunsInFull) {
