@@ -14,12 +14,16 @@
 #include "components/controls/KWOScrollBox.h"
 #include "components/controls/KWOUnicodeControls.h"
 #include "components/controls/KWOButton.h"
+#include "components/controls/KWOButtonPanel.h"
 #include "components/controls/KWOCheckBox.h"
 #include "components/controls/KWORadioButton.h"
 #include "components/controls/KWOShadow.h"
 #include "components/controls/KWOSimplePanel.h"
 #include "components/controls/KWOSpeedButton.h"
+#include "components/controls/KWOStatusBar.h"
 #include "components/controls/KWOValidation.h"
+#include "components/controls/KWOEdit.h"
+#include "components/controls/KWOEditAutoComplete.h"
 #include "components/graphics/KWOGraphicsUnits.h"
 
 namespace {
@@ -36,6 +40,8 @@ void registerClasses() {
                    TKWORadioButton::StaticClass()});
   // Panels and labels.
   RegisterClasses({TKWOSimplePanel::StaticClass(), TKWOLabel::StaticClass()});
+  // The edit.
+  RegisterClasses({TKWOEdit::StaticClass(), TKWOEditAutoComplete::StaticClass()});
   // Group boxes and button groups.
   RegisterClasses({TKWOGroupBox::StaticClass(), TKWORadioGroup::StaticClass(), TKWOCheckGroup::StaticClass()});
   // Combo boxes.
@@ -44,6 +50,10 @@ void registerClasses() {
   RegisterClasses({TKWOOpenPictureDialog::StaticClass(), TKWOSavePictureDialog::StaticClass()});
   // Pages.
   RegisterClasses({TKWOPageControl::StaticClass(), TKWOTabSheet::StaticClass(), TKWOTabControl::StaticClass()});
+  // The status bar and the panel controls its panels host.
+  RegisterClasses({TKWOStatusBar::StaticClass(), TKWOStatusCustomPanel::StaticClass()});
+  // The button panel.
+  RegisterClasses({TKWOButtonPanel::StaticClass()});
 }
 
 constexpr TKWOUnit kUnits[] = {

@@ -1,21 +1,15 @@
 // The link label.
 #include "components/controls/KWOSimpleLabel.h"
 
+#include "classlib/core/Resources.h"
 #include "classlib/core/ScopeExit.h"
 #include "classlib/core/Streaming.h"
 #include "classlib/core/WinApi.h"
 #include "classlib/visual/Menus.h"
+#include "components/controls/KWOControlsStrings.h"
 #include "components/graphics/KWOCaptionWindows.h"
 #include "components/runtime/KWOShell.h"
 #include "components/runtime/KWOUtilsWindows.h"
-
-namespace {
-
-// The texts of the target menu.
-constexpr const char* kOpenURL = "&Open URL";
-constexpr const char* kCopyURL = "&Copy URL";
-
-}  // namespace
 
 void TKWOCustomSimpleLabel::Publish(TPublisher<TKWOCustomSimpleLabel>& p) {
   using L = TKWOCustomSimpleLabel;
@@ -134,14 +128,14 @@ TPopupMenu* TKWOCustomSimpleLabel::GetPopupMenu() {
   if (!showTargetMenu_ || jumpMode_ != kKWOJumpURL || ComponentState().Contains(csDesigning)) return nullptr;
   if (!targetMenu_) {
     targetMenu_ = std::make_unique<TPopupMenu>(nullptr);
-    auto add = [&](const char* caption, void (TKWOCustomSimpleLabel::*handler)(TObject*)) {
+    auto add = [&](int caption, void (TKWOCustomSimpleLabel::*handler)(TObject*)) {
       auto* item = new TMenuItem(nullptr);
-      item->SetCaption(caption);
+      item->SetCaption(LoadStr(caption));
       item->OnClick = TNotifyEvent(this, handler);
       targetMenu_->Items()->Add(item);
     };
-    add(kOpenURL, &TKWOCustomSimpleLabel::openClick);
-    add(kCopyURL, &TKWOCustomSimpleLabel::copyClick);
+    add(KWOControlsText::OpenURL, &TKWOCustomSimpleLabel::openClick);
+    add(KWOControlsText::CopyURL, &TKWOCustomSimpleLabel::copyClick);
   }
   return targetMenu_.get();
 }

@@ -2,6 +2,7 @@
 // smart tabs) over the memo model.
 #include "components/memo/QdMemoInput.h"
 
+#include "classlib/core/ScopeExit.h"
 #include "components/memo/QdRoutines.h"
 
 #include <algorithm>
@@ -91,6 +92,17 @@ void TqdMemoInput::KeyDown(std::uint16_t& key, TqdShift shift) {
 }
 
 int TqdMemoInput::tabColumns() const { return memo_.TabStops() > 0 ? memo_.TabStops() : 0; }
+
+// The columns from the caret (its pending blanks included) to the next tab stop: stops every
+// TabStops columns, or every -TabStops pixels counted in average character widths.
+int TqdMemoInput::pendingTabWidth() {
+  TQuendaNavigatorU* caret = memo_.CaretNav();
+  const int col = OffsetToCol(caret->GetPar(), caret->GetOffset(), tabColumns(), memo_.StaticFormat()) +
+                  memo_.PendingBlanks();
+  int stop = memo_.TabStops();
+  if (stop < 0) stop = static_cast<int>(std::min<std::int64_t>(-std::int64_t{stop} / memo_.AveCharWidth(), 1000));
+  return stop > 0 ? stop - col % stop : 1;
+}
 
 bool TqdMemoInput::displayOnlyKey(std::uint16_t key, TqdShift shift) {
   const int top = memo_.getTopLine();
@@ -206,16 +218,21 @@ void TqdMemoInput::streamMove(TqdShift shift) {
                     memo_.PendingBlanks();
     memo_.SelectBlock(blockCol_, blockPar_, nav_->GetParNb(), col);
   } else if (has(shift, qksShift)) {
-    const int anchor = memo_.CaretNav() == memo_.SelStartNav() ? memo_.SelTo() : memo_.SelFrom();
-    const int blanks = memo_.PendingBlanks();
+    // From the caret's end of the selection; a kept selection the caret left behind gives way to
+    // a new one from the caret.
+    const int caret = memo_.CaretNav()->Pos();
+    int anchor = memo_.CaretNav() == memo_.SelStartNav() ? memo_.SelTo() : memo_.SelFrom();
+    if (memo_.CaretApart())
+      anchor = caret == memo_.SelFrom() ? memo_.SelTo() : caret == memo_.SelTo() ? memo_.SelFrom() : caret;
     memo_.EndColumnBlock();
     memo_.Select(anchor, target);
-    memo_.SetPendingBlanks(blanks);
+  } else if (memo_.HasOption(qdoPersistentBlocks) && (memo_.SelFrom() != memo_.SelTo() || blockMode())) {
+    // A persistent block stays marked: only the caret moves.
+    memo_.MoveCaretApart(target);
+    return;
   } else {
-    const int blanks = memo_.PendingBlanks();
     memo_.EndColumnBlock();
     memo_.Select(target, target);
-    memo_.SetPendingBlanks(blanks);
   }
   const int newFrom = memo_.SelStartNav()->getVisibleLineNumber();
   const int newTo = memo_.SelStopNav()->getVisibleLineNumber();
@@ -237,7 +254,7 @@ void TqdMemoInput::moveLeft(TqdShift shift) {
     memo_.SetPendingBlanks(0);
     nav_->ToPreviousWord();
   } else if (blanks > 0) {
-    memo_.SetPendingBlanks(blanks - 1);
+    memo_.DropLastPending();
   } else if (nav_->GetOffset() == 0) {
     nav_->SetPos(pos - 2);
     if (!blockMode() && memo_.HasOption(qdoDiscardTrailingSpaces)) {
@@ -253,7 +270,26 @@ void TqdMemoInput::moveLeft(TqdShift shift) {
       while (offset > 0 && IsStyleCode(parText(par)[offset])) --offset;
     nav_->setParOffset(offset);
   }
+  skipHiddenLeftOf(pos);
   streamMove(shift);
+}
+
+// A Left move that ended in a folded (hidden) paragraph goes on to the start of the next visible
+// line. When that is where the move began (the caret at the line after the fold), it goes to the end
+// of the visible line before the fold instead, so that Left never gets stuck behind a fold.
+void TqdMemoInput::skipHiddenLeftOf(int from) {
+  TParagraphsList* list = memo_.Paragraphs();
+  const int par = nav_->GetParNb();
+  if (!(list->ParAt(par)->States & qdpHidden)) return;
+  int next = par;
+  while (next < list->Count() && (list->ParAt(next)->States & qdpHidden)) ++next;
+  if (next < list->Count() && list->ParStartPos(next) != from) {
+    nav_->SetPos(list->ParStartPos(next));
+    return;
+  }
+  int before = par;
+  while (before > 0 && (list->ParAt(before)->States & qdpHidden)) --before;
+  nav_->SetPos(list->ParStartPos(before) + GetParLength(list->ParAt(before)));
 }
 
 void TqdMemoInput::moveRight(TqdShift shift) {
@@ -267,7 +303,7 @@ void TqdMemoInput::moveRight(TqdShift shift) {
   } else if (offset >= length &&
              ((memo_.HasOption(qdoKeepColumnPos) && !memo_.HasOption(qdoWrapCaret)) || blockMode())) {
     // Into the blank area beyond the paragraph's end: the text stays as it is.
-    memo_.SetPendingBlanks(memo_.PendingBlanks() + 1);
+    memo_.AddPendingBlank(u' ', 1);
   } else if (nav_->Pos() < memo_.CharCount()) {
     memo_.SetPendingBlanks(0);
     const char16_t* text = parText(par);
@@ -333,7 +369,10 @@ void TqdMemoInput::moveVertical(int lines, TqdShift shift, bool page) {
 
 void TqdMemoInput::backspace(TqdShift shift) {
   if (memo_.ReadOnly()) return;
-  if (memo_.HasOption(qdoNoOverwriteBlocks)) memo_.Select(memo_.getSelStart(), memo_.getSelStart());
+  keepingBlock([&] { backspaceAtCaret(shift); });
+}
+
+void TqdMemoInput::backspaceAtCaret(TqdShift shift) {
   const int blanks = memo_.PendingBlanks();
   if (memo_.SelFrom() != memo_.SelTo() || blockMode()) {
     memo_.ClearSelection();
@@ -354,7 +393,7 @@ void TqdMemoInput::backspace(TqdShift shift) {
   } else if (int back = blanks == 0 ? backIndent() : 0; back > 0) {
     memo_.Select(pos, pos - back);
   } else if (blanks > 0) {
-    memo_.SetPendingBlanks(blanks - 1);
+    memo_.DropLastPending();
     memo_.UpdateCaret();
     return;
   } else {
@@ -421,7 +460,12 @@ void TqdMemoInput::deleteKey(TqdShift shift) {
     memo_.ClearSelection();
     return;
   }
-  if (memo_.HasOption(qdoNoOverwriteBlocks)) memo_.Select(pos, pos);
+  keepingBlock([&] { deleteAtCaret(); });
+}
+
+void TqdMemoInput::deleteAtCaret() {
+  TQuendaNavigatorU* caret = memo_.CaretNav();
+  const int pos = caret->Pos();
   const int oldX = memo_.CaretX();
   if (memo_.SelFrom() == memo_.SelTo() && !blockMode()) {
     const ParInfo* par = caret->GetPar();
@@ -459,11 +503,16 @@ void TqdMemoInput::KeyPress(char16_t key) {
   }
   if (memo_.UpdateCount() > 0 || dragging_ || memo_.DisplayOnly()) return;
   if (memo_.ReadOnly() && key != 3) return;
-  if (memo_.HasOption(qdoNoOverwriteBlocks) && key != 3 && key != 22 && key != 24) {
-    const int caret = memo_.getSelStart();
-    memo_.EndColumnBlock();
-    memo_.Select(caret, caret);
-  }
+  bool pressed = false;
+  if (key == 3 || key == 22 || key == 24) pressed = pressChar(key);
+  else keepingBlock([&] { pressed = pressChar(key); });
+  if (!pressed) return;
+  memo_.ScrollInView();
+  if (!keyUpSeen_) memo_.Services()->Update();
+  keyUpSeen_ = false;
+}
+
+bool TqdMemoInput::pressChar(char16_t key) {
   switch (key) {
     case 3: memo_.CopyToClipboard(); break;
     case 5:
@@ -482,12 +531,67 @@ void TqdMemoInput::KeyPress(char16_t key) {
     case 22: memo_.PasteFromClipboard(); break;
     case 24: memo_.CutToClipboard(); break;
     default:
-      if (key < 31 || key == 127) return;
+      if (key < 31 || key == 127) return false;
       typeChar(key);
   }
-  memo_.ScrollInView();
-  if (!keyUpSeen_) memo_.Services()->Update();
-  keyUpSeen_ = false;
+  return true;
+}
+
+// ---- The keep-block bracket --------------------------------------------------------------------
+
+int TqdMemoInput::columnOf(TQuendaNavigatorU& nav) const {
+  return OffsetToCol(nav.GetPar(), nav.GetOffset(), tabColumns(), memo_.StaticFormat());
+}
+
+template <typename Edit>
+void TqdMemoInput::keepingBlock(Edit edit) {
+  if (!memo_.HasOption(qdoNoOverwriteBlocks)) return edit();
+  TqdKeptBlock kept;
+  PrepareKeepBlock(kept);
+  const TScopeExit end([&] { EndKeepBlock(kept); });
+  edit();
+}
+
+void TqdMemoInput::PrepareKeepBlock(TqdKeptBlock& kept) {
+  const int caret = memo_.getSelStart();
+  if (memo_.HasOption(qdoPersistentBlocks)) {
+    kept.Column = blockMode();
+    kept.Start = std::make_unique<TQuendaNavigatorU>(&memo_);
+    kept.Stop = std::make_unique<TQuendaNavigatorU>(&memo_);
+    kept.Start->Assign(*memo_.SelStartNav());
+    kept.Stop->Assign(*memo_.SelStopNav());
+    if (kept.Column) {
+      const TRect block = memo_.GetColumnBlockXY();
+      kept.LeftOffset = block.Left - columnOf(*kept.Start);
+      kept.RightOffset = block.Right - columnOf(*kept.Stop);
+    }
+  }
+  memo_.EndColumnBlock();
+  memo_.Select(caret, caret);  // the pending blanks stay
+  if (!kept.Start) return;
+  memo_.BeginUpdate();
+  kept.Open = true;
+}
+
+void TqdMemoInput::EndKeepBlock(TqdKeptBlock& kept) {
+  if (!kept.Open) return;
+  kept.Open = false;
+  const TScopeExit close([this] {
+    memo_.EndUpdate();
+    if (memo_.UpdateCount() == 0) memo_.ScrollInView();
+  });
+  const int caret = memo_.getSelStart();
+  const int start = kept.Start->Pos(), stop = kept.Stop->Pos();
+  if (kept.Column) {
+    memo_.SelectBlock(columnOf(*kept.Start) + kept.LeftOffset, kept.Start->GetParNb(), kept.Stop->GetParNb(),
+                      columnOf(*kept.Stop) + kept.RightOffset);
+  } else {
+    memo_.Select(start, stop);
+  }
+  memo_.SetPendingBlanks(0);
+  // An edit that swallowed the whole selection leaves nothing to keep.
+  if (start != stop || kept.Column) memo_.MoveCaretApart(caret);
+  else memo_.Select(caret, caret);
 }
 
 void TqdMemoInput::WideChar(char16_t c) {
@@ -502,9 +606,9 @@ void TqdMemoInput::typeChar(char16_t c) {
   const int length = GetParLength(caret->GetPar());
   if (!selected && (c == u' ' || c == u'\t') && caret->GetOffset() >= length &&
       memo_.HasOption(qdoDiscardTrailingSpaces)) {
-    // A blank typed at a paragraph's end stays pending until something follows it.
-    const int width = c == u'\t' ? std::max(memo_.TabStops(), 1) : 1;
-    memo_.SetPendingBlanks(memo_.PendingBlanks() + width);
+    // A blank typed at a paragraph's end stays pending until something follows it; a tab reaches
+    // the next tab stop.
+    memo_.AddPendingBlank(c, c == u'\t' ? pendingTabWidth() : 1);
     memo_.UpdateCaret();
     return;
   }

@@ -87,6 +87,18 @@ public:
   bool WaitForScroll(int) override { return true; }
 };
 
+// What the keep-block bracket saves of the marked selection across an edit at the caret: its ends
+// (registered navigators, so they move with the edit) and, for a column block, its left and right
+// columns relative to the columns of its ends.
+struct TqdKeptBlock {
+  std::unique_ptr<TQuendaNavigatorU> Start;
+  std::unique_ptr<TQuendaNavigatorU> Stop;
+  bool Column = false;
+  int LeftOffset = 0;
+  int RightOffset = 0;
+  bool Open = false;  // the update bracket is open
+};
+
 class TqdMemoInput {
 public:
   explicit TqdMemoInput(TQuendaMemoModel& memo, IqdInputHost* host = nullptr);
@@ -110,6 +122,13 @@ public:
   void WideChar(char16_t c);
   // The blanks Tab inserts with qdoSmartTabs: up to the next word start of a paragraph above.
   UnicodeString SmartTabText();
+  // The bracket of an edit that must not replace the marked selection (qdoNoOverwriteBlocks).
+  // Without qdoPersistentBlocks the selection is dropped and the edit happens at the caret. With
+  // it the selection's ends are saved, the selection collapses onto the caret and an update
+  // bracket opens; EndKeepBlock marks the saved selection again (moved with the edit), leaves the
+  // caret apart where the edit put it and closes the bracket.
+  void PrepareKeepBlock(TqdKeptBlock& kept);
+  void EndKeepBlock(TqdKeptBlock& kept);
   // Hook of subclasses: a key they want for themselves.
   virtual bool NeedKey(std::uint16_t, TqdShift, const UnicodeString&) { return false; }
 
@@ -148,10 +167,19 @@ private:
   bool displayOnlyKey(std::uint16_t key, TqdShift shift);
   bool hotKey(std::uint16_t key, TqdShift shift);
   void editKey(std::uint16_t key, TqdShift shift);
+  // Runs edit inside the keep-block bracket with qdoNoOverwriteBlocks, else as it is.
+  template <typename Edit>
+  void keepingBlock(Edit edit);
   void backspace(TqdShift shift);
+  void backspaceAtCaret(TqdShift shift);
   int backIndent();
   void deleteKey(TqdShift shift);
+  void deleteAtCaret();
+  // The character to press (KeyPress without its checks): false for an ignored control character.
+  bool pressChar(char16_t key);
+  int columnOf(TQuendaNavigatorU& nav) const;
   void moveLeft(TqdShift shift);
+  void skipHiddenLeftOf(int from);
   void moveRight(TqdShift shift);
   void moveVertical(int lines, TqdShift shift, bool page);
   void enter();
@@ -160,6 +188,7 @@ private:
   void streamMove(TqdShift shift);
   bool blockMode() const { return memo_.ColumnBlock(); }
   int tabColumns() const;
+  int pendingTabWidth();
   void finishKey();
 
   // Mouse.

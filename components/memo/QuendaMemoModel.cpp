@@ -254,9 +254,46 @@ void TQuendaMemoModel::Select(int anchor, int caretPos) {
   }
 }
 
+void TQuendaMemoModel::setPendingSpaces(int count) {
+  pendingBlanks_ = std::max(count, 0);
+  pendingText_.assign(static_cast<std::size_t>(pendingBlanks_), u' ');
+  pendingTabWidths_.clear();
+}
+
+void TQuendaMemoModel::AddPendingBlank(char16_t blank, int columns) {
+  if (blank == u'\t') {
+    pendingTabWidths_.push_back(std::max(columns, 1));
+    pendingBlanks_ += pendingTabWidths_.back();
+    pendingText_ += u'\t';
+  } else {
+    ++pendingBlanks_;
+    pendingText_ += u' ';
+  }
+}
+
+void TQuendaMemoModel::DropLastPending() {
+  if (pendingText_.empty()) return;
+  if (pendingText_.back() == u'\t') {
+    pendingBlanks_ -= pendingTabWidths_.back();
+    pendingTabWidths_.pop_back();
+  } else {
+    --pendingBlanks_;
+  }
+  pendingText_.pop_back();
+}
+
+UnicodeString TQuendaMemoModel::PendingText() const {
+  return UnicodeString(pendingText_.c_str(), static_cast<int>(pendingText_.size()));
+}
+
+void TQuendaMemoModel::MoveCaretApart(int pos) {
+  anchor_->SetPos(std::clamp(pos, 0, CharCount()));
+  caret_ = anchor_;
+}
+
 void TQuendaMemoModel::setSelStart(int offset) {
   columnBlock_ = false;
-  pendingBlanks_ = 0;
+  setPendingSpaces(0);
   rememberedX_ = INT32_MIN;
   Select(offset, offset);
   caret_ = selStart_;
@@ -303,7 +340,7 @@ UnicodeString TQuendaMemoModel::getSelText() {
 
 void TQuendaMemoModel::setSelText(const UnicodeString& text) {
   if (HasOption(qdoPutExtraSpaces) && !columnBlock_ && pendingBlanks_ > 0) {
-    const UnicodeString full = UnicodeString::StringOfChar(u' ', pendingBlanks_) + text;
+    const UnicodeString full = PendingText() + text;
     SetSelTextBuf(full.c_str());
   } else {
     SetSelTextBuf(text.c_str());
@@ -341,7 +378,7 @@ void TQuendaMemoModel::setSelCol(int col) {
   nav->SetColNb(col);
   const int reached = nav->GetColNb();
   setSelStart(nav->Pos());
-  if (HasOption(qdoKeepColumnPos) && !WordWrap() && col > reached) pendingBlanks_ = col - reached;
+  if (HasOption(qdoKeepColumnPos) && !WordWrap() && col > reached) setPendingSpaces(col - reached);
 }
 
 // ---- Text ------------------------------------------------------------------------------------
@@ -404,7 +441,7 @@ void TQuendaMemoModel::setParString(int par, const UnicodeString& text) {
   } else {
     Select(start, start);
   }
-  pendingBlanks_ = 0;
+  setPendingSpaces(0);
 }
 
 int TQuendaMemoModel::getTotalLineCount() {

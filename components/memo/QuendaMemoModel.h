@@ -385,13 +385,24 @@ public:
   void HScroll(int code, int pos);
 
   // ---- Keyboard and mouse state (the input logic, QdMemoInput) ----
-  // Blanks between the paragraph's end and the caret (none in the text yet).
-  void SetPendingBlanks(int count) { pendingBlanks_ = std::max(count, 0); }
+  // Blanks between the paragraph's end and the caret (none in the text yet): count spaces.
+  void SetPendingBlanks(int count) { setPendingSpaces(count); }
+  // One more pending blank, a space or a tab, as wide as columns.
+  void AddPendingBlank(char16_t blank, int columns);
+  // Takes the last pending blank away.
+  void DropLastPending();
+  // The pending blanks as they would go into the text (spaces and tabs).
+  UnicodeString PendingText() const;
   // The caret's absolute x kept across vertical moves; INT32_MIN: unset.
   int RememberedX() const { return rememberedX_; }
   void SetRememberedX(int x) { rememberedX_ = x; }
   // The selection is a stream selection again (its ends kept).
   void EndColumnBlock() { columnBlock_ = false; }
+  // With persistent blocks: the caret goes to pos on its own while the selection (a column block
+  // too) stays marked; the next change of the selection brings the caret back to one of its ends.
+  void MoveCaretApart(int pos);
+  // The caret stands apart from a kept selection.
+  bool CaretApart() const { return caret_ == anchor_; }
 
   // The caret reference, the find's selection (TQuendaMemoCore hooks).
   int GetCaretPos() const override { return caret_->Pos(); }
@@ -417,6 +428,7 @@ private:
   // The start of the first attribute after pos (the text's end when none).
   int nextAttributeStart(int pos);
   void lowerFirstModified(TQuendaNavigatorU* nav);
+  void setPendingSpaces(int count);
   // Start/stop keys and keywords applied again over the changed paragraphs, from fromPos.
   void reparse(int startPar, int lastPar, bool needed, int fromPos);
   void recordUndo(int startPos, int stopPos, bool insertion, std::u16string removed, int& recordIndex);
@@ -461,7 +473,7 @@ private:
   TQuendaNavigatorU* selStop_ = nullptr;
   TQuendaNavigatorU* caret_ = nullptr;
   TQuendaNavigatorU* topNav_ = nullptr;
-  TQuendaNavigatorU* anchor_ = nullptr;
+  TQuendaNavigatorU* anchor_ = nullptr;  // the caret while it stands apart from a kept selection
   TQuendaNavigatorU* work_[5] = {};
 
   TQuendaMemoOptions options_ = qdDefaultOptions;
@@ -489,7 +501,9 @@ private:
   bool columnBlock_ = false;
   int blockCol1_ = 0;
   int blockCol2_ = 0;
-  int pendingBlanks_ = 0;
+  int pendingBlanks_ = 0;  // in columns: the spaces, and the tabs by their widths
+  std::u16string pendingText_;
+  std::vector<int> pendingTabWidths_;
   int rememberedX_ = INT32_MIN;
   bool modified_ = false;
 

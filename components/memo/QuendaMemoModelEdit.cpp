@@ -61,7 +61,7 @@ void TQuendaMemoModel::deleteColumnBlock() {
 
 void TQuendaMemoModel::replace(const char16_t* text) {
   TParagraphsList* list = Paragraphs();
-  pendingBlanks_ = 0;
+  setPendingSpaces(0);
   modified_ = true;
   rememberedX_ = INT32_MIN;
   const int startPos = selStart_->Pos();

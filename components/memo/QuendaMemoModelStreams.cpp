@@ -33,7 +33,7 @@ void TQuendaMemoModel::LoadFromStream(TStream* stream) {
       widestTouched_ = false;
       selLength_ = 0;
       columnBlock_ = false;
-      pendingBlanks_ = 0;
+      setPendingSpaces(0);
       caret_ = selStart_;
       rememberedX_ = INT32_MIN;
       for (TQuendaNavigatorU* nav : Navigators()) {
@@ -326,7 +326,7 @@ void TQuendaMemoModel::SelectBlock(int col1, int par1, int par2, int col2) {
   const int pos1 = Paragraphs()->ParStartPos(par1) + ColToOffset(p1, col1, tabColumns(), StaticFormat());
   const int pos2 = Paragraphs()->ParStartPos(par2) + ColToOffset(p2, col2, tabColumns(), StaticFormat());
   Select(pos1, pos2);
-  pendingBlanks_ = std::max(ColToExtra(p2, col2, tabColumns(), StaticFormat()), 0);
+  setPendingSpaces(std::max(ColToExtra(p2, col2, tabColumns(), StaticFormat()), 0));
   columnBlock_ = true;
   blockCol1_ = col1;
   blockCol2_ = col2;

@@ -2,19 +2,22 @@
 // reviewed screenshots, the leak test and the timed report: simple panels in each bevel mode, a
 // parent panel whose image shows through transparent labels, group boxes with captions on the four
 // sides, radio and check groups as the main window places them, and labels with a bevel, a 3D
-// caption and turned text. UsePanelsGallery exercises it (clicks, focus through the groups,
-// twinkling, back bitmaps rebuilt by resizing, tracing switched off).
+// caption and turned text, and a status bar with a text panel, a panel control and a stretched last
+// panel, and a button panel of five buttons in a grid. UsePanelsGallery exercises it (clicks, focus through the groups, twinkling, back bitmaps
+// rebuilt by resizing, tracing switched off, the status bar's panel controls and messages).
 #pragma once
 
 #include "classlib/core/WinApi.h"
 #include "classlib/visual/Forms.h"
 #include "classlib/visual/ImgList.h"
+#include "components/controls/KWOButtonPanel.h"
 #include "components/controls/KWOCheckGroup.h"
 #include "components/controls/KWOGroupBox.h"
 #include "components/controls/KWOLabel.h"
 #include "components/controls/KWOParentPanel.h"
 #include "components/controls/KWORadioGroup.h"
 #include "components/controls/KWOSimplePanel.h"
+#include "components/controls/KWOStatusBar.h"
 
 #include <string>
 #include <type_traits>
@@ -28,6 +31,8 @@ struct TPanelsGallery {
   TKWORadioGroup* Radio = nullptr;
   TKWOCheckGroup* Check = nullptr;
   std::vector<TKWOLabel*> Labels;
+  TKWOStatusBar* Status = nullptr;
+  TKWOButtonPanel* ButtonPanel = nullptr;
 };
 
 template <class T>
@@ -45,7 +50,7 @@ inline TPanelsGallery MakePanelsGallery() {
   g.Form = new TForm(nullptr);
   g.Form->SetBorderStyle(bsDialog);
   g.Form->SetCaption(u8"Панели");
-  g.Form->SetBounds(80, 80, 650, 430);
+  g.Form->SetBounds(80, 80, 650, 450);
   g.Form->SetColor(clBtnFace);
   g.Form->Font()->SetName("Tahoma");
   g.Form->Font()->SetHeight(-11);
@@ -145,6 +150,24 @@ inline TPanelsGallery MakePanelsGallery() {
   g.Labels.push_back(raised);
   g.Labels.push_back(turned);
 
+  // A status bar: a text panel, a panel hosting a control, and the last panel stretched to the grip.
+  g.Status = new TKWOStatusBar(g.Form);
+  g.Status->SetParent(g.Form);
+  g.Status->SetBoolean(1, false);
+  for (const int size : {140, 60, 120}) g.Status->Panels()->Add()->SetInteger(0, size);
+  g.Status->Panels()->Items(0)->SetText(u8"Готово");
+  g.Status->Panels()->Items(1)->SetStyle(spPanel);
+  g.Status->Panels()->Items(1)->PanelControl()->SetColor(clWindow);
+  g.Status->Panels()->Items(2)->SetText("Z83");
+  g.Status->Panels()->Items(2)->SetAlignment(agCenter);
+
+  // A button panel: five buttons in 45 pixels make two columns of three rows.
+  g.ButtonPanel = new TKWOButtonPanel(g.Form);
+  g.ButtonPanel->SetParent(g.Form);
+  for (const char* caption : {"1", "2", "3", "4", "5"})
+    g.ButtonPanel->Buttons()->Items(g.ButtonPanel->AddButton())->SetString(0, caption);
+  g.ButtonPanel->SetBounds(424, 290, 45, 20);
+
   g.Form->Show();
   SetForegroundWindow(g.Form->Handle());
   Application->ProcessMessages();
@@ -179,6 +202,19 @@ inline void UsePanelsGallery(TPanelsGallery& g) {
   g.Parent->SetBounds(g.Parent->Left(), g.Parent->Top(), 212, 120);
   g.Radio->Items()->Add("extra");
   g.Radio->Items()->Delete(3);
+  click(g.Status);
+  g.Status->SetErrorMessage(u"Too high", 1);
+  g.Status->Panels()->Items(1)->SetStyle(spText);
+  g.Status->Panels()->Items(1)->SetStyle(spPanel);
+  g.Status->SetBoolean(0, true);
+  g.Status->SetBoolean(0, false);
+  g.Status->Panels()->Add()->SetStyle(spPanel);
+  g.Status->Panels()->Delete(3);
+  click(g.ButtonPanel);
+  g.ButtonPanel->Buttons()->Items(1)->Button()->SetVisible(false);
+  g.ButtonPanel->SetBorders();
+  g.ButtonPanel->Buttons()->Items(1)->Button()->SetVisible(true);
+  g.ButtonPanel->SetBorders();
   RedrawWindow(g.Form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   Application->ProcessMessages();
 }

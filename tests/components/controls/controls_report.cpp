@@ -22,7 +22,10 @@
 //   - pages: switching between two of 4 sheets (the first holding 32 rows of 10 controls) until
 //     repainted, against the same pages as the class library's TPanel switched by Visible; a tab
 //     click (real mouse messages) until the new page is painted; the 4-tab tsNetTabs strip laid out
-//     and painted; a 50-tab single line scrolled by one.
+//     and painted; a 50-tab single line scrolled by one;
+//   - edits: one key into a focused TKWOEdit of 30 and of 300 characters until painted, pSetText of
+//     new numbers into 64 read-only value edits, painted, and 500 edits made, shown and first
+//     painted, each against the class library's TEdit.
 //   wine build/windows/tests/components/controls/components_controls_report.exe
 #include "tests/classlib/visual/ControlsTestUtil.h"
 #include "tests/classlib/visual/TimedReport.h"
@@ -36,6 +39,7 @@
 #include "tests/components/controls/PanelsGallery.h"
 #include "tests/components/controls/ComboGallery.h"
 #include "components/controls/KWOPageControl.h"
+#include "components/controls/KWOEdit.h"
 
 #include "classlib/visual/StdCtrls.h"
 
@@ -584,6 +588,103 @@ void reportPages() {
   Settle();
 }
 
+// ---- the edit against the class library's TEdit ----
+
+// A form of count edits made by make, placed in rows of 10 (96 x 21 pixels), shown.
+TForm* makeEditsForm(int count, const std::function<TWinControl*(TForm*)>& make, std::vector<TWinControl*>* edits) {
+  auto* form = new TForm(nullptr);
+  form->SetBounds(0, 0, 1000, 740);
+  for (int i = 0; i < count; ++i) {
+    TWinControl* edit = make(form);
+    edit->SetParent(form);
+    edit->SetBounds((i % 10) * 98, (i / 10) * 14 % 720, 96, 21);
+    if (edits) edits->push_back(edit);
+  }
+  form->Show();
+  Settle();
+  return form;
+}
+
+void reportEdits() {
+  const auto makeOurs = [](TForm* f) -> TWinControl* { return new TKWOEdit(f); };
+  const auto makeTheirs = [](TForm* f) -> TWinControl* { return new TEdit(f); };
+  // One key until painted, in a focused edit of 30 and of 300 characters.
+  for (int length : {30, 300}) {
+    std::vector<TWinControl*> ours, theirs;
+    TForm* oursForm = makeEditsForm(1, makeOurs, &ours);
+    TForm* theirsForm = makeEditsForm(1, makeTheirs, &theirs);
+    const UnicodeString text(std::u16string(static_cast<std::size_t>(length), u'5'));
+    static_cast<TKWOEdit*>(ours[0])->pSetText(text);
+    theirs[0]->SetWideText(text);
+    auto typeOne = [](TWinControl* edit, TForm* form) {
+      if (GetFocus() != edit->Handle()) {
+        SetForegroundWindow(form->Handle());
+        edit->SetFocus();
+        SendMessageW(edit->Handle(), WM_KEYDOWN, VK_END, 0);
+        Settle();
+      }
+      SendMessageW(edit->Handle(), WM_CHAR, u'7', 0);
+      SendMessageW(edit->Handle(), WM_KEYDOWN, VK_BACK, 0);
+      UpdateWindow(edit->Handle());
+      Settle();
+    };
+    CompareTimes("EditKeyToRepaint", "TEdit", length == 30 ? "/30" : "/300",
+                 [&] { typeOne(ours[0], oursForm); }, [&] { typeOne(theirs[0], theirsForm); });
+    delete oursForm;
+    delete theirsForm;
+    Settle();
+  }
+  // One block: new numbers into the 64 value fields of 32 channel rows, painted.
+  {
+    std::vector<TWinControl*> ours, theirs;
+    TForm* oursForm = makeEditsForm(64, [](TForm* f) -> TWinControl* {
+      auto* e = new TKWOEdit(f);
+      e->SetBoolean(1, true);
+      e->Caret()->SetCanEnable(false);
+      return e;
+    }, &ours);
+    TForm* theirsForm = makeEditsForm(64, makeTheirs, &theirs);
+    int block = 0;
+    auto number = [](int block, int i) {
+      char buffer[32];
+      std::snprintf(buffer, sizeof buffer, "%.4f", (block * 64 + i) * 0.0137 - 3.0);
+      return AnsiString(buffer);
+    };
+    int theirsBlock = 0;
+    CompareTimes(
+        "EditValueBlock", "TEdit", "/64",
+        [&] {
+          ++block;
+          for (std::size_t i = 0; i < ours.size(); ++i)
+            static_cast<TKWOEdit*>(ours[i])->pSetText(UnicodeString(number(block, static_cast<int>(i))));
+          Settle();
+        },
+        [&] {
+          ++theirsBlock;
+          for (std::size_t i = 0; i < theirs.size(); ++i) theirs[i]->SetText(number(theirsBlock, static_cast<int>(i)));
+          Settle();
+        });
+    delete oursForm;
+    delete theirsForm;
+    Settle();
+  }
+  // 500 edits made, shown and first painted.
+  {
+    double bestOurs = 1e9, bestTheirs = 1e9;
+    for (int run = 0; run < 10; ++run) {
+      TForm* ours = nullptr;
+      TForm* theirs = nullptr;
+      bestOurs = std::min(bestOurs, TimeOnce([&] { ours = makeEditsForm(500, makeOurs, nullptr); }));
+      bestTheirs = std::min(bestTheirs, TimeOnce([&] { theirs = makeEditsForm(500, makeTheirs, nullptr); }));
+      delete ours;
+      delete theirs;
+      Settle();
+    }
+    std::printf("%-32s %9.3f ms\n%-32s %9.3f ms\n  ratio ours/TEdit %.3f\n", "BM_EditsMade_ours/500", bestOurs * 1e3,
+                "BM_EditsMade_TEdit/500", bestTheirs * 1e3, bestOurs / bestTheirs);
+  }
+}
+
 }  // namespace
 
 int main() {
@@ -684,6 +785,7 @@ int main() {
   reportPanels();
   reportCombos();
   reportPages();
+  reportEdits();
   KWOEndControls();
   return 0;
 }

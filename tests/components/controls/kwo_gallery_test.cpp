@@ -132,3 +132,28 @@ TEST_F(GalleryTest, PagesGalleryMatchesTheReviewedImage) {
 }
 
 }  // namespace
+
+// ---- the edits' gallery ----
+
+#include "tests/components/controls/EditGallery.h"
+
+namespace {
+
+TEST_F(GalleryTest, EditGalleryMatchesTheReviewedImage) {
+  SetCursorPos(5, 5);
+  TEditGallery g = MakeEditGallery();
+  for (int i = 0; i < 5; ++i) {
+    Pump();
+    Sleep(20);
+  }
+  HideCaret(nullptr);
+  const RgbImage actual = CaptureClientOnceShown(g.Form->Handle());
+  const bool themed = KWOUseThemeMode(false, ttmPlatform) != ttmNone;
+  const std::string name = themed ? "controls_edit_gallery_themed" : "controls_edit_gallery";
+  FreeEditGallery(g);
+  EXPECT_EQ(CompareWithReviewedImage(actual, std::string(KESTRUM_TOP) + "/tests/components/controls/" + name + ".png",
+                                     BesideTheProgram(name + ".actual.png")),
+            "");
+}
+
+}  // namespace

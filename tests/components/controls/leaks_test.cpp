@@ -200,3 +200,30 @@ TEST_F(LeaksTest, ThePagesGalleryUsedAndFreedLeavesNoWindowsGdiObjectsOrTimers) 
 }
 
 }  // namespace
+
+// ---- the edits' gallery: typing, a drag on the repeat timer, a text drag, the context menu, the
+// auto-complete list ----
+
+#include "tests/components/controls/EditGallery.h"
+
+namespace {
+
+void MakeUseAndFreeEdits() {
+  TEditGallery g = MakeEditGallery();
+  UseEditGallery(g);
+  FreeEditGallery(g);
+  Pump();
+}
+
+TEST_F(LeaksTest, TheEditGalleryUsedAndFreedLeavesNoWindowsGdiObjectsOrTimers) {
+  MakeUseAndFreeEdits();
+  const int windows = CountThreadWindows(), gdi = CountGdiObjects(), timers = TTimer::RunningCount(),
+            pool = PoolTimers();
+  for (int i = 0; i < 3; ++i) MakeUseAndFreeEdits();
+  EXPECT_EQ(CountThreadWindows(), windows);
+  EXPECT_EQ(CountGdiObjects(), gdi);
+  EXPECT_EQ(TTimer::RunningCount(), timers);
+  EXPECT_EQ(PoolTimers(), pool);
+}
+
+}  // namespace

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 struct TKeyCase {
@@ -53,6 +56,9 @@ TEST(QdMemoInput, KeyTable) {
       {"auto-indent to pending blanks", u"  ab|", TQuendaMemoOptions{qdoAutoIndent, qdoDiscardTrailingSpaces}, true,
        "Enter", u"  ab\r\n|", 2},
       {"trailing space pending", u"ab|", {qdoDiscardTrailingSpaces}, true, "'_'", u"ab|", 1},
+      {"trailing tab pending to the stop", u"ab|", {qdoDiscardTrailingSpaces}, true, "'_' Tab", u"ab|", 6},
+      {"pending tab goes in as a tab", u"ab|", {qdoDiscardTrailingSpaces}, true, "'_' Tab 'x'", u"ab \tx|"},
+      {"left drops the pending tab whole", u"ab|", {qdoDiscardTrailingSpaces}, true, "'_' Tab Left", u"ab|", 1},
       {"overwrite", u"|abc", {}, true, "Ins 'x' Ins 'y'", u"xy|bc"},
       {"overwrite enter moves", u"a|b\r\ncd", {}, true, "Ins Enter", u"ab\r\n|cd"},
       {"smart tab", u"abc   def\r\n|", {qdoSmartTabs}, false, "Tab", u"abc   def\r\n      |"},
@@ -78,6 +84,93 @@ TEST(QdMemoInput, KeyTable) {
     EXPECT_EQ(t.Memo.PendingBlanks(), c.Pending) << c.Name;
     EXPECT_EQ(StoreFault(*t.Model.List()), "") << c.Name;
   }
+}
+
+// The text with "[" and "]" around the selection (when there is one) and "|" at the caret, which
+// may stand apart from it.
+std::u16string BlockAndCaret(TInputTest& t) {
+  std::u16string text = t.Model.Text();
+  const int from = t.Memo.SelFrom(), to = t.Memo.SelTo(), caret = t.Memo.getSelStart();
+  // From the right, so that the positions to the left stay where they are; at one position the
+  // marks read "[|]".
+  std::vector<std::pair<int, char16_t>> marks{{caret, u'|'}};
+  if (from != to) marks = {{to, u']'}, {caret, u'|'}, {from, u'['}};
+  std::stable_sort(marks.begin(), marks.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [pos, mark] : marks) text.insert(static_cast<std::size_t>(pos), 1, mark);
+  return text;
+}
+
+TEST(QdMemoInput, PersistentBlocks) {
+  const TQuendaMemoOptions persistent{qdoPersistentBlocks};
+  const TQuendaMemoOptions keep{qdoPersistentBlocks, qdoNoOverwriteBlocks};
+  const struct {
+    const char* Name;
+    TQuendaMemoOptions Add;
+    std::u16string Before;
+    std::string Keys;
+    std::u16string After;
+  } cases[] = {
+      {"right keeps the block", persistent, u"a|bc^d", "Right Right Right", u"a[bc]d|"},
+      {"home and down keep it", persistent, u"ab|cd^\r\nxy", "Home Down", u"ab[cd]\r\n|xy"},
+      {"shift at the block's end extends it", persistent, u"a|bc^d", "Right Right S-Right", u"a[bcd|]"},
+      {"shift away from it starts anew", persistent, u"|a^bcdef", "Right Right Right S-Right", u"abc[d|]ef"},
+      {"typing replaces it", persistent, u"a|bc^d", "End 'x'", u"ax|d"},
+      {"no overwrite: typing at the caret", keep, u"a|bc^d", "End 'xy'", u"a[bc]dxy|"},
+      {"no overwrite: typing before it moves it", keep, u"ab|cd^e", "Home 'x'", u"x|ab[cd]e"},
+      {"no overwrite: backspace and delete", keep, u"a|bc^de", "End Back Home Del", u"[|bc]d"},
+      {"no overwrite: enter", keep, u"a|b^c", "End Enter", u"a[b]c\r\n|"},
+      {"the block deleted leaves nothing kept", keep, u"a|b^c", "Right Back", u"a|c"},
+      {"no overwrite alone drops the block", {qdoNoOverwriteBlocks}, u"a|bc^d", "'x'", u"ax|bcd"},
+  };
+  for (const auto& c : cases) {
+    TInputTest t;
+    t.Memo.SetOptions(t.Memo.Options() + c.Add);
+    t.Load(c.Before);
+    t.Keys(c.Keys);
+    EXPECT_EQ(BlockAndCaret(t), c.After) << c.Name;
+    EXPECT_EQ(StoreFault(*t.Model.List()), "") << c.Name;
+  }
+}
+
+TEST(QdMemoInput, PersistentColumnBlockSurvivesTypingBesideIt) {
+  TInputTest t;
+  t.Memo.SetOptions(t.Memo.Options() + TQuendaMemoOptions{qdoBlockSelection, qdoPersistentBlocks, qdoNoOverwriteBlocks});
+  t.Memo.SetWordWrapR(false);
+  t.Load(u"|abcd\r\nabcd\r\nxy");
+  t.Keys("Right S-A-Right S-A-Right S-A-Down");
+  ASSERT_TRUE(t.Memo.ColumnBlock());
+  t.Keys("Down Home 'zz'");
+  EXPECT_EQ(t.Model.Text(), u"abcd\r\nabcd\r\nzzxy");
+  EXPECT_TRUE(t.Memo.ColumnBlock());
+  EXPECT_EQ(t.Memo.getSelText().Units(), u"bc\r\nbc");
+  // Each character was its own bracket, so its own undo step.
+  t.Memo.Undo();
+  t.Memo.Undo();
+  EXPECT_EQ(t.Model.Text(), u"abcd\r\nabcd\r\nxy");
+}
+
+TEST(QdMemoInput, LeftSkipsFoldedParagraphs) {
+  TInputTest t;
+  t.Memo.SetWordWrapR(false);
+  t.Load(u"p0\r\np1\r\np2\r\np3\r\np4");
+  // A foldable block over paragraphs 1 to 3, folded: 2 and 3 are hidden behind paragraph 1.
+  TQuendaNavigatorU a(&t.Memo), b(&t.Memo);
+  a.setParNb(1);
+  b.setParNb(4);
+  DynInfoRec attr;
+  attr.CollapseState = qddCollapsible;
+  SetDynStyleP(t.Model.List(), &a, &b, attr, false, true);
+  a.setParNb(1);
+  ASSERT_TRUE(a.Collapse());
+  ASSERT_EQ(t.Model.List()->VisibleLineCount(), 3);
+  // From inside the hidden text Left goes on to the next visible line.
+  t.Memo.Select(13, 13);
+  t.Keys("Left");
+  EXPECT_EQ(t.Memo.getSelStart(), 16);
+  // From that line's start it would come back to itself: it goes to the fold's own line instead.
+  t.Keys("Left");
+  EXPECT_EQ(t.Marked(), u"p0\r\np1|\r\np2\r\np3\r\np4");
+  EXPECT_EQ(StoreFault(*t.Model.List()), "");
 }
 
 TEST(QdMemoInput, ClipboardKeysInReadOnly) {

@@ -1,7 +1,7 @@
 // The memo control with its gutter under Wine, driven by real input (SendInput): selection and copy
 // of Cyrillic text, word growth after a double click, a text drag undone in one step, the wheel,
-// typing and undo keys, WM_CHAR beyond ASCII, a seeded session of real events, and the reviewed
-// image of a memo with its gutter.
+// typing and undo keys, a persistent block kept while typing beside it, WM_CHAR beyond ASCII, a
+// seeded session of real events, and the reviewed image of a memo with its gutter.
 #include "components/memo/QuendaGutterU.h"
 #include "components/memo/QuendaMemoU.h"
 
@@ -142,6 +142,20 @@ TEST(QuendaMemoUInput, WheelTypingAndUndoKeys) {
   Press('Z', VK_CONTROL);
   EXPECT_NE(w.memo->getParString(0).Units(), u"aЖстрока");
   EXPECT_EQ(SendMessageW(w.memo->Handle(), WM_GETDLGCODE, 0, 0), 0x85 | DLGC_WANTTAB);
+}
+
+TEST(QuendaMemoUInput, PersistentBlockStaysWhileTheCaretMovesAndTypes) {
+  TMemoWindow w(u"one two three");
+  w.memo->SetOptions(w.memo->Options() + TQuendaMemoOptions{qdoPersistentBlocks, qdoNoOverwriteBlocks});
+  w.memo->Select(4, 7);
+  Press(VK_END);
+  Press('X');
+  Press(VK_HOME);
+  Press(VK_DELETE);
+  EXPECT_EQ(w.memo->GetTextContent().Units(), u"ne two threex");
+  EXPECT_EQ(w.memo->getSelText().Units(), u"two");
+  EXPECT_EQ(w.memo->getSelStart(), 0);
+  w.memo->CheckIntegrity();
 }
 
 TEST(QuendaMemoUInput, SeededSessionOfRealEventsKeepsTheStore) {

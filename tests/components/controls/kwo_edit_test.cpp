@@ -1,0 +1,484 @@
+// The self-drawn edit under Wine: the value road from form data and a worker's Synchronize to the
+// screen, the emulated EDIT messages, typed characters and key commands through real messages,
+// mouse positions and scrolling, the password character, the cue banner, automatic height, custom
+// buttons, the context menu and the input method's result.
+#include "tests/components/controls/ControlsTestSupport.h"
+
+#include "classlib/core/Streaming.h"
+#include "classlib/core/Threads.h"
+#include "classlib/visual/Clipbrd.h"
+#include "classlib/visual/Dialogs.h"
+#include "classlib/visual/Menus.h"
+#include "components/controls/KWOEdit.h"
+
+#include <atomic>
+#include <functional>
+
+namespace {
+
+class TSyncWorker : public TThread {
+public:
+  explicit TSyncWorker(std::function<void()> work) : TThread(true), work_(std::move(work)) {}
+
+protected:
+  void Execute() override { Synchronize(TThreadMethod::FromFunction(work_)); }
+
+private:
+  std::function<void()> work_;
+};
+
+class EditTest : public ControlsTest {
+protected:
+  void SetUp() override {
+    ControlsTest::SetUp();
+    KWOApplication->SetEditMode({emInsert});
+  }
+  void TearDown() override {
+    KWOApplication->SetEditMode({emInsert});
+    ControlsTest::TearDown();
+  }
+  TKWOEdit* place(int left, int top, int width = 120) {
+    auto* e = new TKWOEdit(form_);
+    e->SetParent(form_);
+    e->SetBounds(left, top, width, 21);
+    return e;
+  }
+  static void key(TWinControl* c, int vk) {
+    SendMessageW(c->Handle(), WM_KEYDOWN, vk, 0);
+    SendMessageW(c->Handle(), WM_KEYUP, vk, 0xC0000000);
+  }
+  static void type(TWinControl* c, const char16_t* s) {
+    for (; *s; ++s) SendMessageW(c->Handle(), WM_CHAR, *s, 0);
+  }
+  // How many pixels of the window's client area differ from the edit's background colour.
+  static int inkPixels(TWinControl* c) {
+    HDC dc = GetDC(c->Handle());
+    const COLORREF back = GetPixel(dc, 3, 3);
+    int n = 0;
+    for (int y = 2; y < c->ClientHeight() - 2; ++y)
+      for (int x = 2; x < c->ClientWidth() - 2; ++x)
+        if ((GetPixel(dc, x, y) & 0xFFFFFF) != (back & 0xFFFFFF)) ++n;
+    ReleaseDC(c->Handle(), dc);
+    return n;
+  }
+};
+
+TEST_F(EditTest, TheValueRoadFromFormDataAndAWorkerToTheScreen) {
+  ReadComponentText(
+      "object F: TForm\r\n  object Value1KWOEdit: TKWOEdit\r\n    Left = 10\r\n    Top = 10\r\n"
+      "    Width = 120\r\n    Height = 21\r\n    ReadOnly = True\r\n    Caret.BlinkRate = 530\r\n"
+      "    Caret.CanEnable = False\r\n    TabStop = False\r\n  end\r\nend\r\n",
+      form_);
+  auto* edit = dynamic_cast<TKWOEdit*>(form_->FindComponent("Value1KWOEdit"));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_TRUE(edit->ReadOnly());
+  EXPECT_EQ(edit->Caret()->BlinkRate(), 530);
+  EXPECT_FALSE(edit->Caret()->CanEnable());
+  Show();
+  const int blank = inkPixels(edit);
+  TEventLog events;
+  edit->OnCursorPosChanged = TNotifyEvent::FromFunction([&](TObject*) { events.Add("cursor"); });
+  edit->OnTextChangedAt = TKWOTextChangeEvent::FromFunction([&](TObject*, int at) { events.Add(at == 1 ? "at1" : "at?"); });
+  edit->OnChange = TNotifyEvent::FromFunction([&](TObject*) { events.Add("change"); });
+  {
+    TSyncWorker worker([&] {
+      edit->pSetText(UnicodeString(u"-12.345"));
+      edit->SetInteger(2, 0);
+      edit->SetBoolean(6, true);
+    });
+    worker.Start();
+    worker.WaitFor();
+  }
+  EXPECT_EQ(events.Joined(), "cursor at1 change");
+  EXPECT_TRUE(edit->GetText() == UnicodeString(u"-12.345"));
+  EXPECT_EQ(edit->Text(), AnsiString("-12.345"));
+  EXPECT_FALSE(edit->Modified());
+  EXPECT_TRUE(edit->FocusOnMouseAbove());
+  EXPECT_EQ(edit->Model()->UndoCount(), 0);
+  const int shown = inkPixels(edit);
+  EXPECT_GT(shown, blank + 20) << "the digits are on the screen at once";
+  events.Clear();
+  edit->pSetText(UnicodeString(u"-12.345"));
+  EXPECT_EQ(events.Joined(), "");
+  // Inside an update bracket: stored, nothing fired.
+  edit->BeginUpdate();
+  edit->pSetText(UnicodeString(u"1"));
+  EXPECT_EQ(events.Joined(), "");
+  edit->EndUpdate(true);
+  EXPECT_TRUE(edit->GetText() == UnicodeString(u"1"));
+}
+
+TEST_F(EditTest, BadFormDataIsRefused) {
+  for (const char* bad : {"Options = [eoBogus]", "CharCase = ecTitle", "Caret.Style = csRound",
+                          "CustomButtonStyle = ubsNoSuch", "PasswordChar = '**'"}) {
+    TForm form(nullptr);
+    EXPECT_THROW(ReadComponentText(std::string("object F: TForm\r\n  object E: TKWOEdit\r\n    ") + bad +
+                                       "\r\n  end\r\nend\r\n",
+                                   &form),
+                 EReadError)
+        << bad;
+  }
+  TForm form(nullptr);
+  ReadComponentText("object F: TForm\r\n  object E: TKWOEdit\r\n    CustomButtonStyle = ubsWinXP\r\n"
+                    "    Options = [eoNarrowHeight, eoAllowCopy]\r\n    PasswordChar = '*'\r\n  end\r\nend\r\n",
+                    &form);
+  auto* e = dynamic_cast<TKWOEdit*>(form.FindComponent("E"));
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->CustomButtonsStyle(), ubsWin40);
+  EXPECT_EQ(e->PasswordChar(), '*');
+  EXPECT_TRUE(e->Options().Contains(eoNarrowHeight));
+}
+
+TEST_F(EditTest, TheEmulatedEditMessages) {
+  auto* e = place(10, 10);
+  Show();
+  EXPECT_EQ(SendMessageW(e->Handle(), EM_CANUNDO, 0, 0), 1) << "a new edit answers 1";
+  SendMessageW(e->Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"abcdef"));
+  EXPECT_EQ(SendMessageW(e->Handle(), WM_GETTEXTLENGTH, 0, 0), 6);
+  wchar_t buffer[4];
+  EXPECT_EQ(SendMessageW(e->Handle(), WM_GETTEXT, 4, reinterpret_cast<LPARAM>(buffer)), 3);
+  EXPECT_EQ(std::wstring(buffer), L"abc");
+  const struct {
+    int start, end, selStart, selLength;
+  } sels[] = {{0, -1, 1, 6}, {2, 4, 3, 2}, {4, 2, 3, 2}, {3, -1, 4, 3}, {-1, 0, 4, 0}, {20, 30, 7, 0}};
+  for (const auto& k : sels) {
+    SendMessageW(e->Handle(), EM_SETSEL, static_cast<WPARAM>(k.start), k.end);
+    EXPECT_EQ(e->SelStart(), k.selStart) << k.start << "," << k.end;
+    EXPECT_EQ(e->SelLength(), k.selLength) << k.start << "," << k.end;
+  }
+  SendMessageW(e->Handle(), EM_SETSEL, 0, -1);
+  DWORD from = 9, to = 9;
+  const LRESULT sel = SendMessageW(e->Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  EXPECT_EQ(LOWORD(sel), 0);
+  EXPECT_EQ(HIWORD(sel), 6);
+  EXPECT_EQ(from, 0u);
+  EXPECT_EQ(to, 6u);
+  EXPECT_EQ(SendMessageW(e->Handle(), EM_GETSEL, 0, 0), MAKELRESULT(0, 6)) << "null pointers are skipped";
+  // The point of a character comes back in the result, as from a standard edit.
+  const LRESULT p0 = SendMessageW(e->Handle(), EM_POSFROMCHAR, 0, 0);
+  const LRESULT p3 = SendMessageW(e->Handle(), EM_POSFROMCHAR, 3, 0);
+  EXPECT_GT(LOWORD(p3), LOWORD(p0));
+  EXPECT_EQ(SendMessageW(e->Handle(), EM_GETLINE, 0, 0), 0);
+  char line[8];
+  *reinterpret_cast<std::uint16_t*>(line) = 4;
+  EXPECT_EQ(SendMessageW(e->Handle(), EM_GETLINE, 0, reinterpret_cast<LPARAM>(line)), 4);
+  EXPECT_EQ(std::string(line, 4), "abcd");
+  SendMessageW(e->Handle(), EM_REPLACESEL, 1, reinterpret_cast<LPARAM>("xy"));
+  EXPECT_TRUE(e->GetText() == UnicodeString(u"xy"));
+  EXPECT_EQ(SendMessageW(e->Handle(), EM_GETMODIFY, 0, 0), 1);
+  SendMessageW(e->Handle(), EM_EMPTYUNDOBUFFER, 0, 0);
+  EXPECT_EQ(SendMessageW(e->Handle(), EM_CANUNDO, 0, 0), 0);
+  SendMessageW(e->Handle(), EM_LIMITTEXT, 3, 0);
+  EXPECT_EQ(SendMessageW(e->Handle(), EM_GETLIMITTEXT, 0, 0), 3);
+  EXPECT_EQ(SendMessageW(e->Handle(), EM_SETREADONLY, 1, 0), 1);
+  EXPECT_TRUE(e->ReadOnly());
+  EXPECT_THROW(e->SetBoolean(3, true), EAssertionFailed);
+  EXPECT_THROW(e->GetBoolean(7), EAssertionFailed);
+}
+
+TEST_F(EditTest, TypedCharactersAndKeyCommands) {
+  auto* e = place(10, 10);
+  auto* other = place(10, 40);
+  Show();
+  e->SetFocus();
+  Pump();
+  type(e, u"ab\x7f\x01Жc");
+  EXPECT_TRUE(e->GetText() == UnicodeString(u"abЖc")) << e->GetText().ToUtf8();
+  e->SetCharCase(ecUpperCase);
+  type(e, u"ж");
+  e->SetCharCase(ecLowerCase);
+  type(e, u"Ё");
+  EXPECT_TRUE(e->GetText() == UnicodeString(u"abЖcЖё")) << e->GetText().ToUtf8();
+  key(e, VK_HOME);
+  EXPECT_EQ(e->CursorPos(), 1);
+  // Insert switches overwrite for every edit at once.
+  key(e, VK_INSERT);
+  EXPECT_FALSE(KWOApplication->EditMode().Contains(emInsert));
+  other->pSetText(UnicodeString(u"123"));
+  other->SetFocus();
+  Pump();
+  SendMessageW(other->Handle(), WM_KEYDOWN, VK_HOME, 0);
+  type(other, u"9");
+  EXPECT_TRUE(other->GetText() == UnicodeString(u"923"));
+  key(other, VK_INSERT);
+  // Up and Down are Left and Right.
+  key(other, VK_DOWN);
+  EXPECT_EQ(other->CursorPos(), 3);
+  key(other, VK_UP);
+  EXPECT_EQ(other->CursorPos(), 2);
+  // Enter with TabOnEnter moves on.
+  other->SetTabOnEnter(true);
+  key(other, VK_RETURN);
+  Pump();
+  EXPECT_FALSE(other->Focused());
+  EXPECT_EQ(SendMessageW(e->Handle(), WM_GETDLGCODE, 0, 0) & (DLGC_WANTARROWS | DLGC_WANTCHARS),
+            DLGC_WANTARROWS | DLGC_WANTCHARS);
+}
+
+TEST_F(EditTest, ClipboardWithCyrillicAndThePasswordGuard) {
+  auto* e = place(10, 10);
+  Show();
+  e->SetFocus();
+  Pump();
+  e->pSetText(UnicodeString(u"Привет"));
+  e->SelectAll();
+  SendMessageW(e->Handle(), WM_COPY, 0, 0);
+  EXPECT_TRUE(KWOGetTextFromClipBoard() == UnicodeString(u"Привет"));
+  e->SetInteger(5, 7);
+  SendMessageW(e->Handle(), WM_PASTE, 0, 0);
+  EXPECT_TRUE(e->GetText() == UnicodeString(u"ПриветПривет"));
+  // A password's clear text reaches the clipboard on no path.
+  e->SetPasswordChar('*');
+  EXPECT_TRUE(e->DisplayText() == UnicodeString(u"************"));
+  KWOCopyTextToClipboard(UnicodeString(u"keep"));
+  e->SelectAll();
+  SendMessageW(e->Handle(), WM_COPY, 0, 0);
+  SendMessageW(e->Handle(), WM_CUT, 0, 0);
+  KWOApplication->SetEditMode({emInsert, emCtrl});
+  e->Model()->CommandKey('C');
+  e->Model()->CommandKey(VK_INSERT);
+  KWOApplication->SetEditMode({emInsert});
+  EXPECT_TRUE(KWOGetTextFromClipBoard() == UnicodeString(u"keep"));
+  EXPECT_EQ(e->GetLength(), 12);
+  EXPECT_EQ(SendMessageW(e->Handle(), EM_GETPASSWORDCHAR, 0, 0), '*');
+}
+
+TEST_F(EditTest, MousePositionsByCharacterMiddlesAndScrolling) {
+  auto* e = place(10, 10, 80);
+  Show();
+  e->pSetText(UnicodeString(u"WWWW"));
+  e->SetFocus();
+  Pump();
+  const int left = e->TextRect().Left;
+  e->Canvas()->Font()->Assign(e->Font());
+  const int w = e->Canvas()->TextWidth("W");
+  EXPECT_EQ(e->CalcMousePos(TPoint(left + w / 2 - 1, 5)), 1);
+  EXPECT_EQ(e->CalcMousePos(TPoint(left + w / 2 + 2, 5)), 2);
+  EXPECT_EQ(e->CalcMousePos(TPoint(200, 5)), 5);
+  // A click puts the cursor there; a drag selects.
+  SendMessageW(e->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(left + w + 2, 5));
+  SendMessageW(e->Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(left + 3 * w + 2, 5));
+  SendMessageW(e->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(left + 3 * w + 2, 5));
+  EXPECT_EQ(e->CursorPos(), 4);
+  EXPECT_EQ(e->SelStart(), 2);
+  EXPECT_EQ(e->SelLength(), 2);
+  // A long text scrolls with the cursor and back to the left edge.
+  std::u16string longText(100000, u'8');
+  e->pSetText(UnicodeString(longText));
+  KWOApplication->SetEditMode({emInsert});
+  key(e, VK_END);
+  EXPECT_GT(e->ScrollOffset(), 0);
+  key(e, VK_HOME);
+  EXPECT_EQ(e->ScrollOffset(), 0);
+  POINT caret;
+  GetCaretPos(&caret);
+  EXPECT_GE(caret.x, e->TextRect().Left - 1);
+}
+
+TEST_F(EditTest, CueBannerPasswordAutoSizeAndCustomButtons) {
+  auto* e = place(10, 10);
+  auto* other = place(10, 40);
+  e->SetCueBanner(UnicodeString(u"search"));
+  Show();
+  other->SetFocus();
+  Pump();
+  const int withBanner = inkPixels(e);
+  EXPECT_GT(withBanner, 10);
+  e->SetFocus();
+  Pump();
+  EXPECT_TRUE(e->Focused());
+  EXPECT_LT(inkPixels(e), withBanner) << "focusing removes the banner";
+  // Cleared while unfocused: the old text does not stay under the banner.
+  e->pSetText(UnicodeString(u"WWWWWWWWWWWW"));
+  other->SetFocus();
+  Pump();
+  e->pSetText(UnicodeString());
+  EXPECT_EQ(inkPixels(e), withBanner);
+  // AutoSize: 5/4 of the text height plus 5 for the window's frame.
+  e->SetAutoSize(true);
+  e->Font()->SetHeight(-20);
+  Pump();
+  e->Canvas()->Font()->Assign(e->Font());
+  EXPECT_EQ(e->Height(), e->Canvas()->TextHeight("Qp") * 5 / 4 + 5);
+  // Two custom buttons of 16 take 32 pixels off the text area (33 with a drawn frame).
+  auto* b = place(10, 80, 120);
+  const int full = b->PaintRect().Width();
+  b->CustomButtons()->Add();
+  b->CustomButtons()->Add();
+  Pump();
+  EXPECT_EQ(full - b->PaintRect().Width(), 32);
+  b->Bevel()->SetMode(bmStandard);
+  Pump();
+  EXPECT_EQ(b->FullPaintRect().Width() - b->PaintRect().Width(), 33);
+  int clicked = -1;
+  b->OnBtnClick = TKWOOnBtnClick::FromFunction([&](TObject*, TObject*, int index) { clicked = index; });
+  b->BtnClick(1);
+  EXPECT_EQ(clicked, 1);
+}
+
+TEST_F(EditTest, TheContextMenuFollowsTheTable) {
+  auto* e = place(10, 10);
+  Show();
+  e->pSetText(UnicodeString(u"abc"));
+  std::vector<std::string> items;
+  TModalScript script;
+  script.AnswerWith([&](TModalRequest& request) {
+    auto* menu = static_cast<TPopupMenu*>(request.Source);
+    for (int i = 0; i < menu->Items()->Count(); ++i) {
+      TMenuItem* item = menu->Items()->Items(i);
+      items.push_back(std::string(item->Caption().c_str()) + (item->Enabled() ? "+" : "-"));
+      if (item->Caption() == "Select all") request.MenuChoice = item;
+    }
+    return 0;
+  });
+  SendMessageW(e->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(e->Handle()), MAKELPARAM(100, 80));
+  EXPECT_EQ(items, (std::vector<std::string>{"&Undo+", "-+", "&Cut-", "&Copy-", "&Paste+", "&Delete-", "-+",
+                                             "Select all+"}));
+  EXPECT_EQ(e->SelLength(), 3);
+  items.clear();
+  e->SetOptions({eoSuppressDefaultMenu});
+  SendMessageW(e->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(e->Handle()), MAKELPARAM(100, 80));
+  EXPECT_TRUE(items.empty());
+}
+
+TEST_F(EditTest, SearchAndReplacePromptThroughTheModalHook) {
+  auto* e = place(10, 10);
+  Show();
+  e->pSetText(UnicodeString(u"ab cd ab"));
+  e->SetInteger(5, 9);
+  std::vector<std::string> asked;
+  {
+    TModalScript script;
+    script.AnswerWith([&](TModalRequest& r) {
+      asked.push_back(std::string(r.Caption.c_str()) + "|" + r.Text.c_str());
+      return IDYES;
+    });
+    EXPECT_TRUE(e->Search(UnicodeString(u"ab"), stCursor, true, false, sdDown));
+  }
+  EXPECT_EQ(asked, (std::vector<std::string>{"Search|At bottom ... restart from top?"}));
+  EXPECT_EQ(e->FoundAtPos(), 1);
+  // "All" goes on to every hit, this one kept; from then on the prompt has no "All".
+  {
+    TModalScript script;
+    script.AnswerWith([&](TModalRequest& r) {
+      asked.push_back(r.Text.c_str());
+      EXPECT_TRUE(r.Buttons.Contains(mbAll));
+      return mrAll;
+    });
+    script.AnswerWith([&](TModalRequest& r) {
+      EXPECT_FALSE(r.Buttons.Contains(mbAll));
+      return mrYes;
+    });
+    script.Answer(IDNO);  // no wrap at the bottom
+    EXPECT_TRUE(e->SearchAndReplace(UnicodeString(u"a"), UnicodeString(u"A"), stTop, false, true, false, false, sdDown));
+  }
+  EXPECT_EQ(asked.back(), "Replace?");
+  EXPECT_TRUE(e->GetText() == UnicodeString(u"ab cd Ab")) << e->GetText().ToUtf8();
+  e->SetInteger(5, 1);
+  TModalScript noWrap;
+  noWrap.Answer(IDNO);
+  EXPECT_TRUE(e->SearchAndReplace(UnicodeString(u"a"), UnicodeString(u"A"), stTop, true, false, false, false, sdUp));
+  EXPECT_TRUE(e->GetText() == UnicodeString(u"Ab cd Ab"));
+}
+
+TEST_F(EditTest, DoubleAndTripleClicksAndTheTimerBeyondTheEdge) {
+  auto* e = place(10, 10, 80);
+  Show();
+  e->pSetText(UnicodeString(u"one two three"));
+  e->SetFocus();
+  Pump();
+  const LPARAM at = MAKELPARAM(30, 5);
+  SendMessageW(e->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(e->Handle(), WM_LBUTTONUP, 0, at);
+  SendMessageW(e->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  SendMessageW(e->Handle(), WM_LBUTTONUP, 0, at);
+  EXPECT_TRUE(e->GetSelText() == UnicodeString(u"two")) << e->GetSelText().ToUtf8();
+  SendMessageW(e->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(e->Handle(), WM_LBUTTONUP, 0, at);
+  EXPECT_EQ(e->SelLength(), 13) << "the third press selects all";
+  // A drag beyond the right edge keeps moving the cursor on the 200 ms timer.
+  e->pSetText(UnicodeString(std::u16string(60, u'8')));
+  SendMessageW(e->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(0, 5));
+  const int anchor = e->CursorPos();
+  SendMessageW(e->Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(300, 5));
+  const int first = e->CursorPos();
+  const int firstOffset = e->ScrollOffset();
+  Pump(650);
+  SendMessageW(e->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(300, 5));
+  EXPECT_GT(e->CursorPos(), first);
+  EXPECT_GT(e->ScrollOffset(), firstOffset);
+  EXPECT_EQ(e->SelStart(), anchor);
+  EXPECT_EQ(e->SelLength(), e->CursorPos() - anchor);
+}
+
+TEST_F(EditTest, ADraggedTextIsInsertedInOverwriteMode) {
+  auto* e = place(10, 10, 200);
+  Show();
+  e->pSetText(UnicodeString(u"abc def"));
+  e->SetFocus();
+  Pump();
+  KWOApplication->SetEditMode({});
+  e->Model()->SetSelRange(1, 3);
+  const int x = e->TextRect().Left + e->RowWidth(UnicodeString(u"a")) + 2;
+  SendMessageW(e->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 5));
+  EXPECT_TRUE(e->Model()->TextDragging());
+  SendMessageW(e->Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(190, 5));
+  SendMessageW(e->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(190, 5));
+  EXPECT_TRUE(e->GetText() == UnicodeString(u" defabc")) << e->GetText().ToUtf8();
+  EXPECT_EQ(Screen->Cursor(), crDefault);
+}
+
+// Keys as the system delivers them: the modifiers reach the global edit mode from the key state.
+void sendKeys(std::initializer_list<std::pair<WORD, bool>> keys) {
+  std::vector<INPUT> inputs;
+  for (const auto& [vk, up] : keys) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    inputs.push_back(in);
+  }
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+TEST_F(EditTest, RealKeysSelectByShiftAndMoveByWordWithCtrl) {
+  auto* e = place(10, 10, 200);
+  Show();
+  e->pSetText(UnicodeString(u"one two three"));
+  e->SetFocus();
+  Pump();
+  e->SetInteger(5, 1);
+  sendKeys({{VK_CONTROL, false}, {VK_RIGHT, false}, {VK_RIGHT, true}, {VK_CONTROL, true}});
+  Pump(50);
+  EXPECT_EQ(e->CursorPos(), 4);
+  sendKeys({{VK_SHIFT, false}, {VK_RIGHT, false}, {VK_RIGHT, true}, {VK_RIGHT, false}, {VK_RIGHT, true},
+            {VK_SHIFT, true}});
+  Pump(50);
+  EXPECT_EQ(e->SelStart(), 4);
+  EXPECT_EQ(e->SelLength(), 2);
+  EXPECT_FALSE(KWOApplication->EditMode().Contains(emShift));
+  INPUT in[2]{};
+  in[0].type = in[1].type = INPUT_KEYBOARD;
+  in[0].ki.wScan = in[1].ki.wScan = 0x0416;  // Ж
+  in[0].ki.dwFlags = KEYEVENTF_UNICODE;
+  in[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
+  SendInput(2, in, sizeof(INPUT));
+  Pump(50);
+  EXPECT_GT(e->GetText().Pos(UnicodeString(u"Ж")), 0) << e->GetText().ToUtf8();
+}
+
+UnicodeString fakeIme(void*) { return UnicodeString(u"ЖЁ\0x", 4); }
+
+TEST_F(EditTest, InputMethodResultThroughTheReplaceableReader) {
+  auto* e = place(10, 10);
+  Show();
+  e->SetFocus();
+  Pump();
+  const TKWOImeResultReader previous = KWOSetImeResultReader(fakeIme);
+  e->SetCharCase(ecLowerCase);
+  SendMessageW(e->Handle(), WM_IME_COMPOSITION, 0, GCS_RESULTSTR);
+  KWOSetImeResultReader(previous);
+  EXPECT_TRUE(e->GetText() == UnicodeString(u"жё")) << e->GetText().ToUtf8();
+}
+
+}  // namespace
