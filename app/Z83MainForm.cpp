@@ -10,7 +10,6 @@
 #include "app/NumericEntry.h"
 #include "app/QzALed.h"
 #include "app/VxVersionInfo.h"
-#include "app/WindowControls.h"
 #include "app/WindowsVersion.h"
 #include "app/Z83AdcChannelPanel.h"
 #include "classlib/core/ScopeExit.h"
@@ -24,6 +23,7 @@
 #include "components/controls/KWOButton.h"
 #include "components/controls/KWOCheckBox.h"
 #include "components/controls/KWOComboBox.h"
+#include "components/controls/KWOEdit.h"
 #include "components/controls/KWOFileDialogs.h"
 #include "components/controls/KWOGroupBox.h"
 #include "components/controls/KWOLabel.h"
@@ -107,7 +107,7 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
   ComputationModeLabKWOLabel->SetCaption("---");
   AmplitudeTypeLabKWOLabel->SetCaption("---");
   AmplitudeKindLabKWOLabel->SetCaption("---");
-  SetEditText(AdcRateKWOEdit, NoRateText);
+  AdcRateKWOEdit->pSetText(AnsiString(NoRateText));
   KadrRateKWOLabel->SetCaption(NoRateText);
   AcquisitionTimeKWOLabel->SetCaption("----");
   AdcFlashLed->SetTrueColor(clGreen);
@@ -133,8 +133,8 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
   }
   // 12-14.
   DacValueEdits = {Dac1ValueKWOEdit, Dac2ValueKWOEdit};
-  SetEditText(Dac1ValueKWOEdit, "");
-  SetEditText(Dac2ValueKWOEdit, "");
+  Dac1ValueKWOEdit->pSetText(UnicodeString());
+  Dac2ValueKWOEdit->pSetText(UnicodeString());
   AdcRangeValues = ::AdcRangeValues;
   MainKWOPageControl->SetActivePageIndex(0);
   // 15: the layout.
@@ -218,14 +218,10 @@ void TMainForm::switchTracingOff(TWinControl* control) {
   for (int i = 0; i < control->ControlCount(); ++i) {
     TControl* child = control->Controls(i);
     TKWO3DCaption* caption = nullptr;
-    if (auto* button = dynamic_cast<TKWOButton*>(child))
-      caption = button->FontFX();
-    else if (auto* check = dynamic_cast<TKWOCheckBox*>(child))
-      caption = check->Font3D();
-    else if (auto* group = dynamic_cast<TKWOGroupBox*>(child))
-      caption = group->CaptionFont3D();
-    else if (auto* radios = dynamic_cast<TKWORadioGroup*>(child))
-      caption = radios->CaptionFont3D();
+    if (auto* button = dynamic_cast<TKWOButton*>(child)) caption = button->FontFX();
+    else if (auto* check = dynamic_cast<TKWOCheckBox*>(child)) caption = check->Font3D();
+    else if (auto* group = dynamic_cast<TKWOGroupBox*>(child)) caption = group->CaptionFont3D();
+    else if (auto* radios = dynamic_cast<TKWORadioGroup*>(child)) caption = radios->CaptionFont3D();
     if (caption != nullptr) caption->SetTracing(0);
     if (auto* windowed = dynamic_cast<TWinControl*>(child)) switchTracingOff(windowed);
   }
@@ -399,8 +395,8 @@ void TMainForm::ApplicationActivate(TObject*) {
   for (TZ83AdcChannelFrame* row : AdcChannelFrames) {
     if (row == nullptr) continue;
     row->EditsActive = 1;
-    SetEditFocusOnMouseAbove(row->Value1KWOEdit, true);
-    SetEditFocusOnMouseAbove(row->Value2KWOEdit, true);
+    row->Value1KWOEdit->SetBoolean(FocusOnMouseAboveIndex, true);
+    row->Value2KWOEdit->SetBoolean(FocusOnMouseAboveIndex, true);
   }
 }
 
@@ -408,8 +404,8 @@ void TMainForm::ApplicationDeactivate(TObject*) {
   for (TZ83AdcChannelFrame* row : AdcChannelFrames) {
     if (row == nullptr) continue;
     row->EditsActive = 0;
-    SetEditFocusOnMouseAbove(row->Value1KWOEdit, false);
-    SetEditFocusOnMouseAbove(row->Value2KWOEdit, false);
+    row->Value1KWOEdit->SetBoolean(FocusOnMouseAboveIndex, false);
+    row->Value2KWOEdit->SetBoolean(FocusOnMouseAboveIndex, false);
   }
 }
 
@@ -686,7 +682,7 @@ void TMainForm::SetAdcFlashLed(bool lit) { AdcFlashLed->ChangeValue(lit); }
 void TMainForm::SetValueText(int channel, int field, const AnsiString& text) {
   if (channel < 0 || channel >= ChannelRows) return;
   TZ83AdcChannelFrame* row = AdcChannelFrames[static_cast<std::size_t>(channel)];
-  SetEditText(field == 1 ? row->Value1KWOEdit : row->Value2KWOEdit, text);
+  (field == 1 ? row->Value1KWOEdit : row->Value2KWOEdit)->pSetText(text);
 }
 
 void TMainForm::MeasurementEnded() { MeasurementIdle.store(1, std::memory_order_release); }

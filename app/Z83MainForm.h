@@ -35,6 +35,7 @@ class TInitAndConfigThread;
 class TKWOButton;
 class TKWOCheckBox;
 class TKWOComboBox;
+class TKWOEdit;
 class TKWOGroupBox;
 class TKWOLabel;
 class TKWOOpenDialog;
@@ -62,8 +63,7 @@ public:
   explicit TMainForm(TComponent* owner);
   ~TMainForm() override;
 
-  // ---- Components (the form file's; the edits are reached as TWinControl, through
-  // app/WindowControls.h) ----
+  // ---- Components (the form file's) ----
   TKWOSimplePanel* SelectedModuleKWOSimplePanel = nullptr;
   TKWOGroupBox* ModuleDetectionKWOGroupBox = nullptr;
   TComboBox* ModulesComboBox = nullptr;
@@ -90,7 +90,7 @@ public:
   TKWOComboBox* CommonInputRangeKWOComboBox = nullptr;
   TKWOComboBox* CommonComputationMethodKWOComboBox = nullptr;
   TKWOSimplePanel* CommonParsKWOSimplePanel = nullptr;
-  TWinControl* AdcRateKWOEdit = nullptr;
+  TKWOEdit* AdcRateKWOEdit = nullptr;
   TKWOLabel* KadrRateKWOLabel = nullptr;
   TKWOSimplePanel* AcquisitionTimeKWOSimplePanel = nullptr;
   TKWOLabel* AcquisitionTimeKWOLabel = nullptr;
@@ -103,13 +103,13 @@ public:
   TKWOSimplePanel* AdcIndividualParsKWOSimplePanel = nullptr;
   TKWOSimplePanel* DacAndEquipmentKWOSimplePanel = nullptr;
   TKWOGroupBox* DacSamplesKWOGroupBox = nullptr;
-  TWinControl* Dac1ValueKWOEdit = nullptr;
-  TWinControl* Dac2ValueKWOEdit = nullptr;
+  TKWOEdit* Dac1ValueKWOEdit = nullptr;
+  TKWOEdit* Dac2ValueKWOEdit = nullptr;
   TKWOSimplePanel* EquipmentKWOSimplePanel = nullptr;
   TKWOGroupBox* GeneratorKWOGroupBox = nullptr;
-  TWinControl* SignalAmpltudeGeneratorKWOEdit = nullptr;
+  TKWOEdit* SignalAmpltudeGeneratorKWOEdit = nullptr;
   TKWOLabel* SignalAmpltudeGeneratorLabKWOLabel = nullptr;
-  TWinControl* SignalFrequencyGeneratorKWOEdit = nullptr;
+  TKWOEdit* SignalFrequencyGeneratorKWOEdit = nullptr;
   TKWOGroupBox* VoltmeterKWOGroupBox = nullptr;
   TKWOTabSheet* CorrectionFactorsKWOTabSheet = nullptr;
   TKWOTabSheet* VerificationKWOTabSheet = nullptr;
@@ -129,7 +129,7 @@ public:
   std::unique_ptr<TIniFile> IniFile;
   std::array<std::uint16_t, InputRangeCount> DcPrecision{}, AcPrecision{}, FrPrecision{};
   TCalibrationBlock CalibrationBlock{};
-  std::array<TWinControl*, 2> DacValueEdits{};
+  std::array<TKWOEdit*, 2> DacValueEdits{};
   std::uint8_t StartupState = 0;
   THintWindow* HintWindow = nullptr;
   HWND DialogHandle = nullptr;
@@ -282,7 +282,7 @@ private:
   TModuleSettings settingsFromControls();
   void applyModuleSettings(const TModuleSettings& settings);
   bool loadRateAndDacSettings(TCustomIniFile& ini, const TModuleSettings& settings);
-  void commitEntry(TWinControl* edit);
+  void commitEntry(TKWOEdit* edit);
   void updateStartButtonState();
   int rowOfCheckBox(TObject* sender) const;
   int rowOfMethodCombo(TObject* sender) const;

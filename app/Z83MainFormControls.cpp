@@ -7,13 +7,13 @@
 
 #include "app/ModuleConfig.h"
 #include "app/NumericEntry.h"
-#include "app/WindowControls.h"
 #include "app/Z83AdcChannelPanel.h"
 #include "classlib/core/ScopeExit.h"
 #include "classlib/core/WinApi.h"
 #include "classlib/visual/Forms.h"
 #include "components/controls/KWOCheckBox.h"
 #include "components/controls/KWOComboBox.h"
+#include "components/controls/KWOEdit.h"
 #include "components/controls/KWOGroupBox.h"
 #include "components/controls/KWOLabel.h"
 #include "components/controls/KWOSimplePanel.h"
@@ -51,8 +51,8 @@ void TMainForm::ResetChannelFrame(int index) {
   row->ChannelNumberKWOCheckBox->SetChecked(false);
   row->InputRangeKWOComboBox->SetItemIndex(-1);
   row->ComputationMethodKWOComboBox->SetItemIndex(-1);
-  SetEditText(row->Value1KWOEdit, NoValueText);
-  SetEditText(row->Value2KWOEdit, NoValueText);
+  row->Value1KWOEdit->pSetText(AnsiString(NoValueText));
+  row->Value2KWOEdit->pSetText(AnsiString(NoValueText));
   row->Value1LabKWOLabel->SetCaption("");
   row->Value2LabKWOLabel->SetCaption("");
 }
@@ -63,9 +63,9 @@ void TMainForm::UpdateChannelCaptions(int index) {
   const TChannelCaptions captions =
       ChannelCaptions(taking, row->ComputationMethodKWOComboBox->ItemIndex(), AmplitudeKind, ComputationMode);
   if (!captions.Changed) return;
-  const auto apply = [](TWinControl* edit, TKWOLabel* label, const TValueField& field) {
+  const auto apply = [](TKWOEdit* edit, TKWOLabel* label, const TValueField& field) {
     edit->SetEnabled(field.Enabled);
-    SetEditText(edit, field.Text);
+    edit->pSetText(field.Text);
     label->SetEnabled(field.LabelEnabled);
     label->SetCaption(field.Unit);
   };
@@ -89,7 +89,7 @@ void TMainForm::updateModuleRate() {
 
 void TMainForm::showRates(bool ok) {
   AdcRateKWOEdit->SetEnabled(ok);
-  SetEditText(AdcRateKWOEdit, ok ? AdcRateText(AdcRate) : AnsiString(NoRateText));
+  AdcRateKWOEdit->pSetText(ok ? AdcRateText(AdcRate) : AnsiString(NoRateText));
   KadrRateKWOLabel->SetCaption(ok ? KadrRateText(KadrRate) : AnsiString(NoRateText));
 }
 
@@ -268,7 +268,7 @@ void TMainForm::SetModuleControlsState(bool enable) {
     }
     UpdateChannelCaptions(i);
   }
-  AdcRateKWOEdit->SetEnabled(EditText(AdcRateKWOEdit).Pos("-") == 0);
+  AdcRateKWOEdit->SetEnabled(AnsiString(AdcRateKWOEdit->GetText()).Pos("-") == 0);
 }
 
 void TMainForm::FindDeviceKWOButtonClick(TObject*) {
@@ -279,12 +279,12 @@ void TMainForm::FindDeviceKWOButtonClick(TObject*) {
   AllChannelsKWOCheckBox->SetState(cbUnchecked);
   CommonInputRangeKWOComboBox->SetItemIndex(-1);
   CommonComputationMethodKWOComboBox->SetItemIndex(-1);
-  SetEditText(AdcRateKWOEdit, NoRateText);
+  AdcRateKWOEdit->pSetText(AnsiString(NoRateText));
   KadrRateKWOLabel->SetCaption(NoRateText);
   AcquisitionTimeKWOLabel->SetCaption("----");
   for (int i = 0; i < ChannelRows; ++i) ResetChannelFrame(i);
-  SetEditText(Dac1ValueKWOEdit, "");
-  SetEditText(Dac2ValueKWOEdit, "");
+  Dac1ValueKWOEdit->pSetText(UnicodeString());
+  Dac2ValueKWOEdit->pSetText(UnicodeString());
   PostStartInitMessage(1, false);
 }
 
@@ -303,7 +303,7 @@ void TMainForm::ModulesComboBoxChange(TObject*) {
 // ---------------------------------------------------------------------------------------------
 
 void TMainForm::updateStartButtonState() {
-  const auto committed = [](TWinControl* edit) { return edit->Font()->Color() == clBlack; };
+  const auto committed = [](const TKWOEdit* edit) { return edit->Font()->Color() == clBlack; };
   StartMultimeterKWOSpeedButton->SetEnabled(StartButtonEnabled(committed(AdcRateKWOEdit),
                                                                committed(SignalAmpltudeGeneratorKWOEdit),
                                                                committed(SignalFrequencyGeneratorKWOEdit)));
@@ -312,7 +312,7 @@ void TMainForm::updateStartButtonState() {
 void TMainForm::CommonKWOEditChange(TObject* sender) {
   const TGuard guard(UpdatingControls);
   if (!guard) return;
-  auto* edit = dynamic_cast<TWinControl*>(sender);
+  auto* edit = dynamic_cast<TKWOEdit*>(sender);
   if (edit != nullptr && edit->Font()->Color() != clRed) {
     edit->Font()->SetColor(clRed);
     edit->SetParentFont(false);
@@ -325,7 +325,7 @@ void TMainForm::CommonKWOEditKeyPress(TObject* sender, char& key) {
   if (!guard) return;
   key = FilterEntryKey(key);
   if (key != EnterKey) return;
-  auto* edit = dynamic_cast<TWinControl*>(sender);
+  auto* edit = dynamic_cast<TKWOEdit*>(sender);
   if (edit == nullptr) return;
   try {
     StopMainThread();
@@ -342,21 +342,23 @@ void TMainForm::CommonKWOEditKeyPress(TObject* sender, char& key) {
   updateStartButtonState();
 }
 
-void TMainForm::commitEntry(TWinControl* edit) {
+void TMainForm::commitEntry(TKWOEdit* edit) {
   if (edit == AdcRateKWOEdit) {
-    AdcRate = AdcRateFromEntry(EditText(AdcRateKWOEdit));
+    AdcRate = AdcRateFromEntry(AnsiString(AdcRateKWOEdit->GetText()));
     showRates(SetAdcRate());
   } else if (edit == SignalFrequencyGeneratorKWOEdit || edit == SignalAmpltudeGeneratorKWOEdit) {
-    const AnsiString f = EditText(SignalFrequencyGeneratorKWOEdit), a = EditText(SignalAmpltudeGeneratorKWOEdit);
+    const AnsiString f = AnsiString(SignalFrequencyGeneratorKWOEdit->GetText()),
+                     a = AnsiString(SignalAmpltudeGeneratorKWOEdit->GetText());
     const TGeneratorTexts texts =
         edit == SignalFrequencyGeneratorKWOEdit ? CommitGeneratorFrequency(f, a) : CommitGeneratorAmplitude(f, a);
-    if (texts.Frequency) SetEditText(SignalFrequencyGeneratorKWOEdit, *texts.Frequency);
-    if (texts.Amplitude) SetEditText(SignalAmpltudeGeneratorKWOEdit, *texts.Amplitude);
+    if (texts.Frequency) SignalFrequencyGeneratorKWOEdit->pSetText(*texts.Frequency);
+    if (texts.Amplitude) SignalAmpltudeGeneratorKWOEdit->pSetText(*texts.Amplitude);
     if (texts.AmplitudeLabel) SignalAmpltudeGeneratorLabKWOLabel->SetCaption(*texts.AmplitudeLabel);
   } else if (edit == Dac1ValueKWOEdit || edit == Dac2ValueKWOEdit) {
     // Both fields parsed before either output is set.
-    const std::array<double, 2> volts = DacVoltsFromEntries(EditText(Dac1ValueKWOEdit), EditText(Dac2ValueKWOEdit));
-    for (std::size_t c = 0; c < 2; ++c) SetEditText(DacValueEdits[c], DacEntryText(volts[c]));
+    const std::array<double, 2> volts =
+        DacVoltsFromEntries(AnsiString(Dac1ValueKWOEdit->GetText()), AnsiString(Dac2ValueKWOEdit->GetText()));
+    for (std::size_t c = 0; c < 2; ++c) DacValueEdits[c]->pSetText(DacEntryText(volts[c]));
     if (SetDacOutputs(ModuleState.ModuleHandle, volts,
                       [this](const AnsiString& text, const AnsiString& caption) { reportBox(text, caption); }))
       for (std::size_t c = 0; c < 2; ++c) lastDacMillivolts_[c] = volts[c] * 1000.0;
@@ -390,8 +392,9 @@ TModuleSettings TMainForm::settingsFromControls() {
     s.ChannelMethod[i] = row->ComputationMethodKWOComboBox->ItemIndex();
   }
   for (std::size_t c = 0; c < 2; ++c) {
-    TWinControl* edit = DacValueEdits[c];
-    s.DacMillivolts[c] = DacMillivoltsToSave(EditText(edit), edit->Font()->Color() != clRed, lastDacMillivolts_[c]);
+    TKWOEdit* edit = DacValueEdits[c];
+    s.DacMillivolts[c] =
+        DacMillivoltsToSave(AnsiString(edit->GetText()), edit->Font()->Color() != clRed, lastDacMillivolts_[c]);
   }
   return s;
 }
@@ -459,11 +462,11 @@ bool TMainForm::loadRateAndDacSettings(TCustomIniFile&, const TModuleSettings& s
       lastDacMillivolts_[c] = s.DacMillivolts[c];
       const bool held = UpdatingControls;
       UpdatingControls = true;
-      SetEditText(DacValueEdits[c], DacEntryText(s.DacMillivolts[c] * 0.001));
+      DacValueEdits[c]->pSetText(DacEntryText(s.DacMillivolts[c] * 0.001));
       UpdatingControls = held;
     }
     // ENTER in both fields sets both outputs.
-    for (TWinControl* edit : DacValueEdits) {
+    for (TKWOEdit* edit : DacValueEdits) {
       char enter = EnterKey;
       CommonKWOEditKeyPress(edit, enter);
     }
