@@ -222,7 +222,7 @@ void TKWOBaseEdit::Loaded() {
   TKWOCustomBevelPanel::Loaded();
   PlaceLabel();
   SetupRects();
-  Paint();
+  if (HandleAllocated()) Paint();  // an edit read into a container without a window yet paints later
 }
 
 void TKWOBaseEdit::DestroyWindowHandle() {
