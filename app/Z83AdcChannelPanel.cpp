@@ -1,10 +1,11 @@
 // TZ83AdcChannelFrame: the row's form file, its states and its value fields' selection.
 #include "app/Z83AdcChannelPanel.h"
 
-#include "app/WindowControls.h"
 #include "classlib/core/Streaming.h"
 #include "classlib/core/WinApi.h"
 #include "components/controls/KWOCheckBox.h"
+#include "components/controls/KWOComboBox.h"
+#include "components/controls/KWOEdit.h"
 #include "components/controls/KWOLabel.h"
 #include "components/controls/KWOSimplePanel.h"
 
@@ -12,8 +13,8 @@ TZ83AdcChannelFrame::TZ83AdcChannelFrame(TComponent* owner, std::uint16_t channe
   InitInheritedComponent(this, TFrame::StaticClass());
   ChannelNumber = channelNumber;
   ChannelNumberKWOCheckBox->SetCaption(AnsiString(u8"Канал ") + Format("%2d", static_cast<int>(channelNumber)));
-  SetEditHideSelection(Value1KWOEdit, true);
-  SetEditHideSelection(Value2KWOEdit, true);
+  Value1KWOEdit->SetBoolean(HideSelectionIndex, true);
+  Value2KWOEdit->SetBoolean(HideSelectionIndex, true);
   EditsActive = 0;
 }
 
@@ -47,21 +48,18 @@ void disableTree(TWinControl* control) {
 void TZ83AdcChannelFrame::DisableRow() { disableTree(Z83AdcChannelKWOSimplePanel); }
 
 void TZ83AdcChannelFrame::ValueKWOEditChange(TObject* sender) {
-  if (EditsActive == 0 || sender != mouseAbove_) return;
-  EditSelectAll(static_cast<TWinControl*>(sender));
+  auto* edit = dynamic_cast<TKWOEdit*>(sender);
+  if (EditsActive != 0 && edit != nullptr && edit->MouseAbove()) edit->SelectAll();
 }
 
 void TZ83AdcChannelFrame::ValueKWOEditMouseEnter(TObject* sender) {
-  auto* edit = dynamic_cast<TWinControl*>(sender);
-  if (edit == nullptr) return;
-  mouseAbove_ = sender;
-  if (EditsActive != 0 && EditText(edit).Pos("--") == 0) EditSelectAll(edit);
+  auto* edit = dynamic_cast<TKWOEdit*>(sender);
+  if (EditsActive != 0 && edit != nullptr && AnsiString(edit->GetText()).Pos("--") == 0) edit->SelectAll();
 }
 
 void TZ83AdcChannelFrame::ValueKWOEditMouseExit(TObject* sender) {
-  if (mouseAbove_ == sender) mouseAbove_ = nullptr;
-  auto* edit = dynamic_cast<TWinControl*>(sender);
-  if (EditsActive != 0 && edit != nullptr) EditCollapseSelection(edit);
+  auto* edit = dynamic_cast<TKWOEdit*>(sender);
+  if (EditsActive != 0 && edit != nullptr) edit->SetInteger(SelLengthIndex, 0);
 }
 
 void TZ83AdcChannelFrame::Publish(TPublisher<TZ83AdcChannelFrame>& p) {

@@ -12,7 +12,13 @@
 
 class TKWOSimplePanel;
 class TKWOCheckBox;
+class TKWOComboBox;
+class TKWOEdit;
 class TKWOLabel;
+
+// The edit's indexed properties that the window and its rows set (TKWOBaseEdit::SetBoolean and
+// SetInteger).
+inline constexpr int HideSelectionIndex = 0, SelLengthIndex = 2, FocusOnMouseAboveIndex = 6;
 
 class TZ83AdcChannelFrame : public TFrame {
   KESTRUM_CLASS(TZ83AdcChannelFrame, TFrame)
@@ -23,16 +29,15 @@ public:
   // For the form reader: channel 0.
   explicit TZ83AdcChannelFrame(TComponent* owner) : TZ83AdcChannelFrame(owner, 0) {}
 
-  // The components, in the form file's order. The combo boxes and edits are the library's
-  // TKWOComboBox and TKWOEdit, reached through app/WindowControls.h.
+  // The components, in the form file's order.
   TKWOSimplePanel* Z83AdcChannelKWOSimplePanel = nullptr;
   TKWOCheckBox* ChannelNumberKWOCheckBox = nullptr;
-  TWinControl* ComputationMethodKWOComboBox = nullptr;
-  TWinControl* InputRangeKWOComboBox = nullptr;
+  TKWOComboBox* ComputationMethodKWOComboBox = nullptr;
+  TKWOComboBox* InputRangeKWOComboBox = nullptr;
   TKWOLabel* Value1LabKWOLabel = nullptr;
   TKWOLabel* Value2LabKWOLabel = nullptr;
-  TWinControl* Value1KWOEdit = nullptr;
-  TWinControl* Value2KWOEdit = nullptr;
+  TKWOEdit* Value1KWOEdit = nullptr;
+  TKWOEdit* Value2KWOEdit = nullptr;
 
   std::uint16_t ChannelNumber = 0;
   // 1 while the application is active: the value fields then select their text under the mouse.
@@ -52,7 +57,4 @@ public:
 protected:
   // The row's controls are never painted over by the row.
   void CreateParams(TCreateParams& params) override;
-
-private:
-  TObject* mouseAbove_ = nullptr;  // the value field under the mouse
 };

@@ -10,7 +10,6 @@
 #include "app/NumericEntry.h"
 #include "app/QzALed.h"
 #include "app/VxVersionInfo.h"
-#include "app/WindowControls.h"
 #include "app/WindowsVersion.h"
 #include "app/Z83AdcChannelPanel.h"
 #include "classlib/core/ScopeExit.h"
@@ -23,9 +22,12 @@
 #include "classlib/visual/StdCtrls.h"
 #include "components/controls/KWOButton.h"
 #include "components/controls/KWOCheckBox.h"
+#include "components/controls/KWOComboBox.h"
+#include "components/controls/KWOEdit.h"
 #include "components/controls/KWOFileDialogs.h"
 #include "components/controls/KWOGroupBox.h"
 #include "components/controls/KWOLabel.h"
+#include "components/controls/KWOPageControl.h"
 #include "components/controls/KWORadioGroup.h"
 #include "components/controls/KWOScrollBox.h"
 #include "components/controls/KWOSimplePanel.h"
@@ -105,16 +107,16 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
   ComputationModeLabKWOLabel->SetCaption("---");
   AmplitudeTypeLabKWOLabel->SetCaption("---");
   AmplitudeKindLabKWOLabel->SetCaption("---");
-  SetEditText(AdcRateKWOEdit, NoRateText);
+  AdcRateKWOEdit->pSetText(AnsiString(NoRateText));
   KadrRateKWOLabel->SetCaption(NoRateText);
   AcquisitionTimeKWOLabel->SetCaption("----");
   AdcFlashLed->SetTrueColor(clGreen);
   AdcFlashLed->SetFalseColor(clBtnFace);
   AdcFlashLed->ChangeValue(false);
   AllChannelsKWOCheckBox->SetChecked(false);
-  SetComboItemIndex(CommonInputRangeKWOComboBox, -1);
-  SetComboItemIndex(CommonComputationMethodKWOComboBox, -1);
-  SetComboItemIndex(CommonInputConnectionModeKWOComboBox, -1);
+  CommonInputRangeKWOComboBox->SetItemIndex(-1);
+  CommonComputationMethodKWOComboBox->SetItemIndex(-1);
+  CommonInputConnectionModeKWOComboBox->SetItemIndex(-1);
   // 11: the rows.
   for (int i = 0; i < ChannelRows; ++i) {
     auto* row = new TZ83AdcChannelFrame(this, static_cast<std::uint16_t>(i));
@@ -124,17 +126,17 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
     const TSize size = ChannelRowSize(row->Z83AdcChannelKWOSimplePanel->BoundsRect());
     row->SetBoundsRect(ChannelRowBounds(i, size));
     row->ChannelNumberKWOCheckBox->OnChange = TNotifyEvent(this, &TMainForm::EnaChannelKWOCheckBoxChange);
-    SetOnChange(row->InputRangeKWOComboBox, TNotifyEvent(this, &TMainForm::InputRangeKWOComboBoxChange));
-    SetOnChange(row->ComputationMethodKWOComboBox, TNotifyEvent(this, &TMainForm::ComputationMethodKWOComboBoxChange));
+    row->InputRangeKWOComboBox->OnChange = TNotifyEvent(this, &TMainForm::InputRangeKWOComboBoxChange);
+    row->ComputationMethodKWOComboBox->OnChange = TNotifyEvent(this, &TMainForm::ComputationMethodKWOComboBoxChange);
     ResetChannelFrame(i);
     row->Show();
   }
   // 12-14.
   DacValueEdits = {Dac1ValueKWOEdit, Dac2ValueKWOEdit};
-  SetEditText(Dac1ValueKWOEdit, "");
-  SetEditText(Dac2ValueKWOEdit, "");
+  Dac1ValueKWOEdit->pSetText(UnicodeString());
+  Dac2ValueKWOEdit->pSetText(UnicodeString());
   AdcRangeValues = ::AdcRangeValues;
-  ::SetActivePageIndex(MainKWOPageControl, 0);
+  MainKWOPageControl->SetActivePageIndex(0);
   // 15: the layout.
   layOut();
   // 16-17.
@@ -194,9 +196,9 @@ void TMainForm::layOut() {
   ChannelCommonParsKWOSimplePanel->SetLeft(ChannelCommonParsKWOSimplePanel->Left() + panelsShift);
   CommonParsKWOSimplePanel->SetLeft(CommonParsKWOSimplePanel->Left() + panelsShift);
   // 5: the other pages' tabs hidden.
-  ::SetTabVisible(CorrectionFactorsKWOTabSheet, false);
-  ::SetTabVisible(VerificationKWOTabSheet, false);
-  ::SetTabVisible(AutoCalibrationKWOTabSheet, false);
+  CorrectionFactorsKWOTabSheet->SetTabVisible(false);
+  VerificationKWOTabSheet->SetTabVisible(false);
+  AutoCalibrationKWOTabSheet->SetTabVisible(false);
   // 6: room for the rows' vertical scroll bar when they need one.
   if (AdcIndividualParsKWOScrollBox->VertScrollBar()->IsScrollBarVisible()) {
     const int bar = GetSystemMetrics(SM_CXVSCROLL);
@@ -216,14 +218,10 @@ void TMainForm::switchTracingOff(TWinControl* control) {
   for (int i = 0; i < control->ControlCount(); ++i) {
     TControl* child = control->Controls(i);
     TKWO3DCaption* caption = nullptr;
-    if (auto* button = dynamic_cast<TKWOButton*>(child))
-      caption = button->FontFX();
-    else if (auto* check = dynamic_cast<TKWOCheckBox*>(child))
-      caption = check->Font3D();
-    else if (auto* group = dynamic_cast<TKWOGroupBox*>(child))
-      caption = group->CaptionFont3D();
-    else if (auto* radios = dynamic_cast<TKWORadioGroup*>(child))
-      caption = radios->CaptionFont3D();
+    if (auto* button = dynamic_cast<TKWOButton*>(child)) caption = button->FontFX();
+    else if (auto* check = dynamic_cast<TKWOCheckBox*>(child)) caption = check->Font3D();
+    else if (auto* group = dynamic_cast<TKWOGroupBox*>(child)) caption = group->CaptionFont3D();
+    else if (auto* radios = dynamic_cast<TKWORadioGroup*>(child)) caption = radios->CaptionFont3D();
     if (caption != nullptr) caption->SetTracing(0);
     if (auto* windowed = dynamic_cast<TWinControl*>(child)) switchTracingOff(windowed);
   }
@@ -311,10 +309,7 @@ void TMainForm::InitAndConfigThreadTerminate(TObject*) {
 void TMainForm::StartThread() {
   if (MainThreadRunning.load(std::memory_order_acquire) != 0 || CanStartMain.load(std::memory_order_acquire) != 1)
     return;
-  // The active page: the page control's sheets are its children, in page order.
-  const int active = ActivePageIndex(MainKWOPageControl);
-  const TControl* page =
-      active >= 0 && active < MainKWOPageControl->ControlCount() ? MainKWOPageControl->Controls(active) : nullptr;
+  const TKWOTabSheet* page = MainKWOPageControl->GetActivePage();
   std::size_t number = PageTable.size();
   for (std::size_t i = 0; i < PageTable.size(); ++i)
     if (page != nullptr && PageTable[i] == page) number = i;
@@ -335,7 +330,7 @@ void TMainForm::OnStartMainThread(TMessage&) {
   mainStarted_.store(false, std::memory_order_release);
   // What the thread copies as it starts, taken here on the window's thread.
   measurementStart_ = TMeasurementStart{};
-  measurementStart_.FirstPageActive = ActivePageIndex(MainKWOPageControl) == 0;
+  measurementStart_.FirstPageActive = MainKWOPageControl->GetActivePageIndex() == 0;
   measurementStart_.ModuleHandle = &ModuleState.ModuleHandle;
   measurementStart_.ComputationMode = ComputationMode;
   measurementStart_.AmplitudeType = AmplitudeType;
@@ -373,7 +368,7 @@ void TMainForm::StartKWOSpeedButtonClick(TObject*) {
   UpdatingControls = true;
   const TScopeExit guard([this] { UpdatingControls = false; });
   StopMainThread();
-  if (ActivePageIndex(MainKWOPageControl) == 0 && StartMultimeterKWOSpeedButton->Down()) StartThread();
+  if (MainKWOPageControl->GetActivePageIndex() == 0 && StartMultimeterKWOSpeedButton->Down()) StartThread();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -385,7 +380,7 @@ void TMainForm::ApplicationShortCut(TWMKey& message, bool& handled) {
   state.UpdatingControls = UpdatingControls;
   state.InitThreadRunning = InitThreadRunning.load(std::memory_order_acquire) != 0;
   state.WaitActive = WaitActive();
-  state.ActivePageIndex = ActivePageIndex(MainKWOPageControl);
+  state.ActivePageIndex = MainKWOPageControl->GetActivePageIndex();
   state.MeasurementIdle = MeasurementIdle.load(std::memory_order_acquire) != 0;
   const TEscapeAction action = EscapeAction(message.CharCode, state);
   if (action.ClearGuard) UpdatingControls = false;
@@ -400,8 +395,8 @@ void TMainForm::ApplicationActivate(TObject*) {
   for (TZ83AdcChannelFrame* row : AdcChannelFrames) {
     if (row == nullptr) continue;
     row->EditsActive = 1;
-    SetEditFocusOnMouseAbove(row->Value1KWOEdit, true);
-    SetEditFocusOnMouseAbove(row->Value2KWOEdit, true);
+    row->Value1KWOEdit->SetBoolean(FocusOnMouseAboveIndex, true);
+    row->Value2KWOEdit->SetBoolean(FocusOnMouseAboveIndex, true);
   }
 }
 
@@ -409,8 +404,8 @@ void TMainForm::ApplicationDeactivate(TObject*) {
   for (TZ83AdcChannelFrame* row : AdcChannelFrames) {
     if (row == nullptr) continue;
     row->EditsActive = 0;
-    SetEditFocusOnMouseAbove(row->Value1KWOEdit, false);
-    SetEditFocusOnMouseAbove(row->Value2KWOEdit, false);
+    row->Value1KWOEdit->SetBoolean(FocusOnMouseAboveIndex, false);
+    row->Value2KWOEdit->SetBoolean(FocusOnMouseAboveIndex, false);
   }
 }
 
@@ -431,7 +426,7 @@ void TMainForm::ApplicationExitClick(TObject*) {
 void TMainForm::MainKWOPageControlChange(TObject*) {}
 void TMainForm::MainKWOPageControlChanging(TObject*, bool&) {}
 
-void TMainForm::MainKWOPageControlChangingEx(TObject*, TWinControl* newPage, bool& cancel) {
+void TMainForm::MainKWOPageControlChangingEx(TObject*, TKWOTabSheet* newPage, bool& cancel) {
   if (UpdatingControls) return;
   UpdatingControls = true;
   const TScopeExit guard([this] { UpdatingControls = false; });
@@ -443,7 +438,7 @@ void TMainForm::MainKWOPageControlChangingEx(TObject*, TWinControl* newPage, boo
     cancel = true;
     return;
   }
-  if (newPage == MultimeterKWOTabSheet && ActivePageIndex(MainKWOPageControl) != 0) {
+  if (newPage != nullptr && newPage->GetPageIndex() == 0 && MainKWOPageControl->GetActivePageIndex() != 0) {
     StopMainThread();
     StartMultimeterKWOSimplePanel->SetVisible(true);
   }
@@ -575,7 +570,7 @@ std::int16_t TMainForm::SetScreenCursor(std::int16_t cursor) {
   return old;
 }
 
-void TMainForm::SetActivePageIndex(int index) { ::SetActivePageIndex(MainKWOPageControl, index); }
+void TMainForm::SetActivePageIndex(int index) { MainKWOPageControl->SetActivePageIndex(index); }
 
 TControl* TMainForm::viewControl(TViewControl control) {
   switch (control) {
@@ -650,15 +645,15 @@ void TMainForm::SetWindowPosition(std::optional<int> top, std::optional<int> lef
 
 TMeasurementSettings TMainForm::MeasurementSettings() {
   TMeasurementSettings s;
-  s.ConnectionMode = ComboItemIndex(CommonInputConnectionModeKWOComboBox);
+  s.ConnectionMode = CommonInputConnectionModeKWOComboBox->ItemIndex();
   s.AllChannels = AllChannelsKWOCheckBox->Checked();
   for (int i = 0; i < ChannelRows; ++i) {
     TZ83AdcChannelFrame* row = AdcChannelFrames[static_cast<std::size_t>(i)];
     TChannelRowState& r = s.Rows[static_cast<std::size_t>(i)];
     r.PanelEnabled = row->Z83AdcChannelKWOSimplePanel->Enabled();
     r.Checked = row->ChannelNumberKWOCheckBox->Checked();
-    r.Range = ComboItemIndex(row->InputRangeKWOComboBox);
-    r.Method = ComboItemIndex(row->ComputationMethodKWOComboBox);
+    r.Range = row->InputRangeKWOComboBox->ItemIndex();
+    r.Method = row->ComputationMethodKWOComboBox->ItemIndex();
     r.Value1Enabled = row->Value1KWOEdit->Enabled();
     r.Value2Enabled = row->Value2KWOEdit->Enabled();
   }
@@ -687,7 +682,7 @@ void TMainForm::SetAdcFlashLed(bool lit) { AdcFlashLed->ChangeValue(lit); }
 void TMainForm::SetValueText(int channel, int field, const AnsiString& text) {
   if (channel < 0 || channel >= ChannelRows) return;
   TZ83AdcChannelFrame* row = AdcChannelFrames[static_cast<std::size_t>(channel)];
-  SetEditText(field == 1 ? row->Value1KWOEdit : row->Value2KWOEdit, text);
+  (field == 1 ? row->Value1KWOEdit : row->Value2KWOEdit)->pSetText(text);
 }
 
 void TMainForm::MeasurementEnded() { MeasurementIdle.store(1, std::memory_order_release); }

@@ -34,12 +34,17 @@ class TIniFile;
 class TInitAndConfigThread;
 class TKWOButton;
 class TKWOCheckBox;
+class TKWOComboBox;
+class TKWOEdit;
+class TKWOGroupBox;
 class TKWOLabel;
 class TKWOOpenDialog;
+class TKWOPageControl;
 class TKWOSaveDialog;
 class TKWOScrollBox;
 class TKWOSimplePanel;
 class TKWOSpeedButton;
+class TKWOTabSheet;
 class TMainThread;
 class TMenuItem;
 class TShape;
@@ -58,10 +63,9 @@ public:
   explicit TMainForm(TComponent* owner);
   ~TMainForm() override;
 
-  // ---- Components (the form file's; the group boxes, radio groups, combo boxes, edits, the
-  // page control and its sheets are reached as TWinControl, through app/WindowControls.h) ----
+  // ---- Components (the form file's) ----
   TKWOSimplePanel* SelectedModuleKWOSimplePanel = nullptr;
-  TWinControl* ModuleDetectionKWOGroupBox = nullptr;
+  TKWOGroupBox* ModuleDetectionKWOGroupBox = nullptr;
   TComboBox* ModulesComboBox = nullptr;
   TKWOButton* FindDeviceKWOButton = nullptr;
   TShape* ModuleStatusLed = nullptr;
@@ -71,22 +75,22 @@ public:
   TKWOSimplePanel* StartMultimeterKWOSimplePanel = nullptr;
   TKWOSpeedButton* StartMultimeterKWOSpeedButton = nullptr;
   TqzALed* AdcFlashLed = nullptr;
-  TWinControl* SaveIniSettingKWOGroupBox = nullptr;
+  TKWOGroupBox* SaveIniSettingKWOGroupBox = nullptr;
   TKWOCheckBox* AutoSaveSettingsKWOCheckBox = nullptr;
   TButton* SaveSettingsButton = nullptr;
   TKWOSimplePanel* MainKWOSimplePanel = nullptr;
-  TWinControl* MainKWOPageControl = nullptr;
-  TWinControl* MultimeterKWOTabSheet = nullptr;
+  TKWOPageControl* MainKWOPageControl = nullptr;
+  TKWOTabSheet* MultimeterKWOTabSheet = nullptr;
   TKWOSimplePanel* MultimeterKWOSimplePanel = nullptr;
   TKWOSimplePanel* AdcStreamKWOSimplePanel = nullptr;
-  TWinControl* AdcGroupParsKWOGroupBox = nullptr;
+  TKWOGroupBox* AdcGroupParsKWOGroupBox = nullptr;
   TKWOSimplePanel* ChannelCommonParsKWOSimplePanel = nullptr;
   TKWOCheckBox* AllChannelsKWOCheckBox = nullptr;
-  TWinControl* CommonInputConnectionModeKWOComboBox = nullptr;
-  TWinControl* CommonInputRangeKWOComboBox = nullptr;
-  TWinControl* CommonComputationMethodKWOComboBox = nullptr;
+  TKWOComboBox* CommonInputConnectionModeKWOComboBox = nullptr;
+  TKWOComboBox* CommonInputRangeKWOComboBox = nullptr;
+  TKWOComboBox* CommonComputationMethodKWOComboBox = nullptr;
   TKWOSimplePanel* CommonParsKWOSimplePanel = nullptr;
-  TWinControl* AdcRateKWOEdit = nullptr;
+  TKWOEdit* AdcRateKWOEdit = nullptr;
   TKWOLabel* KadrRateKWOLabel = nullptr;
   TKWOSimplePanel* AcquisitionTimeKWOSimplePanel = nullptr;
   TKWOLabel* AcquisitionTimeKWOLabel = nullptr;
@@ -94,22 +98,22 @@ public:
   TKWOLabel* ComputationModeLabKWOLabel = nullptr;
   TKWOLabel* AmplitudeTypeLabKWOLabel = nullptr;
   TKWOLabel* AmplitudeKindLabKWOLabel = nullptr;
-  TWinControl* AdcIndividualParsKWOGroupBox = nullptr;
+  TKWOGroupBox* AdcIndividualParsKWOGroupBox = nullptr;
   TKWOScrollBox* AdcIndividualParsKWOScrollBox = nullptr;
   TKWOSimplePanel* AdcIndividualParsKWOSimplePanel = nullptr;
   TKWOSimplePanel* DacAndEquipmentKWOSimplePanel = nullptr;
-  TWinControl* DacSamplesKWOGroupBox = nullptr;
-  TWinControl* Dac1ValueKWOEdit = nullptr;
-  TWinControl* Dac2ValueKWOEdit = nullptr;
+  TKWOGroupBox* DacSamplesKWOGroupBox = nullptr;
+  TKWOEdit* Dac1ValueKWOEdit = nullptr;
+  TKWOEdit* Dac2ValueKWOEdit = nullptr;
   TKWOSimplePanel* EquipmentKWOSimplePanel = nullptr;
-  TWinControl* GeneratorKWOGroupBox = nullptr;
-  TWinControl* SignalAmpltudeGeneratorKWOEdit = nullptr;
+  TKWOGroupBox* GeneratorKWOGroupBox = nullptr;
+  TKWOEdit* SignalAmpltudeGeneratorKWOEdit = nullptr;
   TKWOLabel* SignalAmpltudeGeneratorLabKWOLabel = nullptr;
-  TWinControl* SignalFrequencyGeneratorKWOEdit = nullptr;
-  TWinControl* VoltmeterKWOGroupBox = nullptr;
-  TWinControl* CorrectionFactorsKWOTabSheet = nullptr;
-  TWinControl* VerificationKWOTabSheet = nullptr;
-  TWinControl* AutoCalibrationKWOTabSheet = nullptr;
+  TKWOEdit* SignalFrequencyGeneratorKWOEdit = nullptr;
+  TKWOGroupBox* VoltmeterKWOGroupBox = nullptr;
+  TKWOTabSheet* CorrectionFactorsKWOTabSheet = nullptr;
+  TKWOTabSheet* VerificationKWOTabSheet = nullptr;
+  TKWOTabSheet* AutoCalibrationKWOTabSheet = nullptr;
   TMenuItem* RebootDeviceMenuItem = nullptr;
   TMenuItem* SaveDefaultSettings = nullptr;
   TMenuItem* SaveCurrentSettings = nullptr;
@@ -125,14 +129,16 @@ public:
   std::unique_ptr<TIniFile> IniFile;
   std::array<std::uint16_t, InputRangeCount> DcPrecision{}, AcPrecision{}, FrPrecision{};
   TCalibrationBlock CalibrationBlock{};
-  std::array<TWinControl*, 2> DacValueEdits{};
+  std::array<TKWOEdit*, 2> DacValueEdits{};
   std::uint8_t StartupState = 0;
   THintWindow* HintWindow = nullptr;
   HWND DialogHandle = nullptr;
   void* DialogWndProcInstance = nullptr;
   void* DialogOldWndProc = nullptr;
   std::uint32_t WindowsVersion = 0;
-  bool UpdatingControls = false;
+  // Held while the form file is read (the page control activates its first page as it loads,
+  // before any module could be configured); the constructor clears it first.
+  bool UpdatingControls = true;
   std::atomic<std::uint8_t> InitThreadRunning{0};
   std::atomic<std::uint8_t> MainThreadRunning{0};
   std::atomic<std::uint8_t> MeasurementIdle{0};
@@ -147,7 +153,7 @@ public:
   AnsiString ComputationMode, AmplitudeType, AmplitudeKind;
   std::array<AnsiString, InputRangeCount> DcFormats, AcFormats, FrFormats;
   TChannelCodes ChannelCodes;  // LChannelModeCodes, LChannelRangeCodes
-  std::array<TWinControl*, 1> PageTable{};
+  std::array<TKWOTabSheet*, 1> PageTable{};
   std::uint16_t PageNumber = 0;
 
   // ---- Start-up and the threads ----
@@ -206,7 +212,7 @@ public:
   void CommonKWOEditKeyPress(TObject* sender, char& key);
   void MainKWOPageControlChange(TObject* sender);
   void MainKWOPageControlChanging(TObject* sender, bool& allowChange);
-  void MainKWOPageControlChangingEx(TObject* sender, TWinControl* newPage, bool& cancel);
+  void MainKWOPageControlChangingEx(TObject* sender, TKWOTabSheet* newPage, bool& cancel);
   void AcfFilterFreqmeterKWOComboBoxChange(TObject* sender);
   void DoNothing(TObject* sender);
   void DoNothingWithIndex(TObject* sender, int buttonIndex);  // the button groups' OnChange
@@ -276,7 +282,7 @@ private:
   TModuleSettings settingsFromControls();
   void applyModuleSettings(const TModuleSettings& settings);
   bool loadRateAndDacSettings(TCustomIniFile& ini, const TModuleSettings& settings);
-  void commitEntry(TWinControl* edit);
+  void commitEntry(TKWOEdit* edit);
   void updateStartButtonState();
   int rowOfCheckBox(TObject* sender) const;
   int rowOfMethodCombo(TObject* sender) const;

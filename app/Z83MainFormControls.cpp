@@ -7,12 +7,14 @@
 
 #include "app/ModuleConfig.h"
 #include "app/NumericEntry.h"
-#include "app/WindowControls.h"
 #include "app/Z83AdcChannelPanel.h"
 #include "classlib/core/ScopeExit.h"
 #include "classlib/core/WinApi.h"
 #include "classlib/visual/Forms.h"
 #include "components/controls/KWOCheckBox.h"
+#include "components/controls/KWOComboBox.h"
+#include "components/controls/KWOEdit.h"
+#include "components/controls/KWOGroupBox.h"
 #include "components/controls/KWOLabel.h"
 #include "components/controls/KWOSimplePanel.h"
 #include "components/controls/KWOSpeedButton.h"
@@ -47,10 +49,10 @@ private:
 void TMainForm::ResetChannelFrame(int index) {
   TZ83AdcChannelFrame* row = AdcChannelFrames[static_cast<std::size_t>(index)];
   row->ChannelNumberKWOCheckBox->SetChecked(false);
-  SetComboItemIndex(row->InputRangeKWOComboBox, -1);
-  SetComboItemIndex(row->ComputationMethodKWOComboBox, -1);
-  SetEditText(row->Value1KWOEdit, NoValueText);
-  SetEditText(row->Value2KWOEdit, NoValueText);
+  row->InputRangeKWOComboBox->SetItemIndex(-1);
+  row->ComputationMethodKWOComboBox->SetItemIndex(-1);
+  row->Value1KWOEdit->pSetText(AnsiString(NoValueText));
+  row->Value2KWOEdit->pSetText(AnsiString(NoValueText));
   row->Value1LabKWOLabel->SetCaption("");
   row->Value2LabKWOLabel->SetCaption("");
 }
@@ -59,11 +61,11 @@ void TMainForm::UpdateChannelCaptions(int index) {
   TZ83AdcChannelFrame* row = AdcChannelFrames[static_cast<std::size_t>(index)];
   const bool taking = row->Z83AdcChannelKWOSimplePanel->Enabled() && row->ChannelNumberKWOCheckBox->Checked();
   const TChannelCaptions captions =
-      ChannelCaptions(taking, ComboItemIndex(row->ComputationMethodKWOComboBox), AmplitudeKind, ComputationMode);
+      ChannelCaptions(taking, row->ComputationMethodKWOComboBox->ItemIndex(), AmplitudeKind, ComputationMode);
   if (!captions.Changed) return;
-  const auto apply = [](TWinControl* edit, TKWOLabel* label, const TValueField& field) {
+  const auto apply = [](TKWOEdit* edit, TKWOLabel* label, const TValueField& field) {
     edit->SetEnabled(field.Enabled);
-    SetEditText(edit, field.Text);
+    edit->pSetText(field.Text);
     label->SetEnabled(field.LabelEnabled);
     label->SetCaption(field.Unit);
   };
@@ -76,7 +78,7 @@ void TMainForm::UpdateAllChannelsCheckBox() {
   for (int i = 0; i < ChannelRows; ++i)
     enabled[static_cast<std::size_t>(i)] =
         AdcChannelFrames[static_cast<std::size_t>(i)]->ChannelNumberKWOCheckBox->Checked();
-  const TGroupCheckState state = AllChannelsState(ComboItemIndex(CommonInputConnectionModeKWOComboBox), enabled);
+  const TGroupCheckState state = AllChannelsState(CommonInputConnectionModeKWOComboBox->ItemIndex(), enabled);
   AllChannelsKWOCheckBox->SetState(static_cast<TCheckBoxState>(state));
 }
 
@@ -87,7 +89,7 @@ void TMainForm::updateModuleRate() {
 
 void TMainForm::showRates(bool ok) {
   AdcRateKWOEdit->SetEnabled(ok);
-  SetEditText(AdcRateKWOEdit, ok ? AdcRateText(AdcRate) : AnsiString(NoRateText));
+  AdcRateKWOEdit->pSetText(ok ? AdcRateText(AdcRate) : AnsiString(NoRateText));
   KadrRateKWOLabel->SetCaption(ok ? KadrRateText(KadrRate) : AnsiString(NoRateText));
 }
 
@@ -96,7 +98,7 @@ void TMainForm::AllChannelsKWOCheckBoxChange(TObject*) {
   if (!guard) return;
   StopMainThread();
   const bool all = AllChannelsKWOCheckBox->Checked();
-  const int taking = TakingRows(ComboItemIndex(CommonInputConnectionModeKWOComboBox));
+  const int taking = TakingRows(CommonInputConnectionModeKWOComboBox->ItemIndex());
   for (int i = 0; i < ChannelRows; ++i) {
     TZ83AdcChannelFrame* row = AdcChannelFrames[static_cast<std::size_t>(i)];
     row->ChannelNumberKWOCheckBox->SetChecked(all);
@@ -144,8 +146,8 @@ void TMainForm::CommonInputRangeKWOComboBoxChange(TObject*) {
   const TGuard guard(UpdatingControls);
   if (!guard) return;
   StopMainThread();
-  const int range = ComboItemIndex(CommonInputRangeKWOComboBox);
-  for (TZ83AdcChannelFrame* row : AdcChannelFrames) SetComboItemIndex(row->InputRangeKWOComboBox, range);
+  const int range = CommonInputRangeKWOComboBox->ItemIndex();
+  for (TZ83AdcChannelFrame* row : AdcChannelFrames) row->InputRangeKWOComboBox->SetItemIndex(range);
 }
 
 void TMainForm::InputRangeKWOComboBoxChange(TObject*) {
@@ -155,18 +157,17 @@ void TMainForm::InputRangeKWOComboBoxChange(TObject*) {
   std::array<int, ChannelRows> ranges{};
   for (int i = 0; i < ChannelRows; ++i)
     ranges[static_cast<std::size_t>(i)] =
-        ComboItemIndex(AdcChannelFrames[static_cast<std::size_t>(i)]->InputRangeKWOComboBox);
-  SetComboItemIndex(CommonInputRangeKWOComboBox,
-                    CommonItemIndex(ComboItemIndex(CommonInputConnectionModeKWOComboBox), ranges));
+        AdcChannelFrames[static_cast<std::size_t>(i)]->InputRangeKWOComboBox->ItemIndex();
+  CommonInputRangeKWOComboBox->SetItemIndex(CommonItemIndex(CommonInputConnectionModeKWOComboBox->ItemIndex(), ranges));
 }
 
 void TMainForm::CommonComputationMethodKWOComboBoxChange(TObject*) {
   const TGuard guard(UpdatingControls);
   if (!guard) return;
   StopMainThread();
-  const int method = ComboItemIndex(CommonComputationMethodKWOComboBox);
+  const int method = CommonComputationMethodKWOComboBox->ItemIndex();
   for (int i = 0; i < ChannelRows; ++i) {
-    SetComboItemIndex(AdcChannelFrames[static_cast<std::size_t>(i)]->ComputationMethodKWOComboBox, method);
+    AdcChannelFrames[static_cast<std::size_t>(i)]->ComputationMethodKWOComboBox->SetItemIndex(method);
     UpdateChannelCaptions(i);
   }
 }
@@ -178,11 +179,10 @@ void TMainForm::ComputationMethodKWOComboBoxChange(TObject* sender) {
   std::array<int, ChannelRows> methods{};
   for (int i = 0; i < ChannelRows; ++i)
     methods[static_cast<std::size_t>(i)] =
-        ComboItemIndex(AdcChannelFrames[static_cast<std::size_t>(i)]->ComputationMethodKWOComboBox);
-  SetComboItemIndex(CommonComputationMethodKWOComboBox,
-                    CommonItemIndex(ComboItemIndex(CommonInputConnectionModeKWOComboBox), methods));
-  static const TClass comboClass = GetClass("TKWOComboBox");
-  if (comboClass == nullptr || !comboClass->IsInstance(sender)) {
+        AdcChannelFrames[static_cast<std::size_t>(i)]->ComputationMethodKWOComboBox->ItemIndex();
+  CommonComputationMethodKWOComboBox->SetItemIndex(
+      CommonItemIndex(CommonInputConnectionModeKWOComboBox->ItemIndex(), methods));
+  if (dynamic_cast<TKWOComboBox*>(sender) == nullptr) {
     Application->MessageBox(AnsiString(u8"Не могу привести тип!"),
                             AnsiString(u8"Ошибка ComputationMethodKWOComboBoxChange()!!!"), MB_ICONINFORMATION);
     return;
@@ -200,7 +200,7 @@ void TMainForm::CommonInputConnectionModeKWOComboBoxChange(TObject*) {
   const TGuard guard(UpdatingControls);
   if (!guard) return;
   StopMainThread();
-  const int taking = TakingRows(ComboItemIndex(CommonInputConnectionModeKWOComboBox));
+  const int taking = TakingRows(CommonInputConnectionModeKWOComboBox->ItemIndex());
   for (int i = 0; i < ChannelRows; ++i) {
     TZ83AdcChannelFrame* row = AdcChannelFrames[static_cast<std::size_t>(i)];
     if (i < taking) {
@@ -224,9 +224,9 @@ bool TMainForm::SetControlTable() {
   for (int i = 0; i < ChannelRows; ++i) {
     TZ83AdcChannelFrame* row = AdcChannelFrames[static_cast<std::size_t>(i)];
     checked[static_cast<std::size_t>(i)] = row->ChannelNumberKWOCheckBox->Checked();
-    ranges[static_cast<std::size_t>(i)] = ComboItemIndex(row->InputRangeKWOComboBox);
+    ranges[static_cast<std::size_t>(i)] = row->InputRangeKWOComboBox->ItemIndex();
   }
-  const TChannelTable table = BuildChannelTable(ComboItemIndex(CommonInputConnectionModeKWOComboBox),
+  const TChannelTable table = BuildChannelTable(CommonInputConnectionModeKWOComboBox->ItemIndex(),
                                                 AllChannelsKWOCheckBox->Checked(), checked, ranges, ChannelCodes);
   return ::SetControlTable(ModuleState.ModuleHandle, table,
                            [this](const AnsiString& text, const AnsiString& caption) { reportBox(text, caption); });
@@ -255,7 +255,7 @@ void TMainForm::SetModuleControlsState(bool enable) {
     EnableChildControls(AdcIndividualParsKWOGroupBox, false);
     return;
   }
-  const int taking = TakingRows(ComboItemIndex(CommonInputConnectionModeKWOComboBox));
+  const int taking = TakingRows(CommonInputConnectionModeKWOComboBox->ItemIndex());
   for (int i = 0; i < ChannelRows; ++i) {
     TZ83AdcChannelFrame* row = AdcChannelFrames[static_cast<std::size_t>(i)];
     row->SetEnabled(true);
@@ -268,23 +268,23 @@ void TMainForm::SetModuleControlsState(bool enable) {
     }
     UpdateChannelCaptions(i);
   }
-  AdcRateKWOEdit->SetEnabled(EditText(AdcRateKWOEdit).Pos("-") == 0);
+  AdcRateKWOEdit->SetEnabled(AnsiString(AdcRateKWOEdit->GetText()).Pos("-") == 0);
 }
 
 void TMainForm::FindDeviceKWOButtonClick(TObject*) {
   const TGuard guard(UpdatingControls);
   if (!guard) return;
   StopMainThread();
-  SetComboItemIndex(CommonInputConnectionModeKWOComboBox, -1);
+  CommonInputConnectionModeKWOComboBox->SetItemIndex(-1);
   AllChannelsKWOCheckBox->SetState(cbUnchecked);
-  SetComboItemIndex(CommonInputRangeKWOComboBox, -1);
-  SetComboItemIndex(CommonComputationMethodKWOComboBox, -1);
-  SetEditText(AdcRateKWOEdit, NoRateText);
+  CommonInputRangeKWOComboBox->SetItemIndex(-1);
+  CommonComputationMethodKWOComboBox->SetItemIndex(-1);
+  AdcRateKWOEdit->pSetText(AnsiString(NoRateText));
   KadrRateKWOLabel->SetCaption(NoRateText);
   AcquisitionTimeKWOLabel->SetCaption("----");
   for (int i = 0; i < ChannelRows; ++i) ResetChannelFrame(i);
-  SetEditText(Dac1ValueKWOEdit, "");
-  SetEditText(Dac2ValueKWOEdit, "");
+  Dac1ValueKWOEdit->pSetText(UnicodeString());
+  Dac2ValueKWOEdit->pSetText(UnicodeString());
   PostStartInitMessage(1, false);
 }
 
@@ -303,7 +303,7 @@ void TMainForm::ModulesComboBoxChange(TObject*) {
 // ---------------------------------------------------------------------------------------------
 
 void TMainForm::updateStartButtonState() {
-  const auto committed = [](TWinControl* edit) { return edit->Font()->Color() == clBlack; };
+  const auto committed = [](const TKWOEdit* edit) { return edit->Font()->Color() == clBlack; };
   StartMultimeterKWOSpeedButton->SetEnabled(StartButtonEnabled(committed(AdcRateKWOEdit),
                                                                committed(SignalAmpltudeGeneratorKWOEdit),
                                                                committed(SignalFrequencyGeneratorKWOEdit)));
@@ -312,7 +312,7 @@ void TMainForm::updateStartButtonState() {
 void TMainForm::CommonKWOEditChange(TObject* sender) {
   const TGuard guard(UpdatingControls);
   if (!guard) return;
-  auto* edit = dynamic_cast<TWinControl*>(sender);
+  auto* edit = dynamic_cast<TKWOEdit*>(sender);
   if (edit != nullptr && edit->Font()->Color() != clRed) {
     edit->Font()->SetColor(clRed);
     edit->SetParentFont(false);
@@ -325,7 +325,7 @@ void TMainForm::CommonKWOEditKeyPress(TObject* sender, char& key) {
   if (!guard) return;
   key = FilterEntryKey(key);
   if (key != EnterKey) return;
-  auto* edit = dynamic_cast<TWinControl*>(sender);
+  auto* edit = dynamic_cast<TKWOEdit*>(sender);
   if (edit == nullptr) return;
   try {
     StopMainThread();
@@ -342,21 +342,23 @@ void TMainForm::CommonKWOEditKeyPress(TObject* sender, char& key) {
   updateStartButtonState();
 }
 
-void TMainForm::commitEntry(TWinControl* edit) {
+void TMainForm::commitEntry(TKWOEdit* edit) {
   if (edit == AdcRateKWOEdit) {
-    AdcRate = AdcRateFromEntry(EditText(AdcRateKWOEdit));
+    AdcRate = AdcRateFromEntry(AnsiString(AdcRateKWOEdit->GetText()));
     showRates(SetAdcRate());
   } else if (edit == SignalFrequencyGeneratorKWOEdit || edit == SignalAmpltudeGeneratorKWOEdit) {
-    const AnsiString f = EditText(SignalFrequencyGeneratorKWOEdit), a = EditText(SignalAmpltudeGeneratorKWOEdit);
+    const AnsiString f = AnsiString(SignalFrequencyGeneratorKWOEdit->GetText()),
+                     a = AnsiString(SignalAmpltudeGeneratorKWOEdit->GetText());
     const TGeneratorTexts texts =
         edit == SignalFrequencyGeneratorKWOEdit ? CommitGeneratorFrequency(f, a) : CommitGeneratorAmplitude(f, a);
-    if (texts.Frequency) SetEditText(SignalFrequencyGeneratorKWOEdit, *texts.Frequency);
-    if (texts.Amplitude) SetEditText(SignalAmpltudeGeneratorKWOEdit, *texts.Amplitude);
+    if (texts.Frequency) SignalFrequencyGeneratorKWOEdit->pSetText(*texts.Frequency);
+    if (texts.Amplitude) SignalAmpltudeGeneratorKWOEdit->pSetText(*texts.Amplitude);
     if (texts.AmplitudeLabel) SignalAmpltudeGeneratorLabKWOLabel->SetCaption(*texts.AmplitudeLabel);
   } else if (edit == Dac1ValueKWOEdit || edit == Dac2ValueKWOEdit) {
     // Both fields parsed before either output is set.
-    const std::array<double, 2> volts = DacVoltsFromEntries(EditText(Dac1ValueKWOEdit), EditText(Dac2ValueKWOEdit));
-    for (std::size_t c = 0; c < 2; ++c) SetEditText(DacValueEdits[c], DacEntryText(volts[c]));
+    const std::array<double, 2> volts =
+        DacVoltsFromEntries(AnsiString(Dac1ValueKWOEdit->GetText()), AnsiString(Dac2ValueKWOEdit->GetText()));
+    for (std::size_t c = 0; c < 2; ++c) DacValueEdits[c]->pSetText(DacEntryText(volts[c]));
     if (SetDacOutputs(ModuleState.ModuleHandle, volts,
                       [this](const AnsiString& text, const AnsiString& caption) { reportBox(text, caption); }))
       for (std::size_t c = 0; c < 2; ++c) lastDacMillivolts_[c] = volts[c] * 1000.0;
@@ -379,19 +381,20 @@ bool TMainForm::CreateDefaultIniFile(const AnsiString& fileName) {
 TModuleSettings TMainForm::settingsFromControls() {
   TModuleSettings s;
   s.AdcRateKHz = AdcRate * 0.001;
-  s.ConnectionMode = ComboItemIndex(CommonInputConnectionModeKWOComboBox);
+  s.ConnectionMode = CommonInputConnectionModeKWOComboBox->ItemIndex();
   s.AllChannels = AllChannelsKWOCheckBox->Checked();
-  s.CommonRange = ComboItemIndex(CommonInputRangeKWOComboBox);
-  s.CommonMethod = ComboItemIndex(CommonComputationMethodKWOComboBox);
+  s.CommonRange = CommonInputRangeKWOComboBox->ItemIndex();
+  s.CommonMethod = CommonComputationMethodKWOComboBox->ItemIndex();
   for (std::size_t i = 0; i < ChannelRows; ++i) {
     TZ83AdcChannelFrame* row = AdcChannelFrames[i];
     s.ChannelEnabled[i] = row->ChannelNumberKWOCheckBox->Checked();
-    s.ChannelRange[i] = ComboItemIndex(row->InputRangeKWOComboBox);
-    s.ChannelMethod[i] = ComboItemIndex(row->ComputationMethodKWOComboBox);
+    s.ChannelRange[i] = row->InputRangeKWOComboBox->ItemIndex();
+    s.ChannelMethod[i] = row->ComputationMethodKWOComboBox->ItemIndex();
   }
   for (std::size_t c = 0; c < 2; ++c) {
-    TWinControl* edit = DacValueEdits[c];
-    s.DacMillivolts[c] = DacMillivoltsToSave(EditText(edit), edit->Font()->Color() != clRed, lastDacMillivolts_[c]);
+    TKWOEdit* edit = DacValueEdits[c];
+    s.DacMillivolts[c] =
+        DacMillivoltsToSave(AnsiString(edit->GetText()), edit->Font()->Color() != clRed, lastDacMillivolts_[c]);
   }
   return s;
 }
@@ -430,15 +433,15 @@ void TMainForm::applyModuleSettings(const TModuleSettings& s) {
   const bool held = UpdatingControls;
   UpdatingControls = true;
   const TScopeExit restore([this, held] { UpdatingControls = held; });
-  SetComboItemIndex(CommonInputConnectionModeKWOComboBox, s.ConnectionMode);
+  CommonInputConnectionModeKWOComboBox->SetItemIndex(s.ConnectionMode);
   AllChannelsKWOCheckBox->SetChecked(s.AllChannels);
-  SetComboItemIndex(CommonInputRangeKWOComboBox, s.CommonRange);
-  SetComboItemIndex(CommonComputationMethodKWOComboBox, s.CommonMethod);
+  CommonInputRangeKWOComboBox->SetItemIndex(s.CommonRange);
+  CommonComputationMethodKWOComboBox->SetItemIndex(s.CommonMethod);
   for (std::size_t i = 0; i < ChannelRows; ++i) {
     TZ83AdcChannelFrame* row = AdcChannelFrames[i];
     row->ChannelNumberKWOCheckBox->SetChecked(s.ChannelEnabled[i]);
-    SetComboItemIndex(row->InputRangeKWOComboBox, s.ChannelRange[i]);
-    SetComboItemIndex(row->ComputationMethodKWOComboBox, s.ChannelMethod[i]);
+    row->InputRangeKWOComboBox->SetItemIndex(s.ChannelRange[i]);
+    row->ComputationMethodKWOComboBox->SetItemIndex(s.ChannelMethod[i]);
   }
   UpdateAllChannelsCheckBox();
 }
@@ -459,11 +462,11 @@ bool TMainForm::loadRateAndDacSettings(TCustomIniFile&, const TModuleSettings& s
       lastDacMillivolts_[c] = s.DacMillivolts[c];
       const bool held = UpdatingControls;
       UpdatingControls = true;
-      SetEditText(DacValueEdits[c], DacEntryText(s.DacMillivolts[c] * 0.001));
+      DacValueEdits[c]->pSetText(DacEntryText(s.DacMillivolts[c] * 0.001));
       UpdatingControls = held;
     }
     // ENTER in both fields sets both outputs.
-    for (TWinControl* edit : DacValueEdits) {
+    for (TKWOEdit* edit : DacValueEdits) {
       char enter = EnterKey;
       CommonKWOEditKeyPress(edit, enter);
     }

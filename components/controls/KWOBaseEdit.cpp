@@ -215,13 +215,14 @@ void TKWOBaseEdit::SetValidator(TKWOValidationEntity* validator) {
 void TKWOBaseEdit::Notification(TComponent* component, TOperation operation) {
   TKWOCustomBevelPanel::Notification(component, operation);
   if (operation == opRemove && component == validator_) validator_ = nullptr;
+  labelHost_.Notification(component, operation);
 }
 
 void TKWOBaseEdit::Loaded() {
   TKWOCustomBevelPanel::Loaded();
   PlaceLabel();
   SetupRects();
-  Paint();
+  if (HandleAllocated()) Paint();  // an edit read into a container without a window yet paints later
 }
 
 void TKWOBaseEdit::DestroyWindowHandle() {
@@ -233,6 +234,35 @@ void TKWOBaseEdit::SetBounds(int left, int top, int width, int height) {
   TKWOCustomBevelPanel::SetBounds(left, top, width, height);
   PlaceLabel();
 }
+
+// ---- the bound label ----
+
+void TKWOBaseEdit::SetParent(TWinControl* parent) {
+  TKWOCustomBevelPanel::SetParent(parent);
+  labelHost_.HostParentChanged();
+}
+
+void TKWOBaseEdit::SetName(const AnsiString& newName) {
+  labelHost_.HostRenaming(newName);
+  TKWOCustomBevelPanel::SetName(newName);
+}
+
+void TKWOBaseEdit::DefineProperties(TFiler* filer) {
+  TKWOCustomBevelPanel::DefineProperties(filer);
+  labelHost_.DefineProperties(filer);
+}
+
+void TKWOBaseEdit::CMVisibleChanged(TMessage& message) {
+  TKWOCustomBevelPanel::CMVisibleChanged(message);
+  labelHost_.HostVisibleChanged();
+}
+
+void TKWOBaseEdit::CMBiDiModeChanged(TMessage& message) {
+  TKWOCustomBevelPanel::CMBiDiModeChanged(message);
+  labelHost_.HostBiDiModeChanged();
+}
+
+void TKWOBaseEdit::CMKWOBoundLabelChange(TMessage&) { PlaceLabel(); }
 
 void TKWOBaseEdit::EndUpdate(bool repaint) {
   TKWOCustomBevelPanel::EndUpdate(false);

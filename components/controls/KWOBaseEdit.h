@@ -26,16 +26,21 @@
 // built-in context menu, the input method's result string, Search and SearchAndReplace with their
 // prompts.
 //
-// The bound label of the labeled edit is placed through PlaceLabel (nothing here).
+// Bound label (HasLabel; the labeled edit has one from the start): kept by TKWOBoundLabelHost
+// (KWOBoundLabel.h), placed through PlaceLabel after every move or size of the edit or the label and
+// on Loaded, on the edit's parent with its visibility, enabled state and reading direction, and
+// streamed as "SubLabel" (read into the label the edit already has; refused without one).
 #pragma once
 
 #include "classlib/core/WinApi.h"
 #include "classlib/visual/StdCtrls.h"
 #include "components/controls/KWOBaseEditModel.h"
+#include "components/controls/KWOBoundLabel.h"
 #include "components/controls/KWOCaret.h"
 #include "components/controls/KWOPanel.h"
 #include "components/controls/KWOValidation.h"
 #include "components/graphics/KWO3DCaption.h"
+#include "components/runtime/KWOControlMessages.h"
 
 #include <cstdint>
 #include <memory>
@@ -112,7 +117,8 @@ class TKWOBaseEdit : public TKWOCustomBevelPanel, public IKWOValidatedControl {
                       {EM_SCROLLCARET, &TKWOBaseEdit::EMEdit}, {EM_SETHANDLE, &TKWOBaseEdit::EMEdit},
                       {EM_SETMARGINS, &TKWOBaseEdit::EMEdit}, {EM_SETRECT, &TKWOBaseEdit::EMEdit},
                       {EM_SETRECTNP, &TKWOBaseEdit::EMEdit}, {EM_SETTABSTOPS, &TKWOBaseEdit::EMEdit},
-                      {EM_SETWORDBREAKPROC, &TKWOBaseEdit::EMEdit})
+                      {EM_SETWORDBREAKPROC, &TKWOBaseEdit::EMEdit},
+                      {::CMKWOBOUNDLABELCHANGE, &TKWOBaseEdit::CMKWOBoundLabelChange})
 
 public:
   // Height 21, the I-beam, clWindow, a tab stop, bmWindows, opaque, no caption and no children.
@@ -160,8 +166,7 @@ public:
   bool SearchAndReplace(const UnicodeString& text, const UnicodeString& replaceText, TKWOSearchStart start,
                         bool replaceAll, bool prompt, bool caseSensitive, bool wholeWord,
                         TKWOSearchDirection direction) {
-    return engine_->SearchAndReplace(text, replaceText, start, replaceAll, prompt, caseSensitive, wholeWord,
-                                     direction);
+    return engine_->SearchAndReplace(text, replaceText, start, replaceAll, prompt, caseSensitive, wholeWord, direction);
   }
   int FoundAtPos() const { return engine_->FoundAtPos(); }
 
@@ -211,8 +216,21 @@ public:
   bool SelectionHidden() const { return selectionHidden_; }
   int ScrollOffset() const { return engine_->ScrollOffset(); }
   bool InvalidData() const { return invalidData_; }
-  // The bound label's fields (the labeled edit sets them).
-  bool HasLabel() const { return hasLabel_; }
+
+  // ---- bound label ----
+  bool HasLabel() const { return labelHost_.HasLabel(); }
+  // true makes the label (the edit its owner and focus control) and places it; false frees it.
+  void SetHasLabel(bool value) { labelHost_.SetHasLabel(value); }
+  TKWOBoundLabel* EditLabel() const { return labelHost_.EditLabel(); }
+  TLabelPosition LabelPosition() const { return labelHost_.LabelPosition(); }
+  // Kept only while there is a label.
+  void SetLabelPosition(TLabelPosition value) { labelHost_.SetLabelPosition(value); }
+  int LabelSpacing() const { return labelHost_.LabelSpacing(); }
+  void SetLabelSpacing(int value) { labelHost_.SetLabelSpacing(value); }
+  bool LabelSync() const { return labelHost_.LabelSync(); }
+  // On: the label's width (above, below) or height (left, right) follows the edit, and the label's
+  // AutoSize goes off.
+  void SetLabelSync(bool value) { labelHost_.SetLabelSync(value); }
 
   // ---- layout ----
   const TRect& InnerRect() const { return innerRect_; }
@@ -245,6 +263,10 @@ public:
   using TKWOCustomBevelPanel::EndUpdate;
   void GetChange(TObject* sender) override;
   void SetBounds(int left, int top, int width, int height) override;
+  // The label follows to the new parent, shown.
+  void SetParent(TWinControl* parent) override;
+  // At design time a label caption that is empty or the old name takes the new name.
+  void SetName(const AnsiString& newName) override;
 
   // ---- IKWOValidatedControl ----
   void SetValidationMsgString(const UnicodeString& text) override { validationMsg_ = text; }
@@ -272,6 +294,7 @@ public:
 protected:
   friend class TKWOBaseEditEngine;
 
+  void DefineProperties(TFiler* filer) override;
   void Loaded() override;
   void Notification(TComponent* component, TOperation operation) override;
   void DestroyWindowHandle() override;
@@ -303,8 +326,9 @@ protected:
   virtual void ModifyInnerRect(TRect& r);
   virtual void ModifyPaintRect(TRect&) {}
   virtual void ModifyTextRect(TRect& r);
-  // The labeled edit places its label here (on load and with every move or size).
-  virtual void PlaceLabel() {}
+  // The bound label beside the edit (on load and with every move or size of either); nothing
+  // without a label or while loading or reading.
+  virtual void PlaceLabel() { labelHost_.PlaceLabel(); }
   // The key commands after the modifier state; the custom edit maps Up and Down first.
   virtual void GetCommandKey(std::uint16_t& key, TShiftState shift);
   // The caret's height from the font, then the caret rebuilt.
@@ -337,6 +361,10 @@ protected:
   void CMMouseLeave(TMessage& message) override;
   void CMEnabledChanged(TMessage& message) override;
   void CMFontChanged(TMessage& message) override;
+  void CMVisibleChanged(TMessage& message) override;
+  void CMBiDiModeChanged(TMessage& message) override;
+  // The label changed its size: placed again.
+  virtual void CMKWOBoundLabelChange(TMessage& message);
 
   // Moves the cursor to the mouse (a drag armed inside the selection).
   void DoLeftMouseBtn();
@@ -368,6 +396,7 @@ private:
   std::unique_ptr<TKWOCaret> caret_;
   std::unique_ptr<TKWOTimer> mouseTimer_;
   std::unique_ptr<TBitmap> backBitmap_;
+  TKWOBoundLabelHost labelHost_{this};
   TKWOValidationEntity* validator_ = nullptr;
   UnicodeString validationMsg_;
   TRect innerRect_{}, paintRect_{-1, -1, -1, -1}, textRect_{};
@@ -381,7 +410,6 @@ private:
   TColor highlightBack_ = clHighlight;
   TAlignment alignment_ = taLeftJustify;
   TEditCharCase charCase_ = ecNormal;
-  bool hasLabel_ = false;
   bool freeBackOnExit_ = true;
   bool draggingAllowed_ = true;
   bool mouseDown_ = false;

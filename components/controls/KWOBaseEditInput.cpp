@@ -221,6 +221,7 @@ void TKWOBaseEdit::CMMouseLeave(TMessage& message) {
 
 void TKWOBaseEdit::CMEnabledChanged(TMessage& message) {
   TKWOCustomBevelPanel::CMEnabledChanged(message);
+  labelHost_.HostEnabledChanged();
   DrawEditText(-1);
 }
 

@@ -27,18 +27,19 @@ void TKWOBoundLabel::SetBounds(int left, int top, int width, int height) {
   const bool resized = width != Width() || height != Height();
   TKWOCustomSimpleLabel::SetBounds(left, top, width, height);
   const TComponentState state = ComponentState();
-  // The control places the label also before it has a window.
-  if (resized && !AutoSize() && !state.Contains(csLoading) && !state.Contains(csReading)) tellOwner(false);
+  if (resized && !AutoSize() && !state.Contains(csLoading) && !state.Contains(csReading)) tellOwner();
 }
 
 void TKWOBoundLabel::CorrectBounds() {
   TKWOCustomSimpleLabel::CorrectBounds();
-  tellOwner(true);
+  tellOwner();
 }
 
-void TKWOBoundLabel::tellOwner(bool onlyWithWindow) {
+// The control places the label also before it has a window: a caption set in code before the
+// control is shown would otherwise leave the label where its old size put it, over the control.
+void TKWOBoundLabel::tellOwner() {
   auto* owner = dynamic_cast<TWinControl*>(Owner());
-  if (owner && (owner->HandleAllocated() || !onlyWithWindow)) owner->Perform(CMKWOBOUNDLABELCHANGE, 0, 0);
+  if (owner) owner->Perform(CMKWOBOUNDLABELCHANGE, 0, 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -124,7 +125,12 @@ void TKWOBoundLabelHost::DefineProperties(TFiler* filer) {
 void TKWOBoundLabelHost::readLabel(TReader* reader) {
   // Data for a label the control does not have is refused rather than dropped unread.
   if (!label_) reader->Error("SubLabel without a label");
-  reader->ReadPropertyList(label_);
+  // Read as the label was written: a caption read after the size must not size the label to its
+  // text again (it has a focus control), or a synchronised width would come back as the text's.
+  TKWOBoundLabel* label = label_;
+  label->SetReading(true);
+  const TScopeExit done([label] { label->SetReading(false); });
+  reader->ReadPropertyList(label);
 }
 
 void TKWOBoundLabelHost::writeLabel(TWriter* writer) { writer->WritePropertyList(label_); }

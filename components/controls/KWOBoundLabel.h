@@ -30,7 +30,7 @@ protected:
   void CorrectBounds() override;
 
 private:
-  void tellOwner(bool onlyWithWindow);
+  void tellOwner();
   // FocusControl is stored only when it is not the control the label belongs to.
   bool isNotParent() const { return FocusControl() != Owner(); }
 };

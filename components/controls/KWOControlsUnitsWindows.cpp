@@ -42,6 +42,8 @@ void registerClasses() {
   RegisterClasses({TKWOSimplePanel::StaticClass(), TKWOLabel::StaticClass()});
   // The edit.
   RegisterClasses({TKWOEdit::StaticClass(), TKWOEditAutoComplete::StaticClass()});
+  // The labeled edit.
+  RegisterClasses({TKWOLabeledEdit::StaticClass()});
   // Group boxes and button groups.
   RegisterClasses({TKWOGroupBox::StaticClass(), TKWORadioGroup::StaticClass(), TKWOCheckGroup::StaticClass()});
   // Combo boxes.

@@ -2,9 +2,9 @@
 // password character, cue banner, automatic height and custom buttons.
 #include "components/controls/KWOEdit.h"
 
-#include "components/controls/KWOEditAutoComplete.h"
 #include "classlib/core/ScopeExit.h"
 #include "classlib/core/Streaming.h"
+#include "components/controls/KWOEditAutoComplete.h"
 #include "components/graphics/KWOButtonBase.h"
 #include "components/graphics/KWOCaptionWindows.h"
 #include "components/graphics/KWOThemeServicesWindows.h"
@@ -70,8 +70,7 @@ bool TKWOCustomEdit::GetInterface(const TGUID& iid, void*& object) {
 
 void TKWOCustomEdit::DefineProperties(TFiler* filer) {
   TKWOBaseEdit::DefineProperties(filer);
-  filer->DefineProperty("CustomButtonStyle", TReaderProc(this, &TKWOCustomEdit::readCustomButtonStyle), nullptr,
-                        false);
+  filer->DefineProperty("CustomButtonStyle", TReaderProc(this, &TKWOCustomEdit::readCustomButtonStyle), nullptr, false);
 }
 
 void TKWOCustomEdit::readCustomButtonStyle(TReader* reader) {
@@ -395,9 +394,15 @@ void TKWOCustomEdit::drawText(const UnicodeString& s) {
     switch (Font3D()->Style()) {
       case tdSunken: b = light; break;
       case tdRaised: a = light; break;
-      case tdSunkenShadow: a = shadow; b = light; break;
+      case tdSunkenShadow:
+        a = shadow;
+        b = light;
+        break;
       case tdRaisedShadow:
-      case tdExtrudeEnh: a = light; b = shadow; break;
+      case tdExtrudeEnh:
+        a = light;
+        b = shadow;
+        break;
       case tdExtrude: a = shadow; break;
       default: break;
     }
@@ -484,3 +489,18 @@ bool TKWOCustomEdit::BackOneMore() {
 void TKWOCustomEdit::FinishedSetSelText() {
   if (autoComplete_) autoComplete_->AutoCompleteText(this, GetText());
 }
+
+// ---------------------------------------------------------------------------------------------
+// TKWOLabeledEdit
+// ---------------------------------------------------------------------------------------------
+
+void TKWOLabeledEdit::Publish(TPublisher<TKWOLabeledEdit>& p) {
+  using E = TKWOLabeledEdit;
+  p.Property("LabelPosition", &E::LabelPosition, &E::SetLabelPosition).Default(lpAbove);
+  p.Property("LabelSpacing", &E::LabelSpacing, &E::SetLabelSpacing).Default(3);
+  p.Property("LabelSync", &E::LabelSync, &E::SetLabelSync).Default(false);
+  // Its properties are streamed as "SubLabel"; here only to be reached by name.
+  p.Property("EditLabel", &E::EditLabel).Stored(false);
+}
+
+TKWOLabeledEdit::TKWOLabeledEdit(TComponent* owner) : TKWOEdit(owner) { SetHasLabel(true); }

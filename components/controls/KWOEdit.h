@@ -2,7 +2,8 @@
 // style and horizontal scrolling, places the caret, maps mouse points to positions (by character
 // middles), and adds a password character, a cue banner, automatic height, custom buttons at the
 // right edge and the link to an auto-completion component. TKWOEdit publishes it; the forms place
-// it for entered numbers and for read-only value fields.
+// it for entered numbers and for read-only value fields. TKWOLabeledEdit is the edit with its bound
+// label from the start.
 //
 // With a password character every character shows as it, and the clear text never reaches the
 // clipboard (copy and cut are refused on every path).
@@ -128,3 +129,12 @@ private:
 };
 
 KESTRUM_PUBLISHED_CLASS(TKWOEdit, TKWOCustomEdit)
+
+// The edit with its bound label from the start; publishes where the label goes and the label itself
+// (EditLabel, whose properties are streamed as "SubLabel").
+class TKWOLabeledEdit : public TKWOEdit {
+  KESTRUM_CLASS(TKWOLabeledEdit, TKWOEdit)
+
+public:
+  explicit TKWOLabeledEdit(TComponent* owner);
+};

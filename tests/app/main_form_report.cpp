@@ -12,7 +12,6 @@
 #include <cstdio>
 
 #include "app/Settings.h"
-#include "app/WindowControls.h"
 #include "app/Z83MainForm.h"
 #include "classlib/core/IniFiles.h"
 #include "classlib/core/Threads.h"

@@ -1,7 +1,8 @@
 // The main window over the simulated module: its form files read with every component bound,
 // the rows' names and places, the layout within 1280 x 768, the start-up states and the start-up
 // thread run to a configured module, START and STOP with the measurement thread, the numeric
-// fields, the group controls over the rows, the deferred close, and the LED.
+// fields, the group controls over the rows, the start state's reviewed screenshot, the deferred
+// close, and the LED.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,7 +15,6 @@
 #include "app/NumericEntry.h"
 #include "app/QzALed.h"
 #include "app/VxVersionInfo.h"
-#include "app/WindowControls.h"
 #include "app/Z83AdcChannelPanel.h"
 #include "app/Z83MainForm.h"
 #include "classlib/core/WinApi.h"
@@ -25,9 +25,13 @@
 #include "classlib/visual/Timers.h"
 #include "components/controls/KWOButton.h"
 #include "components/controls/KWOCheckBox.h"
+#include "components/controls/KWOComboBox.h"
 #include "components/controls/KWOControlsUnits.h"
+#include "components/controls/KWOEdit.h"
 #include "components/controls/KWOFileDialogs.h"
+#include "components/controls/KWOGroupBox.h"
 #include "components/controls/KWOLabel.h"
+#include "components/controls/KWOPageControl.h"
 #include "components/controls/KWOScrollBox.h"
 #include "components/controls/KWOSimplePanel.h"
 #include "components/controls/KWOSpeedButton.h"
@@ -149,6 +153,16 @@ TEST_F(MainFormTest, TheFormFilesAreReadWithEveryComponentBound) {
   EXPECT_EQ(ShortCutToText(form->ApplicationExit->ShortCut()), "Ctrl+Q");
   EXPECT_EQ(form->StartMultimeterKWOSpeedButton->Caption(), AnsiString(StartCaption));
   EXPECT_EQ(form->StartupState, StartupBuilt);
+  // Without a configured module the page control refuses another page, with its message.
+  {
+    TModalScript script;
+    script.Answer(IDOK);
+    form->MainKWOPageControl->SetActivePageIndex(1);
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_EQ(script.Shown()[0].Caption, AnsiString(u8"Внимание!!!"));
+  }
+  EXPECT_EQ(form->MainKWOPageControl->GetActivePage(), form->MultimeterKWOTabSheet);
+  EXPECT_FALSE(form->UpdatingControls);
   // The rows: named from 0, row 16 the top of the second column, each bound to its own handlers.
   for (int i = 0; i < ChannelRows; ++i) {
     TZ83AdcChannelFrame* row = form->AdcChannelFrames[static_cast<std::size_t>(i)];
@@ -157,8 +171,8 @@ TEST_F(MainFormTest, TheFormFilesAreReadWithEveryComponentBound) {
     EXPECT_EQ(row->ChannelNumber, i);
     ASSERT_TRUE(row->Value1KWOEdit && row->Value2KWOEdit && row->InputRangeKWOComboBox &&
                 row->ComputationMethodKWOComboBox && row->Value1LabKWOLabel && row->Value2LabKWOLabel);
-    EXPECT_EQ(EditText(row->Value1KWOEdit), NoValueText);
-    EXPECT_EQ(ComboItemIndex(row->InputRangeKWOComboBox), -1);
+    EXPECT_EQ(AnsiString(row->Value1KWOEdit->GetText()), NoValueText);
+    EXPECT_EQ(row->InputRangeKWOComboBox->ItemIndex(), -1);
   }
   const TZ83AdcChannelFrame* first = form->AdcChannelFrames[0];
   const TZ83AdcChannelFrame* top2 = form->AdcChannelFrames[16];
@@ -174,11 +188,13 @@ TEST_F(MainFormTest, TheWindowFitsTheScreenWithItsHiddenPartsHidden) {
   TMainForm* form = ShowWindow();
   EXPECT_LE(form->Width(), 1280);
   EXPECT_LE(form->Height(), 768);
+  EXPECT_LE(form->Left() + form->Width(), GetSystemMetrics(SM_CXSCREEN));
   EXPECT_FALSE(form->BorderIcons().Contains(biMaximize));
   EXPECT_FALSE(form->Bevel3->Visible());
   EXPECT_FALSE(form->EquipmentKWOSimplePanel->Visible());
   EXPECT_FALSE(form->AcquisitionTimeKWOSimplePanel->Visible());
-  EXPECT_EQ(GetOrdProp(form->VerificationKWOTabSheet, "TabVisible"), 0);
+  EXPECT_FALSE(form->VerificationKWOTabSheet->TabVisible());
+  EXPECT_FALSE(form->MainKWOPageControl->Options().Contains(toCloseButton));  // the one page stays
   EXPECT_TRUE(form->DacAndEquipmentKWOSimplePanel->Visible());
   EXPECT_TRUE(IsWindowVisible(form->AdcRateKWOEdit->Handle()));
   EXPECT_TRUE(IsWindowVisible(form->Dac1ValueKWOEdit->Handle()));
@@ -194,8 +210,8 @@ TEST_F(MainFormTest, TheWindowFitsTheScreenWithItsHiddenPartsHidden) {
 namespace {
 
 // ENTER in a field, as the user commits it.
-void Enter(TWinControl* edit, const AnsiString& text) {
-  SetEditText(edit, text);
+void Enter(TKWOEdit* edit, const AnsiString& text) {
+  edit->pSetText(text);
   char key = EnterKey;
   MainForm->CommonKWOEditKeyPress(edit, key);
 }
@@ -205,10 +221,10 @@ TEST_F(MainFormTest, TheStartUpThreadConfiguresTheModuleAndAppliesTheDefaults) {
   TMainForm* form = MainForm;
   EXPECT_EQ(form->Module().ModuleStatus, msConfigured);
   EXPECT_NE(form->Caption().Pos("Z83-000117"), 0);
-  EXPECT_EQ(EditText(form->AdcRateKWOEdit), "500.0");
+  EXPECT_EQ(AnsiString(form->AdcRateKWOEdit->GetText()), "500.0");
   EXPECT_TRUE(form->AdcRateKWOEdit->Enabled());
   EXPECT_EQ(form->AllChannelsKWOCheckBox->State(), cbChecked);
-  EXPECT_EQ(ComboItemIndex(form->CommonInputConnectionModeKWOComboBox), cnDifferential);
+  EXPECT_EQ(form->CommonInputConnectionModeKWOComboBox->ItemIndex(), cnDifferential);
   for (int i = 0; i < ChannelRows; ++i) {
     const TZ83AdcChannelFrame* row = form->AdcChannelFrames[static_cast<std::size_t>(i)];
     EXPECT_EQ(row->Z83AdcChannelKWOSimplePanel->Enabled(), i < RowsPerColumn) << i;
@@ -229,7 +245,7 @@ TEST_F(MainFormTest, StartMeasuresUntilStopAndEscStopsOnTheFirstPage) {
   ASSERT_NE(form->MainThread(), nullptr);
   EXPECT_EQ(form->MainThreadRunning.load(), 1);
   EXPECT_EQ(form->CanStartMain.load(), 1);
-  PumpUntil([form] { return EditText(form->AdcChannelFrames[0]->Value1KWOEdit) != ""; });
+  PumpUntil([form] { return AnsiString(form->AdcChannelFrames[0]->Value1KWOEdit->GetText()) != ""; });
   EXPECT_EQ(form->MeasurementIdle.load(), 0);
   // A second START while one runs restarts it: the thread is stopped first.
   TWMKey esc{};
@@ -248,7 +264,7 @@ TEST_F(MainFormTest, NumericFieldsClampTurnRedAndGateStart) {
   TMainForm* form = MainForm;
   Enter(form->AdcRateKWOEdit, "0.5");
   EXPECT_DOUBLE_EQ(form->AdcRate, 1000.0);
-  EXPECT_EQ(EditText(form->AdcRateKWOEdit), "1.0");
+  EXPECT_EQ(AnsiString(form->AdcRateKWOEdit->GetText()), "1.0");
   EXPECT_EQ(form->AdcRateKWOEdit->Font()->Color(), clBlack);
   EXPECT_TRUE(form->StartMultimeterKWOSpeedButton->Enabled());
   // A change turns the field red and disables START; a bad text stays red with its message.
@@ -265,9 +281,9 @@ TEST_F(MainFormTest, NumericFieldsClampTurnRedAndGateStart) {
   EXPECT_EQ(form->AdcRateKWOEdit->Font()->Color(), clRed);
   EXPECT_FALSE(form->UpdatingControls);
   // ENTER in one DAC field applies both, limited to 10 V.
-  SetEditText(form->Dac2ValueKWOEdit, "-250");
+  form->Dac2ValueKWOEdit->pSetText(AnsiString("-250"));
   Enter(form->Dac1ValueKWOEdit, "12000");
-  EXPECT_EQ(EditText(form->Dac1ValueKWOEdit), "10000");
+  EXPECT_EQ(AnsiString(form->Dac1ValueKWOEdit->GetText()), "10000");
   EXPECT_DOUBLE_EQ(device_.DacOutput(form->Module().ModuleHandle, 0), 10.0);
   EXPECT_DOUBLE_EQ(device_.DacOutput(form->Module().ModuleHandle, 1), -0.25);
   // Keys: only digits, '-', '.', Backspace and ENTER pass.
@@ -280,7 +296,7 @@ TEST_F(MainFormTest, GroupControlsAndRowsStayInStep) {
   StartUp();
   TMainForm* form = MainForm;
   // 32 channels: the second column takes part again with its own check states.
-  SetComboItemIndex(form->CommonInputConnectionModeKWOComboBox, cnCommonGround);
+  form->CommonInputConnectionModeKWOComboBox->SetItemIndex(cnCommonGround);
   form->CommonInputConnectionModeKWOComboBoxChange(form->CommonInputConnectionModeKWOComboBox);
   TZ83AdcChannelFrame* row16 = form->AdcChannelFrames[16];
   EXPECT_TRUE(row16->Z83AdcChannelKWOSimplePanel->Enabled());
@@ -293,13 +309,27 @@ TEST_F(MainFormTest, GroupControlsAndRowsStayInStep) {
   EXPECT_EQ(form->AllChannelsKWOCheckBox->State(), cbGrayed);
   EXPECT_EQ(device_.Count("Q717_SetLChannelCount(15)"), 1);
   // The common measurement reaches every row; a row that differs clears it.
-  SetComboItemIndex(form->CommonComputationMethodKWOComboBox, 0);
+  form->CommonComputationMethodKWOComboBox->SetItemIndex(0);
   form->CommonComputationMethodKWOComboBoxChange(form->CommonComputationMethodKWOComboBox);
-  EXPECT_EQ(ComboItemIndex(form->AdcChannelFrames[31]->ComputationMethodKWOComboBox), 0);
-  EXPECT_EQ(EditText(form->AdcChannelFrames[0]->Value2KWOEdit), NoValueText);
-  SetComboItemIndex(form->AdcChannelFrames[5]->ComputationMethodKWOComboBox, 1);
+  EXPECT_EQ(form->AdcChannelFrames[31]->ComputationMethodKWOComboBox->ItemIndex(), 0);
+  EXPECT_EQ(AnsiString(form->AdcChannelFrames[0]->Value2KWOEdit->GetText()), NoValueText);
+  form->AdcChannelFrames[5]->ComputationMethodKWOComboBox->SetItemIndex(1);
   form->ComputationMethodKWOComboBoxChange(form->AdcChannelFrames[5]->ComputationMethodKWOComboBox);
-  EXPECT_EQ(ComboItemIndex(form->CommonComputationMethodKWOComboBox), -1);
+  EXPECT_EQ(form->CommonComputationMethodKWOComboBox->ItemIndex(), -1);
+}
+
+// The window as the user first sees it: the start-up thread has found and configured the module and
+// applied a fresh settings file; nothing measured yet.
+TEST_F(MainFormTest, TheStartStateMatchesTheReviewedImage) {
+  SetCursorPos(5, 5);
+  StartUp();
+  RedrawWindow(MainForm->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  PumpMessagesFor(100);
+  HideCaret(nullptr);
+  const RgbImage actual = CaptureClientOnceShown(MainForm->Handle());
+  EXPECT_EQ(CompareWithReviewedImage(actual, std::string(KESTRUM_TOP) + "/tests/app/main_window_start.png",
+                                     BesideTheProgram("main_window_start.actual.png")),
+            "");
 }
 
 TEST_F(MainFormTest, ACloseDuringStartUpWaitsForTheThreadThenRunsInFull) {

@@ -1,7 +1,8 @@
 // The gallery of the library's edits, shared by the reviewed screenshots and the leak test: plain,
 // with a selection, read-only, disabled, password, cue banner, right-aligned and centred, raised 3D
-// text, two custom buttons, flat. UseEditGallery exercises it (typing, a mouse drag with the repeat
-// timer, a text drag, the context menu answered through the modal hook, the auto-complete list).
+// text, two custom buttons, flat, a labeled edit with its label on the left. UseEditGallery exercises
+// it (typing, a mouse drag with the repeat timer, a text drag, the context menu answered through the
+// modal hook, the auto-complete list, the bound label synchronised, freed and made again).
 #pragma once
 
 #include "classlib/core/WinApi.h"
@@ -19,6 +20,7 @@ struct TEditGallery {
   TForm* Form = nullptr;
   std::vector<TKWOEdit*> Edits;
   TKWOEditAutoComplete* Complete = nullptr;
+  TKWOLabeledEdit* Labeled = nullptr;
 };
 
 inline TKWOEdit* EditGalleryPlace(TEditGallery& g, int left, int top, const char16_t* text) {
@@ -63,6 +65,12 @@ inline TEditGallery MakeEditGallery() {
   buttons->CustomButtons()->Add()->SetString(0, "...");
   buttons->CustomButtons()->Add()->SetString(0, "X");
   EditGalleryPlace(g, 190, 130, u"flat")->SetFlat(true);
+  g.Labeled = new TKWOLabeledEdit(g.Form);
+  g.Labeled->SetParent(g.Form);
+  g.Labeled->SetLabelPosition(lpLeft);
+  g.Labeled->SetBounds(250, 160, 90, 21);
+  g.Labeled->EditLabel()->SetCaption(u8"Частота");
+  g.Labeled->pSetText(UnicodeString(u"1000"));
   g.Form->Show();
   selected->SetFocus();
   selected->SelectAll();
@@ -103,6 +111,10 @@ inline void UseEditGallery(TEditGallery& g) {
     });
     SendMessageW(e->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(e->Handle()), MAKELPARAM(100, 100));
   }
+  g.Labeled->SetLabelSync(true);
+  g.Labeled->SetLeft(240);
+  g.Labeled->SetHasLabel(false);
+  g.Labeled->SetHasLabel(true);
   Application->ProcessMessages();
 }
 

@@ -1,13 +1,14 @@
 // The self-drawn edit under Wine: the value road from form data and a worker's Synchronize to the
 // screen, the emulated EDIT messages, typed characters and key commands through real messages,
 // mouse positions and scrolling, the password character, the cue banner, automatic height, custom
-// buttons, the context menu and the input method's result.
+// buttons, the context menu and the input method's result; the labeled edit's bound label.
 #include "tests/components/controls/ControlsTestSupport.h"
 
 #include "classlib/core/Streaming.h"
 #include "classlib/core/Threads.h"
 #include "classlib/visual/Clipbrd.h"
 #include "classlib/visual/Dialogs.h"
+#include "classlib/visual/ExtCtrls.h"
 #include "classlib/visual/Menus.h"
 #include "components/controls/KWOEdit.h"
 
@@ -78,7 +79,8 @@ TEST_F(EditTest, TheValueRoadFromFormDataAndAWorkerToTheScreen) {
   const int blank = inkPixels(edit);
   TEventLog events;
   edit->OnCursorPosChanged = TNotifyEvent::FromFunction([&](TObject*) { events.Add("cursor"); });
-  edit->OnTextChangedAt = TKWOTextChangeEvent::FromFunction([&](TObject*, int at) { events.Add(at == 1 ? "at1" : "at?"); });
+  edit->OnTextChangedAt =
+      TKWOTextChangeEvent::FromFunction([&](TObject*, int at) { events.Add(at == 1 ? "at1" : "at?"); });
   edit->OnChange = TNotifyEvent::FromFunction([&](TObject*) { events.Add("change"); });
   {
     TSyncWorker worker([&] {
@@ -112,16 +114,17 @@ TEST_F(EditTest, BadFormDataIsRefused) {
   for (const char* bad : {"Options = [eoBogus]", "CharCase = ecTitle", "Caret.Style = csRound",
                           "CustomButtonStyle = ubsNoSuch", "PasswordChar = '**'"}) {
     TForm form(nullptr);
-    EXPECT_THROW(ReadComponentText(std::string("object F: TForm\r\n  object E: TKWOEdit\r\n    ") + bad +
-                                       "\r\n  end\r\nend\r\n",
-                                   &form),
-                 EReadError)
+    EXPECT_THROW(
+        ReadComponentText(std::string("object F: TForm\r\n  object E: TKWOEdit\r\n    ") + bad + "\r\n  end\r\nend\r\n",
+                          &form),
+        EReadError)
         << bad;
   }
   TForm form(nullptr);
-  ReadComponentText("object F: TForm\r\n  object E: TKWOEdit\r\n    CustomButtonStyle = ubsWinXP\r\n"
-                    "    Options = [eoNarrowHeight, eoAllowCopy]\r\n    PasswordChar = '*'\r\n  end\r\nend\r\n",
-                    &form);
+  ReadComponentText(
+      "object F: TForm\r\n  object E: TKWOEdit\r\n    CustomButtonStyle = ubsWinXP\r\n"
+      "    Options = [eoNarrowHeight, eoAllowCopy]\r\n    PasswordChar = '*'\r\n  end\r\nend\r\n",
+      &form);
   auto* e = dynamic_cast<TKWOEdit*>(form.FindComponent("E"));
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->CustomButtonsStyle(), ubsWin40);
@@ -148,7 +151,8 @@ TEST_F(EditTest, TheEmulatedEditMessages) {
   }
   SendMessageW(e->Handle(), EM_SETSEL, 0, -1);
   DWORD from = 9, to = 9;
-  const LRESULT sel = SendMessageW(e->Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  const LRESULT sel =
+      SendMessageW(e->Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
   EXPECT_EQ(LOWORD(sel), 0);
   EXPECT_EQ(HIWORD(sel), 6);
   EXPECT_EQ(from, 0u);
@@ -332,8 +336,8 @@ TEST_F(EditTest, TheContextMenuFollowsTheTable) {
     return 0;
   });
   SendMessageW(e->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(e->Handle()), MAKELPARAM(100, 80));
-  EXPECT_EQ(items, (std::vector<std::string>{"&Undo+", "-+", "&Cut-", "&Copy-", "&Paste+", "&Delete-", "-+",
-                                             "Select all+"}));
+  EXPECT_EQ(items,
+            (std::vector<std::string>{"&Undo+", "-+", "&Cut-", "&Copy-", "&Paste+", "&Delete-", "-+", "Select all+"}));
   EXPECT_EQ(e->SelLength(), 3);
   items.clear();
   e->SetOptions({eoSuppressDefaultMenu});
@@ -370,7 +374,8 @@ TEST_F(EditTest, SearchAndReplacePromptThroughTheModalHook) {
       return mrYes;
     });
     script.Answer(IDNO);  // no wrap at the bottom
-    EXPECT_TRUE(e->SearchAndReplace(UnicodeString(u"a"), UnicodeString(u"A"), stTop, false, true, false, false, sdDown));
+    EXPECT_TRUE(
+        e->SearchAndReplace(UnicodeString(u"a"), UnicodeString(u"A"), stTop, false, true, false, false, sdDown));
   }
   EXPECT_EQ(asked.back(), "Replace?");
   EXPECT_TRUE(e->GetText() == UnicodeString(u"ab cd Ab")) << e->GetText().ToUtf8();
@@ -451,8 +456,8 @@ TEST_F(EditTest, RealKeysSelectByShiftAndMoveByWordWithCtrl) {
   sendKeys({{VK_CONTROL, false}, {VK_RIGHT, false}, {VK_RIGHT, true}, {VK_CONTROL, true}});
   Pump(50);
   EXPECT_EQ(e->CursorPos(), 4);
-  sendKeys({{VK_SHIFT, false}, {VK_RIGHT, false}, {VK_RIGHT, true}, {VK_RIGHT, false}, {VK_RIGHT, true},
-            {VK_SHIFT, true}});
+  sendKeys(
+      {{VK_SHIFT, false}, {VK_RIGHT, false}, {VK_RIGHT, true}, {VK_RIGHT, false}, {VK_RIGHT, true}, {VK_SHIFT, true}});
   Pump(50);
   EXPECT_EQ(e->SelStart(), 4);
   EXPECT_EQ(e->SelLength(), 2);
@@ -479,6 +484,118 @@ TEST_F(EditTest, InputMethodResultThroughTheReplaceableReader) {
   SendMessageW(e->Handle(), WM_IME_COMPOSITION, 0, GCS_RESULTSTR);
   KWOSetImeResultReader(previous);
   EXPECT_TRUE(e->GetText() == UnicodeString(u"жё")) << e->GetText().ToUtf8();
+}
+
+// ---- the labeled edit ----
+
+TEST_F(EditTest, BoundLabelPlacementTableWithAndWithoutSync) {
+  auto* e = new TKWOLabeledEdit(form_);
+  e->SetParent(form_);
+  e->SetBounds(100, 60, 120, 21);  // right 220, bottom 81
+  TKWOBoundLabel* l = e->EditLabel();
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->FocusControl(), e);
+  EXPECT_TRUE(l->AutoSize());
+  // A caption set before the edit has a window: the label, sized to it, is placed again.
+  ASSERT_FALSE(e->HandleAllocated());
+  e->SetLabelPosition(lpLeft);
+  l->SetCaption("Frequency");
+  EXPECT_GT(l->Width(), 20);
+  EXPECT_EQ(l->Left() + l->Width() + 3, 100);
+  e->SetLabelSync(true);
+  EXPECT_FALSE(l->AutoSize()) << "sync turns the label's AutoSize off";
+  const struct {
+    TLabelPosition position;
+    bool sync;
+    TRect bounds;
+  } cases[] = {
+      {lpAbove, false, TRect(100, 44, 140, 57)}, {lpBelow, false, TRect(100, 84, 140, 97)},
+      {lpLeft, false, TRect(57, 60, 97, 73)},    {lpRight, false, TRect(223, 60, 263, 73)},
+      {lpAbove, true, TRect(100, 44, 220, 57)},  {lpBelow, true, TRect(100, 84, 220, 97)},
+      {lpLeft, true, TRect(57, 60, 97, 81)},     {lpRight, true, TRect(223, 60, 263, 81)},
+  };
+  for (const auto& k : cases) {
+    e->SetLabelSync(false);
+    l->SetBounds(0, 0, 40, 13);  // a label set to a size is placed again at once
+    e->SetLabelPosition(k.position);
+    e->SetLabelSync(k.sync);
+    EXPECT_EQ(l->BoundsRect(), k.bounds) << int(k.position) << " sync " << k.sync;
+  }
+  // Moving the edit moves the label; spacing re-places it.
+  e->SetLeft(150);
+  EXPECT_EQ(l->Left(), 223 + 50);
+  e->SetLabelSpacing(10);
+  EXPECT_EQ(l->Left(), 150 + 120 + 10);
+}
+
+TEST_F(EditTest, BoundLabelFollowsParentVisibilityEnablingAndDirection) {
+  auto* e = new TKWOLabeledEdit(form_);
+  auto* panel = new TPanel(form_);
+  panel->SetParent(form_);
+  e->SetParent(form_);
+  TKWOBoundLabel* l = e->EditLabel();
+  EXPECT_EQ(l->Parent(), form_);
+  l->SetVisible(false);
+  e->SetParent(panel);
+  EXPECT_EQ(l->Parent(), panel);
+  EXPECT_TRUE(l->Visible()) << "made visible with its new parent";
+  e->SetVisible(false);
+  EXPECT_FALSE(l->Visible());
+  e->SetVisible(true);
+  EXPECT_TRUE(l->Visible());
+  e->SetEnabled(false);
+  EXPECT_FALSE(l->Enabled());
+  e->SetEnabled(true);
+  EXPECT_TRUE(l->Enabled());
+  e->SetBiDiMode(bdRightToLeft);
+  EXPECT_EQ(l->BiDiMode(), bdRightToLeft);
+  // A label freed on its own is forgotten; a plain edit has none to follow.
+  delete l;
+  EXPECT_EQ(e->EditLabel(), nullptr);
+  e->SetHasLabel(true);
+  EXPECT_EQ(e->EditLabel()->Parent(), panel);
+  e->SetHasLabel(false);
+  EXPECT_EQ(e->EditLabel(), nullptr);
+  EXPECT_EQ(place(10, 10)->EditLabel(), nullptr);
+}
+
+TEST_F(EditTest, SubLabelRoundTripAndBadData) {
+  const AnsiString caption(UnicodeString(u"Частота, Гц"));
+  TForm first(nullptr);
+  auto* e = new TKWOLabeledEdit(&first);
+  e->SetName("Rate");
+  e->SetParent(&first);
+  e->SetBounds(100, 40, 80, 21);
+  e->EditLabel()->SetCaption(caption);
+  e->SetLabelSync(true);
+  e->SetLabelPosition(lpLeft);
+  e->SetLabelSpacing(6);
+  const std::string written = WriteComponentText(&first);
+  EXPECT_NE(written.find("SubLabel = <"), std::string::npos) << written;
+  TForm second(nullptr);
+  ReadComponentText(written, &second);
+  auto* read = dynamic_cast<TKWOLabeledEdit*>(second.FindComponent("Rate"));
+  ASSERT_NE(read, nullptr);
+  TKWOBoundLabel* l = read->EditLabel();
+  EXPECT_EQ(l->Caption(), caption);
+  EXPECT_FALSE(l->AutoSize());
+  EXPECT_EQ(l->Owner(), read) << "read into the label the edit has";
+  EXPECT_EQ(read->LabelPosition(), lpLeft);
+  EXPECT_EQ(l->Left() + l->Width() + 6, 100) << "placed once loaded";
+  EXPECT_EQ(l->Height(), 21);
+  EXPECT_EQ(WriteComponentText(&second), written);
+
+  for (const char* bad :
+       {"TKWOLabeledEdit\r\n    SubLabel = 3", "TKWOLabeledEdit\r\n    SubLabel = <item Bogus = 1 end>",
+        "TKWOLabeledEdit\r\n    SubLabel = <item Caption = 'x'>", "TKWOLabeledEdit\r\n    LabelPosition = lpInside",
+        "TKWOEdit\r\n    SubLabel = <item Caption = 'x' end>"}) {
+    TForm target(nullptr);
+    EXPECT_THROW(
+        ReadComponentText(std::string("object F: TForm\r\n  object E: ") + bad + "\r\n  end\r\nend\r\n", &target),
+        EReadError)
+        << bad;
+    EXPECT_EQ(target.FindComponent("E"), nullptr) << bad;
+  }
 }
 
 }  // namespace
