@@ -24,7 +24,7 @@
 #include "classlib/visual/Forms.h"
 #include "components/controls/KWOControlsUnits.h"
 #include "components/controls/KWOEdit.h"
-#include "components/controls/KWOSpeedButton.h"
+#include "tests/app/StartButtonClickWindows.h"
 
 namespace {
 
@@ -54,15 +54,6 @@ bool pumpUntil(F&& done, double timeoutMs = 20000) {
     CheckSynchronize(1);
   }
   return true;
-}
-
-void clickStartButton() {
-  TKWOSpeedButton* button = MainForm->StartMultimeterKWOSpeedButton;
-  const LPARAM at = MAKELPARAM(button->Left() + button->Width() / 2, button->Top() + button->Height() / 2);
-  const HWND panel = button->Parent()->Handle();
-  PostMessage(panel, WM_MOUSEMOVE, 0, at);
-  PostMessage(panel, WM_LBUTTONDOWN, MK_LBUTTON, at);
-  PostMessage(panel, WM_LBUTTONUP, 0, at);
 }
 
 bool valuesShown() {
@@ -99,7 +90,7 @@ int main() {
 
   // 2.
   Clock::time_point start = Clock::now();
-  clickStartButton();
+  PostStartButtonClick();
   if (!pumpUntil(valuesShown)) {
     std::printf("no values after START\n");
     return 1;
@@ -129,7 +120,7 @@ int main() {
 
   // 4.
   start = Clock::now();
-  clickStartButton();
+  PostStartButtonClick();
   pumpUntil(idle);
   std::printf("STOP to idle: %.0f ms (goal <= 600 ms)\n", msSince(start));
 

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -29,6 +28,7 @@
 #include "components/controls/KWOEdit.h"
 #include "components/controls/KWOSpeedButton.h"
 #include "tests/app/SimDevice.h"
+#include "tests/app/StartButtonClickWindows.h"
 #include "tests/classlib/visual/ScreenshotPng.h"
 
 namespace {
@@ -96,14 +96,8 @@ protected:
     MainForm = nullptr;
   }
 
-  // A click on START (STOP) with the mouse: the button is drawn by its panel, which takes the messages.
   static void ClickStartButton() {
-    TKWOSpeedButton* button = MainForm->StartMultimeterKWOSpeedButton;
-    const LPARAM at = MAKELPARAM(button->Left() + button->Width() / 2, button->Top() + button->Height() / 2);
-    const HWND panel = button->Parent()->Handle();
-    PostMessage(panel, WM_MOUSEMOVE, 0, at);
-    PostMessage(panel, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    PostMessage(panel, WM_LBUTTONUP, 0, at);
+    PostStartButtonClick();
     Pump();
   }
   static bool Measuring() {
