@@ -21,16 +21,23 @@ void MakeUseAndFree() {
 
 int PoolTimers() { return KWOApplication && KWOApplication->TimerPool() ? KWOApplication->TimerPool()->GetCount() : 0; }
 
-TEST_F(LeaksTest, TheGalleryUsedAndFreedLeavesNoWindowsGdiObjectsOrTimers) {
-  MakeUseAndFree();  // the first round makes what stays (window classes, cached fonts and brushes)
+// Runs round once (the first round makes what stays: window classes, cached fonts and brushes), then
+// three times more, and expects the windows, GDI objects, running timers and pool timers unchanged.
+template <class Round>
+void ExpectRoundsLeaveNothing(Round&& round) {
+  round();
   const int windows = CountThreadWindows(), gdi = CountGdiObjects(), timers = TTimer::RunningCount(),
             pool = PoolTimers();
   ASSERT_GT(gdi, 0);
-  for (int i = 0; i < 3; ++i) MakeUseAndFree();
+  for (int i = 0; i < 3; ++i) round();
   EXPECT_EQ(CountThreadWindows(), windows);
   EXPECT_EQ(CountGdiObjects(), gdi);
   EXPECT_EQ(TTimer::RunningCount(), timers);
   EXPECT_EQ(PoolTimers(), pool);
+}
+
+TEST_F(LeaksTest, TheGalleryUsedAndFreedLeavesNoWindowsGdiObjectsOrTimers) {
+  ExpectRoundsLeaveNothing(MakeUseAndFree);
 }
 
 // The scroll-box gallery: windows freed and made again by SaveResources, hints, both dialogs and a
@@ -42,12 +49,7 @@ TEST_F(LeaksTest, TheScrollBoxGalleryUsedAndFreedLeavesNoWindowsOrGdiObjects) {
     FreeScrollGallery(g);
     Pump();
   };
-  round();
-  const int windows = CountThreadWindows(), gdi = CountGdiObjects(), timers = TTimer::RunningCount();
-  for (int i = 0; i < 3; ++i) round();
-  EXPECT_EQ(CountThreadWindows(), windows);
-  EXPECT_EQ(CountGdiObjects(), gdi);
-  EXPECT_EQ(TTimer::RunningCount(), timers);
+  ExpectRoundsLeaveNothing(round);
 }
 
 }  // namespace
@@ -66,14 +68,7 @@ void MakeUseAndFreeButtons() {
 }
 
 TEST_F(LeaksTest, TheButtonsGalleryUsedAndFreedLeavesNoWindowsGdiObjectsOrTimers) {
-  MakeUseAndFreeButtons();
-  const int windows = CountThreadWindows(), gdi = CountGdiObjects(), timers = TTimer::RunningCount(),
-            pool = PoolTimers();
-  for (int i = 0; i < 3; ++i) MakeUseAndFreeButtons();
-  EXPECT_EQ(CountThreadWindows(), windows);
-  EXPECT_EQ(CountGdiObjects(), gdi);
-  EXPECT_EQ(TTimer::RunningCount(), timers);
-  EXPECT_EQ(PoolTimers(), pool);
+  ExpectRoundsLeaveNothing(MakeUseAndFreeButtons);
 }
 
 }  // namespace
@@ -91,14 +86,7 @@ TEST_F(LeaksTest, ThePanelsGalleryUsedAndFreedLeavesNoWindowsGdiObjectsOrTimers)
     FreePanelsGallery(g);
     Pump();
   };
-  round();
-  const int windows = CountThreadWindows(), gdi = CountGdiObjects(), timers = TTimer::RunningCount(),
-            pool = PoolTimers();
-  for (int i = 0; i < 3; ++i) round();
-  EXPECT_EQ(CountThreadWindows(), windows);
-  EXPECT_EQ(CountGdiObjects(), gdi);
-  EXPECT_EQ(TTimer::RunningCount(), timers);
-  EXPECT_EQ(PoolTimers(), pool);
+  ExpectRoundsLeaveNothing(round);
 }
 
 }  // namespace
@@ -116,14 +104,7 @@ TEST_F(LeaksTest, TheComboGalleryUsedAndFreedLeavesNoWindowsGdiObjectsOrTimers) 
     FreeComboGallery(g);
     Pump();
   };
-  round();
-  const int windows = CountThreadWindows(), gdi = CountGdiObjects(), timers = TTimer::RunningCount(),
-            pool = PoolTimers();
-  for (int i = 0; i < 3; ++i) round();
-  EXPECT_EQ(CountThreadWindows(), windows);
-  EXPECT_EQ(CountGdiObjects(), gdi);
-  EXPECT_EQ(TTimer::RunningCount(), timers);
-  EXPECT_EQ(PoolTimers(), pool);
+  ExpectRoundsLeaveNothing(round);
 }
 
 }  // namespace
@@ -167,11 +148,7 @@ TEST_F(LeaksTest, ThePictureDialogShownSelectingAndPreviewingLeavesNoWindowsOrGd
     dialog.Execute();
     Pump();
   };
-  round();
-  const int windows = CountThreadWindows(), gdi = CountGdiObjects();
-  for (int i = 0; i < 3; ++i) round();
-  EXPECT_EQ(CountThreadWindows(), windows);
-  EXPECT_EQ(CountGdiObjects(), gdi);
+  ExpectRoundsLeaveNothing(round);
   KWODeleteFile(file);
 }
 
@@ -191,12 +168,7 @@ void MakeUseAndFreePages() {
 }
 
 TEST_F(LeaksTest, ThePagesGalleryUsedAndFreedLeavesNoWindowsGdiObjectsOrTimers) {
-  MakeUseAndFreePages();
-  const int windows = CountThreadWindows(), gdi = CountGdiObjects(), timers = TTimer::RunningCount();
-  for (int i = 0; i < 3; ++i) MakeUseAndFreePages();
-  EXPECT_EQ(CountThreadWindows(), windows);
-  EXPECT_EQ(CountGdiObjects(), gdi);
-  EXPECT_EQ(TTimer::RunningCount(), timers);
+  ExpectRoundsLeaveNothing(MakeUseAndFreePages);
 }
 
 }  // namespace
@@ -216,14 +188,7 @@ void MakeUseAndFreeEdits() {
 }
 
 TEST_F(LeaksTest, TheEditGalleryUsedAndFreedLeavesNoWindowsGdiObjectsOrTimers) {
-  MakeUseAndFreeEdits();
-  const int windows = CountThreadWindows(), gdi = CountGdiObjects(), timers = TTimer::RunningCount(),
-            pool = PoolTimers();
-  for (int i = 0; i < 3; ++i) MakeUseAndFreeEdits();
-  EXPECT_EQ(CountThreadWindows(), windows);
-  EXPECT_EQ(CountGdiObjects(), gdi);
-  EXPECT_EQ(TTimer::RunningCount(), timers);
-  EXPECT_EQ(PoolTimers(), pool);
+  ExpectRoundsLeaveNothing(MakeUseAndFreeEdits);
 }
 
 }  // namespace
