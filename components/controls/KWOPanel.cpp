@@ -182,16 +182,20 @@ void TKWOCustomBevelPanel::MouseEnter() {
   TKWOCustomPanel::MouseEnter();
 }
 
+void TKWOCustomPanel::PaintDesignFrame() {
+  TCanvas* canvas = Canvas();
+  canvas->Pen()->SetStyle(psDash);
+  canvas->Brush()->SetStyle(bsClear);
+  canvas->Rectangle(0, 0, Width(), Height());
+}
+
 void TKWOCustomBevelPanel::Paint() {
   if (ComponentState().Contains(csLoading)) return;
   FillControl();
   const bool designing = ComponentState().Contains(csDesigning);
   if (designing && GetEmpty() && !SizeGrip()) {
-    TCanvas* canvas = Canvas();
-    canvas->Pen()->SetColor(clBlack);
-    canvas->Pen()->SetStyle(psDash);
-    canvas->Brush()->SetStyle(bsClear);
-    canvas->Rectangle(0, 0, Width(), Height());
+    Canvas()->Pen()->SetColor(clBlack);
+    PaintDesignFrame();
     return;
   }
   // A flat panel under the mouse keeps its frame when it repaints; only the rest look hides it.

@@ -33,6 +33,8 @@ public:
   TPoint BackMapPoint(const TPoint& point) override;
 
 protected:
+  // The design-time outline of an empty panel: a dashed frame round the client area in the pen's colour.
+  void PaintDesignFrame();
   void WMSize(TWMSize& message) override;
   // The base handling, then BackUpdate when CheckOptimized.
   void WMMove(TWMMove& message) override;

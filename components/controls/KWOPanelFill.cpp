@@ -121,11 +121,8 @@ void TKWOCustomPanelFill::Paint() {
   FillControl();
   if (GetEmpty()) {
     if (!state.Contains(csDesigning)) return;
-    TCanvas* canvas = Canvas();
-    canvas->Pen()->SetColor(clBlack);
-    canvas->Pen()->SetStyle(psDash);
-    canvas->Brush()->SetStyle(bsClear);
-    canvas->Rectangle(0, 0, Width(), Height());
+    Canvas()->Pen()->SetColor(clBlack);
+    PaintDesignFrame();
     return;
   }
   const bool controllerBevel = GetBevel() != Bevel();

@@ -379,11 +379,8 @@ void TKWOCustomSheetControl::Paint() {
   if (ComponentState().Contains(csDesigning)) {
     if (!themed || Transparent()) TKWOCustomPanel::Paint();
     if (pages_.empty()) {
-      TCanvas* canvas = Canvas();
-      canvas->Pen()->SetStyle(psDash);
-      canvas->Brush()->SetStyle(bsClear);
-      canvas->Rectangle(0, 0, Width(), Height());
-      canvas->TextOut(5, 5, "No Pages available (use Context Menu to add pages).");
+      PaintDesignFrame();
+      Canvas()->TextOut(5, 5, "No Pages available (use Context Menu to add pages).");
     }
     return;
   }
