@@ -220,9 +220,8 @@ void TKWOBaseEdit::CMMouseLeave(TMessage& message) {
 }
 
 void TKWOBaseEdit::CMEnabledChanged(TMessage& message) {
-  TKWOCustomBevelPanel::CMEnabledChanged(message);
+  TKWOCustomBevelPanel::CMEnabledChanged(message);  // invalidates: the next paint draws the text in its new state
   labelHost_.HostEnabledChanged();
-  DrawEditText(-1);
 }
 
 void TKWOBaseEdit::CMFontChanged(TMessage& message) {
