@@ -221,7 +221,7 @@ void TKWOBaseEdit::CMMouseLeave(TMessage& message) {
 
 void TKWOBaseEdit::CMEnabledChanged(TMessage& message) {
   TKWOCustomBevelPanel::CMEnabledChanged(message);  // invalidates: the next paint draws the text in its new state
-  labelHost_.HostEnabledChanged();
+  HostEnabledChanged();
 }
 
 void TKWOBaseEdit::CMFontChanged(TMessage& message) {
