@@ -1,11 +1,11 @@
 // Kestrum's start-up through its window over the device libraries and the simulated modules, one
 // process per simulation settings file (the libraries read theirs once per process): CTest runs
-// this program once per file, naming it in KESTRUM_SIM_CONFIG, and once without (the built-in
-// module). Each case is a series of start-up runs: the window's own at its start, then one per
-// press of the find button or change of the module chosen; the faults of a file are counted over
-// the process, so each run meets the next one. After each run: the error dialog's caption and text
-// exactly once (none where the search ends silently), the window's caption, the status LED's
-// colour and hint, the module list, and the controls' state.
+// this program once per file in tests/app/fixtures, naming it in KESTRUM_SIM_CONFIG. Each case is
+// a series of start-up runs: the window's own at its start, then one per press of the find button
+// or change of the module chosen; the faults of a file are counted over the process, so each run
+// meets the next one. After each run: the error dialog's caption and text exactly once (none where
+// the search ends silently), the window's caption, the status LED's colour and hint, the module
+// list, and the controls' state; at the end, the settings file made with the defaults.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -65,21 +65,21 @@ struct TRun {
 };
 
 struct TCase {
-  const char* File;         // the simulation settings file in tests/app/fixtures; "": none
+  const char* File;         // the simulation settings file in tests/app/fixtures
   const char* SavedSerial;  // the saved module in the program's settings file; null: no file
   std::vector<TRun> Runs;
 };
 
 constexpr auto Find = TTrigger::FindButton;
 
-const std::vector<const char*> DefaultModule{"Z83-000117"};
-const std::vector<const char*> TwoModules{"Z83-000117", "P-000001"};
+const std::vector<const char*> OneModule{"Z83-000117"};
 
-// Z83-000201 to Z83-000216.
+// Z83-000201 to Z83-000215, then P-000216.
 std::vector<const char*> sixteenModules() {
   static const std::vector<std::string> serials = [] {
     std::vector<std::string> out;
-    for (int i = 1; i <= 16; ++i) out.push_back("Z83-000" + std::to_string(200 + i));
+    for (int i = 1; i <= 15; ++i) out.push_back("Z83-000" + std::to_string(200 + i));
+    out.push_back("P-000216");
     return out;
   }();
   std::vector<const char*> out;
@@ -89,20 +89,34 @@ std::vector<const char*> sixteenModules() {
 
 const std::vector<TCase>& cases() {
   static const std::vector<TCase> all = {
-      // The built-in module, no settings file: the file is made with the defaults.
-      {"", nullptr, {{Find, nullptr, Configured, true, Ok, DefaultModule, 0}}},
+      // The search's silent failures, then each failure with a message (startup_failures.cfg says
+      // which call fails in which run); then the module is configured.
+      {"startup_failures.cfg",
+       nullptr,
+       {{Find, nullptr, Unknown, false, UnknownBad, {}, -1},
+        {Find, nullptr, Unknown, false, UnknownBad, {}, -1},
+        {Find, nullptr, Unknown, false, UnknownBad, {}, -1},
+        {Find, NotOpened, Unknown, false, UnknownBad, OneModule, 0},
+        {Find, u8"Не могу закрыть соединение с модулем Z83!", Unknown, false, UnknownBad, OneModule, 0},
+        {Find, NotOpened, NotSetUp, false, Bad, OneModule, 0},
+        {Find, u8"Не могу остановить сбор данных!", NotSetUp, false, Bad, OneModule, 0},
+        {Find, u8"Не могу установить внутреннюю опорную частоту синхронизации!", NotSetUp, false, Bad, OneModule, 0},
+        {Find, u8"Не могу установить режим генерации частоты синхронизации!", NotSetUp, false, Bad, OneModule, 0},
+        {Find, u8"Не могу установить режим генерации частоты синхронизации!", NotSetUp, false, Bad, OneModule, 0},
+        {Find, u8"Не могу получить информацию о модуле!", NotSetUp, false, Bad, OneModule, 0},
+        {Find, nullptr, Configured, true, Ok, OneModule, 0}}},
       {"startup_no_module.cfg",
        nullptr,
        {{Find, u8"Не могу найти ни одного изделия типа Z83!!!", Unknown, false, UnknownBad, {}, -1}}},
-      // The saved module is not among them: the first one is opened; then the user chooses the last.
+      // The saved module is not among them: the first one is opened. Then the user chooses the
+      // last, which the list calls a Z83 like every module, and the module itself says it is not.
       {"startup_16_modules.cfg",
        "Z83-000117",
        {{Find, nullptr,
          u8"Z83_Tolv (версия 1.0) | Преобразователь: Z83 (S/N Z83-000201, версия микропрограммы: 3.10.7)", true, Ok,
          sixteenModules(), 0},
-        {TTrigger::ChooseLastModule, nullptr,
-         u8"Z83_Tolv (версия 1.0) | Преобразователь: Z83 (S/N Z83-000216, версия микропрограммы: 2.5.1)", true, Ok,
-         sixteenModules(), 15}}},
+        {TTrigger::ChooseLastModule, u8"Обнаружен неизвестный модуль!!!", Unknown, false, UnknownBad, sixteenModules(),
+         15}}},
       {"startup_17_modules.cfg",
        nullptr,
        {{Find,
@@ -112,29 +126,11 @@ const std::vector<TCase>& cases() {
          UnknownBad,
          {},
          -1}}},
-      // The search's silent failures, then each failure with a message (startup_failures.cfg says
-      // which call fails in which run).
-      {"startup_failures.cfg",
-       nullptr,
-       {{Find, nullptr, Unknown, false, UnknownBad, {}, -1},
-        {Find, nullptr, Unknown, false, UnknownBad, {}, -1},
-        {Find, nullptr, Unknown, false, UnknownBad, {}, -1},
-        {Find, NotOpened, Unknown, false, UnknownBad, TwoModules, 0},
-        {Find, u8"Не могу закрыть соединение с модулем Z83!", Unknown, false, UnknownBad, TwoModules, 0},
-        {Find, NotOpened, NotSetUp, false, Bad, TwoModules, 0},
-        {Find, u8"Не могу остановить сбор данных!", NotSetUp, false, Bad, TwoModules, 0},
-        {Find, u8"Не могу установить внутреннюю опорную частоту синхронизации!", NotSetUp, false, Bad, TwoModules, 0},
-        {Find, u8"Не могу установить режим генерации частоты синхронизации!", NotSetUp, false, Bad, TwoModules, 0},
-        {Find, u8"Не могу установить режим генерации частоты синхронизации!", NotSetUp, false, Bad, TwoModules, 0},
-        {Find, u8"Не могу получить информацию о модуле!", NotSetUp, false, Bad, TwoModules, 0},
-        {Find, nullptr, Configured, true, Ok, TwoModules, 0},
-        // The list calls every module a Z83; the module itself says it is not.
-        {TTrigger::ChooseLastModule, u8"Обнаружен неизвестный модуль!!!", Unknown, false, UnknownBad, TwoModules, 1}}},
   };
   return all;
 }
 
-// The settings file this process simulates, as its name in tests/app/fixtures ("" for none).
+// The name of the simulation settings file of this process.
 std::string simulationFile() {
   const char* path = std::getenv(kestrum::sim::kSettingsVariable);
   const std::string p = path != nullptr ? path : "";
@@ -283,7 +279,8 @@ TEST_F(StartUpTest, EachRunShowsItsOneDialogCaptionLedListAndControls) {
   const TCase* found = nullptr;
   for (const TCase& c : cases())
     if (file == c.File) found = &c;
-  ASSERT_NE(found, nullptr) << "no case for the simulation settings file '" << file << "'";
+  ASSERT_NE(found, nullptr) << "no case for the simulation settings file '" << file
+                            << "': run with KESTRUM_SIM_CONFIG naming a file tests/app/fixtures/startup_*.cfg";
   const kestrum::sim::SettingsResult simulation = kestrum::sim::settingsFromEnvironment();
   ASSERT_TRUE(simulation.settings.has_value()) << simulation.error;
 
@@ -295,6 +292,7 @@ TEST_F(StartUpTest, EachRunShowsItsOneDialogCaptionLedListAndControls) {
     ini->UpdateFile();
   }
   const std::string fresh = readBytes(std::string(KESTRUM_TOP) + "/tests/app/fixtures/default.ini");
+  ASSERT_FALSE(fresh.empty());
 
   startWindow();
   for (std::size_t i = 0; i < found->Runs.size(); ++i) {
