@@ -52,7 +52,7 @@ constexpr char8_t UnknownBad[] = u8"Статус изделия '?\?\?' -> BAD";
 constexpr char8_t NotOpened[] = u8"Ошибка установления связи с модулем\nZ83 (S/N Z83-000117)";
 
 // What starts a run after the window's first.
-enum class TTrigger { FindButton, ChooseLastModule };
+enum class TTrigger { FindButton, ChooseLastModule };  // the last: End in the module list
 
 struct TRun {
   TTrigger Trigger;
@@ -201,7 +201,8 @@ protected:
     MainForm->Show();
     ASSERT_TRUE(pumpUntil([] { return MainForm->StartupState == StartupPosted && runEnded(); }));
   }
-  // Starts a run as the user does: the find button clicked, or another module chosen in the list.
+  // Starts a run as the user does, with mouse or key messages: the find button clicked, or the last
+  // module chosen in the list. They are sent, so the window has posted its run when they return.
   static void startRun(TTrigger trigger) {
     if (trigger == TTrigger::FindButton) {
       const HWND find = MainForm->FindDeviceKWOButton->Handle();
@@ -210,9 +211,8 @@ protected:
       SendMessage(find, WM_LBUTTONDOWN, MK_LBUTTON, at);
       SendMessage(find, WM_LBUTTONUP, 0, at);
     } else {
-      TComboBox* list = MainForm->ModulesComboBox;
-      list->SetItemIndex(list->Items()->Count() - 1);
-      MainForm->ModulesComboBoxChange(list);
+      // End on the closed list selects its last entry.
+      SendMessage(MainForm->ModulesComboBox->Handle(), WM_KEYDOWN, VK_END, 0);
     }
     ASSERT_EQ(MainForm->CanPostInit.load(), 0) << "no run was posted";
     ASSERT_TRUE(pumpUntil(runEnded));
