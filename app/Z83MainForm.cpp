@@ -272,7 +272,8 @@ void TMainForm::waitUntil(F&& done) {
 }
 
 void TMainForm::closeIfDeferred() {
-  if (closeDeferred_ && waits_ == 0 && threadDialogs_ == 0 && InitThreadRunning.load(std::memory_order_acquire) == 0 && HandleAllocated()) {
+  if (closeDeferred_ && waits_ == 0 && threadDialogs_ == 0 && InitThreadRunning.load(std::memory_order_acquire) == 0 &&
+      HandleAllocated()) {
     closeDeferred_ = false;
     PostMessageW(Handle(), WM_CLOSE, 0, 0);
   }
