@@ -54,7 +54,7 @@ void TZ83AdcChannelFrame::ValueKWOEditChange(TObject* sender) {
 
 void TZ83AdcChannelFrame::ValueKWOEditMouseEnter(TObject* sender) {
   auto* edit = dynamic_cast<TKWOEdit*>(sender);
-  if (EditsActive != 0 && edit != nullptr && AnsiString(edit->pGetText()).Pos("--") == 0) edit->SelectAll();
+  if (EditsActive != 0 && edit != nullptr && AnsiString(edit->GetText()).Pos("--") == 0) edit->SelectAll();
 }
 
 void TZ83AdcChannelFrame::ValueKWOEditMouseExit(TObject* sender) {

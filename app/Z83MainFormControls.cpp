@@ -268,7 +268,7 @@ void TMainForm::SetModuleControlsState(bool enable) {
     }
     UpdateChannelCaptions(i);
   }
-  AdcRateKWOEdit->SetEnabled(AnsiString(AdcRateKWOEdit->pGetText()).Pos("-") == 0);
+  AdcRateKWOEdit->SetEnabled(AnsiString(AdcRateKWOEdit->GetText()).Pos("-") == 0);
 }
 
 void TMainForm::FindDeviceKWOButtonClick(TObject*) {
@@ -344,11 +344,11 @@ void TMainForm::CommonKWOEditKeyPress(TObject* sender, char& key) {
 
 void TMainForm::commitEntry(TKWOEdit* edit) {
   if (edit == AdcRateKWOEdit) {
-    AdcRate = AdcRateFromEntry(AnsiString(AdcRateKWOEdit->pGetText()));
+    AdcRate = AdcRateFromEntry(AnsiString(AdcRateKWOEdit->GetText()));
     showRates(SetAdcRate());
   } else if (edit == SignalFrequencyGeneratorKWOEdit || edit == SignalAmpltudeGeneratorKWOEdit) {
-    const AnsiString f = AnsiString(SignalFrequencyGeneratorKWOEdit->pGetText()),
-                     a = AnsiString(SignalAmpltudeGeneratorKWOEdit->pGetText());
+    const AnsiString f = AnsiString(SignalFrequencyGeneratorKWOEdit->GetText()),
+                     a = AnsiString(SignalAmpltudeGeneratorKWOEdit->GetText());
     const TGeneratorTexts texts =
         edit == SignalFrequencyGeneratorKWOEdit ? CommitGeneratorFrequency(f, a) : CommitGeneratorAmplitude(f, a);
     if (texts.Frequency) SignalFrequencyGeneratorKWOEdit->pSetText(*texts.Frequency);
@@ -357,7 +357,7 @@ void TMainForm::commitEntry(TKWOEdit* edit) {
   } else if (edit == Dac1ValueKWOEdit || edit == Dac2ValueKWOEdit) {
     // Both fields parsed before either output is set.
     const std::array<double, 2> volts =
-        DacVoltsFromEntries(AnsiString(Dac1ValueKWOEdit->pGetText()), AnsiString(Dac2ValueKWOEdit->pGetText()));
+        DacVoltsFromEntries(AnsiString(Dac1ValueKWOEdit->GetText()), AnsiString(Dac2ValueKWOEdit->GetText()));
     for (std::size_t c = 0; c < 2; ++c) DacValueEdits[c]->pSetText(DacEntryText(volts[c]));
     if (SetDacOutputs(ModuleState.ModuleHandle, volts,
                       [this](const AnsiString& text, const AnsiString& caption) { reportBox(text, caption); }))
@@ -394,7 +394,7 @@ TModuleSettings TMainForm::settingsFromControls() {
   for (std::size_t c = 0; c < 2; ++c) {
     TKWOEdit* edit = DacValueEdits[c];
     s.DacMillivolts[c] =
-        DacMillivoltsToSave(AnsiString(edit->pGetText()), edit->Font()->Color() != clRed, lastDacMillivolts_[c]);
+        DacMillivoltsToSave(AnsiString(edit->GetText()), edit->Font()->Color() != clRed, lastDacMillivolts_[c]);
   }
   return s;
 }

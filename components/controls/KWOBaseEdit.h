@@ -130,8 +130,9 @@ public:
   TKWOEditModel* Model() const { return engine_.get(); }
 
   // ---- text ----
-  // The text (wide), the pair of pSetText; the class library's GetText gives its 1251 form.
-  UnicodeString pGetText() const { return engine_->Text(); }
+  // The text (wide); the class library's const GetText gives its 1251 form.
+  UnicodeString GetText() { return engine_->Text(); }
+  using TKWOCustomBevelPanel::GetText;
   void pSetText(const UnicodeString& value) { engine_->SetTextValue(value); }
   int GetLength() const { return engine_->GetLength(); }
   UnicodeString GetSelText() const { return engine_->GetSelText(); }

@@ -214,7 +214,7 @@ void TKWOCustomEdit::GetCommandKey(std::uint16_t& key, TShiftState shift) {
   else if (key == kwo_edit_keys::Down) key = kwo_edit_keys::Right;
   TKWOBaseEdit::GetCommandKey(key, shift);
   if (key == kwo_edit_keys::Enter && autoComplete_ && autoComplete_->AddUnknownOn().Contains(aaControlReturn))
-    autoComplete_->Add(this, pGetText());
+    autoComplete_->Add(this, GetText());
 }
 
 void TKWOCustomEdit::EMEdit(TMessage& message) {
@@ -232,7 +232,7 @@ void TKWOCustomEdit::EMEdit(TMessage& message) {
 
 void TKWOCustomEdit::WMKillFocus(TWMKillFocus& message) {
   TKWOBaseEdit::WMKillFocus(message);
-  if (autoComplete_ && autoComplete_->AddUnknownOn().Contains(aaControlExit)) autoComplete_->Add(this, pGetText());
+  if (autoComplete_ && autoComplete_->AddUnknownOn().Contains(aaControlExit)) autoComplete_->Add(this, GetText());
 }
 
 void TKWOCustomEdit::CMFontChanged(TMessage& message) {
@@ -487,7 +487,7 @@ bool TKWOCustomEdit::BackOneMore() {
 }
 
 void TKWOCustomEdit::FinishedSetSelText() {
-  if (autoComplete_) autoComplete_->AutoCompleteText(this, pGetText());
+  if (autoComplete_) autoComplete_->AutoCompleteText(this, GetText());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -118,7 +118,7 @@ void TKWOEditAutoComplete::Popup(TKWOBaseEdit* edit, const UnicodeString& text) 
 void TKWOEditAutoComplete::CreatePopup(TKWOBaseEdit* edit, const std::vector<UnicodeString>& items) {
   if (items.empty() || !edit || !edit->HandleAllocated()) return;
   if (items.size() == 1 &&
-      KWOAutoCompleteKey(items[0], caseSensitive_) == KWOAutoCompleteKey(edit->pGetText(), caseSensitive_)) {
+      KWOAutoCompleteKey(items[0], caseSensitive_) == KWOAutoCompleteKey(edit->GetText(), caseSensitive_)) {
     CancelPopup();
     return;
   }
@@ -208,7 +208,7 @@ void TKWOEditAutoComplete::ControlWndProc(HWND, UINT msg, WPARAM wParam, LPARAM)
       if (wParam == VK_RETURN || wParam == VK_SPACE) {
         const int index = popupList_->ItemIndex();
         if (index >= 0) takeText(UnicodeString(popupList_->Items()->Strings(index)));
-        if (OnSelect && popupEdit_) OnSelect(this, popupEdit_, popupEdit_->pGetText());
+        if (OnSelect && popupEdit_) OnSelect(this, popupEdit_, popupEdit_->GetText());
         CancelPopup();
       } else if (wParam == VK_ESCAPE) {
         takeText(typedText_);
@@ -241,7 +241,7 @@ void TKWOEditAutoComplete::ListBoxMouseUp(TObject*, TMouseButton, TShiftState, i
   popupList_->SetItemIndex(index);
   if (index >= 0) {
     takeText(UnicodeString(popupList_->Items()->Strings(index)));
-    if (OnSelect && popupEdit_) OnSelect(this, popupEdit_, popupEdit_->pGetText());
+    if (OnSelect && popupEdit_) OnSelect(this, popupEdit_, popupEdit_->GetText());
     CancelPopup();
   }
   inListEvent_ = false;

@@ -171,7 +171,7 @@ TEST_F(MainFormTest, TheFormFilesAreReadWithEveryComponentBound) {
     EXPECT_EQ(row->ChannelNumber, i);
     ASSERT_TRUE(row->Value1KWOEdit && row->Value2KWOEdit && row->InputRangeKWOComboBox &&
                 row->ComputationMethodKWOComboBox && row->Value1LabKWOLabel && row->Value2LabKWOLabel);
-    EXPECT_EQ(AnsiString(row->Value1KWOEdit->pGetText()), NoValueText);
+    EXPECT_EQ(AnsiString(row->Value1KWOEdit->GetText()), NoValueText);
     EXPECT_EQ(row->InputRangeKWOComboBox->ItemIndex(), -1);
   }
   const TZ83AdcChannelFrame* first = form->AdcChannelFrames[0];
@@ -221,7 +221,7 @@ TEST_F(MainFormTest, TheStartUpThreadConfiguresTheModuleAndAppliesTheDefaults) {
   TMainForm* form = MainForm;
   EXPECT_EQ(form->Module().ModuleStatus, msConfigured);
   EXPECT_NE(form->Caption().Pos("Z83-000117"), 0);
-  EXPECT_EQ(AnsiString(form->AdcRateKWOEdit->pGetText()), "500.0");
+  EXPECT_EQ(AnsiString(form->AdcRateKWOEdit->GetText()), "500.0");
   EXPECT_TRUE(form->AdcRateKWOEdit->Enabled());
   EXPECT_EQ(form->AllChannelsKWOCheckBox->State(), cbChecked);
   EXPECT_EQ(form->CommonInputConnectionModeKWOComboBox->ItemIndex(), cnDifferential);
@@ -245,7 +245,7 @@ TEST_F(MainFormTest, StartMeasuresUntilStopAndEscStopsOnTheFirstPage) {
   ASSERT_NE(form->MainThread(), nullptr);
   EXPECT_EQ(form->MainThreadRunning.load(), 1);
   EXPECT_EQ(form->CanStartMain.load(), 1);
-  PumpUntil([form] { return AnsiString(form->AdcChannelFrames[0]->Value1KWOEdit->pGetText()) != ""; });
+  PumpUntil([form] { return AnsiString(form->AdcChannelFrames[0]->Value1KWOEdit->GetText()) != ""; });
   EXPECT_EQ(form->MeasurementIdle.load(), 0);
   // A second START while one runs restarts it: the thread is stopped first.
   TWMKey esc{};
@@ -264,7 +264,7 @@ TEST_F(MainFormTest, NumericFieldsClampTurnRedAndGateStart) {
   TMainForm* form = MainForm;
   Enter(form->AdcRateKWOEdit, "0.5");
   EXPECT_DOUBLE_EQ(form->AdcRate, 1000.0);
-  EXPECT_EQ(AnsiString(form->AdcRateKWOEdit->pGetText()), "1.0");
+  EXPECT_EQ(AnsiString(form->AdcRateKWOEdit->GetText()), "1.0");
   EXPECT_EQ(form->AdcRateKWOEdit->Font()->Color(), clBlack);
   EXPECT_TRUE(form->StartMultimeterKWOSpeedButton->Enabled());
   // A change turns the field red and disables START; a bad text stays red with its message.
@@ -283,7 +283,7 @@ TEST_F(MainFormTest, NumericFieldsClampTurnRedAndGateStart) {
   // ENTER in one DAC field applies both, limited to 10 V.
   form->Dac2ValueKWOEdit->pSetText(AnsiString("-250"));
   Enter(form->Dac1ValueKWOEdit, "12000");
-  EXPECT_EQ(AnsiString(form->Dac1ValueKWOEdit->pGetText()), "10000");
+  EXPECT_EQ(AnsiString(form->Dac1ValueKWOEdit->GetText()), "10000");
   EXPECT_DOUBLE_EQ(device_.DacOutput(form->Module().ModuleHandle, 0), 10.0);
   EXPECT_DOUBLE_EQ(device_.DacOutput(form->Module().ModuleHandle, 1), -0.25);
   // Keys: only digits, '-', '.', Backspace and ENTER pass.
@@ -312,7 +312,7 @@ TEST_F(MainFormTest, GroupControlsAndRowsStayInStep) {
   form->CommonComputationMethodKWOComboBox->SetItemIndex(0);
   form->CommonComputationMethodKWOComboBoxChange(form->CommonComputationMethodKWOComboBox);
   EXPECT_EQ(form->AdcChannelFrames[31]->ComputationMethodKWOComboBox->ItemIndex(), 0);
-  EXPECT_EQ(AnsiString(form->AdcChannelFrames[0]->Value2KWOEdit->pGetText()), NoValueText);
+  EXPECT_EQ(AnsiString(form->AdcChannelFrames[0]->Value2KWOEdit->GetText()), NoValueText);
   form->AdcChannelFrames[5]->ComputationMethodKWOComboBox->SetItemIndex(1);
   form->ComputationMethodKWOComboBoxChange(form->AdcChannelFrames[5]->ComputationMethodKWOComboBox);
   EXPECT_EQ(form->CommonComputationMethodKWOComboBox->ItemIndex(), -1);

@@ -40,20 +40,20 @@ TEST_F(AutoCompleteTest, InlineCompletionSelectsTheRest) {
   complete_->SetMode({amText});
   complete_->SetCaseSensitive(false);
   type(u"C");
-  EXPECT_TRUE(edit_->pGetText() == UnicodeString(u"Cabbage")) << edit_->pGetText().ToUtf8();
+  EXPECT_TRUE(edit_->GetText() == UnicodeString(u"Cabbage")) << edit_->GetText().ToUtf8();
   EXPECT_EQ(edit_->SelStart(), 2);
   EXPECT_EQ(edit_->SelLength(), 6);
   type(u"ar");
-  EXPECT_TRUE(edit_->pGetText() == UnicodeString(u"carrot")) << edit_->pGetText().ToUtf8();
+  EXPECT_TRUE(edit_->GetText() == UnicodeString(u"carrot")) << edit_->GetText().ToUtf8();
   // Backspace takes the completion and the character before it, then completes again.
   SendMessageW(edit_->Handle(), WM_KEYDOWN, VK_BACK, 0);
-  EXPECT_TRUE(edit_->pGetText() == UnicodeString(u"Cabbage")) << edit_->pGetText().ToUtf8();
+  EXPECT_TRUE(edit_->GetText() == UnicodeString(u"Cabbage")) << edit_->GetText().ToUtf8();
   EXPECT_EQ(edit_->SelStart(), 3);
   // With IsExact a prefix completes nothing.
   edit_->pSetText(UnicodeString());
   complete_->SetIsExact(true);
   type(u"ca");
-  EXPECT_TRUE(edit_->pGetText() == UnicodeString(u"ca"));
+  EXPECT_TRUE(edit_->GetText() == UnicodeString(u"ca"));
 }
 
 TEST_F(AutoCompleteTest, TheDropDownListUnderTheEdit) {
@@ -72,9 +72,9 @@ TEST_F(AutoCompleteTest, TheDropDownListUnderTheEdit) {
   EXPECT_EQ(GetFocus(), edit_->Handle()) << "the list does not take the focus";
   // Down highlights and takes an entry; Escape restores exactly what was typed.
   SendMessageW(edit_->Handle(), WM_KEYUP, VK_DOWN, 0);
-  EXPECT_TRUE(edit_->pGetText() == UnicodeString(u"carrot"));
+  EXPECT_TRUE(edit_->GetText() == UnicodeString(u"carrot"));
   SendMessageW(edit_->Handle(), WM_CHAR, VK_ESCAPE, 0);
-  EXPECT_TRUE(edit_->pGetText() == UnicodeString(u"ca"));
+  EXPECT_TRUE(edit_->GetText() == UnicodeString(u"ca"));
   EXPECT_EQ(complete_->PopupList(), nullptr);
   // The edit's window procedure is its own again.
   type(u"t");
@@ -116,7 +116,7 @@ TEST_F(AutoCompleteTest, AddingTextsAndAnEmptyContainer) {
   complete_->SetMode({amText, amPopup});
   edit_->pSetText(UnicodeString());
   type(u"c");
-  EXPECT_TRUE(edit_->pGetText() == UnicodeString(u"c"));
+  EXPECT_TRUE(edit_->GetText() == UnicodeString(u"c"));
   EXPECT_EQ(complete_->PopupList(), nullptr);
   complete_->Add(edit_, UnicodeString(u"x"));
 }

@@ -92,7 +92,7 @@ TEST_F(EditTest, TheValueRoadFromFormDataAndAWorkerToTheScreen) {
     worker.WaitFor();
   }
   EXPECT_EQ(events.Joined(), "cursor at1 change");
-  EXPECT_TRUE(edit->pGetText() == UnicodeString(u"-12.345"));
+  EXPECT_TRUE(edit->GetText() == UnicodeString(u"-12.345"));
   EXPECT_EQ(edit->Text(), AnsiString("-12.345"));
   EXPECT_FALSE(edit->Modified());
   EXPECT_TRUE(edit->FocusOnMouseAbove());
@@ -107,7 +107,7 @@ TEST_F(EditTest, TheValueRoadFromFormDataAndAWorkerToTheScreen) {
   edit->pSetText(UnicodeString(u"1"));
   EXPECT_EQ(events.Joined(), "");
   edit->EndUpdate(true);
-  EXPECT_TRUE(edit->pGetText() == UnicodeString(u"1"));
+  EXPECT_TRUE(edit->GetText() == UnicodeString(u"1"));
 }
 
 // Enabling or disabling repaints the edit, and its text is drawn once, in the new state.
@@ -197,7 +197,7 @@ TEST_F(EditTest, TheEmulatedEditMessages) {
   EXPECT_EQ(SendMessageW(e->Handle(), EM_GETLINE, 0, reinterpret_cast<LPARAM>(line)), 4);
   EXPECT_EQ(std::string(line, 4), "abcd");
   SendMessageW(e->Handle(), EM_REPLACESEL, 1, reinterpret_cast<LPARAM>("xy"));
-  EXPECT_TRUE(e->pGetText() == UnicodeString(u"xy"));
+  EXPECT_TRUE(e->GetText() == UnicodeString(u"xy"));
   EXPECT_EQ(SendMessageW(e->Handle(), EM_GETMODIFY, 0, 0), 1);
   SendMessageW(e->Handle(), EM_EMPTYUNDOBUFFER, 0, 0);
   EXPECT_EQ(SendMessageW(e->Handle(), EM_CANUNDO, 0, 0), 0);
@@ -216,12 +216,12 @@ TEST_F(EditTest, TypedCharactersAndKeyCommands) {
   e->SetFocus();
   Pump();
   type(e, u"ab\x7f\x01Жc");
-  EXPECT_TRUE(e->pGetText() == UnicodeString(u"abЖc")) << e->pGetText().ToUtf8();
+  EXPECT_TRUE(e->GetText() == UnicodeString(u"abЖc")) << e->GetText().ToUtf8();
   e->SetCharCase(ecUpperCase);
   type(e, u"ж");
   e->SetCharCase(ecLowerCase);
   type(e, u"Ё");
-  EXPECT_TRUE(e->pGetText() == UnicodeString(u"abЖcЖё")) << e->pGetText().ToUtf8();
+  EXPECT_TRUE(e->GetText() == UnicodeString(u"abЖcЖё")) << e->GetText().ToUtf8();
   key(e, VK_HOME);
   EXPECT_EQ(e->CursorPos(), 1);
   // Insert switches overwrite for every edit at once.
@@ -232,7 +232,7 @@ TEST_F(EditTest, TypedCharactersAndKeyCommands) {
   Pump();
   SendMessageW(other->Handle(), WM_KEYDOWN, VK_HOME, 0);
   type(other, u"9");
-  EXPECT_TRUE(other->pGetText() == UnicodeString(u"923"));
+  EXPECT_TRUE(other->GetText() == UnicodeString(u"923"));
   key(other, VK_INSERT);
   // Up and Down are Left and Right.
   key(other, VK_DOWN);
@@ -259,7 +259,7 @@ TEST_F(EditTest, ClipboardWithCyrillicAndThePasswordGuard) {
   EXPECT_TRUE(KWOGetTextFromClipBoard() == UnicodeString(u"Привет"));
   e->SetInteger(5, 7);
   SendMessageW(e->Handle(), WM_PASTE, 0, 0);
-  EXPECT_TRUE(e->pGetText() == UnicodeString(u"ПриветПривет"));
+  EXPECT_TRUE(e->GetText() == UnicodeString(u"ПриветПривет"));
   // A password's clear text reaches the clipboard on no path.
   e->SetPasswordChar('*');
   EXPECT_TRUE(e->DisplayText() == UnicodeString(u"************"));
@@ -407,12 +407,12 @@ TEST_F(EditTest, SearchAndReplacePromptThroughTheModalHook) {
         e->SearchAndReplace(UnicodeString(u"a"), UnicodeString(u"A"), stTop, false, true, false, false, sdDown));
   }
   EXPECT_EQ(asked.back(), "Replace?");
-  EXPECT_TRUE(e->pGetText() == UnicodeString(u"ab cd Ab")) << e->pGetText().ToUtf8();
+  EXPECT_TRUE(e->GetText() == UnicodeString(u"ab cd Ab")) << e->GetText().ToUtf8();
   e->SetInteger(5, 1);
   TModalScript noWrap;
   noWrap.Answer(IDNO);
   EXPECT_TRUE(e->SearchAndReplace(UnicodeString(u"a"), UnicodeString(u"A"), stTop, true, false, false, false, sdUp));
-  EXPECT_TRUE(e->pGetText() == UnicodeString(u"Ab cd Ab"));
+  EXPECT_TRUE(e->GetText() == UnicodeString(u"Ab cd Ab"));
 }
 
 TEST_F(EditTest, DoubleAndTripleClicksAndTheTimerBeyondTheEdge) {
@@ -458,7 +458,7 @@ TEST_F(EditTest, ADraggedTextIsInsertedInOverwriteMode) {
   EXPECT_TRUE(e->Model()->TextDragging());
   SendMessageW(e->Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(190, 5));
   SendMessageW(e->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(190, 5));
-  EXPECT_TRUE(e->pGetText() == UnicodeString(u" defabc")) << e->pGetText().ToUtf8();
+  EXPECT_TRUE(e->GetText() == UnicodeString(u" defabc")) << e->GetText().ToUtf8();
   EXPECT_EQ(Screen->Cursor(), crDefault);
 }
 
@@ -498,7 +498,7 @@ TEST_F(EditTest, RealKeysSelectByShiftAndMoveByWordWithCtrl) {
   in[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
   SendInput(2, in, sizeof(INPUT));
   Pump(50);
-  EXPECT_GT(e->pGetText().Pos(UnicodeString(u"Ж")), 0) << e->pGetText().ToUtf8();
+  EXPECT_GT(e->GetText().Pos(UnicodeString(u"Ж")), 0) << e->GetText().ToUtf8();
 }
 
 UnicodeString fakeIme(void*) { return UnicodeString(u"ЖЁ\0x", 4); }
@@ -512,7 +512,7 @@ TEST_F(EditTest, InputMethodResultThroughTheReplaceableReader) {
   e->SetCharCase(ecLowerCase);
   SendMessageW(e->Handle(), WM_IME_COMPOSITION, 0, GCS_RESULTSTR);
   KWOSetImeResultReader(previous);
-  EXPECT_TRUE(e->pGetText() == UnicodeString(u"жё")) << e->pGetText().ToUtf8();
+  EXPECT_TRUE(e->GetText() == UnicodeString(u"жё")) << e->GetText().ToUtf8();
 }
 
 // ---- the labeled edit ----
