@@ -272,7 +272,8 @@ void TMainForm::waitUntil(F&& done) {
 }
 
 void TMainForm::closeIfDeferred() {
-  if (closeDeferred_ && waits_ == 0 && InitThreadRunning.load(std::memory_order_acquire) == 0 && HandleAllocated()) {
+  if (closeDeferred_ && waits_ == 0 && threadDialogs_ == 0 && InitThreadRunning.load(std::memory_order_acquire) == 0 &&
+      HandleAllocated()) {
     closeDeferred_ = false;
     PostMessageW(Handle(), WM_CLOSE, 0, 0);
   }
@@ -517,9 +518,10 @@ void TMainForm::DialogClose(TObject*) {
 // ---------------------------------------------------------------------------------------------
 
 void TMainForm::FormCloseQuery(TObject*, bool& canClose) {
-  // A close while the start-up thread runs or a handler waits comes back once they are done.
+  // A close while the start-up thread runs, a handler waits or a thread's dialog shows comes back
+  // once they are done.
   if (InitThreadRunning.load(std::memory_order_acquire) != 0 || !initEnded_.load(std::memory_order_acquire) ||
-      WaitActive()) {
+      WaitActive() || threadDialogs_ > 0) {
     closeDeferred_ = true;
     canClose = false;
   }
@@ -687,7 +689,18 @@ void TMainForm::SetValueText(int channel, int field, const AnsiString& text) {
 
 void TMainForm::MeasurementEnded() { MeasurementIdle.store(1, std::memory_order_release); }
 
-int TMainForm::ShowMessageDialog(const TThreadDialogRequest& request) { return BuildMessageDialog(request, this); }
+int TMainForm::ShowMessageDialog(const TThreadDialogRequest& request) {
+  // Closing now would stop the measurement thread, which waits in Synchronize for this dialog's
+  // answer: the close comes back once the dialog is answered.
+  int result = 0;
+  {
+    ++threadDialogs_;
+    const TScopeExit shown([this] { --threadDialogs_; });
+    result = BuildMessageDialog(request, this);
+  }
+  closeIfDeferred();
+  return result;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Published fields and handlers

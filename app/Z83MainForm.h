@@ -293,6 +293,7 @@ private:
   std::atomic<bool> mainStarted_{false};
   std::atomic<bool> initEnded_{true};
   int waits_ = 0;
+  int threadDialogs_ = 0;  // a thread's error dialog shows (it waits in Synchronize for its answer)
   bool closeDeferred_ = false;
   bool closing_ = false;
   std::array<double, 2> lastDacMillivolts_{1000.0, 1000.0};  // last applied or read

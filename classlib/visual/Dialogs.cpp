@@ -75,7 +75,9 @@ void TModalScript::AnswerWith(TModalHook code) {
 int TModalScript::answer(TModalRequest& request) {
   int result = 0;
   if (answers_.empty()) {
-    result = request.Kind == TModalKind::MessageBox || request.Kind == TModalKind::MessageDialog ? IDCANCEL : 0;
+    // A form answered 0 would run its modal loop for real: in a test, until the process is killed.
+    const bool box = request.Kind == TModalKind::MessageBox || request.Kind == TModalKind::MessageDialog;
+    result = box ? IDCANCEL : request.Kind == TModalKind::Form ? static_cast<int>(mrCancel) : 0;
   } else {
     Step s = answers_.front();
     answers_.pop_front();

@@ -81,9 +81,10 @@ bool ModalHookSet();
 // result; without one, false.
 bool CallModalHook(TModalRequest& request, int& result);
 
-// A hook for one test: answers the requests in turn from a queue of answers (a request with no
-// answer queued gets 0, or for a message box IDCANCEL), and keeps every request shown. The
-// previous hook comes back when it is destroyed.
+// A hook for one test: answers the requests in turn from a queue of answers, and keeps every
+// request shown. A request with no answer queued is cancelled (a box or dialog IDCANCEL, a form
+// mrCancel, a menu or file dialog 0), so that a dialog the test did not expect is recorded, never
+// left waiting for a user. The previous hook comes back when it is destroyed.
 class TModalScript {
 public:
   TModalScript();

@@ -90,7 +90,7 @@ bool TKWOBaseEditEngine::IsEnabledForKeys() const { return edit_->Enabled(); }
 void TKWOBaseEdit::Publish(TPublisher<TKWOBaseEdit>&) {}
 
 TKWOBaseEdit::TKWOBaseEdit(TComponent* owner)
-    : TKWOCustomBevelPanel(owner), engine_(std::make_unique<TKWOBaseEditEngine>(this)),
+    : TKWOCustomBevelPanel(owner), TKWOBoundLabelHost(this), engine_(std::make_unique<TKWOBaseEditEngine>(this)),
       font3D_(std::make_unique<TKWO3DCaption>(this)), caret_(std::make_unique<TKWOCaret>(this)) {
   font3D_->OnChange = TNotifyEvent(this, &TKWOBaseEdit::font3DChange);
   caret_->SetPos(1, 1);
@@ -215,12 +215,12 @@ void TKWOBaseEdit::SetValidator(TKWOValidationEntity* validator) {
 void TKWOBaseEdit::Notification(TComponent* component, TOperation operation) {
   TKWOCustomBevelPanel::Notification(component, operation);
   if (operation == opRemove && component == validator_) validator_ = nullptr;
-  labelHost_.Notification(component, operation);
+  HostNotification(component, operation);
 }
 
 void TKWOBaseEdit::Loaded() {
   TKWOCustomBevelPanel::Loaded();
-  PlaceLabel();
+  HostMoved();
   SetupRects();
   if (HandleAllocated()) Paint();  // an edit read into a container without a window yet paints later
 }
@@ -232,37 +232,37 @@ void TKWOBaseEdit::DestroyWindowHandle() {
 
 void TKWOBaseEdit::SetBounds(int left, int top, int width, int height) {
   TKWOCustomBevelPanel::SetBounds(left, top, width, height);
-  PlaceLabel();
+  HostMoved();
 }
 
 // ---- the bound label ----
 
 void TKWOBaseEdit::SetParent(TWinControl* parent) {
   TKWOCustomBevelPanel::SetParent(parent);
-  labelHost_.HostParentChanged();
+  HostParentChanged();
 }
 
 void TKWOBaseEdit::SetName(const AnsiString& newName) {
-  labelHost_.HostRenaming(newName);
+  HostRenaming(newName);
   TKWOCustomBevelPanel::SetName(newName);
 }
 
 void TKWOBaseEdit::DefineProperties(TFiler* filer) {
   TKWOCustomBevelPanel::DefineProperties(filer);
-  labelHost_.DefineProperties(filer);
+  HostDefineProperties(filer);
 }
 
 void TKWOBaseEdit::CMVisibleChanged(TMessage& message) {
   TKWOCustomBevelPanel::CMVisibleChanged(message);
-  labelHost_.HostVisibleChanged();
+  HostVisibleChanged();
 }
 
 void TKWOBaseEdit::CMBiDiModeChanged(TMessage& message) {
   TKWOCustomBevelPanel::CMBiDiModeChanged(message);
-  labelHost_.HostBiDiModeChanged();
+  HostBiDiModeChanged();
 }
 
-void TKWOBaseEdit::CMKWOBoundLabelChange(TMessage&) { PlaceLabel(); }
+void TKWOBaseEdit::CMKWOBoundLabelChange(TMessage&) { HostMoved(); }
 
 void TKWOBaseEdit::EndUpdate(bool repaint) {
   TKWOCustomBevelPanel::EndUpdate(false);

@@ -26,10 +26,11 @@
 // built-in context menu, the input method's result string, Search and SearchAndReplace with their
 // prompts.
 //
-// Bound label (HasLabel; the labeled edit has one from the start): kept by TKWOBoundLabelHost
-// (KWOBoundLabel.h), placed through PlaceLabel after every move or size of the edit or the label and
-// on Loaded, on the edit's parent with its visibility, enabled state and reading direction, and
-// streamed as "SubLabel" (read into the label the edit already has; refused without one).
+// Bound label (HasLabel; the labeled edit has one from the start): the edit is a TKWOBoundLabelHost
+// (KWOBoundLabel.h, with the label's accessors). The label is placed after every move or size of the
+// edit or the label and on Loaded, kept on the edit's parent with its visibility, enabled state and
+// reading direction, and streamed as "SubLabel" (read into the label the edit already has; refused
+// without one).
 #pragma once
 
 #include "classlib/core/WinApi.h"
@@ -97,7 +98,7 @@ private:
   TKWOBaseEdit* edit_;
 };
 
-class TKWOBaseEdit : public TKWOCustomBevelPanel, public IKWOValidatedControl {
+class TKWOBaseEdit : public TKWOCustomBevelPanel, public IKWOValidatedControl, public TKWOBoundLabelHost {
   KESTRUM_CLASS(TKWOBaseEdit, TKWOCustomBevelPanel)
   KESTRUM_MESSAGE_MAP(TKWOBaseEdit, TKWOCustomBevelPanel, {EM_GETSEL, &TKWOBaseEdit::EMEdit},
                       {EM_SETSEL, &TKWOBaseEdit::EMEdit}, {EM_CANUNDO, &TKWOBaseEdit::EMEdit},
@@ -217,21 +218,6 @@ public:
   int ScrollOffset() const { return engine_->ScrollOffset(); }
   bool InvalidData() const { return invalidData_; }
 
-  // ---- bound label ----
-  bool HasLabel() const { return labelHost_.HasLabel(); }
-  // true makes the label (the edit its owner and focus control) and places it; false frees it.
-  void SetHasLabel(bool value) { labelHost_.SetHasLabel(value); }
-  TKWOBoundLabel* EditLabel() const { return labelHost_.EditLabel(); }
-  TLabelPosition LabelPosition() const { return labelHost_.LabelPosition(); }
-  // Kept only while there is a label.
-  void SetLabelPosition(TLabelPosition value) { labelHost_.SetLabelPosition(value); }
-  int LabelSpacing() const { return labelHost_.LabelSpacing(); }
-  void SetLabelSpacing(int value) { labelHost_.SetLabelSpacing(value); }
-  bool LabelSync() const { return labelHost_.LabelSync(); }
-  // On: the label's width (above, below) or height (left, right) follows the edit, and the label's
-  // AutoSize goes off.
-  void SetLabelSync(bool value) { labelHost_.SetLabelSync(value); }
-
   // ---- layout ----
   const TRect& InnerRect() const { return innerRect_; }
   const TRect& PaintRect() const { return paintRect_; }
@@ -326,9 +312,6 @@ protected:
   virtual void ModifyInnerRect(TRect& r);
   virtual void ModifyPaintRect(TRect&) {}
   virtual void ModifyTextRect(TRect& r);
-  // The bound label beside the edit (on load and with every move or size of either); nothing
-  // without a label or while loading or reading.
-  virtual void PlaceLabel() { labelHost_.PlaceLabel(); }
   // The key commands after the modifier state; the custom edit maps Up and Down first.
   virtual void GetCommandKey(std::uint16_t& key, TShiftState shift);
   // The caret's height from the font, then the caret rebuilt.
@@ -396,7 +379,6 @@ private:
   std::unique_ptr<TKWOCaret> caret_;
   std::unique_ptr<TKWOTimer> mouseTimer_;
   std::unique_ptr<TBitmap> backBitmap_;
-  TKWOBoundLabelHost labelHost_{this};
   TKWOValidationEntity* validator_ = nullptr;
   UnicodeString validationMsg_;
   TRect innerRect_{}, paintRect_{-1, -1, -1, -1}, textRect_{};

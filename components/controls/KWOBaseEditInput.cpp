@@ -220,9 +220,8 @@ void TKWOBaseEdit::CMMouseLeave(TMessage& message) {
 }
 
 void TKWOBaseEdit::CMEnabledChanged(TMessage& message) {
-  TKWOCustomBevelPanel::CMEnabledChanged(message);
-  labelHost_.HostEnabledChanged();
-  DrawEditText(-1);
+  TKWOCustomBevelPanel::CMEnabledChanged(message);  // invalidates: the next paint draws the text in its new state
+  HostEnabledChanged();
 }
 
 void TKWOBaseEdit::CMFontChanged(TMessage& message) {

@@ -58,28 +58,28 @@ void TKWOBoundLabelHost::SetHasLabel(bool value) {
   label_->FreeNotification(host_);
   label_->SetControl(host_);
   if (host_->Parent()) HostParentChanged();
-  PlaceLabel();
+  placeLabel();
 }
 
 void TKWOBoundLabelHost::SetLabelPosition(TLabelPosition value) {
   if (!label_) return;
   position_ = value;
-  PlaceLabel();
+  placeLabel();
 }
 
 void TKWOBoundLabelHost::SetLabelSpacing(int value) {
   spacing_ = value;
-  PlaceLabel();
+  placeLabel();
 }
 
 void TKWOBoundLabelHost::SetLabelSync(bool value) {
   if (sync_ == value) return;
   sync_ = value;
   if (value && label_ && label_->AutoSize()) label_->SetBool(0, false);
-  PlaceLabel();
+  placeLabel();
 }
 
-void TKWOBoundLabelHost::PlaceLabel() {
+void TKWOBoundLabelHost::placeLabel() {
   if (!label_ || placing_) return;
   const TComponentState state = host_->ComponentState();
   if (state.Contains(csLoading) || state.Contains(csReading)) return;
@@ -113,11 +113,11 @@ void TKWOBoundLabelHost::HostRenaming(const AnsiString& newName) {
   if (caption.IsEmpty() || SameText(caption, host_->Name())) label_->SetCaption(newName);
 }
 
-void TKWOBoundLabelHost::Notification(TComponent* component, TOperation operation) {
+void TKWOBoundLabelHost::HostNotification(TComponent* component, TOperation operation) {
   if (operation == opRemove && component == label_) label_ = nullptr;
 }
 
-void TKWOBoundLabelHost::DefineProperties(TFiler* filer) {
+void TKWOBoundLabelHost::HostDefineProperties(TFiler* filer) {
   filer->DefineProperty("SubLabel", TReaderProc(this, &TKWOBoundLabelHost::readLabel),
                         TWriterProc(this, &TKWOBoundLabelHost::writeLabel), label_ != nullptr);
 }

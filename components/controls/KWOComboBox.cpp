@@ -321,13 +321,6 @@ void TKWOCustomComboBox::CMMouseLeave(TMessage& message) {
 // TKWOLabeledComboBox
 // ---------------------------------------------------------------------------------------------
 
-void TKWOLabeledComboBox::Publish(TPublisher<TKWOLabeledComboBox>& p) {
-  using C = TKWOLabeledComboBox;
-  p.Property("LabelPosition", &C::LabelPosition, &C::SetLabelPosition).Default(lpAbove);
-  p.Property("LabelSpacing", &C::LabelSpacing, &C::SetLabelSpacing).Default(3);
-  p.Property("LabelSync", &C::LabelSync, &C::SetLabelSync).Default(false);
-  // Its properties are streamed as "SubLabel"; here only to be reached by name.
-  p.Property("EditLabel", &C::EditLabel).Stored(false);
-}
+void TKWOLabeledComboBox::Publish(TPublisher<TKWOLabeledComboBox>& p) { KWOPublishBoundLabel(p); }
 
 TKWOLabeledComboBox::TKWOLabeledComboBox(TComponent* owner) : TKWOCustomComboBox(owner) { SetHasLabel(true); }

@@ -494,13 +494,6 @@ void TKWOCustomEdit::FinishedSetSelText() {
 // TKWOLabeledEdit
 // ---------------------------------------------------------------------------------------------
 
-void TKWOLabeledEdit::Publish(TPublisher<TKWOLabeledEdit>& p) {
-  using E = TKWOLabeledEdit;
-  p.Property("LabelPosition", &E::LabelPosition, &E::SetLabelPosition).Default(lpAbove);
-  p.Property("LabelSpacing", &E::LabelSpacing, &E::SetLabelSpacing).Default(3);
-  p.Property("LabelSync", &E::LabelSync, &E::SetLabelSync).Default(false);
-  // Its properties are streamed as "SubLabel"; here only to be reached by name.
-  p.Property("EditLabel", &E::EditLabel).Stored(false);
-}
+void TKWOLabeledEdit::Publish(TPublisher<TKWOLabeledEdit>& p) { KWOPublishBoundLabel(p); }
 
 TKWOLabeledEdit::TKWOLabeledEdit(TComponent* owner) : TKWOEdit(owner) { SetHasLabel(true); }

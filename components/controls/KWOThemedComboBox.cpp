@@ -55,7 +55,7 @@ void TKWOThemedComboBox::Publish(TPublisher<TKWOThemedComboBox>& p) {
   p.Property("ThemeGlobalMode", &C::ThemeGlobalMode, &C::SetThemeGlobalMode).Default(false);
 }
 
-TKWOThemedComboBox::TKWOThemedComboBox(TComponent* owner) : TCustomComboBox(owner), labelHost_(this) {
+TKWOThemedComboBox::TKWOThemedComboBox(TComponent* owner) : TCustomComboBox(owner), TKWOBoundLabelHost(this) {
   updateButtonWidth();
 }
 
@@ -270,45 +270,45 @@ void TKWOThemedComboBox::CMMouseLeave(TMessage& message) {
 
 void TKWOThemedComboBox::SetBounds(int left, int top, int width, int height) {
   TCustomComboBox::SetBounds(left, top, width, height);
-  labelHost_.HostMoved();
+  HostMoved();
 }
 
 void TKWOThemedComboBox::SetParent(TWinControl* parent) {
   TCustomComboBox::SetParent(parent);
-  labelHost_.HostParentChanged();
+  HostParentChanged();
 }
 
 void TKWOThemedComboBox::SetName(const AnsiString& newName) {
-  labelHost_.HostRenaming(newName);
+  HostRenaming(newName);
   TCustomComboBox::SetName(newName);
 }
 
 void TKWOThemedComboBox::CMVisibleChanged(TMessage& message) {
   TCustomComboBox::CMVisibleChanged(message);
-  labelHost_.HostVisibleChanged();
+  HostVisibleChanged();
 }
 
 void TKWOThemedComboBox::CMEnabledChanged(TMessage& message) {
   TCustomComboBox::CMEnabledChanged(message);
-  labelHost_.HostEnabledChanged();
+  HostEnabledChanged();
 }
 
 void TKWOThemedComboBox::CMBiDiModeChanged(TMessage& message) {
   TCustomComboBox::CMBiDiModeChanged(message);
-  labelHost_.HostBiDiModeChanged();
+  HostBiDiModeChanged();
 }
 
-void TKWOThemedComboBox::CMKWOBoundLabelChange(TMessage&) { labelHost_.HostMoved(); }
+void TKWOThemedComboBox::CMKWOBoundLabelChange(TMessage&) { HostMoved(); }
 
 void TKWOThemedComboBox::Notification(TComponent* component, TOperation operation) {
   TCustomComboBox::Notification(component, operation);
-  labelHost_.Notification(component, operation);
+  HostNotification(component, operation);
 }
 
 void TKWOThemedComboBox::DefineProperties(TFiler* filer) {
   TCustomComboBox::DefineProperties(filer);
   filer->DefineProperty("CtlXP", TReaderProc(this, &TKWOThemedComboBox::readCtlXP), nullptr, false);
-  labelHost_.DefineProperties(filer);
+  HostDefineProperties(filer);
 }
 
 void TKWOThemedComboBox::readCtlXP(TReader* reader) { SetCtlXP(reader->ReadBoolean()); }
@@ -317,5 +317,5 @@ void TKWOThemedComboBox::Loaded() {
   TCustomComboBox::Loaded();
   // The colour read is the user's.
   savedColor_ = Color();
-  labelHost_.HostMoved();
+  HostMoved();
 }

@@ -12,7 +12,8 @@
 // background is filled with the combo box's colour on its next paint after EraseList was set (on
 // construction and every theme change).
 //
-// The label (HasLabel) is placed as TKWOBoundLabelHost says and streamed as "SubLabel".
+// The label (HasLabel): the combo box is a TKWOBoundLabelHost, which places the label and streams it
+// as "SubLabel".
 #pragma once
 
 #include "classlib/visual/StdCtrls.h"
@@ -20,7 +21,7 @@
 #include "components/runtime/KWOApplication.h"
 #include "components/runtime/KWOControlMessages.h"
 
-class TKWOThemedComboBox : public TCustomComboBox {
+class TKWOThemedComboBox : public TCustomComboBox, public TKWOBoundLabelHost {
   KESTRUM_CLASS(TKWOThemedComboBox, TCustomComboBox)
   KESTRUM_MESSAGE_MAP(TKWOThemedComboBox, TCustomComboBox,
                       {::CMKWOBOUNDLABELCHANGE, &TKWOThemedComboBox::CMKWOBoundLabelChange},
@@ -52,17 +53,6 @@ public:
   bool ButtonPressed() const { return buttonPressed_; }
   bool MouseAbove() const { return mouseAbove_; }
   bool MouseOverButton() const { return mouseOverButton_; }
-
-  // ---- bound label ----
-  bool HasLabel() const { return labelHost_.HasLabel(); }
-  void SetHasLabel(bool value) { labelHost_.SetHasLabel(value); }
-  TKWOBoundLabel* EditLabel() const { return labelHost_.EditLabel(); }
-  TLabelPosition LabelPosition() const { return labelHost_.LabelPosition(); }
-  void SetLabelPosition(TLabelPosition value) { labelHost_.SetLabelPosition(value); }
-  int LabelSpacing() const { return labelHost_.LabelSpacing(); }
-  void SetLabelSpacing(int value) { labelHost_.SetLabelSpacing(value); }
-  bool LabelSync() const { return labelHost_.LabelSync(); }
-  void SetLabelSync(bool value) { labelHost_.SetLabelSync(value); }
 
   void SetBounds(int left, int top, int width, int height) override;
   void SetParent(TWinControl* parent) override;
@@ -107,7 +97,6 @@ private:
   void restoreColor();
   void readCtlXP(TReader* reader);
 
-  TKWOBoundLabelHost labelHost_;
   int buttonWidth_ = 0;
   bool buttonPressed_ = false;
   bool mouseAbove_ = false;

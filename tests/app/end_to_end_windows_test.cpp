@@ -5,6 +5,7 @@
 // reports, and closing frees the module and saves the settings.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "app/ChannelDisplay.h"
+#include "app/InitAndConfigThread.h"
 #include "app/MainThread.h"
 #include "app/Settings.h"
 #include "app/Z83AdcChannelPanel.h"
@@ -19,6 +21,7 @@
 #include "classlib/core/TypInfo.h"
 #include "classlib/core/WinApi.h"
 #include "classlib/visual/Dialogs.h"
+#include "classlib/visual/ExtCtrls.h"
 #include "classlib/visual/StdCtrls.h"
 #include "classlib/core/IniFiles.h"
 #include "components/controls/KWOButton.h"
@@ -88,17 +91,40 @@ protected:
     });
     ASSERT_EQ(MainForm->Module().ModuleStatus, msConfigured);
   }
-  // Closes the window as its close box does, and waits until it is gone.
-  void Close() {
-    PostMessage(MainForm->Handle(), WM_CLOSE, 0, 0);
+  // Closes the window as its close box does (or lets a close already asked for arrive), and waits
+  // until it is gone.
+  void Close(bool ask = true) {
+    if (ask) PostMessage(MainForm->Handle(), WM_CLOSE, 0, 0);
     PumpUntil([] { return !MainForm->Visible() && !MainForm->StartUpThreadActive(); });
     delete MainForm;
     MainForm = nullptr;
   }
 
+  // Closes the window: the module is closed and freed once, by the window's last calls, after
+  // the threads' calls.
+  void CloseAndExpectTheModuleFreedLast(bool ask = true) {
+    Close(ask);
+    const std::vector<std::string> calls = device_->Calls();
+    EXPECT_EQ(device_->Count("Q717_Free"), 1);
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[calls.size() - 2], "Q717_Close()");
+    EXPECT_EQ(calls.back(), "Q717_Free()");
+  }
+
   static void ClickStartButton() {
     PostStartButtonClick();
     Pump();
+  }
+  // Clicks the find button, which runs the start-up thread's search and set-up again, and waits
+  // until that run has ended.
+  void ClickFindButtonAndWait() {
+    TKWOButton* find = MainForm->FindDeviceKWOButton;
+    const LPARAM at = MAKELPARAM(find->Width() / 2, find->Height() / 2);
+    const int searches = device_->Count("Z83_UsbGetSerialList");
+    PostMessage(find->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessage(find->Handle(), WM_LBUTTONUP, 0, at);
+    PumpUntil([&] { return device_->Count("Z83_UsbGetSerialList") > searches; });
+    PumpUntil([] { return !MainForm->StartUpThreadActive() && MainForm->CanPostInit.load() == 1; });
   }
   static bool Measuring() {
     return MainForm->StartMultimeterKWOSpeedButton->Caption() == AnsiString(StopCaption) &&
@@ -109,12 +135,26 @@ protected:
     return MainForm->StartMultimeterKWOSpeedButton->Caption() == AnsiString(StartCaption) &&
            MainForm->MeasurementIdle.load() == 1;
   }
-  // The text of a thread's error dialog (its one label).
+  // The text of a thread's error dialog (its one label), and its one button.
   static AnsiString DialogText(const TModalRequest& shown) {
     auto* dialog = dynamic_cast<TForm*>(shown.Source);
     for (int i = 0; dialog != nullptr && i < dialog->ControlCount(); ++i)
       if (auto* label = dynamic_cast<TLabel*>(dialog->Controls(i))) return label->Caption();
     return "";
+  }
+  static TButton* DialogButton(const TModalRequest& shown) {
+    auto* dialog = dynamic_cast<TForm*>(shown.Source);
+    for (int i = 0; dialog != nullptr && i < dialog->ControlCount(); ++i)
+      if (auto* button = dynamic_cast<TButton*>(dialog->Controls(i))) return button;
+    return nullptr;
+  }
+  // Queues count answers that take the dialog's text and press its button.
+  static void AnswerDialogs(TModalScript& script, std::vector<AnsiString>& texts, int count) {
+    for (int i = 0; i < count; ++i)
+      script.AnswerWith([&texts](TModalRequest& shown) {
+        texts.push_back(DialogText(shown));
+        return static_cast<int>(mrOk);
+      });
   }
   static AnsiString FieldText(int row, int field) {
     TZ83AdcChannelFrame* frame = MainForm->AdcChannelFrames[static_cast<std::size_t>(row)];
@@ -188,48 +228,56 @@ TEST_F(EndToEndTest, StartMeasuresTheSimulatedSignalsUntilStopAndAgain) {
   EXPECT_EQ(device_->Count("Q717_Free"), 1);
 }
 
-// The settings file's method and amplitude, applied by the find button (which reads the file again).
+// The settings file's method, measurements and amplitude, applied by the find button (which reads
+// the file again).
 TEST_F(EndToEndTest, TheFilesMethodAndAmplitudeReachTheMeasurement) {
   struct Check {
     int Row, Field;
     double Value, RelativeTolerance, AbsoluteTolerance;
   };
   struct Case {
-    const char8_t* Key;
-    const char* Value;
-    const char* Default;  // written back after the case
+    const char* Name;
+    std::vector<std::pair<AnsiString, AnsiString>> Settings;  // the file's old values come back after the case
     std::vector<Check> Checks;
   };
+  const AnsiString ac = "1";  // the AC measurement: "fft" shows the frequency (kHz) in its second field
   const Case cases[] = {
-      // The sine rows' AC, and the DC of the constant rows (the other rows read their peak band only).
-      {ComputationModeKey,
-       "fft",
-       "sum",
+      // The sine rows measure AC and frequency; the constant rows' DC (the other rows read only
+      // their peak band).
+      {"fft",
+       {{AnsiString(ComputationModeKey), "fft"},
+        {AnsiString(CommonMethodKey), "-1"},
+        {ChannelMethodKey(2), ac},
+        {ChannelMethodKey(3), ac},
+        {ChannelMethodKey(5), ac},
+        {ChannelMethodKey(7), ac}},
        {{1, 1, 1414.21, 0.0005, 0.01},
         {2, 1, 353.55, 0.0005, 0.01},
         {4, 1, 707.11, 0.0005, 0.01},
         {6, 1, 2121.32, 0.0005, 0.01},
+        {1, 2, 1.0, 0.0001, 0.00001},
+        {2, 2, 0.05, 0.0001, 0.00001},
+        {4, 2, 10.0, 0.0001, 0.00001},
+        {6, 2, 2.5, 0.0001, 0.00001},
         {0, 2, 1250, 0.0005, 0.01},
         {5, 2, 1000, 0.0005, 0.01},
         {7, 2, 1000, 0.0005, 0.01}}},
       // 1.25 V in the 10 V range is 4096 codes.
-      {AmplitudeKindKey, "code", "volt", {{0, 2, 4096, 0, 1}}},
-      {AmplitudeTypeKey, "amp", "rms", {{1, 1, 2000, 0.0002, 0.02}, {6, 1, 3000, 0.0002, 0.02}}},
+      {"code", {{AnsiString(AmplitudeKindKey), "code"}}, {{0, 2, 4096, 0, 1}}},
+      {"amp", {{AnsiString(AmplitudeTypeKey), "amp"}}, {{1, 1, 2000, 0.0002, 0.02}, {6, 1, 3000, 0.0002, 0.02}}},
   };
   StartUp();
+  const AnsiString section(ModuleSection);
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.Value);
-    TIniFile(SettingsPath()).WriteString(AnsiString(ModuleSection), AnsiString(c.Key), c.Value);
-    TKWOButton* find = MainForm->FindDeviceKWOButton;
-    const LPARAM at = MAKELPARAM(find->Width() / 2, find->Height() / 2);
-    PostMessage(find->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
-    PostMessage(find->Handle(), WM_LBUTTONUP, 0, at);
-    const int opened = device_->Count("Q717_GetDevInfo");
-    PumpUntil([&] { return device_->Count("Q717_GetDevInfo") > opened; });
-    PumpUntil([] {
-      return !MainForm->StartUpThreadActive() && MainForm->CanPostInit.load() == 1 &&
-             MainForm->Module().ModuleStatus == msConfigured;
-    });
+    SCOPED_TRACE(c.Name);
+    std::vector<AnsiString> before;
+    for (const auto& [key, value] : c.Settings) {
+      TIniFile file(SettingsPath());
+      before.push_back(file.ReadString(section, key, ""));
+      file.WriteString(section, key, value);
+    }
+    ClickFindButtonAndWait();
+    ASSERT_EQ(MainForm->Module().ModuleStatus, msConfigured);
     StartAndWaitForValues();
     for (const Check& check : c.Checks) {
       double value = 0;
@@ -239,7 +287,8 @@ TEST_F(EndToEndTest, TheFilesMethodAndAmplitudeReachTheMeasurement) {
     }
     ClickStartButton();  // STOP
     PumpUntil([] { return Idle(); });
-    TIniFile(SettingsPath()).WriteString(AnsiString(ModuleSection), AnsiString(c.Key), c.Default);
+    for (std::size_t i = 0; i < c.Settings.size(); ++i)
+      TIniFile(SettingsPath()).WriteString(section, c.Settings[i].first, before[i]);
   }
 }
 
@@ -259,7 +308,8 @@ TEST_F(EndToEndTest, TheMeasuringWindowMatchesTheReviewedImage) {
 }
 
 // Faults of the simulated module during a run: each ends the run in exactly one dialog of the
-// measurement thread, answered as the user answers it; START comes back and measures again.
+// measurement thread, closed with Esc as a user may close it (the window never hears that Esc);
+// START comes back and measures again; closing while it measures frees the module.
 TEST_F(EndToEndTest, AFaultInARunShowsOneDialogAndTheNextStartMeasures) {
   struct Case {
     const char* Fault;
@@ -272,48 +322,102 @@ TEST_F(EndToEndTest, AFaultInARunShowsOneDialogAndTheNextStartMeasures) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Fault);
     StartUp(std::string(DefaultModule) + c.Fault + "\n");
+    // The window's short-cut handler, which hears every key of the program, counts the Esc presses
+    // it is given.
+    int windowEscapes = 0;
+    const TShortCutEvent window = Application->OnShortCut;
+    Application->OnShortCut = TShortCutEvent::FromFunction([&](TWMKey& key, bool& handled) {
+      if (key.CharCode == VK_ESCAPE) ++windowEscapes;
+      window(key, handled);
+    });
     TModalScript script;
     AnsiString text;
     script.AnswerWith([&](TModalRequest& shown) {
       auto* dialog = dynamic_cast<TForm*>(shown.Source);
+      const TButton* button = DialogButton(shown);
       EXPECT_NE(dialog, nullptr);
-      if (dialog != nullptr) {
-        EXPECT_EQ(dialog->Width(), 570);
-      }
+      EXPECT_NE(button, nullptr);
+      if (dialog == nullptr || button == nullptr) return static_cast<int>(mrAbort);
+      EXPECT_EQ(dialog->Width(), 570);
+      EXPECT_EQ(button->Caption(), AnsiString(u8"Принято"));
       text = DialogText(shown);
-      return static_cast<int>(mrOk);
+      PostMessageW(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 1);
+      return 0;  // the dialog runs until the Esc closes it
     });
     ClickStartButton();
     PumpUntil([&] { return script.Shown().size() == 1; });
     PumpUntil([&] { return Idle(); });
     ASSERT_EQ(script.Shown().size(), 1u);
     EXPECT_EQ(script.Shown()[0].Caption, AnsiString(MainThreadCaption));
-    EXPECT_NE(text.Pos(AnsiString(c.Message)), 0) << text.ToUtf8();
-    // The fault was a one-off: the next START measures.
+    EXPECT_EQ(text, AnsiString(c.Message));
+    EXPECT_EQ(windowEscapes, 0);
+    // The fault was a one-off: the next START measures, until the window is closed.
     StartAndWaitForValues();
     ExpectTheSimulatedTruth();
     EXPECT_EQ(script.Shown().size(), 1u);
-    Close();
+    CloseAndExpectTheModuleFreedLast();
   }
 }
 
-// The module unplugged during a run: one dialog, START back; closing frees the module.
+// The module unplugged during a run: one dialog, START back; every later call on it fails
+// quietly, so the next START ends in one more dialog and a search finds no module; closing frees
+// the descriptor.
 TEST_F(EndToEndTest, AnUnpluggedModuleEndsTheRunInOneDialogAndIsFreedOnClose) {
   StartUp(std::string(DefaultModule) + "unplug Q717_Recv 3\n");
   TModalScript script;
-  AnsiString text;
-  script.AnswerWith([&](TModalRequest& shown) {
-    text = DialogText(shown);
-    return static_cast<int>(mrOk);
-  });
+  std::vector<AnsiString> texts;
+  AnswerDialogs(script, texts, 3);
   ClickStartButton();
   PumpUntil([&] { return script.Shown().size() == 1 && Idle(); });
-  PumpMessagesFor(100);
-  ASSERT_EQ(script.Shown().size(), 1u);
+  ClickStartButton();
+  PumpUntil([&] { return script.Shown().size() == 2 && Idle(); });
+  EXPECT_FALSE(MainForm->StartMultimeterKWOSpeedButton->Down());
+  ClickFindButtonAndWait();
+  ASSERT_EQ(script.Shown().size(), 3u);
   EXPECT_EQ(script.Shown()[0].Caption, AnsiString(MainThreadCaption));
-  EXPECT_NE(text.Pos(AnsiString(u8"Не могу получить данные с модуля!")), 0) << text.ToUtf8();
-  Close();
-  EXPECT_EQ(device_->Count("Q717_Free"), 1);
+  EXPECT_EQ(texts[0], AnsiString(u8"Не могу получить данные с модуля!"));
+  // The run's first device call.
+  EXPECT_EQ(script.Shown()[1].Caption, AnsiString(MainThreadCaption));
+  EXPECT_EQ(texts[1], AnsiString(u8"Не могу запретить синхронные потоки на ввод/вывод данных!"));
+  EXPECT_EQ(script.Shown()[2].Caption, AnsiString(InitAndConfigThreadCaption));
+  EXPECT_EQ(texts[2], AnsiString(u8"Не могу найти ни одного изделия типа Z83!!!"));
+  EXPECT_NE(MainForm->Module().ModuleStatus, msConfigured);
+  EXPECT_EQ(MainForm->ModuleStatusLed->Brush()->Color(), clRed);
+  EXPECT_TRUE(MainForm->FindDeviceKWOButton->Enabled());
+  CloseAndExpectTheModuleFreedLast();
+}
+
+// Closing while the start-up thread sets the module up, and while a run's dialog shows: each
+// close comes back once the thread or the dialog is done, and the window goes (closing while
+// measuring: above).
+TEST_F(EndToEndTest, ClosingDuringSetUpOrWhileARunsDialogShowsWaitsForThem) {
+  for (const bool settingUp : {true, false}) {
+    SCOPED_TRACE(settingUp ? "setting up" : "dialog shown");
+    TModalScript script;
+    std::atomic<HWND> window{nullptr};
+    if (settingUp) {
+      device_ = std::make_unique<TSimDevice>(DefaultModule);
+      device_->OnCall = [&](const std::string& line) {
+        if (line.rfind("Q717_SetRefFreq", 0) == 0) PostMessageW(window.load(), WM_CLOSE, 0, 0);
+      };
+      MainForm = new TMainForm(Application);
+      window.store(MainForm->Handle());
+      MainForm->Show();
+    } else {
+      StartUp(std::string(DefaultModule) + "fail Q717_Recv 3 -11\n");
+      script.AnswerWith([](TModalRequest&) {
+        PostMessageW(MainForm->Handle(), WM_CLOSE, 0, 0);
+        PostMessageW(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 1);
+        return 0;  // the dialog runs until the Esc closes it
+      });
+      ClickStartButton();
+    }
+    CloseAndExpectTheModuleFreedLast(false);
+    EXPECT_EQ(device_->Count("Q717_GetDevInfo"), 1);  // the set-up went on to its end
+    EXPECT_EQ(script.Shown().size(), settingUp ? 0u : 1u);
+    device_->OnCall = nullptr;
+    device_.reset();
+  }
 }
 
 }  // namespace

@@ -323,6 +323,9 @@ TEST(Dialogs, ShowModalEndsWithTheModalResult) {
       return mrOk;
     });
     EXPECT_EQ(dialog->ShowModal(), mrOk);
+    // A form the script has no answer for is cancelled and recorded, not left waiting.
+    EXPECT_EQ(dialog->ShowModal(), mrCancel);
+    EXPECT_EQ(script.Shown().size(), 2u);
   }
   EXPECT_FALSE(dialog->Visible());
   EXPECT_TRUE(IsWindowEnabled(owner->Handle()));

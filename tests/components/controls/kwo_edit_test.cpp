@@ -110,6 +110,35 @@ TEST_F(EditTest, TheValueRoadFromFormDataAndAWorkerToTheScreen) {
   EXPECT_TRUE(edit->GetText() == UnicodeString(u"1"));
 }
 
+// Enabling or disabling repaints the edit, and its text is drawn once, in the new state.
+TEST_F(EditTest, DisablingDrawsTheTextOnce) {
+  struct TCountingEdit : TKWOEdit {
+    using TKWOEdit::TKWOEdit;
+    void DrawEditText(int pos) override {
+      ++draws;
+      TKWOEdit::DrawEditText(pos);
+    }
+    int draws = 0;
+  };
+  auto* e = new TCountingEdit(form_);
+  e->SetParent(form_);
+  e->SetBounds(10, 10, 120, 21);
+  e->pSetText(UnicodeString(u"-12.345"));
+  Show();
+  const int ink = inkPixels(e);
+  e->draws = 0;
+  e->SetEnabled(false);
+  Pump();
+  EXPECT_EQ(e->draws, 1);
+  HDC dc = GetDC(e->Handle());
+  const COLORREF gray = GetSysColor(COLOR_GRAYTEXT);
+  int grayInk = 0;
+  for (int y = 0; y < e->ClientHeight(); ++y)
+    for (int x = 0; x < e->ClientWidth(); ++x) grayInk += (GetPixel(dc, x, y) & 0xFFFFFF) == gray;
+  ReleaseDC(e->Handle(), dc);
+  EXPECT_EQ(grayInk, ink) << "the whole text is drawn in the disabled colour";
+}
+
 TEST_F(EditTest, BadFormDataIsRefused) {
   for (const char* bad : {"Options = [eoBogus]", "CharCase = ecTitle", "Caret.Style = csRound",
                           "CustomButtonStyle = ubsNoSuch", "PasswordChar = '**'"}) {
