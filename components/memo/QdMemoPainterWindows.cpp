@@ -265,6 +265,7 @@ void TqdMemoPainter::drawLine(HDC dc, TqdGdiMetrics& fonts, int lineNumber, int 
   while (next < dynCount && dyns[next].Offset <= line.Start) ++next;
   const DynInfoRec* attr = next > 0 ? &dyns[next - 1] : GetStartDynAttrib(par);
   const int step = memo_.TabStepPixels();
+  const int chunk = memo_.MeasureChunk();
   int each = 0, rest = 0, error = 0, spaces = 0;
   if (justified) {
     const std::int64_t free = std::max<std::int64_t>(0, std::int64_t{textRight} - textLeft - line.Width);
@@ -272,57 +273,66 @@ void TqdMemoPainter::drawLine(HDC dc, TqdGdiMetrics& fonts, int lineNumber, int 
     rest = static_cast<int>(free % line.SpaceCount);
     error = rest / 2;
   }
-  int overhang = 0;
   int selected = -1;
   auto select = [&] {
     const TQuendaFontStyles effective = memo_.AttrToExtFontStyles(codeStyle, *attr);
     if (selected == effective) return;
     selected = effective;
     fonts.SelectStyle(effective);
-    int w1 = 0, w2 = 0;
-    overhang = fonts.TextExtent(u" ", 1, w1) && fonts.TextExtent(u"  ", 2, w2) ? 2 * w1 - w2 : 0;
   };
-  auto runWidth = [&](const char16_t* s, int n) {
-    return GetTextWidth(fonts, s, n, memo_.MeasureChunk()) - overhang;
-  };
+  auto runWidth = [&](const char16_t* s, int n) { return GetTextWidth(fonts, s, n, chunk) - fonts.Overhang(); };
   select();
   const TColor parFore = qdsGetParForegnd(par);
   const TColor parBack = qdsGetParBackgnd(par);
   const bool keepParBack = memo_.HasOption(qdoKeepParBackgnd) && hasColor(parBack);
 
-  // First pass: the x of the selection's ends (colour mode fills before the text is drawn).
+  // One walk to the line's end cuts it into runs, at style codes, attribute starts, tabs,
+  // selection edges, justified blanks and the end of the drawn text, and measures each run once:
+  // the selection's ends and the text's end are run edges, known before anything is drawn (the
+  // colour mode fills the selection under the text). Measuring runs, not characters, keeps the
+  // measuring calls to one a run; a run's extent less the overhang is the sum of its characters'.
+  runs_.clear();
   int x = 0;
   int xSelA = INT_MIN, xSelB = INT_MIN;
-  {
-    TQuendaFontStyles keepStyle = codeStyle;
-    const DynInfoRec* keepAttr = attr;
-    int keepNext = next, keepError = error, keepSpaces = spaces;
-    for (int i = line.Start;; ++i) {
-      if (i == selA) xSelA = x;
-      if (i == selB) xSelB = x;
-      if (i >= end) break;
-      while (next < dynCount && dyns[next].Offset <= i) attr = &dyns[next++], select();
-      const char16_t c = text[i];
-      if (c == u'\t') x += step > 0 ? (x / step + 1) * step - x : 0;
-      else if (codes && IsStyleCode(c)) XORStyleCode(codeStyle, c), select();
-      else {
-        int w = runWidth(text + i, 1);
-        if (justified && c == u' ' && i >= line.JustifyFrom && spaces < line.SpaceCount) {
-          ++spaces;
-          w += each;
-          error += rest;
-          if (error >= line.SpaceCount) ++w, error -= line.SpaceCount;
-        }
-        x += w;
-      }
+  int xDrawEnd = 0;
+  TQuendaFontStyles drawEndStyle = static_cast<TQuendaFontStyles>(selected);
+  for (int i = line.Start;;) {
+    if (i == selA) xSelA = x;
+    if (i == selB) xSelB = x;
+    if (i == drawEnd) xDrawEnd = x, drawEndStyle = static_cast<TQuendaFontStyles>(selected);
+    if (i >= end) break;
+    while (next < dynCount && dyns[next].Offset <= i) attr = &dyns[next++], select();
+    const char16_t c = text[i];
+    if (codes && IsStyleCode(c)) {
+      XORStyleCode(codeStyle, c);
+      select();
+      ++i;
+      continue;
     }
-    codeStyle = keepStyle;
-    attr = keepAttr;
-    next = keepNext;
-    error = keepError;
-    spaces = keepSpaces;
-    selected = -1;
-    select();
+    const TQuendaFontStyles runStyle = static_cast<TQuendaFontStyles>(selected);
+    if (c == u'\t') {
+      const int w = step > 0 ? (x / step + 1) * step - x : 0;
+      runs_.push_back({i, i + 1, x, w, runStyle, attr});
+      x += w;
+      ++i;
+      continue;
+    }
+    int j = i + 1;
+    const int nextAttr = next < dynCount ? dyns[next].Offset : INT_MAX;
+    while (j < end && j != drawEnd && j != nextAttr && j != selA && j != selB && text[j] != u'\t' &&
+           !(codes && IsStyleCode(text[j])) && !(justified && text[j] == u' ' && j >= line.JustifyFrom))
+      ++j;
+    if (justified && c == u' ' && i >= line.JustifyFrom) j = i + 1;
+    int w = runWidth(text + i, j - i);
+    if (justified && c == u' ' && i >= line.JustifyFrom && spaces < line.SpaceCount) {
+      ++spaces;
+      w += each;
+      error += rest;
+      if (error >= line.SpaceCount) ++w, error -= line.SpaceCount;
+    }
+    runs_.push_back({i, j, x, w, runStyle, attr});
+    x += w;
+    i = j;
   }
   const int textEndX = x0 + x;
   int rangeLeft = 0, rangeRight = 0;
@@ -340,10 +350,15 @@ void TqdMemoPainter::drawLine(HDC dc, TqdGdiMetrics& fonts, int lineNumber, int 
   }
   if (haveRange && selColors) fillSolid(dc, TRect(rangeLeft, y, rangeRight, y + height), memo_.SelBackColor());
 
-  // Second pass: the runs.
+  // The drawn runs. Text and marks go on the filled background, so the mode is transparent
+  // throughout; the text colour is set only when it changes.
   const int baseline = memo_.Baseline() > 0 ? memo_.Baseline() : height * 3 / 4;
   SetTextAlign(dc, TA_BASELINE | TA_LEFT);
-  x = 0;
+  SetBkMode(dc, TRANSPARENT);
+  COLORREF textColor = CLR_INVALID;
+  auto setTextColor = [&](TColor color) {
+    if (rgb(color) != textColor) SetTextColor(dc, textColor = rgb(color));
+  };
   int waveFrom = INT_MIN;
   auto flushWave = [&](int at) {
     if (waveFrom == INT_MIN) return;
@@ -354,72 +369,51 @@ void TqdMemoPainter::drawLine(HDC dc, TqdGdiMetrics& fonts, int lineNumber, int 
     DeleteObject(pen);
     waveFrom = INT_MIN;
   };
-  for (int i = line.Start; i < drawEnd;) {
-    while (next < dynCount && dyns[next].Offset <= i) attr = &dyns[next++], select();
-    const char16_t c = text[i];
-    if (codes && IsStyleCode(c)) {
-      XORStyleCode(codeStyle, c);
-      select();
-      ++i;
-      continue;
-    }
-    const bool wavy = (selected & 0x80) != 0;
-    if (wavy && waveFrom == INT_MIN) waveFrom = x;
-    if (!wavy) flushWave(x);
-    if (c == u'\t') {
-      const int w = step > 0 ? (x / step + 1) * step - x : 0;
-      if (shown.Contains(qdNPTab) && w > 0) {
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, rgb(style.FontColor));
-        ExtTextOutW(dc, x0 + x, y + baseline, 0, nullptr, L"\x2192", 1, nullptr);
+  const bool dots = shown.Contains(qdNPSpace);
+  for (const TqdPaintRun& run : runs_) {
+    if (run.Start >= drawEnd) break;
+    const bool wavy = (run.Style & 0x80) != 0;
+    if (wavy && waveFrom == INT_MIN) waveFrom = run.X;
+    if (!wavy) flushWave(run.X);
+    fonts.SelectStyle(run.Style);
+    const int i = run.Start;
+    const int left = x0 + run.X;
+    if (text[i] == u'\t') {
+      if (shown.Contains(qdNPTab) && run.Width > 0) {
+        setTextColor(style.FontColor);
+        ExtTextOutW(dc, left, y + baseline, 0, nullptr, L"\x2192", 1, nullptr);
       }
-      x += w;
-      ++i;
       continue;
     }
-    // A run: up to the next code, tab, attribute start, selection edge or the line's end.
-    int j = i + 1;
-    const int nextAttr = next < dynCount ? dyns[next].Offset : INT_MAX;
-    while (j < drawEnd && j != nextAttr && j != selA && j != selB && text[j] != u'\t' &&
-           !(codes && IsStyleCode(text[j])) && !(justified && text[j] == u' ' && j >= line.JustifyFrom))
-      ++j;
-    if (justified && c == u' ' && i >= line.JustifyFrom) j = i + 1;
     const bool inSel = haveRange && selColors && !blockRow ? (i >= selA && i < selB)
                        : blockRow && selColors               ? (i >= selA && i < selB)
                                                              : false;
     TColor fg = hasColor(parFore) ? parFore : style.FontColor;
     TColor bg = -1;
-    if (selected & qfsHighlight) fg = memo_.HighlightColor(), bg = memo_.HighlightBackgnd();
-    if (DynIsActive(*attr)) {
-      if (hasColor(attr->Foregnd)) fg = attr->Foregnd;
-      if (hasColor(attr->Backgnd)) bg = attr->Backgnd;
+    if (run.Style & qfsHighlight) fg = memo_.HighlightColor(), bg = memo_.HighlightBackgnd();
+    if (DynIsActive(*run.Attr)) {
+      if (hasColor(run.Attr->Foregnd)) fg = run.Attr->Foregnd;
+      if (hasColor(run.Attr->Backgnd)) bg = run.Attr->Backgnd;
     }
     if (keepParBack && bg == -1) bg = parBack;
     if (inSel) fg = memo_.SelTextColor(), bg = -1;
-    int w = runWidth(text + i, j - i);
-    if (justified && c == u' ' && i >= line.JustifyFrom && spaces < line.SpaceCount) {
-      ++spaces;
-      w += each;
-      error += rest;
-      if (error >= line.SpaceCount) ++w, error -= line.SpaceCount;
+    setTextColor(fg);
+    if (bg != -1) fillSolid(dc, TRect(left, y, left + run.Width, y + height), bg);
+    const int count = run.End - run.Start;
+    if (!dots && count <= chunk && left > -16384 && left < INT_MAX / 2) {
+      // A run of one measuring piece on the screen: one call, as PutText would make it.
+      ExtTextOutW(dc, left, y + baseline, 0, nullptr, reinterpret_cast<const wchar_t*>(text + i),
+                  static_cast<UINT>(count), nullptr);
+    } else {
+      // Visible blanks are dots advancing by a blank's width, so the text stays where it is.
+      PutText(dc, TPoint(left, y + baseline), text + i, dots ? runWidth(u" ", 1) : 0, dots, INT_MAX / 2, chunk,
+              count);
     }
-    SetTextColor(dc, rgb(fg));
-    if (bg != -1) {
-      SetBkMode(dc, OPAQUE);
-      SetBkColor(dc, rgb(bg));
-      fillSolid(dc, TRect(x0 + x, y, x0 + x + w, y + height), bg);
-    }
-    SetBkMode(dc, TRANSPARENT);
-    // Visible blanks are dots advancing by a blank's width, so the text stays where it is.
-    PutText(dc, TPoint(x0 + x, y + baseline), text + i, runWidth(u" ", 1), shown.Contains(qdNPSpace), INT_MAX / 2,
-            memo_.MeasureChunk(), j - i);
-    x += w;
-    i = j;
   }
-  flushWave(x);
+  flushWave(xDrawEnd);
   if (lastLine && shown.Contains(qdNPReturn) && !lastPar) {
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, rgb(style.FontColor));
+    fonts.SelectStyle(drawEndStyle);
+    setTextColor(style.FontColor);
     ExtTextOutW(dc, textEndX, y + baseline, 0, nullptr, L"\x00B6", 1, nullptr);
   }
   if (haveRange && !selColors) {

@@ -11,6 +11,7 @@
 #include "components/memo/QuendaMemoModel.h"
 
 #include <memory>
+#include <vector>
 
 // What the painting reads besides the model: the control's colours, pens and picture.
 struct TqdPaintStyle {
@@ -73,6 +74,15 @@ private:
   void ensureBitmap(int width, int height);
   void fillLine(HDC dc, const TRect& rect, TColor parBack, const TqdPaintStyle& style, int lineTop);
 
+  // A piece of a display line drawn in one style and colour: a tab, or text of one font, colour and
+  // selection state. X and Width are relative to the line's start.
+  struct TqdPaintRun {
+    int Start, End;
+    int X, Width;
+    TQuendaFontStyles Style;
+    const DynInfoRec* Attr;
+  };
+
   TQuendaMemoModel& memo_;
   LOGFONTW font_{};
   LOGFONTW altFont_{};
@@ -83,4 +93,5 @@ private:
   int bitmapHeight_ = 0;
   std::unique_ptr<TqdGdiMetrics> fonts_;  // the fonts on the line bitmap
   int linesDrawn_ = 0;
+  std::vector<TqdPaintRun> runs_;  // the runs of the line being drawn (kept to reuse its storage)
 };
