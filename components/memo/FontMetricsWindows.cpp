@@ -33,6 +33,16 @@ bool TqdGdiMetrics::TextExtent(const char16_t* text, int count, int& width) {
   return true;
 }
 
+int TqdGdiMetrics::Overhang() {
+  if (selected_ < 0) return 0;
+  if (!overhangKnown_[selected_]) {
+    int w1 = 0, w2 = 0;
+    overhangs_[selected_] = TextExtent(u" ", 1, w1) && TextExtent(u"  ", 2, w2) ? 2 * w1 - w2 : 0;
+    overhangKnown_[selected_] = true;
+  }
+  return overhangs_[selected_];
+}
+
 TqdTextMetrics TqdGdiMetrics::TextMetrics() {
   TEXTMETRICW tm{};
   TqdTextMetrics m;

@@ -19,6 +19,9 @@ public:
   void SelectStyle(TQuendaFontStyles style) override;
   bool TextExtent(const char16_t* text, int count, int& width) override;
   TqdTextMetrics TextMetrics() override;
+  // The selected font's overhang, 2 * extent(" ") - extent("  ") (what one extent adds beyond the
+  // advances), measured once per font: the painter asks for it at every style change.
+  int Overhang();
 
   HDC Dc() const { return dc_; }
 
@@ -27,6 +30,8 @@ private:
   LOGFONTW font_;
   LOGFONTW alt_;
   HFONT fonts_[32] = {};
+  int overhangs_[32] = {};
+  bool overhangKnown_[32] = {};
   HGDIOBJ original_ = nullptr;
   int selected_ = -1;
 };

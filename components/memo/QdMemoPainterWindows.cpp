@@ -50,6 +50,7 @@ TqdMemoPainter::~TqdMemoPainter() {
     DeleteDC(lineDc_);
   }
   if (lineBitmap_) DeleteObject(lineBitmap_);
+  if (brush_) DeleteObject(brush_);
 }
 
 void TqdMemoPainter::SetFonts(const LOGFONTW& font, const LOGFONTW& altFont) {
@@ -105,8 +106,22 @@ void TqdMemoPainter::BackgroundFill(HDC dc, const TRect& rect, HBITMAP tile, int
   DeleteDC(source);
 }
 
+void TqdMemoPainter::fill(HDC dc, const TRect& r, TColor color) {
+  if (r.Right <= r.Left || r.Bottom <= r.Top) return;
+  // Every line is filled, mostly in one colour: the brush is kept until another colour is asked.
+  const COLORREF value = rgb(color);
+  if (!brush_ || value != brushColor_) {
+    if (brush_) DeleteObject(brush_);
+    brush_ = CreateSolidBrush(value);
+    brushColor_ = value;
+  }
+  const RECT rect{r.Left, r.Top, r.Right, r.Bottom};
+  FillRect(dc, &rect, brush_);
+}
+
 void TqdMemoPainter::fillLine(HDC dc, const TRect& rect, TColor parBack, const TqdPaintStyle& style, int lineTop) {
-  if (hasColor(parBack)) fillSolid(dc, rect, parBack);
+  if (hasColor(parBack)) fill(dc, rect, parBack);
+  else if (!style.Tile || style.TileWidth < 1 || style.TileHeight < 1) fill(dc, rect, style.Color);
   else BackgroundFill(dc, rect, style.Tile, style.TileWidth, style.TileHeight, memo_.LeftOrigin(), lineTop, style.Color);
 }
 
@@ -121,6 +136,7 @@ bool TqdMemoPainter::Paint(HDC dc, const TRect& rect, const TqdPaintStyle& style
   const int top = memo_.TopOrigin();
   ensureBitmap(width, height);
   if (!fonts_) fonts_ = std::make_unique<TqdGdiMetrics>(lineDc_, font_, altFont_);
+  prepareText(lineDc_);
 
   const int caretPar = memo_.CaretNav()->GetParNb();
   memo_.ParseStartStopNow(caretPar);
@@ -178,10 +194,17 @@ bool TqdMemoPainter::Paint(HDC dc, const TRect& rect, const TqdPaintStyle& style
 
 void TqdMemoPainter::PaintLines(HDC dc, int first, int last, int x, int y, const TqdPaintStyle& style) {
   TqdGdiMetrics fonts(dc, font_, altFont_);
+  prepareText(dc);
   const int height = std::max(memo_.LineHeight(), 1);
   const int count = memo_.Paragraphs()->VisibleLineCount();
   for (int line = std::max(first, 0); line <= last && line < count; ++line)
     drawLine(dc, fonts, line, y + (line - first) * height, x, style);
+}
+
+void TqdMemoPainter::prepareText(HDC dc) {
+  // Text and marks go on a background already filled.
+  SetTextAlign(dc, TA_BASELINE | TA_LEFT);
+  SetBkMode(dc, TRANSPARENT);
 }
 
 // ---- One display line --------------------------------------------------------------------------
@@ -265,6 +288,7 @@ void TqdMemoPainter::drawLine(HDC dc, TqdGdiMetrics& fonts, int lineNumber, int 
   while (next < dynCount && dyns[next].Offset <= line.Start) ++next;
   const DynInfoRec* attr = next > 0 ? &dyns[next - 1] : GetStartDynAttrib(par);
   const int step = memo_.TabStepPixels();
+  const int chunk = memo_.MeasureChunk();
   int each = 0, rest = 0, error = 0, spaces = 0;
   if (justified) {
     const std::int64_t free = std::max<std::int64_t>(0, std::int64_t{textRight} - textLeft - line.Width);
@@ -272,61 +296,138 @@ void TqdMemoPainter::drawLine(HDC dc, TqdGdiMetrics& fonts, int lineNumber, int 
     rest = static_cast<int>(free % line.SpaceCount);
     error = rest / 2;
   }
-  int overhang = 0;
   int selected = -1;
   auto select = [&] {
     const TQuendaFontStyles effective = memo_.AttrToExtFontStyles(codeStyle, *attr);
     if (selected == effective) return;
     selected = effective;
     fonts.SelectStyle(effective);
-    int w1 = 0, w2 = 0;
-    overhang = fonts.TextExtent(u" ", 1, w1) && fonts.TextExtent(u"  ", 2, w2) ? 2 * w1 - w2 : 0;
   };
-  auto runWidth = [&](const char16_t* s, int n) {
-    return GetTextWidth(fonts, s, n, memo_.MeasureChunk()) - overhang;
-  };
+  auto runWidth = [&](const char16_t* s, int n) { return GetTextWidth(fonts, s, n, chunk) - fonts.Overhang(); };
   select();
   const TColor parFore = qdsGetParForegnd(par);
   const TColor parBack = qdsGetParBackgnd(par);
   const bool keepParBack = memo_.HasOption(qdoKeepParBackgnd) && hasColor(parBack);
 
-  // First pass: the x of the selection's ends (colour mode fills before the text is drawn).
+  // How a run is drawn: its wavy underline gathered, its colours by precedence (the paragraph's,
+  // the highlight, the attribute's, the selection's), its background, its text.
+  const int baseline = memo_.Baseline() > 0 ? memo_.Baseline() : height * 3 / 4;
+  bool haveRange = false;  // a selection range on this line (known once the line is measured)
+  const bool fillsSelection = selColors && (blockRow || selA != INT_MAX);
+  bool textColorSet = false;
+  TColor textColor = 0;
+  auto setTextColor = [&](TColor color) {
+    if (textColorSet && color == textColor) return;
+    SetTextColor(dc, rgb(color));
+    textColor = color;
+    textColorSet = true;
+  };
+  int waveFrom = INT_MIN;
+  auto flushWave = [&](int at) {
+    if (waveFrom == INT_MIN) return;
+    HPEN pen = CreatePen(PS_SOLID, std::max(style.SpecUnderlineWidth, 1), rgb(style.SpecUnderlineColor));
+    HGDIOBJ old = SelectObject(dc, pen);
+    WavyLine(dc, x0 + waveFrom, x0 + at, y + memo_.SpecUnderlineOffset(), std::max(memo_.WaveHeight(), 1));
+    SelectObject(dc, old);
+    DeleteObject(pen);
+    waveFrom = INT_MIN;
+  };
+  const bool dots = shown.Contains(qdNPSpace);
+  auto drawRun = [&](const TqdPaintRun& run) {
+    const bool wavy = (run.Style & 0x80) != 0;
+    if (wavy && waveFrom == INT_MIN) waveFrom = run.X;
+    if (!wavy) flushWave(run.X);
+    fonts.SelectStyle(run.Style);
+    const int i = run.Start;
+    const int left = x0 + run.X;
+    if (text[i] == u'\t') {
+      if (shown.Contains(qdNPTab) && run.Width > 0) {
+        setTextColor(style.FontColor);
+        ExtTextOutW(dc, left, y + baseline, 0, nullptr, L"\x2192", 1, nullptr);
+      }
+      return;
+    }
+    const bool inSel = fillsSelection && (blockRow || haveRange) && i >= selA && i < selB;
+    TColor fg = hasColor(parFore) ? parFore : style.FontColor;
+    TColor bg = -1;
+    if (run.Style & qfsHighlight) fg = memo_.HighlightColor(), bg = memo_.HighlightBackgnd();
+    if (DynIsActive(*run.Attr)) {
+      if (hasColor(run.Attr->Foregnd)) fg = run.Attr->Foregnd;
+      if (hasColor(run.Attr->Backgnd)) bg = run.Attr->Backgnd;
+    }
+    if (keepParBack && bg == -1) bg = parBack;
+    if (inSel) fg = memo_.SelTextColor(), bg = -1;
+    setTextColor(fg);
+    if (bg != -1) fill(dc, TRect(left, y, left + run.Width, y + height), bg);
+    const int count = run.End - run.Start;
+    if (!dots && count <= chunk && left > -16384 && left < INT_MAX / 2) {
+      // A run of one measuring piece on the screen: one call, as PutText would make it.
+      ExtTextOutW(dc, left, y + baseline, 0, nullptr, reinterpret_cast<const wchar_t*>(text + i),
+                  static_cast<UINT>(count), nullptr);
+    } else {
+      // Visible blanks are dots advancing by a blank's width, so the text stays where it is.
+      PutText(dc, TPoint(left, y + baseline), text + i, dots ? runWidth(u" ", 1) : 0, dots, INT_MAX / 2, chunk,
+              count);
+    }
+  };
+
+  // One walk to the line's end cuts it into runs, at style codes, attribute starts, tabs,
+  // selection edges, justified blanks and the end of the drawn text, and measures each run once,
+  // so the selection's ends and the text's end are run edges. Measuring runs, not characters,
+  // keeps the measuring calls to one a run: a run's extent less the overhang is the sum of its
+  // characters'. Each run is drawn as soon as it is measured, in the font just selected, unless
+  // the selection is filled in colour under the text: then the runs are drawn after that fill.
+  runs_.clear();
+  const bool endMarked = selA != INT_MAX || (lastLine && shown.Contains(qdNPReturn) && !lastPar);
   int x = 0;
   int xSelA = INT_MIN, xSelB = INT_MIN;
-  {
-    TQuendaFontStyles keepStyle = codeStyle;
-    const DynInfoRec* keepAttr = attr;
-    int keepNext = next, keepError = error, keepSpaces = spaces;
-    for (int i = line.Start;; ++i) {
-      if (i == selA) xSelA = x;
-      if (i == selB) xSelB = x;
-      if (i >= end) break;
-      while (next < dynCount && dyns[next].Offset <= i) attr = &dyns[next++], select();
-      const char16_t c = text[i];
-      if (c == u'\t') x += step > 0 ? (x / step + 1) * step - x : 0;
-      else if (codes && IsStyleCode(c)) XORStyleCode(codeStyle, c), select();
-      else {
-        int w = runWidth(text + i, 1);
-        if (justified && c == u' ' && i >= line.JustifyFrom && spaces < line.SpaceCount) {
-          ++spaces;
-          w += each;
-          error += rest;
-          if (error >= line.SpaceCount) ++w, error -= line.SpaceCount;
-        }
-        x += w;
-      }
+  int xDrawEnd = 0;
+  TQuendaFontStyles drawEndStyle = static_cast<TQuendaFontStyles>(selected);
+  auto addRun = [&](int from, int to, int w) {
+    runs_.push_back({from, to, x, w, static_cast<TQuendaFontStyles>(selected), attr});
+    if (!fillsSelection && from < drawEnd) drawRun(runs_.back());
+    x += w;
+  };
+  for (int i = line.Start;;) {
+    if (i == selA) xSelA = x;
+    if (i == selB) xSelB = x;
+    if (i == drawEnd) xDrawEnd = x, drawEndStyle = static_cast<TQuendaFontStyles>(selected);
+    if (i >= end) break;
+    while (next < dynCount && dyns[next].Offset <= i) attr = &dyns[next++], select();
+    const char16_t c = text[i];
+    if (codes && IsStyleCode(c)) {
+      XORStyleCode(codeStyle, c);
+      select();
+      ++i;
+      continue;
     }
-    codeStyle = keepStyle;
-    attr = keepAttr;
-    next = keepNext;
-    error = keepError;
-    spaces = keepSpaces;
-    selected = -1;
-    select();
+    if (c == u'\t') {
+      addRun(i, i + 1, step > 0 ? (x / step + 1) * step - x : 0);
+      ++i;
+      continue;
+    }
+    int j = i + 1;
+    const int nextAttr = next < dynCount ? dyns[next].Offset : INT_MAX;
+    while (j < end && j != drawEnd && j != nextAttr && j != selA && j != selB && text[j] != u'\t' &&
+           !(codes && IsStyleCode(text[j])) && !(justified && text[j] == u' ' && j >= line.JustifyFrom))
+      ++j;
+    if (justified && c == u' ' && i >= line.JustifyFrom) j = i + 1;
+    // The line's last run is measured only when something stands at or after its end: the
+    // selection, the paragraph mark, or its own background or wavy line. Most lines end in
+    // plain text, and their last (often only) run then costs no measuring call.
+    const bool unmeasured = j >= end && !endMarked && !(selected & qfsHighlight) && !DynIsActive(*attr) && !keepParBack;
+    int w = unmeasured ? 0 : runWidth(text + i, j - i);
+    if (justified && c == u' ' && i >= line.JustifyFrom && spaces < line.SpaceCount) {
+      ++spaces;
+      w += each;
+      error += rest;
+      if (error >= line.SpaceCount) ++w, error -= line.SpaceCount;
+    }
+    addRun(i, j, w);
+    i = j;
   }
   const int textEndX = x0 + x;
   int rangeLeft = 0, rangeRight = 0;
-  bool haveRange = false;
   if (blockRow) {
     rangeLeft = blockXA, rangeRight = blockXB, haveRange = blockXB > blockXA;
   } else if (selA != INT_MAX) {
@@ -338,88 +439,17 @@ void TqdMemoPainter::drawLine(HDC dc, TqdGdiMetrics& fonts, int lineNumber, int 
     }
     haveRange = rangeRight > rangeLeft;
   }
-  if (haveRange && selColors) fillSolid(dc, TRect(rangeLeft, y, rangeRight, y + height), memo_.SelBackColor());
-
-  // Second pass: the runs.
-  const int baseline = memo_.Baseline() > 0 ? memo_.Baseline() : height * 3 / 4;
-  SetTextAlign(dc, TA_BASELINE | TA_LEFT);
-  x = 0;
-  int waveFrom = INT_MIN;
-  auto flushWave = [&](int at) {
-    if (waveFrom == INT_MIN) return;
-    HPEN pen = CreatePen(PS_SOLID, std::max(style.SpecUnderlineWidth, 1), rgb(style.SpecUnderlineColor));
-    HGDIOBJ old = SelectObject(dc, pen);
-    WavyLine(dc, x0 + waveFrom, x0 + at, y + memo_.SpecUnderlineOffset(), std::max(memo_.WaveHeight(), 1));
-    SelectObject(dc, old);
-    DeleteObject(pen);
-    waveFrom = INT_MIN;
-  };
-  for (int i = line.Start; i < drawEnd;) {
-    while (next < dynCount && dyns[next].Offset <= i) attr = &dyns[next++], select();
-    const char16_t c = text[i];
-    if (codes && IsStyleCode(c)) {
-      XORStyleCode(codeStyle, c);
-      select();
-      ++i;
-      continue;
+  if (fillsSelection) {
+    if (haveRange) fill(dc, TRect(rangeLeft, y, rangeRight, y + height), memo_.SelBackColor());
+    for (const TqdPaintRun& run : runs_) {
+      if (run.Start >= drawEnd) break;
+      drawRun(run);
     }
-    const bool wavy = (selected & 0x80) != 0;
-    if (wavy && waveFrom == INT_MIN) waveFrom = x;
-    if (!wavy) flushWave(x);
-    if (c == u'\t') {
-      const int w = step > 0 ? (x / step + 1) * step - x : 0;
-      if (shown.Contains(qdNPTab) && w > 0) {
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, rgb(style.FontColor));
-        ExtTextOutW(dc, x0 + x, y + baseline, 0, nullptr, L"\x2192", 1, nullptr);
-      }
-      x += w;
-      ++i;
-      continue;
-    }
-    // A run: up to the next code, tab, attribute start, selection edge or the line's end.
-    int j = i + 1;
-    const int nextAttr = next < dynCount ? dyns[next].Offset : INT_MAX;
-    while (j < drawEnd && j != nextAttr && j != selA && j != selB && text[j] != u'\t' &&
-           !(codes && IsStyleCode(text[j])) && !(justified && text[j] == u' ' && j >= line.JustifyFrom))
-      ++j;
-    if (justified && c == u' ' && i >= line.JustifyFrom) j = i + 1;
-    const bool inSel = haveRange && selColors && !blockRow ? (i >= selA && i < selB)
-                       : blockRow && selColors               ? (i >= selA && i < selB)
-                                                             : false;
-    TColor fg = hasColor(parFore) ? parFore : style.FontColor;
-    TColor bg = -1;
-    if (selected & qfsHighlight) fg = memo_.HighlightColor(), bg = memo_.HighlightBackgnd();
-    if (DynIsActive(*attr)) {
-      if (hasColor(attr->Foregnd)) fg = attr->Foregnd;
-      if (hasColor(attr->Backgnd)) bg = attr->Backgnd;
-    }
-    if (keepParBack && bg == -1) bg = parBack;
-    if (inSel) fg = memo_.SelTextColor(), bg = -1;
-    int w = runWidth(text + i, j - i);
-    if (justified && c == u' ' && i >= line.JustifyFrom && spaces < line.SpaceCount) {
-      ++spaces;
-      w += each;
-      error += rest;
-      if (error >= line.SpaceCount) ++w, error -= line.SpaceCount;
-    }
-    SetTextColor(dc, rgb(fg));
-    if (bg != -1) {
-      SetBkMode(dc, OPAQUE);
-      SetBkColor(dc, rgb(bg));
-      fillSolid(dc, TRect(x0 + x, y, x0 + x + w, y + height), bg);
-    }
-    SetBkMode(dc, TRANSPARENT);
-    // Visible blanks are dots advancing by a blank's width, so the text stays where it is.
-    PutText(dc, TPoint(x0 + x, y + baseline), text + i, runWidth(u" ", 1), shown.Contains(qdNPSpace), INT_MAX / 2,
-            memo_.MeasureChunk(), j - i);
-    x += w;
-    i = j;
   }
-  flushWave(x);
+  flushWave(xDrawEnd);
   if (lastLine && shown.Contains(qdNPReturn) && !lastPar) {
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, rgb(style.FontColor));
+    fonts.SelectStyle(drawEndStyle);
+    setTextColor(style.FontColor);
     ExtTextOutW(dc, textEndX, y + baseline, 0, nullptr, L"\x00B6", 1, nullptr);
   }
   if (haveRange && !selColors) {
@@ -430,7 +460,7 @@ void TqdMemoPainter::drawLine(HDC dc, TqdGdiMetrics& fonts, int lineNumber, int 
   if (showSel && !block && memo_.ShowEndParSelected() && !memo_.HasOption(qdoFullLineSelect) && lastLine &&
       !lastPar && selPastLine && !shown.Contains(qdNPReturn)) {
     const RECT r{textEndX, y + height / 3, textEndX + memo_.AveCharWidth() / 2 + 1, y + 2 * (height / 3)};
-    if (selColors) fillSolid(dc, TRect(r.left, r.top, r.right, r.bottom), memo_.SelBackColor());
+    if (selColors) fill(dc, TRect(r.left, r.top, r.right, r.bottom), memo_.SelBackColor());
     else InvertRect(dc, &r);
   }
 }

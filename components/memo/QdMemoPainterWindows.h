@@ -11,6 +11,7 @@
 #include "components/memo/QuendaMemoModel.h"
 
 #include <memory>
+#include <vector>
 
 // What the painting reads besides the model: the control's colours, pens and picture.
 struct TqdPaintStyle {
@@ -67,11 +68,24 @@ public:
   int LinesDrawn() const { return linesDrawn_; }
 
 private:
-  // Draws one display line on dc with its top at y (the background already filled), selecting
-  // the runs' fonts through fonts (made on dc).
+  // Draws one display line on dc with its top at y (the background already filled, the text set
+  // up by prepareText), selecting the runs' fonts through fonts (made on dc).
   void drawLine(HDC dc, TqdGdiMetrics& fonts, int line, int y, int originX, const TqdPaintStyle& style);
   void ensureBitmap(int width, int height);
   void fillLine(HDC dc, const TRect& rect, TColor parBack, const TqdPaintStyle& style, int lineTop);
+  // Fills rect of dc with color through the kept brush.
+  void fill(HDC dc, const TRect& rect, TColor color);
+  // The text alignment and background mode drawLine draws with.
+  static void prepareText(HDC dc);
+
+  // A piece of a display line drawn in one style and colour: a tab, or text of one font, colour and
+  // selection state. X and Width are relative to the line's start.
+  struct TqdPaintRun {
+    int Start, End;
+    int X, Width;
+    TQuendaFontStyles Style;
+    const DynInfoRec* Attr;
+  };
 
   TQuendaMemoModel& memo_;
   LOGFONTW font_{};
@@ -82,5 +96,8 @@ private:
   int bitmapWidth_ = 0;
   int bitmapHeight_ = 0;
   std::unique_ptr<TqdGdiMetrics> fonts_;  // the fonts on the line bitmap
+  HBRUSH brush_ = nullptr;                // the solid brush of the last fill, of brushColor_
+  COLORREF brushColor_ = 0;
   int linesDrawn_ = 0;
+  std::vector<TqdPaintRun> runs_;  // the runs of the line being drawn (kept to reuse its storage)
 };

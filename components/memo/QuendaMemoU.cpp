@@ -225,6 +225,8 @@ void TQuendaMemoU::Change() {
   if (OnChange) OnChange(this);
 }
 
+void TQuendaMemoU::CMTextChanged(TMessage&) {}
+
 void TQuendaMemoU::ReadState(TReader* reader) {
   SetLoading(true);
   TCustomControl::ReadState(reader);

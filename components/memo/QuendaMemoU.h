@@ -156,6 +156,9 @@ protected:
   void WMKillFocus(TWMKillFocus& message) override;
   // The measures follow the font: everything formatted again.
   void CMFontChanged(TMessage& message) override;
+  // Nothing: the message is sent for the message subscribers, and the memo repaints the lines a
+  // change touched itself (a control's whole-window repaint would follow every keystroke).
+  void CMTextChanged(TMessage& message) override;
   // The format thread's message: one background slice.
   virtual void QDUpdateBkg(TMessage& message);
   // The window's own text is always empty; setting it is ignored.
