@@ -7,9 +7,11 @@ kestrum_configure() {
     windows) args+=(-DCMAKE_TOOLCHAIN_FILE="$_kestrum_top/cmake/toolchain-mingw.cmake"
                     -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
                     -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG") ;;
+    # -g1: the line tables a sanitizer's report names places with, without the variables' records,
+    # which take a tenth of a file's compile time.
     native|tsan) args+=(-DKESTRUM_CONFIG="$config" -DCMAKE_BUILD_TYPE=Debug
                         -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc
-                        -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g") ;;
+                        -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1") ;;
     fuzz) args+=(-DKESTRUM_CONFIG=fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo
                  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang) ;;
     bench) args+=(-DKESTRUM_CONFIG=bench -DCMAKE_BUILD_TYPE=Release

@@ -20,3 +20,4 @@
 #undef GetObject   // TStrings::GetObject, not GetObjectW
 #undef DeleteFile  // the class library's DeleteFile (SysUtils.h), not DeleteFileW
 #undef GetMessage  // the validators' GetMessage (components/controls/KWOValidation.h), not GetMessageW
+#undef RegisterClass  // the class registry's RegisterClass (classlib/core/TypInfo.h), not RegisterClassW

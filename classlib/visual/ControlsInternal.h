@@ -39,11 +39,11 @@ std::u16string RegisterWindowClass(const TCreateParams& params);
 // The class name of an object as a window class name.
 std::u16string WindowClassNameOf(const TObject* object);
 
-inline const wchar_t* W(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
-inline const wchar_t* W(const UnicodeString& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
+// The conversions the graphics side uses too (GraphicsInternal.h).
+using graphics_detail::FromRECT;
+using graphics_detail::ToRECT;
+using graphics_detail::W;
 inline std::u16string Wide(const AnsiString& s) { return Cp1251ToUtf16(s.View()); }
-inline TRect FromRECT(const RECT& r) { return TRect(r.left, r.top, r.right, r.bottom); }
-inline RECT ToRECT(const TRect& r) { return RECT{r.Left, r.Top, r.Right, r.Bottom}; }
 inline TPoint PointOfLParam(LPARAM l) {
   return TPoint(static_cast<std::int16_t>(l & 0xFFFF), static_cast<std::int16_t>((l >> 16) & 0xFFFF));
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::wstring wide(const AnsiString& text) {
+std::wstring wstringOf(const AnsiString& text) {
   const UnicodeString w(text);
   return std::wstring(reinterpret_cast<const wchar_t*>(w.c_str()), static_cast<std::size_t>(w.Length()));
 }
@@ -88,7 +88,7 @@ HKEY TRegistry::baseKeyOf(const AnsiString& key, AnsiString& relative) const {
 HKEY TRegistry::openSubKey(const AnsiString& key, unsigned access, bool create) {
   AnsiString relative;
   const HKEY base = baseKeyOf(key, relative);
-  const std::wstring name = wide(relative);
+  const std::wstring name = wstringOf(relative);
   HKEY result = nullptr;
   LONG rc;
   if (create) {
@@ -131,7 +131,7 @@ bool TRegistry::DeleteKey(const AnsiString& key) {
   AnsiString relative;
   const HKEY base = baseKeyOf(key, relative);
   if (relative.IsEmpty()) return false;  // never the root or the open key itself
-  return RegDeleteTreeW(base, wide(relative).c_str()) == ERROR_SUCCESS;
+  return RegDeleteTreeW(base, wstringOf(relative).c_str()) == ERROR_SUCCESS;
 }
 
 bool TRegistry::KeyExists(const AnsiString& key) {
@@ -191,14 +191,14 @@ bool TRegistry::ValueExists(const AnsiString& name) {
 }
 
 bool TRegistry::DeleteValue(const AnsiString& name) {
-  return currentKey_ && RegDeleteValueW(currentKey_, wide(name).c_str()) == ERROR_SUCCESS;
+  return currentKey_ && RegDeleteValueW(currentKey_, wstringOf(name).c_str()) == ERROR_SUCCESS;
 }
 
 bool TRegistry::GetDataInfo(const AnsiString& name, TRegDataInfo& info) {
   info = TRegDataInfo();
   if (!currentKey_) return false;
   DWORD type = REG_NONE, size = 0;
-  if (RegQueryValueExW(currentKey_, wide(name).c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return false;
+  if (RegQueryValueExW(currentKey_, wstringOf(name).c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return false;
   info.DataSize = static_cast<int>(size);
   switch (type) {
     case REG_SZ: info.RegData = rdString; break;
@@ -228,7 +228,7 @@ HKEY TRegistry::requireKey(const AnsiString& forValue) {
 
 bool TRegistry::readRaw(const AnsiString& name, RawValue& value) {
   const HKEY key = requireKey(name);
-  const std::wstring n = wide(name);
+  const std::wstring n = wstringOf(name);
   for (;;) {  // the value may grow between the size query and the read
     DWORD size = 0;
     if (RegQueryValueExW(key, n.c_str(), nullptr, &value.type, nullptr, &size) != ERROR_SUCCESS) return false;
@@ -243,7 +243,7 @@ bool TRegistry::readRaw(const AnsiString& name, RawValue& value) {
 
 void TRegistry::writeRaw(const AnsiString& name, unsigned long type, const void* data, int size) {
   const HKEY key = requireKey(name);
-  const LONG rc = RegSetValueExW(key, wide(name).c_str(), 0, type, static_cast<const BYTE*>(data),
+  const LONG rc = RegSetValueExW(key, wstringOf(name).c_str(), 0, type, static_cast<const BYTE*>(data),
                                  static_cast<DWORD>(size));
   if (rc != ERROR_SUCCESS)
     throw ERegistryException(Format("Failed to set data for '%s'. %s", name, SysErrorMessage(static_cast<int>(rc))));

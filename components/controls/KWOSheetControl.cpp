@@ -10,14 +10,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// The tab class's pane part.
-constexpr int kTabPane = 9;
-
-
-}  // namespace
-
 // ---------------------------------------------------------------------------------------------
 // TKWOCustomSheet
 // ---------------------------------------------------------------------------------------------
@@ -360,7 +352,7 @@ void TKWOCustomSheetControl::CreateParams(TCreateParams& params) {
 void TKWOCustomSheetControl::drawPane(HDC dc) {
   TRect r = ClientRect();
   r.Inflate(4, 4);
-  KWOThemeServices()->DrawElement(UseThemeMode(), dc, TThemedElementDetails{teTab, kTabPane, 0}, r);
+  KWOThemeServices()->DrawElement(UseThemeMode(), dc, TThemedElementDetails{teTab, kKWOTabPanePart, 0}, r);
 }
 
 void TKWOCustomSheetControl::WMEraseBkgnd(TWMEraseBkgnd& message) {

@@ -18,15 +18,12 @@
 
 namespace {
 
-// Parts and states of the tab class, and the colour properties asked of it.
+// Parts and states of the tab class.
 constexpr int kTabItem = 1;
 constexpr int kTopTabItem = 5;
-constexpr int kTabPane = 9;
 constexpr int kTabNormal = 1;
 constexpr int kTabHot = 2;
 constexpr int kTabSelected = 3;
-constexpr int kFillColor = 3802;
-constexpr int kTextColor = 3803;
 
 constexpr TKWOBorderSides kAllSides{ebsLeft, ebsRight, ebsTop, ebsBottom};
 
@@ -57,7 +54,7 @@ void polyline(TCanvas* canvas, TColor color, std::initializer_list<TPoint> point
 TColor TKWOCustomTabControl::GetTabAreaColor() {
   if (IsThemed()) {
     if (!ComponentState().Contains(csDesigning) && UseThemeMode() == ttmNative) {
-      const TColor c = KWOThemeServices()->GetThemeColor(ttmNative, teTab, kTabItem, 0, kFillColor);
+      const TColor c = KWOThemeServices()->GetThemeColor(ttmNative, teTab, kTabItem, 0, kKWOFillColorProp);
       if (c != clNone) return c;
     }
     return Color();
@@ -68,7 +65,7 @@ TColor TKWOCustomTabControl::GetTabAreaColor() {
 void TKWOCustomTabControl::drawBorder(const TRect& pages) {
   TCanvas* canvas = Canvas();
   if (IsThemed()) {
-    KWOThemeServices()->DrawElement(UseThemeMode(), canvas->Handle(), TThemedElementDetails{teTab, kTabPane, 0},
+    KWOThemeServices()->DrawElement(UseThemeMode(), canvas->Handle(), TThemedElementDetails{teTab, kKWOTabPanePart, 0},
                                     pages);
     return;
   }
@@ -328,7 +325,7 @@ void TKWOCustomTabControl::drawTabText(int index, TRect text, const TRect& frame
   TColor color = Font()->Color();
   if (IsThemed() && !ComponentState().Contains(csDesigning)) {
     const int state = selected ? kTabSelected : (hotTab ? kTabHot : kTabNormal);
-    const TColor themeColor = KWOThemeServices()->GetThemeColor(UseThemeMode(), teTab, kTopTabItem, state, kTextColor);
+    const TColor themeColor = KWOThemeServices()->GetThemeColor(UseThemeMode(), teTab, kTopTabItem, state, kKWOTextColorProp);
     if (themeColor != clNone) color = themeColor;
   }
   if (hotTab && UseThemeMode() != ttmNative) color = hotColor_;

@@ -9,8 +9,6 @@
 
 namespace {
 
-// The style's fill colour (TMT_FILLCOLOR).
-constexpr int kFillColor = 3802;
 // The frame part's states.
 constexpr int kFrameNormal = 1, kFrameHot = 2, kFrameDisabled = 4;
 constexpr UINT_PTR kListSubclassId = 0x4B574F;
@@ -196,7 +194,7 @@ void TKWOThemedComboBox::Paint(HDC dc) {
     frame = kFrameHot;
     button = tcDropDownButtonHot;
   }
-  const TColor fill = KWOThemeServices()->GetThemeColor(mode, teComboBox, 0, frame, kFillColor);
+  const TColor fill = KWOThemeServices()->GetThemeColor(mode, teComboBox, 0, frame, kKWOFillColorProp);
   // The first time the style's colour replaces the user's, the user's is kept.
   if (savedColor_ == clNone) savedColor_ = Color();
   SetColor(fill == clNone ? clWindow : fill);

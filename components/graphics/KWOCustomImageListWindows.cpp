@@ -14,8 +14,6 @@ namespace {
 
 [[noreturn]] void abstractCall() { throw EAbstractError("Abstract Error"); }
 
-TColor pixelOf(TBitmap* bitmap, int x, int y) { return bitmap->Canvas()->Pixels(x, y) & 0xFFFFFF; }
-
 // The items an image or bitmap list makes for Add(null): with the list's default compression and
 // pixel format, set before the item joins the list, so that they are no changes of the list. Items
 // read aside from a stream have no owner until the whole stream has been read.
@@ -384,7 +382,7 @@ TColor TKWOBitmapList::GetColorAtPoint(TPoint point, int listIndex, int) {
   TBitmap* bitmap = bitmapOf(listIndex);
   if (!bitmap || point.x < 0 || point.y < 0 || point.x >= bitmap->Width() || point.y >= bitmap->Height())
     return 0xFFFFFF;
-  return pixelOf(bitmap, point.x, point.y);
+  return KWOPixelColor(bitmap, point.x, point.y);
 }
 
 void TKWOBitmapList::Draw(TCanvas* canvas, int x, int y, int listIndex, int) {

@@ -23,8 +23,13 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
   return (a % b != 0 && a < 0) ? q - 1 : q;
 }
 
+TRect ClampedRect(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
+  return TRect(ClampToInt(left), ClampToInt(top), ClampToInt(right), ClampToInt(bottom));
+}
+
 }  // namespace kwo_graph_detail
 
+using kwo_graph_detail::ClampedRect;
 using kwo_graph_detail::ClampToInt;
 
 namespace {
@@ -35,10 +40,6 @@ std::int64_t roundHalfEven(std::int64_t num, std::int64_t den) {
   const std::int64_t twice = 2 * (num - q * den);  // 0 <= remainder < den
   if (twice > den || (twice == den && (q & 1) != 0)) ++q;
   return q;
-}
-
-TRect clampedRect(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
-  return TRect(ClampToInt(left), ClampToInt(top), ClampToInt(right), ClampToInt(bottom));
 }
 
 std::uint32_t packGray(std::uint32_t pixel, std::uint32_t g) { return (pixel & 0xFF000000u) | g | g << 8 | g << 16; }
@@ -199,7 +200,7 @@ TKWOBmpPlacement KWOBmpPlace(const TRect& dest, int w, int h, unsigned mode) {
   p.Empty = false;
   p.Cols = p.Rows = 1;
   if (mode & kKWOBmpCenter) {
-    p.First = clampedRect(left + (W - w) / 2, top + (H - h) / 2, left + (W - w) / 2 + w, top + (H - h) / 2 + h);
+    p.First = ClampedRect(left + (W - w) / 2, top + (H - h) / 2, left + (W - w) / 2 + w, top + (H - h) / 2 + h);
     p.Drawn = p.First;
   } else if (mode & kKWOBmpStretch) {
     std::int64_t width = W, height = H;
@@ -213,15 +214,15 @@ TKWOBmpPlacement KWOBmpPlace(const TRect& dest, int w, int h, unsigned mode) {
     } else if (fitWidth) {
       height = roundHalfEven(std::int64_t{h} * W, w);
     }
-    p.First = clampedRect(left, top, left + width, top + height);
+    p.First = ClampedRect(left, top, left + width, top + height);
     p.Drawn = p.First;
   } else if (mode & kKWOBmpTile) {
-    p.First = clampedRect(left, top, left + w, top + h);
+    p.First = ClampedRect(left, top, left + w, top + h);
     p.Cols = ClampToInt(W / w + 1);
     p.Rows = ClampToInt(H / h + 1);
     p.Drawn = dest;
   } else {
-    p.First = clampedRect(left, top, left + w, top + h);
+    p.First = ClampedRect(left, top, left + w, top + h);
     p.Drawn = dest;
   }
   return p;

@@ -195,6 +195,8 @@ namespace kwo_graph_detail {
 int ClampToInt(std::int64_t v);
 // floor(a / b) for b > 0.
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b);
+// The rectangle of 64-bit edges, each clamped to int.
+TRect ClampedRect(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom);
 }  // namespace kwo_graph_detail
 
 template <class Plot>

@@ -4,15 +4,12 @@
 
 #include <cmath>
 
+using kwo_graph_detail::ClampedRect;
 using kwo_graph_detail::ClampToInt;
 
 namespace {
 
 int channel(TColor color, int shift) { return (static_cast<int>(color) >> shift) & 0xFF; }
-
-TRect clampedRect(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
-  return TRect(ClampToInt(left), ClampToInt(top), ClampToInt(right), ClampToInt(bottom));
-}
 
 TPoint clampedPoint(std::int64_t x, std::int64_t y) { return TPoint(ClampToInt(x), ClampToInt(y)); }
 
@@ -100,22 +97,22 @@ TKWOGradientBand KWOGradientBand(TKWOGradientStyle style, int width, int height,
   }
   const std::int64_t dx = KWOMulDiv(i + 1, width, n), dy = KWOMulDiv(i + 1, height, n);
   switch (style) {
-    case gstHorizontal: band.Rect = clampedRect(l + KWOMulDiv(i, width, n), t, l + dx, b); break;
-    case gstVertical: band.Rect = clampedRect(l, t + KWOMulDiv(i, height, n), r, t + dy); break;
-    case gstSquare: band.Rect = clampedRect(l - dx / 2, t - dy / 2, l + dx / 2 + 2, t + dy / 2 + 2); break;
+    case gstHorizontal: band.Rect = ClampedRect(l + KWOMulDiv(i, width, n), t, l + dx, b); break;
+    case gstVertical: band.Rect = ClampedRect(l, t + KWOMulDiv(i, height, n), r, t + dy); break;
+    case gstSquare: band.Rect = ClampedRect(l - dx / 2, t - dy / 2, l + dx / 2 + 2, t + dy / 2 + 2); break;
     case gstElliptic: {
       const std::int64_t a = std::llround(std::nearbyint(static_cast<double>(dx) / 1.4));
       const std::int64_t e = std::llround(std::nearbyint(static_cast<double>(dy) / 1.4));
       band.Shape = TKWOBandShape::Ellipse;
-      band.Rect = clampedRect(l - a, t - e, l + a, t + e);
+      band.Rect = ClampedRect(l - a, t - e, l + a, t + e);
       break;
     }
     // The corner styles: the rectangles of gstTopRight and gstBottomLeft start inverted; every
     // band is normalised, so that all four corners paint alike.
-    case gstTopLeft: band.Rect = clampedRect(l, t, r + dx, b + dy); break;
-    case gstTopRight: band.Rect = clampedRect(l - dx, t + dy, r, b); break;
-    case gstBottomLeft: band.Rect = clampedRect(l + dx, t - dy, r, b); break;
-    case gstBottomRight: band.Rect = clampedRect(l - dx, t - dy, r, b); break;
+    case gstTopLeft: band.Rect = ClampedRect(l, t, r + dx, b + dy); break;
+    case gstTopRight: band.Rect = ClampedRect(l - dx, t + dy, r, b); break;
+    case gstBottomLeft: band.Rect = ClampedRect(l + dx, t - dy, r, b); break;
+    case gstBottomRight: band.Rect = ClampedRect(l - dx, t - dy, r, b); break;
     case gstTopLeftDiagonal:
       band.Shape = TKWOBandShape::Polygon;
       band.Points[0] = clampedPoint(l, t);

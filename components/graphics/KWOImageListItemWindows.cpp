@@ -25,8 +25,6 @@ void moveColumns(TBitmap* bitmap, int from, int to, int width) {
   BitBlt(bitmap->Canvas()->Handle(), to, 0, width, h, copy.Canvas()->Handle(), 0, 0, SRCCOPY);
 }
 
-TColor pixelOf(TBitmap* bitmap, int x, int y) { return bitmap->Canvas()->Pixels(x, y) & 0xFFFFFF; }
-
 }  // namespace
 
 // What the strip bookkeeping asks of the item's bitmaps.
@@ -321,12 +319,12 @@ bool TKWOImageListItem::GetMaskBitmap(int index, TBitmap* bitmap) {
 
 TColor TKWOImageListItem::TransparentColor(int index) {
   if (!strip_.Valid(index)) return 0xFFFFFF;
-  return pixelOf(image_.get(), cell(index).Left, Height() - 1);
+  return KWOPixelColor(image_.get(), cell(index).Left, Height() - 1);
 }
 
 TColor TKWOImageListItem::GetColorAtPoint(TPoint point, int index) {
   if (!strip_.Valid(index) || point.x < 0 || point.y < 0 || point.x >= Width() || point.y >= Height()) return 0xFFFFFF;
-  return pixelOf(image_.get(), cell(index).Left + point.x, point.y);
+  return KWOPixelColor(image_.get(), cell(index).Left + point.x, point.y);
 }
 
 // ---- Drawing ----

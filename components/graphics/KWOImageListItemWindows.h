@@ -24,6 +24,9 @@
 using TKWODrawingStyle = TDrawingStyle;
 using TKWOImageType = TImageType;
 
+// The colour of a bitmap's pixel without its top byte.
+inline TColor KWOPixelColor(TBitmap* bitmap, int x, int y) { return bitmap->Canvas()->Pixels(x, y) & 0xFFFFFF; }
+
 class TKWOImageListItem : public TKWOListItem {
   KESTRUM_CLASS(TKWOImageListItem, TKWOListItem)
 

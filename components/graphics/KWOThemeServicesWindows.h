@@ -249,6 +249,12 @@ private:
   TKWOFormThemeProviderOptions formThemeProviderOptions_;
 };
 
+// Codes of the visual-styles data that controls painting themselves ask for: the tab class's pane
+// part, and a style's fill and text colour properties.
+inline constexpr int kKWOTabPanePart = 9;
+inline constexpr int kKWOFillColorProp = 3802;
+inline constexpr int kKWOTextColorProp = 3803;
+
 // ---------------------------------------------------------------------------------------------
 // KWOSetThemeMode
 // ---------------------------------------------------------------------------------------------

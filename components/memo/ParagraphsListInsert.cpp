@@ -1,6 +1,7 @@
 // InsertBuf: the one splice of the text store.
 #include "components/memo/ParagraphsList.h"
 
+#include "components/memo/QdRoutines.h"
 #include "components/memo/QuendaMemoCore.h"
 #include "components/memo/QuendaNavigatorU.h"
 
@@ -11,8 +12,6 @@
 #include <vector>
 
 namespace {
-
-bool isBlank(char16_t c) { return c == u' ' || c == 9; }
 
 struct TPiece {
   int Start;
@@ -149,17 +148,17 @@ void TParagraphsList::InsertBuf(const char16_t* buffer, TQuendaNavigatorU* start
   if (discardTrailing) {
     const TPiece& first = pieces[0];
     bool blank = true;
-    for (int i = 0; i < first.Length && blank; ++i) blank = isBlank(buffer[first.Start + i]);
+    for (int i = 0; i < first.Length && blank; ++i) blank = qdIsBlank(buffer[first.Start + i]);
     if (blank && (k > 0 || stopOff >= stopLength)) {
       int o = startNav->GetOffset();
-      while (o > 0 && isBlank(startPar->Text[o - 1])) --o;
+      while (o > 0 && qdIsBlank(startPar->Text[o - 1])) --o;
       startNav->setParOffset(o);
     }
     const bool textFollows = stopOff < stopLength;
     for (int i = 0; i <= k; ++i) {
       if (i == k && textFollows) break;
       TPiece& piece = pieces[static_cast<std::size_t>(i)];
-      while (piece.Length > 0 && isBlank(buffer[piece.Start + piece.Length - 1])) --piece.Length;
+      while (piece.Length > 0 && qdIsBlank(buffer[piece.Start + piece.Length - 1])) --piece.Length;
     }
   }
   const int startOff = startNav->GetOffset();

@@ -3,6 +3,7 @@
 #include "components/memo/ParagraphsList.h"
 
 #include "classlib/core/ScopeExit.h"
+#include "components/memo/QdRoutines.h"
 
 #include <algorithm>
 #include <bit>
@@ -22,14 +23,12 @@ void toNative(char16_t* text, int count) {
   }
 }
 
-bool isBlank(char16_t c) { return c == u' ' || c == 9; }
-
 }  // namespace
 
 // While loading no shift is pending: the record takes its start and first line as they are.
 void TParagraphsList::addLoadedParagraph(char16_t* text, int length, TQuendaFontStyles style, bool discardTrailing) {
   if (discardTrailing)
-    while (length > 0 && isBlank(text[length - 1])) --length;
+    while (length > 0 && qdIsBlank(text[length - 1])) --length;
   text[length] = 0;
   const int index = Count();
   auto* added = new (appendRecord()) ParInfo;
@@ -237,7 +236,7 @@ void TParagraphsList::SaveToStream(TStream* stream, bool optimize, TQuendaLineBr
       length = static_cast<int>(optimized.size());
     }
     if (discardTrailing)
-      while (length > 0 && isBlank(text[length - 1])) --length;
+      while (length > 0 && qdIsBlank(text[length - 1])) --length;
     if (length > 0) {
       if (out.size() + static_cast<std::size_t>(length) > 32768) flush();
       if (length > 32768) {

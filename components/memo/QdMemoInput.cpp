@@ -11,9 +11,7 @@
 namespace {
 
 constexpr TqdShift qksKeys = qksShift | qksAlt | qksCtrl;
-bool has(TqdShift shift, unsigned bit) { return (shift & bit) != 0; }
 bool isArrow(std::uint16_t key) { return key >= qvkLeft && key <= qvkDown; }
-bool isBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
 const char16_t* parText(const ParInfo* par) { return par->Text ? par->Text : u""; }
 
@@ -38,7 +36,7 @@ int TqdMemoInput::ClientHeight() const {
 
 void TqdMemoInput::KeyDown(std::uint16_t& key, TqdShift shift) {
   const TqdShift keys = shift & qksKeys;
-  altShift_ = keys == (qksShift | qksAlt) || (altShift_ && has(shift, qksAlt));
+  altShift_ = keys == (qksShift | qksAlt) || (altShift_ && qdHasShift(shift, qksAlt));
   if (memo_.UpdateCount() > 0 || key == 0) return;
   if (dragging_) {
     if (key == 0x11 && !dropRefused_) host_->ShowCursor(TqdCursor::DragCopy, 0);
@@ -56,7 +54,7 @@ void TqdMemoInput::KeyDown(std::uint16_t& key, TqdShift shift) {
     if (displayOnlyKey(key, shift)) key = 0;
     return;
   }
-  if (has(shift, qksCtrl) && !has(shift, qksAlt) && !memo_.ReadOnly() && memo_.EnableHotKeys() &&
+  if (qdHasShift(shift, qksCtrl) && !qdHasShift(shift, qksAlt) && !memo_.ReadOnly() && memo_.EnableHotKeys() &&
       hotKey(key, shift)) {
     key = 0;
     memo_.ScrollInView();
@@ -82,7 +80,7 @@ void TqdMemoInput::KeyDown(std::uint16_t& key, TqdShift shift) {
   }
   // With Alt only the column block's arrows, Home, End, Backspace and Delete act.
   const bool altBlocked = key == qvkPrior || key == qvkNext || key == qvkInsert || (isArrow(key) && !blockMode());
-  if (has(shift, qksAlt) && altBlocked) return;
+  if (qdHasShift(shift, qksAlt) && altBlocked) return;
   const std::uint16_t used = key;
   key = 0;
   memo_.SetKeyboardScrolling(true);
@@ -111,7 +109,7 @@ bool TqdMemoInput::displayOnlyKey(std::uint16_t key, TqdShift shift) {
   const int width = memo_.ClientWidth();
   const int maxLeft = std::max(memo_.WidestWidth() - width + memo_.RightMargin(), 0);
   const int left = memo_.LeftOrigin();
-  const bool ctrl = has(shift, qksCtrl);
+  const bool ctrl = qdHasShift(shift, qksCtrl);
   switch (key) {
     case qvkPrior: memo_.setTopLine(ctrl ? 0 : std::max(top - visible + 1, 0)); return true;
     case qvkNext: memo_.setTopLine(ctrl ? maxTop : std::min(top + visible - 1, maxTop)); return true;
@@ -135,7 +133,7 @@ bool TqdMemoInput::hotKey(std::uint16_t key, TqdShift shift) {
     case 'P': memo_.setSelText(UnicodeString(u"\r\n\f")); return true;
     case 'T': memo_.setSelText(UnicodeString(u"\t")); return true;
     case 'Z':
-      if (has(shift, qksShift)) memo_.Redo();
+      if (qdHasShift(shift, qksShift)) memo_.Redo();
       else memo_.Undo();
       return true;
     default: return false;
@@ -143,7 +141,7 @@ bool TqdMemoInput::hotKey(std::uint16_t key, TqdShift shift) {
 }
 
 void TqdMemoInput::editKey(std::uint16_t key, TqdShift shift) {
-  const bool ctrl = has(shift, qksCtrl);
+  const bool ctrl = qdHasShift(shift, qksCtrl);
   TQuendaNavigatorU* caret = memo_.CaretNav();
   nav_->Assign(*caret);
   const int oldLine = caret->getVisibleLineNumber();
@@ -151,7 +149,7 @@ void TqdMemoInput::editKey(std::uint16_t key, TqdShift shift) {
     case qvkBack: backspace(shift); return finishKey();
     case qvkDelete: deleteKey(shift); return finishKey();
     case qvkInsert:
-      if (has(shift, qksShift)) {
+      if (qdHasShift(shift, qksShift)) {
         if (!memo_.ReadOnly()) memo_.PasteFromClipboard();
       } else if (ctrl) {
         memo_.CopyToClipboard();
@@ -213,11 +211,11 @@ void TqdMemoInput::streamMove(TqdShift shift) {
   const int oldFrom = memo_.SelStartNav()->getVisibleLineNumber();
   const int oldTo = memo_.SelStopNav()->getVisibleLineNumber();
   const int target = nav_->Pos();
-  if (has(shift, qksShift) && blockMode()) {
+  if (qdHasShift(shift, qksShift) && blockMode()) {
     const int col = OffsetToCol(nav_->GetPar(), nav_->GetOffset(), tabColumns(), memo_.StaticFormat()) +
                     memo_.PendingBlanks();
     memo_.SelectBlock(blockCol_, blockPar_, nav_->GetParNb(), col);
-  } else if (has(shift, qksShift)) {
+  } else if (qdHasShift(shift, qksShift)) {
     // From the caret's end of the selection; a kept selection the caret left behind gives way to
     // a new one from the caret.
     const int caret = memo_.CaretNav()->Pos();
@@ -250,7 +248,7 @@ void TqdMemoInput::moveLeft(TqdShift shift) {
     host_->KeyNotUsed(qvkLeft, shift);
     return;
   }
-  if (has(shift, qksCtrl)) {
+  if (qdHasShift(shift, qksCtrl)) {
     memo_.SetPendingBlanks(0);
     nav_->ToPreviousWord();
   } else if (blanks > 0) {
@@ -260,7 +258,7 @@ void TqdMemoInput::moveLeft(TqdShift shift) {
     if (!blockMode() && memo_.HasOption(qdoDiscardTrailingSpaces)) {
       const ParInfo* par = nav_->GetPar();
       int offset = GetParLength(par);
-      while (offset > 0 && isBlank(parText(par)[offset - 1])) --offset;
+      while (offset > 0 && qdIsBlank(parText(par)[offset - 1])) --offset;
       nav_->setParOffset(offset);
     }
   } else {
@@ -297,7 +295,7 @@ void TqdMemoInput::moveRight(TqdShift shift) {
   const ParInfo* par = nav_->GetPar();
   const int length = GetParLength(par);
   int offset = nav_->GetOffset();
-  if (has(shift, qksCtrl)) {
+  if (qdHasShift(shift, qksCtrl)) {
     memo_.SetPendingBlanks(0);
     nav_->ToNextWord();
   } else if (offset >= length &&
@@ -311,7 +309,7 @@ void TqdMemoInput::moveRight(TqdShift shift) {
       while (offset < length && IsStyleCode(text[offset])) ++offset;
     if (!blockMode() && memo_.HasOption(qdoDiscardTrailingSpaces)) {
       int end = offset;
-      while (end < length && isBlank(text[end])) ++end;
+      while (end < length && qdIsBlank(text[end])) ++end;
       if (end == length) offset = length;
     }
     if (offset >= length) nav_->SetPos(memo_.Paragraphs()->ParStartPos(nav_->GetParNb()) + length + 2);
@@ -353,7 +351,7 @@ void TqdMemoInput::moveVertical(int lines, TqdShift shift, bool page) {
   const int wantX = static_cast<int>(
       std::clamp<std::int64_t>(std::int64_t{memo_.RememberedX()} - memo_.LeftOrigin(), INT32_MIN / 2, INT32_MAX / 2));
   nav_->SetDisplayX(wantX);
-  const bool keepShift = has(shift, qksShift) && !blockMode() && !memo_.HasOption(qdoPersistentBlocks);
+  const bool keepShift = qdHasShift(shift, qksShift) && !blockMode() && !memo_.HasOption(qdoPersistentBlocks);
   if ((blockMode() || memo_.HasOption(qdoKeepColumnPos)) && !keepShift) {
     const ParInfo* par = nav_->GetPar();
     const int offset = nav_->GetOffset();
@@ -383,7 +381,7 @@ void TqdMemoInput::backspaceAtCaret(TqdShift shift) {
   const int offset = caret->GetOffset();
   const int oldLine = caret->getVisibleLineNumber();
   const int oldX = memo_.CaretX();
-  if (has(shift, qksCtrl)) {
+  if (qdHasShift(shift, qksCtrl)) {
     nav_->Assign(*caret);
     nav_->ToPreviousWord();
     memo_.Select(pos, nav_->Pos());
@@ -419,7 +417,7 @@ int TqdMemoInput::backIndent() {
   if (!memo_.HasOption(qdoBackIndent)) return 0;
   auto indentOf = [](const std::u16string& text) {
     std::size_t n = 0;
-    while (n < text.size() && isBlank(text[n])) ++n;
+    while (n < text.size() && qdIsBlank(text[n])) ++n;
     return static_cast<int>(n);
   };
   const int line = memo_.getSelLine();
@@ -440,7 +438,7 @@ void TqdMemoInput::deleteKey(TqdShift shift) {
   TQuendaNavigatorU* caret = memo_.CaretNav();
   const int pos = caret->Pos();
   const bool selected = memo_.SelFrom() != memo_.SelTo() || blockMode();
-  if (has(shift, qksShift)) {
+  if (qdHasShift(shift, qksShift)) {
     if (selected) {
       memo_.CutToClipboard();
     } else if (pos > 0) {
@@ -448,7 +446,7 @@ void TqdMemoInput::deleteKey(TqdShift shift) {
     }
     return;
   }
-  if (has(shift, qksCtrl) &&
+  if (qdHasShift(shift, qksCtrl) &&
       memo_.SelStartNav()->getVisibleLineNumber() == memo_.SelStopNav()->getVisibleLineNumber() && !blockMode()) {
     nav_->Assign(*memo_.SelStartNav());
     const ParInfo* par = nav_->GetPar();
@@ -642,7 +640,7 @@ void TqdMemoInput::enter() {
       const std::u16string text = memo_.getLineString(line).Units();
       if (text.empty()) continue;
       std::size_t n = 0;
-      while (n < text.size() && isBlank(text[n])) ++n;
+      while (n < text.size() && qdIsBlank(text[n])) ++n;
       indent = text.substr(0, n);
       break;
     }
@@ -678,8 +676,8 @@ UnicodeString TqdMemoInput::SmartTabText() {
     if (OffsetToCol(above, length, tabs, codes) <= col) continue;
     const char16_t* text = parText(above);
     int offset = ColToOffset(above, col, tabs, codes);
-    while (offset < length && !isBlank(text[offset]) && !memo_.IsSeparator(text[offset])) ++offset;
-    while (offset < length && isBlank(text[offset])) ++offset;
+    while (offset < length && !qdIsBlank(text[offset]) && !memo_.IsSeparator(text[offset])) ++offset;
+    while (offset < length && qdIsBlank(text[offset])) ++offset;
     const int reached = OffsetToCol(above, offset, tabs, codes);
     return UnicodeString::StringOfChar(u' ', std::max(reached - col, 0));
   }

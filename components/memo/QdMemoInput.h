@@ -44,6 +44,8 @@ enum : unsigned {
   qksDouble = 1u << 6,
 };
 using TqdShift = unsigned;
+// Whether shift holds the key or button bit.
+inline bool qdHasShift(TqdShift shift, unsigned bit) { return (shift & bit) != 0; }
 
 // OnContext: a click on a highlighted run with a context number, and where the run starts and stops.
 using TqdContextEvent = TClosure<void(TObject* Sender, int Context, int StartOffset, int StopOffset)>;

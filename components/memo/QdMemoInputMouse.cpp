@@ -7,11 +7,6 @@
 #include <algorithm>
 #include <climits>
 
-namespace {
-
-bool has(TqdShift shift, unsigned bit) { return (shift & bit) != 0; }
-
-}  // namespace
 
 int TqdMemoInput::ScrollDelay(int speed) {
   static constexpr int delays[] = {0, 400, 300, 200, 130, 78, 48, 30};
@@ -65,7 +60,7 @@ void TqdMemoInput::MouseMove(TqdShift shift, int x, int y) {
   lastX_ = x;
   lastY_ = y;
   if (memo_.UpdateCount() > 0) return;
-  if (!has(shift, qksLeft) || !buttonDown_) {
+  if (!qdHasShift(shift, qksLeft) || !buttonDown_) {
     const int line = placeMouseNav(x, y);
     if (x < memo_.LeftMargin() - 2 - memo_.LeftOrigin() && !memo_.HasOption(qdoNoLineSelection)) {
       lineAnchor_ = line;
@@ -125,7 +120,7 @@ void TqdMemoInput::trackHeld(TqdShift shift, int x, int y, bool synthetic) {
       memo_.Services()->SetCaretPos(mouseNav_->GetDisplayX(), mouseNav_->GetDisplayY());
       if (dropRefused_) {
         dropRefused_ = false;
-        host_->ShowCursor(has(shift, qksCtrl) ? TqdCursor::DragCopy : TqdCursor::Drag, 0);
+        host_->ShowCursor(qdHasShift(shift, qksCtrl) ? TqdCursor::DragCopy : TqdCursor::Drag, 0);
       }
     } else if (dir == 0 && !dropRefused_) {
       dropRefused_ = true;
@@ -239,7 +234,7 @@ void TqdMemoInput::MouseDown(bool left, TqdShift shift, int x, int y) {
         } else {
           lineAnchor_ = -1;
           if (wasBlock) memo_.Services()->Invalidate();
-          if (!has(shift, qksShift) && memo_.SelFrom() != memo_.SelTo()) {
+          if (!qdHasShift(shift, qksShift) && memo_.SelFrom() != memo_.SelTo()) {
             memo_.InvalidateLines(memo_.SelStartNav()->getVisibleLineNumber(),
                                   memo_.SelStopNav()->getVisibleLineNumber());
             memo_.Select(memo_.getSelStart(), memo_.getSelStart());
@@ -257,7 +252,7 @@ void TqdMemoInput::MouseDown(bool left, TqdShift shift, int x, int y) {
                     (std::int64_t{x} - mouseNav_->GetDisplayX()) / memo_.AveCharWidth(), 0, 100000));
             }
           }
-          if (has(shift, qksShift)) {
+          if (qdHasShift(shift, qksShift)) {
             extendTo(pos);
           } else {
             memo_.Select(pos, pos);
@@ -359,7 +354,7 @@ void TqdMemoInput::endDrag(TqdShift shift) {
       memo_.BeginUpdate();
       {
         const TScopeExit end([this] { memo_.EndUpdate(); });
-        if (!has(shift, qksCtrl)) {
+        if (!qdHasShift(shift, qksCtrl)) {
           memo_.Select(from, to);
           memo_.ClearSelection();
           if (drop >= to) drop -= to - from;

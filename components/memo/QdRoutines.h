@@ -21,6 +21,9 @@ int WideStrBufSize(const char16_t* s);
 // A WideStrAlloc copy of s with its terminator; a lone 0 for null.
 char16_t* WideStrNew(const char16_t* s);
 
+// A blank of the text: a space or a tab.
+inline bool qdIsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+
 // ---- Zero-terminated text ------------------------------------------------------------------------
 
 // The number of characters before the terminator; 0 for null.

@@ -3,15 +3,11 @@
 
 #include "classlib/core/ScopeExit.h"
 #include "components/memo/ParagraphFormat.h"
+#include "components/memo/QdRoutines.h"
 #include "components/memo/QuendaHighlighterU.h"
 
 #include <algorithm>
 
-namespace {
-
-bool isBlank(char16_t c) { return c == u' ' || c == 9; }
-
-}  // namespace
 
 void TQuendaMemoModel::SetSelTextBuf(const char16_t* text) {
   std::u16string buffer(text ? text : u"");
@@ -90,7 +86,7 @@ void TQuendaMemoModel::replace(const char16_t* text) {
     if (discard) {
       const ParInfo* par = selStart_->GetPar();
       int o = selStart_->GetOffset();
-      while (o > 0 && isBlank(par->Text[o - 1])) --o;
+      while (o > 0 && qdIsBlank(par->Text[o - 1])) --o;
       blanksBefore.assign(par->Text ? par->Text + o : u"", static_cast<std::size_t>(selStart_->GetOffset() - o));
     }
   }

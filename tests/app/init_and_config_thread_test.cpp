@@ -16,7 +16,7 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-const AnsiString kCaption(InitAndConfigThreadCaption);
+const AnsiString kInitCaption(InitAndConfigThreadCaption);
 
 // Runs a start-up thread to its end, serving its synchronized steps here.
 void RunStartUp(TRecordingView& view, int startMode, bool firstStart) {
@@ -187,7 +187,7 @@ TEST_F(InitAndConfigThreadTest, FailuresOfDiscoveryAndSetUp) {
       EXPECT_TRUE(run.Dialogs.empty());
     } else {
       ASSERT_EQ(run.Dialogs.size(), 1u);
-      EXPECT_EQ(run.Dialogs[0].Caption, kCaption);
+      EXPECT_EQ(run.Dialogs[0].Caption, kInitCaption);
       EXPECT_EQ(run.Dialogs[0].Text, AnsiString::FromUtf8(c.message));
       EXPECT_EQ(run.Dialogs[0].ButtonCaptions, std::vector<AnsiString>{"Принято"_a});
     }

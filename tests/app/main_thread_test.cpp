@@ -21,7 +21,7 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-const AnsiString kCaption(MainThreadCaption);
+const AnsiString kMainCaption(MainThreadCaption);
 
 // Runs a measurement thread until its run has ended or `blocks` blocks were shown, then stops it
 // as the window does (Terminate, WaitFor, delete). stopAt: a device call whose log line begins so
@@ -402,7 +402,7 @@ TEST(MainThreadTest, EachFaultEndsTheRunInOneDialogAndTheNextStartMeasures) {
     if (c.setUp) c.setUp(view);
     RunMeasurement(view, device, 1, c.page);
     ASSERT_EQ(view.Dialogs.size(), 1u);
-    EXPECT_EQ(view.Dialogs[0].Caption, kCaption);
+    EXPECT_EQ(view.Dialogs[0].Caption, kMainCaption);
     EXPECT_EQ(view.Dialogs[0].Text, AnsiString::FromUtf8(c.message));
     EXPECT_FALSE(anyValueShown(view));
     const Calls calls = device.Calls();

@@ -8,18 +8,10 @@
 #include <limits>
 
 #include "app/ModuleConfig.h"
+#include "tests/app/RecordedReports.h"
 #include "tests/app/SimDevice.h"
 
 namespace {
-
-struct Reports {
-  std::vector<std::string> texts;  // "caption: text", UTF-8
-  TReportProc proc() {
-    return [this](const AnsiString& text, const AnsiString& caption) {
-      texts.push_back(caption.ToUtf8() + ": " + text.ToUtf8());
-    };
-  }
-};
 
 std::string settingsWith(const char* lines) { return std::string("module Z83 Z83-000117\n") + lines; }
 
@@ -82,7 +74,7 @@ TEST(ChannelTableTest, BothConnectionModesWithAndWithoutTheGroupCheckBox) {
 TEST(ChannelTableTest, TheTableReachesTheModuleInOrder) {
   TSimDevice device;
   const Q717HANDLE h = device.Open();
-  Reports reports;
+  TRecordedReports reports;
   auto ranges = rangesOf(0);
   ranges[7] = 2;
   ASSERT_TRUE(SetControlTable(h, BuildChannelTable(0, false, checkedRows({3, 7, 30}), ranges), reports.proc()));
@@ -103,7 +95,7 @@ TEST(ChannelTableTest, TheTableReachesTheModuleInOrder) {
 
 TEST(ChannelTableTest, NoRowMeansNoCallAndNoMessage) {
   TSimDevice device;
-  Reports reports;
+  TRecordedReports reports;
   EXPECT_FALSE(SetControlTable(device.Open(), BuildChannelTable(0, false, {}, rangesOf(0)), reports.proc()));
   EXPECT_TRUE(device.Calls().empty());
   EXPECT_TRUE(reports.texts.empty());
@@ -127,7 +119,7 @@ TEST(ChannelTableTest, AFailedStepNamesItsOneBasedChannelAndEndsTheTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.faults);
     TSimDevice device(settingsWith(c.faults));
-    Reports reports;
+    TRecordedReports reports;
     EXPECT_FALSE(SetControlTable(device.Open(), BuildChannelTable(1, c.all, checkedRows({2, 9, 11}), rangesOf(0)),
                                  reports.proc()));
     EXPECT_EQ(reports.texts, std::vector<std::string>{c.report});
@@ -160,7 +152,7 @@ TEST(AdcRateTest, TheDividerRoundsAndStaysWithinItsLimits) {
 TEST(AdcRateTest, TheRateIsSetAndReadBack) {
   TSimDevice device;
   const Q717HANDLE h = device.Open();
-  Reports reports;
+  TRecordedReports reports;
   ASSERT_TRUE(SetControlTable(h, BuildChannelTable(1, true, {}, rangesOf(0)), reports.proc()));
   device.ClearCalls();
   double rate = 500000.0, kadr = 0.0;
@@ -199,7 +191,7 @@ TEST(AdcRateTest, EachFailedStepIsReportedAndNoDivider0IsEverSent) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.report);
     TSimDevice device(settingsWith(c.faults));
-    Reports reports;
+    TRecordedReports reports;
     double rate = c.rate, kadr = 7.0;
     EXPECT_FALSE(SetAdcRate(device.Open(), rate, kadr, reports.proc()));
     EXPECT_EQ(reports.texts, std::vector<std::string>{std::string("Ошибка SetAdcRate()!: ") + c.report});
@@ -210,7 +202,7 @@ TEST(AdcRateTest, EachFailedStepIsReportedAndNoDivider0IsEverSent) {
 
 TEST(AdcRateTest, WithoutADescriptorTheFirstStepFails) {
   TSimDevice device;
-  Reports reports;
+  TRecordedReports reports;
   double rate = 100000.0, kadr = 0.0;
   EXPECT_FALSE(SetAdcRate(nullptr, rate, kadr, reports.proc()));
   EXPECT_EQ(reports.texts,
@@ -266,7 +258,7 @@ TEST(CalibrationBlockTest, TheBlockHoldsThePairsAndTheirScalesAtTheirOffsets) {
 TEST(DacOutputsTest, BothOutputsAreSetWithFlags3) {
   TSimDevice device;
   const Q717HANDLE h = device.Open();
-  Reports reports;
+  TRecordedReports reports;
   ASSERT_TRUE(SetDacOutputs(h, {1.5, -2.0}, reports.proc()));
   EXPECT_EQ(device.Calls(), (std::vector<std::string>{"Q717_AsyncOutDac(0, 1.5, 3)", "Q717_AsyncOutDac(1, -2, 3)"}));
   EXPECT_EQ(device.DacOutput(h, 0), 1.5);
@@ -289,7 +281,7 @@ TEST(DacOutputsTest, ARefusalIsReportedWithTheZeroBasedChannelAndTheOtherIsNotSe
   for (const Case& c : cases) {
     SCOPED_TRACE(c.report);
     TSimDevice device(c.settings);
-    Reports reports;
+    TRecordedReports reports;
     EXPECT_FALSE(SetDacOutputs(c.open ? device.Open() : nullptr, {1.0, 2.0}, reports.proc()));
     EXPECT_EQ(reports.texts, std::vector<std::string>{std::string("Ошибка CommonKWOEditKeyPress()!!!: ") + c.report});
     EXPECT_EQ(device.Calls().size(), c.calls);

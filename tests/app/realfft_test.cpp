@@ -16,7 +16,7 @@ namespace {
 
 using rfft::RealFft;
 
-constexpr long double kPi = std::numbers::pi_v<long double>;
+constexpr long double kPiLong = std::numbers::pi_v<long double>;
 
 // Uniform in [-1, 1), the same on every platform.
 std::vector<double> randomSignal(long n, std::uint64_t seed) {
@@ -35,8 +35,8 @@ class DirectDft {
  public:
   explicit DirectDft(long n) : n_(n), cos_(static_cast<std::size_t>(n)), sin_(static_cast<std::size_t>(n)) {
     for (long j = 0; j < n; ++j) {
-      cos_[static_cast<std::size_t>(j)] = std::cos(2 * kPi * j / n);
-      sin_[static_cast<std::size_t>(j)] = std::sin(2 * kPi * j / n);
+      cos_[static_cast<std::size_t>(j)] = std::cos(2 * kPiLong * j / n);
+      sin_[static_cast<std::size_t>(j)] = std::sin(2 * kPiLong * j / n);
     }
   }
   Bin operator()(const std::vector<double>& x, long k) const {

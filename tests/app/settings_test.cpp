@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/Settings.h"
+#include "tests/app/RecordedReports.h"
 #include "tests/classlib/core/TempDir.h"
 
 namespace {
@@ -41,15 +42,6 @@ std::vector<std::string> lines(const std::string& bytes) {
   return out;
 }
 
-struct Reports {
-  std::vector<std::string> texts;  // "caption: text", UTF-8
-  TReportProc proc() {
-    return [this](const AnsiString& text, const AnsiString& caption) {
-      texts.push_back(caption.ToUtf8() + ": " + text.ToUtf8());
-    };
-  }
-};
-
 class SettingsTest : public ::testing::Test {
 protected:
   TModuleSettings load(std::string_view utf8) {
@@ -61,7 +53,7 @@ protected:
   TempDir dir;
   AnsiString name = dir.File("Z83_Tolv.ini");
   std::filesystem::path path = dir.FilePath("Z83_Tolv.ini");
-  Reports reports;
+  TRecordedReports reports;
 };
 
 TEST_F(SettingsTest, AFreshFileIsTheFileWrittenByHandFromTheTables) {

@@ -1,4 +1,4 @@
-// A fresh folder for a test's files, removed with everything in it at the end.
+// A fresh folder for a test's files, removed with everything in it at the end; and a file's bytes.
 #pragma once
 
 #include "classlib/core/SysUtils.h"
@@ -6,6 +6,9 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <system_error>
 
 class TempDir {
@@ -40,3 +43,9 @@ public:
 private:
   std::filesystem::path path_;
 };
+
+// Every byte of a file ("" if it cannot be read).
+inline std::string FileContents(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}

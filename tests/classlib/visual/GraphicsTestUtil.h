@@ -36,3 +36,5 @@ inline int CountColor(TBitmap& bitmap, const TRect& rect, TColor color) {
 }
 
 inline TColor Rgb(int r, int g, int b) { return static_cast<TColor>(r | (g << 8) | (b << 16)); }
+// The system colour of the index as GetSysColor gives it.
+inline TColor SysColorAt(int index) { return static_cast<TColor>(GetSysColor(index)); }

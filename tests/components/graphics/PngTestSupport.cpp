@@ -91,6 +91,12 @@ Bytes GrayRows(int width, int height, std::uint8_t (*pixel)(int x, int y)) {
   return ZlibCompress(raw);
 }
 
+std::vector<std::string> ChunkNames(const TKWOPNGObject& png) {
+  std::vector<std::string> names;
+  for (int i = 0; i < png.Chunks().Count(); ++i) names.push_back(png.Chunks().GetItem(i)->Name().ToString().Bytes());
+  return names;
+}
+
 std::vector<TRawChunk> ParseChunks(const Bytes& file) {
   std::vector<TRawChunk> chunks;
   std::size_t at = 8;

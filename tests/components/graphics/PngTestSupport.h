@@ -46,6 +46,8 @@ Bytes ChunkData(const Bytes& file, const std::string& name);  // the first such 
 Bytes ImageData(const Bytes& file);                            // all IDAT data, in order
 // The filter type byte of every row of the written image, in the order the rows are stored.
 std::vector<int> FilterBytes(const Bytes& file);
+// The names of the chunks a picture holds, in order.
+std::vector<std::string> ChunkNames(const TKWOPNGObject& png);
 std::uint32_t Crc32(const Bytes& bytes);
 
 // Loading and saving through memory streams.
@@ -56,6 +58,11 @@ Bytes Save(TKWOPNGObject& png);
 // alpha from the alpha plane, the palette's tRNS values, or the tRNS colour key of grey and RGB
 // images (compared at the held precision).
 Bytes HeldRgba(const TKWOPNGObject& png);
+
+// A source value s of alpha a drawn over d, rounded as the picture's blend rounds.
+inline std::uint8_t BlendOver(unsigned s, unsigned a, unsigned d) {
+  return static_cast<std::uint8_t>((s * a + 255 + (255 - a) * d) / 256);
+}
 
 // Fills the held image (and alpha plane) of a picture with a deterministic pattern.
 void FillPattern(TKWOPNGObject& png, unsigned seed);

@@ -9,7 +9,7 @@
 
 namespace {
 
-struct TCounter : TObject {
+struct TBevelCounter : TObject {
   int Count = 0;
   bool SawModeChanging = false;
   TKWOBevel* Bevel = nullptr;
@@ -170,9 +170,9 @@ TEST(KWOBevelTest, EdgeOnSomeSidesFillsTheOthersStrips) {
 
 TEST(KWOBevelTest, NotificationsModeChangingAndSummary) {
   TKWOBevel bevel(nullptr);
-  TCounter counter;
+  TBevelCounter counter;
   counter.Bevel = &bevel;
-  bevel.OnChange = TNotifyEvent(&counter, &TCounter::Changed);
+  bevel.OnChange = TNotifyEvent(&counter, &TBevelCounter::Changed);
   EXPECT_EQ(bevel.GetSetStr(), "{Custom}");
   bevel.SetStyle(lsRaised);
   EXPECT_EQ(counter.Count, 0) << "the standard style notifies only in bmStandard";
@@ -190,8 +190,8 @@ TEST(KWOBevelTest, NotificationsModeChangingAndSummary) {
   EXPECT_EQ(counter.Count, 4);
 
   TKWOBevel copy(nullptr);
-  TCounter copied;
-  copy.OnChange = TNotifyEvent(&copied, &TCounter::Changed);
+  TBevelCounter copied;
+  copy.OnChange = TNotifyEvent(&copied, &TBevelCounter::Changed);
   copy.Assign(&bevel);
   EXPECT_EQ(copied.Count, 1);
   EXPECT_EQ(copy.Mode(), bmStandard);

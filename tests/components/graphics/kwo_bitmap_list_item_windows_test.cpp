@@ -4,6 +4,7 @@
 #include "components/graphics/KWOStreamUtilsWindows.h"
 
 #include "tests/classlib/core/TempDir.h"
+#include "tests/components/graphics/StreamBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +12,6 @@
 #include <string>
 
 namespace {
-
-std::string bytesOf(TMemoryStream& s) {
-  return std::string(static_cast<const char*>(s.Memory()), static_cast<std::size_t>(s.Size()));
-}
-
-std::uint32_t le32(const std::string& b, std::size_t at) {
-  std::uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + i])) << (8 * i);
-  return v;
-}
 
 // A bitmap of four quarters: red, green, blue, white.
 std::unique_ptr<TBitmap> quarters(int size, TPixelFormat format) {
@@ -40,7 +31,7 @@ TEST(KWOBitmapStreamTest, DIBFileOfABitmap) {
   auto bitmap = quarters(16, pf24bit);
   const std::string file = KWODIBFileOf(bitmap.get(), 16);
   ASSERT_EQ(file.size(), 246u);
-  EXPECT_EQ(le32(file, 10), 118u);
+  EXPECT_EQ(Le32At(file, 10), 118u);
   EXPECT_EQ(file[28], 4);
   // The pixels decode to their colours through the table GDI chose.
   TMemoryStream s;
@@ -79,7 +70,7 @@ TEST(KWOBitmapListItemTest, StoredFormRoundTrips) {
       TMemoryStream s;
       item.WriteData(&s);
       stWriteByte(&s, 0x5A);
-      const std::string b = bytesOf(s);
+      const std::string b = StreamBytes(s);
       EXPECT_EQ(static_cast<unsigned char>(b[0]),
                 kKWOItemData | kKWOItemDescription | (compressed ? 1 : 0) | KWOPixelFormatFlags(format));
       s.SetPosition(0);
@@ -103,7 +94,7 @@ TEST(KWOBitmapListItemTest, EmptyItem) {
   EXPECT_TRUE(item.GetEmpty());
   TMemoryStream s;
   item.WriteData(&s);
-  EXPECT_EQ(bytesOf(s), std::string(1, '\0'));
+  EXPECT_EQ(StreamBytes(s), std::string(1, '\0'));
   s.SetPosition(0);
   TKWOBitmapListItem back(nullptr);
   back.SetBitmap(quarters(4, pf24bit).get());

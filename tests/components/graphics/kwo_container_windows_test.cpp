@@ -80,8 +80,8 @@ TEST_F(KWOContainerTest, DesigningControlOwnsItsContainer) {
   EXPECT_EQ(KWOContainer->StringList()->GetCount(), 0);
 }
 
-class Holder : public TComponent {
-  KESTRUM_CLASS(Holder, TComponent)
+class TGlobalListHolder : public TComponent {
+  KESTRUM_CLASS(TGlobalListHolder, TComponent)
 
 public:
   using TComponent::TComponent;
@@ -90,7 +90,7 @@ public:
   // A control naming a global list by its ident.
   void DefineProperties(TFiler* filer) override {
     TComponent::DefineProperties(filer);
-    filer->DefineProperty("Images", TReaderProc(this, &Holder::readImages), TWriterProc(this, &Holder::writeImages),
+    filer->DefineProperty("Images", TReaderProc(this, &TGlobalListHolder::readImages), TWriterProc(this, &TGlobalListHolder::writeImages),
                           KWOIsGlobalIdent(images));
   }
 
@@ -98,12 +98,12 @@ private:
   void readImages(TReader* reader) { images = KWOReadGlobalIdent(reader); }
   void writeImages(TWriter* writer) { KWOWriteGlobalIdent(writer, images); }
 };
-void Holder::Publish(TPublisher<Holder>&) {}
+void TGlobalListHolder::Publish(TPublisher<TGlobalListHolder>&) {}
 
 // The control keeps the global container's non-empty lists in the form file and reads them back.
 TEST_F(KWOContainerTest, ControlKeepsTheListsInFormFiles) {
-  RegisterClasses({Holder::StaticClass(), TKWOContainerCtrl::StaticClass()});
-  Holder holder(nullptr);
+  RegisterClasses({TGlobalListHolder::StaticClass(), TKWOContainerCtrl::StaticClass()});
+  TGlobalListHolder holder(nullptr);
   holder.SetName("Holder1");
   auto* ctrl = new TKWOContainerCtrl(&holder);
   ctrl->SetName("Lists");
@@ -118,7 +118,7 @@ TEST_F(KWOContainerTest, ControlKeepsTheListsInFormFiles) {
 
   KWOContainer->StringList()->Clear();
   KWOContainer->ImageList()->Clear();
-  Holder back(nullptr);
+  TGlobalListHolder back(nullptr);
   ReadComponentText(text, &back);
   ASSERT_EQ(KWOContainer->StringList()->GetCount(), 1);
   EXPECT_EQ(static_cast<TKWOStringListItem*>(KWOContainer->StringList()->GetItem(0))->List()->Strings(0), "kept");
@@ -126,7 +126,7 @@ TEST_F(KWOContainerTest, ControlKeepsTheListsInFormFiles) {
 }
 
 TEST_F(KWOContainerTest, GlobalIdents) {
-  RegisterClasses({Holder::StaticClass()});
+  RegisterClasses({TGlobalListHolder::StaticClass()});
   TKWOImageList local(nullptr);
   EXPECT_FALSE(KWOIsGlobalIdent(&local));
   EXPECT_FALSE(KWOIsGlobalIdent(nullptr));
@@ -135,20 +135,20 @@ TEST_F(KWOContainerTest, GlobalIdents) {
     const char* text;
   } cases[] = {{KWOContainer->ImageList(), "Images = KWOIML30"}, {KWOContainer->BitmapList(), "Images = KWOBML30"}};
   for (const auto& c : cases) {
-    Holder holder(nullptr);
+    TGlobalListHolder holder(nullptr);
     holder.SetName("Holder1");
     holder.images = c.list;
     EXPECT_TRUE(KWOIsGlobalIdent(c.list));
     const std::string text = WriteComponentText(&holder);
     EXPECT_NE(text.find(c.text), std::string::npos) << text;
-    Holder back(nullptr);
+    TGlobalListHolder back(nullptr);
     ReadComponentText(text, &back);
     EXPECT_EQ(back.images, c.list);
   }
   // An identifier naming no global list reads as none.
-  Holder other(nullptr);
+  TGlobalListHolder other(nullptr);
   other.images = &local;
-  ReadComponentText("object Holder1: Holder\r\n  Images = KWOWVL30\r\nend\r\n", &other);
+  ReadComponentText("object Holder1: TGlobalListHolder\r\n  Images = KWOWVL30\r\nend\r\n", &other);
   EXPECT_EQ(other.images, nullptr);
 }
 

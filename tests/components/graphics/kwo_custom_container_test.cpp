@@ -7,6 +7,7 @@
 #include "components/graphics/KWOWaveList.h"
 
 #include "tests/classlib/core/TempDir.h"
+#include "tests/components/graphics/StreamBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -15,23 +16,8 @@
 
 namespace {
 
-std::string bytesOf(TMemoryStream& s) {
-  return std::string(static_cast<const char*>(s.Memory()), static_cast<std::size_t>(s.Size()));
-}
-
-std::string fileBytes(const AnsiString& name) {
-  std::ifstream in(name.c_str(), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void writeFile(const AnsiString& name, const std::string& bytes) {
   std::ofstream(name.c_str(), std::ios::binary) << bytes;
-}
-
-std::uint32_t le32(const std::string& b, std::size_t at) {
-  std::uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + i])) << (8 * i);
-  return v;
 }
 
 // A string list of items "a" (lines "1", "2") and "b" (empty, compressed, ident 7).
@@ -60,17 +46,17 @@ TEST(KWOCustomContainerTest, ListFileBytes) {
   TKWOStringList list(nullptr);
   fill(list);
   list.SaveToFile(dir.File("two.sll"));
-  const std::string b = fileBytes(dir.File("two.sll"));
+  const std::string b = FileBytes(dir.File("two.sll"));
   EXPECT_EQ(b.substr(0, 9), std::string("\x08"
                                         "KWOSLL30"));
-  EXPECT_EQ(le32(b, 9), 2u);
-  EXPECT_EQ(le32(b, 13), 21u);
+  EXPECT_EQ(Le32At(b, 9), 2u);
+  EXPECT_EQ(Le32At(b, 13), 21u);
   // Item a: flags 0x0A, "a", then its text with its length; item b right after it.
   EXPECT_EQ(b.substr(21, 3), std::string("\x0A\x01"
                                          "a"));
-  EXPECT_EQ(le32(b, 24), 6u);
-  EXPECT_EQ(le32(b, 17), 21u + 3 + 4 + 6);
-  EXPECT_EQ(b.substr(le32(b, 17)), std::string("\x07\x01"
+  EXPECT_EQ(Le32At(b, 24), 6u);
+  EXPECT_EQ(Le32At(b, 17), 21u + 3 + 4 + 6);
+  EXPECT_EQ(b.substr(Le32At(b, 17)), std::string("\x07\x01"
                                                "b\x07\x00\x00\x00",
                                                7));
 
@@ -84,8 +70,8 @@ TEST(KWOCustomContainerTest, StreamRoundTripAndAssign) {
   fill(list);
   TMemoryStream s;
   list.SaveToStream(&s);
-  EXPECT_EQ(le32(bytesOf(s), 0), 2u);
-  EXPECT_EQ(bytesOf(s)[4], 0x0A);  // no offset table in a list stream
+  EXPECT_EQ(Le32At(StreamBytes(s), 0), 2u);
+  EXPECT_EQ(StreamBytes(s)[4], 0x0A);  // no offset table in a list stream
   s.SetPosition(0);
   TKWOStringList back(nullptr);
   back.LoadFromStream(&s);
@@ -218,17 +204,17 @@ TEST(KWOCustomContainerTest, HostileCountsAndOffsets) {
 
 // Form files keep the items as the container's children, each with its stored form as "Internal";
 // read back, each item joins the container.
-class Holder : public TComponent {
-  KESTRUM_CLASS(Holder, TComponent)
+class TStoreHolder : public TComponent {
+  KESTRUM_CLASS(TStoreHolder, TComponent)
 
 public:
   using TComponent::TComponent;
 };
-void Holder::Publish(TPublisher<Holder>&) {}
+void TStoreHolder::Publish(TPublisher<TStoreHolder>&) {}
 
 TEST(KWOCustomContainerTest, FormFiles) {
-  RegisterClasses({Holder::StaticClass(), TKWOStringList::StaticClass(), TKWOWaveList::StaticClass()});
-  Holder holder(nullptr);
+  RegisterClasses({TStoreHolder::StaticClass(), TKWOStringList::StaticClass(), TKWOWaveList::StaticClass()});
+  TStoreHolder holder(nullptr);
   holder.SetName("Holder1");
   auto* list = new TKWOStringList(&holder);
   list->SetName("Strings");
@@ -236,7 +222,7 @@ TEST(KWOCustomContainerTest, FormFiles) {
   const std::string text = WriteComponentText(&holder);
   EXPECT_NE(text.find("Internal = {"), std::string::npos) << text;
 
-  Holder back(nullptr);
+  TStoreHolder back(nullptr);
   ReadComponentText(text, &back);
   auto* read = dynamic_cast<TKWOStringList*>(back.FindComponent("Strings"));
   ASSERT_NE(read, nullptr);

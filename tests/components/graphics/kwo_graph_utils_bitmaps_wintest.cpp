@@ -18,7 +18,6 @@ const auto* const environment = testing::AddGlobalTestEnvironment(new RuntimeEnv
 constexpr TColor kGreen = 0x00C000;
 constexpr TColor kMagenta = 0xFF00FF;
 
-TColor Sys(int index) { return static_cast<TColor>(GetSysColor(index)); }
 
 bool HasClip(HDC dc) {
   HRGN region = CreateRectRgn(0, 0, 0, 0);
@@ -320,8 +319,8 @@ TEST(KWOBitmapsTest, GrayLooks) {
   KWOBmpCreateGrayscale(&gray, &source);
   EXPECT_EQ(PixelAt(gray, 0, 0), kMagenta);
   EXPECT_EQ(PixelAt(gray, 1, 0), clBlack);
-  EXPECT_EQ(PixelAt(gray, 2, 0), Sys(COLOR_BTNSHADOW));
-  EXPECT_EQ(PixelAt(gray, 3, 0), Sys(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(PixelAt(gray, 2, 0), SysColorAt(COLOR_BTNSHADOW));
+  EXPECT_EQ(PixelAt(gray, 3, 0), SysColorAt(COLOR_BTNHIGHLIGHT));
 }
 
 TEST(KWOBitmapsTest, EmbossedLooks) {
@@ -331,10 +330,10 @@ TEST(KWOBitmapsTest, EmbossedLooks) {
   MakeSurface(b, 4, 4, clWhite);
   SetPixelAt(b, 1, 1, clBlack);
   KWOSetDisabled(&b);
-  EXPECT_EQ(PixelAt(b, 0, 0), Sys(COLOR_3DDKSHADOW));
-  EXPECT_EQ(PixelAt(b, 1, 1), Sys(COLOR_BTNSHADOW));
-  EXPECT_EQ(PixelAt(b, 2, 2), Sys(COLOR_BTNHIGHLIGHT));
-  EXPECT_EQ(PixelAt(b, 3, 3), Sys(COLOR_3DDKSHADOW));
+  EXPECT_EQ(PixelAt(b, 0, 0), SysColorAt(COLOR_3DDKSHADOW));
+  EXPECT_EQ(PixelAt(b, 1, 1), SysColorAt(COLOR_BTNSHADOW));
+  EXPECT_EQ(PixelAt(b, 2, 2), SysColorAt(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(PixelAt(b, 3, 3), SysColorAt(COLOR_3DDKSHADOW));
 
   // The disabled state of a glyph: its transparent colour under the black strokes' emboss.
   TBitmap glyph, dest;
@@ -344,8 +343,8 @@ TEST(KWOBitmapsTest, EmbossedLooks) {
   MakeSurface(dest, 8, 8, kGreen);
   KWOBmpDrawDisabledState(&glyph, &dest, 2, 2);
   EXPECT_EQ(PixelAt(dest, 2, 2), kMagenta);
-  EXPECT_EQ(PixelAt(dest, 3, 3), Sys(COLOR_BTNSHADOW));
-  EXPECT_EQ(PixelAt(dest, 4, 4), Sys(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(PixelAt(dest, 3, 3), SysColorAt(COLOR_BTNSHADOW));
+  EXPECT_EQ(PixelAt(dest, 4, 4), SysColorAt(COLOR_BTNHIGHLIGHT));
   EXPECT_EQ(PixelAt(dest, 1, 1), kGreen);
 }
 

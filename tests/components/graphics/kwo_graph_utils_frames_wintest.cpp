@@ -13,7 +13,6 @@ namespace {
 
 constexpr TColor kBackground = 0x030201;  // a colour no frame paints
 
-TColor Sys(int index) { return static_cast<TColor>(GetSysColor(index)); }
 
 // '#' where the pixel is not the background, '.' where it is, along a row or a column.
 std::string Row(TBitmap& b, int y, int x0, int x1) {
@@ -64,13 +63,13 @@ TEST_F(KWOFramesTest, StandardFramesLeaveTheirInsideAndPaintTheirRings) {
   MakeSurface(bitmap_, 10, 10, kBackground);
   TRect r(0, 0, 10, 10);
   KWODrawStdFrame(canvas(), r, lsSingleLowered, 0);
-  EXPECT_EQ(PixelAt(bitmap_, 0, 5), Sys(COLOR_BTNSHADOW));
-  EXPECT_EQ(PixelAt(bitmap_, 9, 5), Sys(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(PixelAt(bitmap_, 0, 5), SysColorAt(COLOR_BTNSHADOW));
+  EXPECT_EQ(PixelAt(bitmap_, 9, 5), SysColorAt(COLOR_BTNHIGHLIGHT));
   // The caller's extra flags reach DrawEdge: BF_MIDDLE fills the inside.
   MakeSurface(bitmap_, 10, 10, kBackground);
   r = TRect(0, 0, 10, 10);
   KWODrawStdFrame(bitmap_.Canvas()->Handle(), r, lsSingleRaised, BF_MIDDLE);
-  EXPECT_EQ(PixelAt(bitmap_, 5, 5), Sys(COLOR_BTNFACE));
+  EXPECT_EQ(PixelAt(bitmap_, 5, 5), SysColorAt(COLOR_BTNFACE));
 }
 
 TEST_F(KWOFramesTest, Frame3DWidthsAndColours) {
@@ -252,14 +251,14 @@ TEST_F(KWOFramesTest, ButtonFaceContentRectangles) {
 }
 
 TEST_F(KWOFramesTest, ButtonFaceKeyPixels) {
-  const TColor face = Sys(COLOR_BTNFACE);
+  const TColor face = SysColorAt(COLOR_BTNFACE);
   // ubsWin40 with option 4, up: filled with the face colour inside a raised frame.
   MakeSurface(bitmap_, 75, 25, kBackground);
   TRect r(0, 0, 75, 25);
   KWODrawBtnFace(canvas(), false, r, ubsWin40, bsUp, kKWOFace3D, clBtnFace);
   EXPECT_EQ(PixelAt(bitmap_, 30, 12), face);
-  EXPECT_EQ(PixelAt(bitmap_, 74, 12), Sys(COLOR_3DDKSHADOW));
-  EXPECT_EQ(PixelAt(bitmap_, 0, 12), Sys(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(PixelAt(bitmap_, 74, 12), SysColorAt(COLOR_3DDKSHADOW));
+  EXPECT_EQ(PixelAt(bitmap_, 0, 12), SysColorAt(COLOR_BTNHIGHLIGHT));
 
   // The default frame (window-frame colour) and ubsWin31's corner marks in the face colour.
   MakeSurface(bitmap_, 75, 25, kBackground);
@@ -267,8 +266,8 @@ TEST_F(KWOFramesTest, ButtonFaceKeyPixels) {
   KWODrawBtnFace(canvas(), false, r, ubsWin31, bsUp, kKWOFaceCornerMarks | kKWOFaceDefault, clBtnFace);
   EXPECT_EQ(PixelAt(bitmap_, 0, 0), face);
   EXPECT_EQ(PixelAt(bitmap_, 74, 24), face);
-  EXPECT_EQ(PixelAt(bitmap_, 1, 0), Sys(COLOR_WINDOWFRAME));
-  EXPECT_EQ(PixelAt(bitmap_, 0, 12), Sys(COLOR_WINDOWFRAME));
+  EXPECT_EQ(PixelAt(bitmap_, 1, 0), SysColorAt(COLOR_WINDOWFRAME));
+  EXPECT_EQ(PixelAt(bitmap_, 0, 12), SysColorAt(COLOR_WINDOWFRAME));
   // Without the default frame the marks sit on the face's own corners.
   MakeSurface(bitmap_, 75, 25, kBackground);
   r = TRect(0, 0, 75, 25);
@@ -342,8 +341,8 @@ TEST_F(KWOFramesTest, ArrowsInFourDirectionsEnabledAndDisabled) {
     MakeSurface(bitmap_, 12, 12, kBackground);
     KWODrawArrow(canvas(), c.dir, TRect(0, 0, 11, 11), clRed, false);
     EXPECT_EQ(CountColor(bitmap_, TRect(0, 0, 12, 12), clRed), 0);
-    EXPECT_EQ(CountColor(bitmap_, TRect(0, 0, 12, 12), Sys(COLOR_BTNSHADOW)), 16);
-    EXPECT_GT(CountColor(bitmap_, TRect(0, 0, 12, 12), Sys(COLOR_BTNHIGHLIGHT)), 0);
+    EXPECT_EQ(CountColor(bitmap_, TRect(0, 0, 12, 12), SysColorAt(COLOR_BTNSHADOW)), 16);
+    EXPECT_GT(CountColor(bitmap_, TRect(0, 0, 12, 12), SysColorAt(COLOR_BTNHIGHLIGHT)), 0);
   }
   // Too small for the arrow: nothing (the worked case, and one pixel short either way).
   for (const TRect& r : {TRect(0, 0, 5, 5), TRect(0, 0, 3, 7), TRect(0, 0, 4, 6)}) {
@@ -364,7 +363,7 @@ TEST_F(KWOFramesTest, FillSolidRectRestoresTheBackgroundColour) {
   KWOFillSolidRect(dc, TRect(20, 5, 15, 8), clRed);  // inverted: nothing
   EXPECT_EQ(GetBkColor(dc), RGB(9, 9, 9));
   EXPECT_EQ(CountColor(bitmap_, TRect(0, 0, 80, 30), clRed), 6);
-  EXPECT_EQ(CountColor(bitmap_, TRect(10, 2, 13, 4), Sys(COLOR_BTNFACE)), 6);
+  EXPECT_EQ(CountColor(bitmap_, TRect(10, 2, 13, 4), SysColorAt(COLOR_BTNFACE)), 6);
 }
 
 // ---- themed and Office faces ----

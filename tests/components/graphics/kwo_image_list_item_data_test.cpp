@@ -5,6 +5,7 @@
 #include "components/graphics/KWOStreamUtils.h"
 
 #include "tests/classlib/core/TempDir.h"
+#include "tests/components/graphics/StreamBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -38,17 +39,13 @@ TKWOImageListItemData sample(bool masked, bool compressed) {
   return data;
 }
 
-std::string bytesOf(TMemoryStream& s) {
-  return std::string(static_cast<const char*>(s.Memory()), static_cast<std::size_t>(s.Size()));
-}
-
 TEST(KWOImageListItemData, BytesAndRoundTrips) {
   for (bool masked : {false, true})
     for (bool compressed : {false, true}) {
       TMemoryStream s;
       KWOWriteImageListItemData(&s, sample(masked, compressed));
       stWriteByte(&s, 0x5A);
-      const std::string b = bytesOf(s);
+      const std::string b = StreamBytes(s);
       EXPECT_EQ(b.substr(0, 8), std::string(compressed ? "\x03\x05icons" : "\x02\x05icons", 7) + b[7]);
       EXPECT_EQ(b.substr(7, 17),
                 std::string("\x08\0\0\0\x10\0\0\0\x04\0\0\0", 12) + char(masked) + std::string("\x03\0\0\0", 4));
@@ -79,7 +76,7 @@ TEST(KWOImageListItemData, HostileFields) {
       stWriteBitmap(&s, data.Strip, false, -1);
       if (data.Masked) stWriteBitmap(&s, data.Mask, false, -1);
     }
-    return bytesOf(s);
+    return StreamBytes(s);
   };
   void (*const cases[])(TKWOImageListItemData&) = {
       [](TKWOImageListItemData& d) { d.Width = 0; },

@@ -8,6 +8,7 @@
 #include "components/graphics/KWOStreamUtils.h"
 
 #include "tests/classlib/core/TempDir.h"
+#include "tests/components/graphics/StreamBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +17,6 @@
 #include <string>
 
 namespace {
-
-std::string fileBytes(const AnsiString& name) {
-  std::ifstream in(name.c_str(), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::uint32_t le32(const std::string& b, std::size_t at) {
-  std::uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + i])) << (8 * i);
-  return v;
-}
 
 // A strip of count 16 x 16 cells, cell i filled with colour i.
 std::unique_ptr<TBitmap> cells(int count, int size = 16) {
@@ -105,10 +95,10 @@ TEST(KWOImageListStreams, ListAndItemFiles) {
   TKWOImageList list(nullptr);
   for (int n : {2, 3}) fill(static_cast<TKWOImageListItem*>(list.GetItem(list.Add(nullptr))), n, n == 3);
   list.SaveToFile(dir.File("two.iml"));
-  const std::string b = fileBytes(dir.File("two.iml"));
+  const std::string b = FileBytes(dir.File("two.iml"));
   EXPECT_EQ(b.substr(0, 9), "\x08KWOIML30");
-  EXPECT_EQ(le32(b, 9), 2u);
-  EXPECT_EQ(le32(b, 13), 21u);
+  EXPECT_EQ(Le32At(b, 9), 2u);
+  EXPECT_EQ(Le32At(b, 13), 21u);
 
   TKWOImageList back(nullptr);
   back.LoadFromFile(dir.File("two.iml"));
@@ -171,24 +161,24 @@ TEST(KWOImageListStreams, LoadFromBitmap) {
 }
 
 // Form files keep each image-list item's stored form as "Internal".
-class Holder : public TComponent {
-  KESTRUM_CLASS(Holder, TComponent)
+class TImageListHolder : public TComponent {
+  KESTRUM_CLASS(TImageListHolder, TComponent)
 
 public:
   using TComponent::TComponent;
 };
-void Holder::Publish(TPublisher<Holder>&) {}
+void TImageListHolder::Publish(TPublisher<TImageListHolder>&) {}
 
 TEST(KWOImageListStreams, FormFiles) {
-  RegisterClasses({Holder::StaticClass(), TKWOImageList::StaticClass()});
-  Holder holder(nullptr);
+  RegisterClasses({TImageListHolder::StaticClass(), TKWOImageList::StaticClass()});
+  TImageListHolder holder(nullptr);
   holder.SetName("Holder1");
   auto* list = new TKWOImageList(&holder);
   list->SetName("Images");
   fill(static_cast<TKWOImageListItem*>(list->GetItem(list->Add(nullptr))), 2, true);
   const std::string text = WriteComponentText(&holder);
   EXPECT_NE(text.find("Internal = {"), std::string::npos);
-  Holder back(nullptr);
+  TImageListHolder back(nullptr);
   ReadComponentText(text, &back);
   auto* read = dynamic_cast<TKWOImageList*>(back.FindComponent("Images"));
   ASSERT_NE(read, nullptr);

@@ -3,6 +3,7 @@
 #include "components/graphics/KWOListItem.h"
 
 #include "components/graphics/KWOStreamUtils.h"
+#include "tests/components/graphics/StreamBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +12,10 @@
 
 namespace {
 
-std::string bytesOf(TMemoryStream& s) {
-  return std::string(static_cast<const char*>(s.Memory()), static_cast<std::size_t>(s.Size()));
-}
-
 std::string headerOf(TKWOListItem& item) {
   TMemoryStream s;
   item.WriteStd(&s);
-  return bytesOf(s);
+  return StreamBytes(s);
 }
 
 TEST(KWOListItemTest, Tables) {

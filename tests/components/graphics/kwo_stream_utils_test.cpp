@@ -2,6 +2,7 @@
 #include "components/graphics/KWOStreamUtils.h"
 
 #include "components/runtime/KWOCompress.h"
+#include "tests/components/graphics/StreamBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -9,21 +10,6 @@
 #include <string>
 
 namespace {
-
-std::string bytesOf(TMemoryStream& s) {
-  return std::string(static_cast<const char*>(s.Memory()), static_cast<std::size_t>(s.Size()));
-}
-
-void put(TMemoryStream& s, const std::string& bytes) {
-  s.WriteBuffer(bytes.data(), static_cast<int>(bytes.size()));
-  s.SetPosition(0);
-}
-
-std::uint32_t le32(const std::string& b, std::size_t at) {
-  std::uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + i])) << (8 * i);
-  return v;
-}
 
 // A width x height image of bitCount bits whose pixel (x, y from the top) has index or colour
 // (x + 3y) (indexed) or BGR (x, y, 7) (direct).
@@ -57,7 +43,7 @@ TEST(KWOStreamUtilsTest, SimpleValues) {
   stWriteWord(&s, 0x1234);
   stWriteInteger(&s, -2);
   stWriteString(&s, AnsiString::StringOfChar('z', 300));
-  const std::string b = bytesOf(s);
+  const std::string b = StreamBytes(s);
   ASSERT_EQ(b.size(), 1u + 2 + 4 + 1 + 255);
   EXPECT_EQ(b.substr(0, 8), std::string("\xAB\x34\x12\xFE\xFF\xFF\xFF\xFF", 8));
   s.SetPosition(0);
@@ -72,7 +58,7 @@ TEST(KWOStreamUtilsTest, StringLists) {
   TStringList empty;
   TMemoryStream s;
   stWriteStringList(&s, &empty, false);
-  EXPECT_EQ(bytesOf(s), std::string(4, '\0'));
+  EXPECT_EQ(StreamBytes(s), std::string(4, '\0'));
 
   TStringList list;
   list.Add("Канал 1");
@@ -83,7 +69,7 @@ TEST(KWOStreamUtilsTest, StringLists) {
     stWriteStringList(&t, &list, compressed);
     stWriteByte(&t, 0x5A);
     if (!compressed) {
-      EXPECT_EQ(le32(bytesOf(t), 0), static_cast<std::uint32_t>(list.Text().Length()));
+      EXPECT_EQ(Le32At(StreamBytes(t), 0), static_cast<std::uint32_t>(list.Text().Length()));
     }
     t.SetPosition(0);
     TStringList back;
@@ -101,7 +87,7 @@ TEST(KWOStreamUtilsTest, BadLengthsRaise) {
                                                8),
                                    std::string("\x00\x00\x00\x80", 4), std::string("\x01\x00", 2)}) {
     TMemoryStream s;
-    put(s, bytes);
+    LoadStream(s, bytes);
     TStringList list;
     EXPECT_THROW(stReadStringList(&s, &list, false), EReadError);
     s.SetPosition(0);
@@ -132,7 +118,7 @@ TEST(KWOStreamUtilsTest, BitmapRoundTrips) {
 TEST(KWOStreamUtilsTest, ValueReadFromExactlyItsBytes) {
   TMemoryStream bmp;
   WriteBmp(&bmp, makeImage(2, 2, 24));
-  const std::string file = bytesOf(bmp) + "padding";
+  const std::string file = StreamBytes(bmp) + "padding";
   TMemoryStream s;
   stWriteBlock(&s, file, false);
   stWriteByte(&s, 0x5A);
@@ -148,17 +134,17 @@ TEST(KWOStreamUtilsTest, DIBFileBytes) {
   const std::string file = KWODIBFileOf(makeImage(16, 16, 4), 16);
   ASSERT_EQ(file.size(), 246u);
   EXPECT_EQ(file.substr(0, 2), "BM");
-  EXPECT_EQ(le32(file, 2), 246u);
-  EXPECT_EQ(le32(file, 6), 0u);
-  EXPECT_EQ(le32(file, 10), 118u);
-  EXPECT_EQ(le32(file, 14), 40u);
-  EXPECT_EQ(le32(file, 18), 16u);
-  EXPECT_EQ(le32(file, 22), 16u);
+  EXPECT_EQ(Le32At(file, 2), 246u);
+  EXPECT_EQ(Le32At(file, 6), 0u);
+  EXPECT_EQ(Le32At(file, 10), 118u);
+  EXPECT_EQ(Le32At(file, 14), 40u);
+  EXPECT_EQ(Le32At(file, 18), 16u);
+  EXPECT_EQ(Le32At(file, 22), 16u);
   EXPECT_EQ(file[26], 1);
   EXPECT_EQ(file[28], 4);
-  EXPECT_EQ(le32(file, 30), 0u);
-  EXPECT_EQ(le32(file, 34), 128u);
-  EXPECT_EQ(le32(file, 58), 0x010203u);  // the second colour
+  EXPECT_EQ(Le32At(file, 30), 0u);
+  EXPECT_EQ(Le32At(file, 34), 128u);
+  EXPECT_EQ(Le32At(file, 58), 0x010203u);  // the second colour
 
   struct Case {
     int bits, colors, b, size;
@@ -200,9 +186,9 @@ TEST(KWOStreamUtilsTest, SaveDIBStreamReturnsToItsStart) {
 TEST(KWOStreamUtilsTest, PlainBitmapCarriesItsFileSize) {
   TMemoryStream s;
   stWriteBitmap(&s, makeImage(16, 16, 4), false, 16);
-  const std::string b = bytesOf(s);
+  const std::string b = StreamBytes(s);
   ASSERT_EQ(b.size(), 4u + 246);
-  EXPECT_EQ(le32(b, 0), 246u);
+  EXPECT_EQ(Le32At(b, 0), 246u);
   EXPECT_EQ(b.substr(4, 2), "BM");
 }
 

@@ -5,6 +5,7 @@
 #include "components/graphics/KWOStreamUtils.h"
 
 #include "tests/classlib/core/TempDir.h"
+#include "tests/components/graphics/StreamBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -35,19 +36,9 @@ std::string pcmWave(int channels, std::uint32_t rate, int bits, int samples = 8,
   return s;
 }
 
-void put(TMemoryStream& m, const std::string& bytes) {
-  m.Clear();
-  m.WriteBuffer(bytes.data(), static_cast<int>(bytes.size()));
-  m.SetPosition(0);
-}
-
-std::string bytesOf(TMemoryStream& s) {
-  return std::string(static_cast<const char*>(s.Memory()), static_cast<std::size_t>(s.Size()));
-}
-
 TEST(KWOWaveTest, ParserReadsThe44ByteHeader) {
   TMemoryStream m;
-  put(m, pcmWave(2, 44100, 16, 0));
+  LoadStream(m, pcmWave(2, 44100, 16, 0));
   ASSERT_EQ(m.Size(), 44);
   m.SetPosition(0);
   TKWOWaveInfo info;
@@ -67,7 +58,7 @@ TEST(KWOWaveTest, ParserRefusals) {
   const std::string cases[] = {list, shortFmt, pcmWave(1, 8000, 8).substr(0, 30), "RIFX", std::string()};
   for (const std::string& c : cases) {
     TMemoryStream m;
-    if (!c.empty()) put(m, c);
+    if (!c.empty()) LoadStream(m, c);
     TKWOWaveInfo info;
     EXPECT_FALSE(KWOGetWaveStreamInfo(&m, info));
   }
@@ -78,19 +69,19 @@ TEST(KWOWaveTest, ParserRefusals) {
 TEST(KWOWaveTest, LoadingKeepsThePreviousDataOnBadInput) {
   TKWOWave wave;
   TMemoryStream m;
-  put(m, pcmWave(1, 22050, 8));
+  LoadStream(m, pcmWave(1, 22050, 8));
   wave.LoadFromStream(&m);
   EXPECT_EQ(wave.SampleRate(), 22050u);
   EXPECT_EQ(wave.ChannelMode(), cmMono);
 
   std::string bad = pcmWave(1, 8000, 8);
   bad.replace(8, 4, "AVI ");
-  put(m, bad);
+  LoadStream(m, bad);
   EXPECT_THROW(wave.LoadFromStream(&m), EKWOInvalidWave);
   EXPECT_EQ(wave.SampleRate(), 22050u);
 
   // A non-empty stream at its end is no wave; an empty stream empties the wave.
-  put(m, pcmWave(1, 8000, 8));
+  LoadStream(m, pcmWave(1, 8000, 8));
   m.Seek(0, soEnd);
   EXPECT_THROW(wave.LoadFromStream(&m), EKWOInvalidWave);
   EXPECT_FALSE(wave.Empty());
@@ -104,26 +95,26 @@ TEST(KWOWaveTest, StoredFormsRoundTrip) {
   TKWOWave wave;
   TMemoryStream m;
   const std::string bytes = pcmWave(2, 11025, 16, 100);
-  put(m, bytes);
+  LoadStream(m, bytes);
   wave.LoadFromStream(&m);
   for (bool compressed : {false, true}) {
     TMemoryStream s;
     stWriteWave(&s, &wave, compressed);
     stWriteByte(&s, 0x5A);
     if (!compressed) {
-      EXPECT_EQ(bytesOf(s).substr(4, bytes.size()), bytes);
+      EXPECT_EQ(StreamBytes(s).substr(4, bytes.size()), bytes);
     }
     s.SetPosition(0);
     TKWOWave back;
     stReadWave(&s, &back, compressed);
-    EXPECT_EQ(bytesOf(*back.Data()), bytes);
+    EXPECT_EQ(StreamBytes(*back.Data()), bytes);
     EXPECT_EQ(stReadByte(&s), 0x5A);
   }
   // A length of 0 empties; one beyond the bytes left raises.
-  put(m, std::string(4, '\0'));
+  LoadStream(m, std::string(4, '\0'));
   wave.LoadFromStreamEx(&m);
   EXPECT_TRUE(wave.Empty());
-  put(m, std::string("\x40\x00\x00\x00RIFF", 8));
+  LoadStream(m, std::string("\x40\x00\x00\x00RIFF", 8));
   EXPECT_THROW(wave.LoadFromStreamEx(&m), EReadError);
 }
 
@@ -131,7 +122,7 @@ TEST(KWOWaveTest, FilesAndAssign) {
   TempDir dir;
   TKWOWave wave;
   TMemoryStream m;
-  put(m, pcmWave(1, 8000, 8));
+  LoadStream(m, pcmWave(1, 8000, 8));
   wave.LoadFromStream(&m);
   wave.SaveToFile(dir.File("a.wav"));
   TKWOWave loaded(dir.File("a.wav"));
@@ -144,7 +135,7 @@ TEST(KWOWaveTest, FilesAndAssign) {
   int changes = 0;
   copy.OnChange = TNotifyEvent::FromFunction([&](TObject*) { ++changes; });
   copy.Assign(&wave);
-  EXPECT_EQ(bytesOf(*copy.Data()), bytesOf(*wave.Data()));
+  EXPECT_EQ(StreamBytes(*copy.Data()), StreamBytes(*wave.Data()));
   EXPECT_EQ(changes, 1);
   copy.Assign(nullptr);
   EXPECT_TRUE(copy.Empty());
@@ -168,7 +159,7 @@ TEST(KWOWaveTest, PlayNeedsDataAndADevice) {
     TKWOWave wave;
     EXPECT_FALSE(wave.Play());  // no data
     TMemoryStream m;
-    put(m, pcmWave(1, 8000, 8));
+    LoadStream(m, pcmWave(1, 8000, 8));
     wave.LoadFromStream(&m);
     EXPECT_TRUE(wave.Play());
     EXPECT_TRUE(wave.PlaySoundExt(sdSync));
@@ -195,7 +186,7 @@ TEST(KWOWaveTest, PlayFlagValues) {
   {
     TKWOWave wave;
     TMemoryStream m;
-    put(m, pcmWave(1, 8000, 8));
+    LoadStream(m, pcmWave(1, 8000, 8));
     wave.LoadFromStream(&m);
     SoundLog::calls.clear();
     wave.Play();
@@ -212,7 +203,7 @@ TEST(KWOWaveTest, PlayIsFalseWithoutADevice) {
   EXPECT_FALSE(KWOMMWavePossible());
   TKWOWave wave;
   TMemoryStream m;
-  put(m, pcmWave(1, 8000, 8));
+  LoadStream(m, pcmWave(1, 8000, 8));
   wave.LoadFromStream(&m);
   EXPECT_FALSE(wave.Play());
 }
@@ -221,7 +212,7 @@ TEST(KWOWaveListTest, ItemsAndFiles) {
   TempDir dir;
   TKWOWaveList list(nullptr);
   TMemoryStream m;
-  put(m, pcmWave(1, 8000, 8));
+  LoadStream(m, pcmWave(1, 8000, 8));
   auto* full = list.GetArrayItem(list.Add());
   full->Wave()->LoadFromStream(&m);
   full->SetDescription("beep");
@@ -231,7 +222,7 @@ TEST(KWOWaveListTest, ItemsAndFiles) {
   // The empty item writes its header alone, without 0x08, and the stream goes on after it.
   TMemoryStream s;
   empty->WriteData(&s);
-  EXPECT_EQ(bytesOf(s), std::string("\x01", 1));
+  EXPECT_EQ(StreamBytes(s), std::string("\x01", 1));
 
   list.SaveToFile(dir.File("w.wvl"));
   TKWOWave wave;

@@ -23,12 +23,6 @@ Bytes grayFile(const std::vector<Bytes>& extra = {}, const std::vector<Bytes>& a
   return PngFile(chunks);
 }
 
-std::vector<std::string> chunkNames(const TKWOPNGObject& png) {
-  std::vector<std::string> names;
-  for (int i = 0; i < png.Chunks().Count(); ++i) names.push_back(png.Chunks().GetItem(i)->Name().ToString().c_str());
-  return names;
-}
-
 std::vector<std::string> fileChunkNames(const Bytes& file) {
   std::vector<std::string> names;
   for (const TRawChunk& c : ParseChunks(file)) names.push_back(c.Name);
@@ -104,7 +98,7 @@ TEST(PngPointerList, GrowsInsertsRemovesAndResizes) {
   EXPECT_EQ(png.Chunks().IndexOf(text), -1);
   delete text;
   png.Chunks().RemoveChunk(png.AddtEXt("Title", "y"));
-  EXPECT_EQ(chunkNames(png), (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
+  EXPECT_EQ(ChunkNames(png), (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
 
   // The registry: the library's classes by type, then a registered one.
   EXPECT_EQ(FindChunkClass("tRNS"), KWOPNGChunkClassOf<TKWOPNGChunktRNS>());
@@ -238,7 +232,7 @@ TEST(PngLoad, ChunksReadBeforeAFailureStayInThePicture) {
   TKWOPNGObject png;
   EXPECT_THROW(Load(png, grayFile({Chunk("tEXt", bytesOf("k\0v")), Chunk("PLTE", Bytes(4, 0))})),
                EKWOPNGInvalidPalette);
-  EXPECT_EQ(chunkNames(png), (std::vector<std::string>{"IHDR", "tEXt", "PLTE"}));
+  EXPECT_EQ(ChunkNames(png), (std::vector<std::string>{"IHDR", "tEXt", "PLTE"}));
   EXPECT_EQ(png.Width(), 4);
 }
 
@@ -255,7 +249,7 @@ TEST(PngLoad, DropsCHRMAndKeepsUnknownChunksInPlaceWithTheirCrcRecomputed) {
   const Bytes srgb = Chunk("sRGB", Bytes{0}, false);
   TKWOPNGObject png;
   Load(png, grayFile({Chunk("cHRM", Bytes(32, 1)), srgb, Chunk("vpAg", Bytes{1, 2, 3})}));
-  EXPECT_EQ(chunkNames(png), (std::vector<std::string>{"IHDR", "sRGB", "vpAg", "IDAT", "IEND"}));
+  EXPECT_EQ(ChunkNames(png), (std::vector<std::string>{"IHDR", "sRGB", "vpAg", "IDAT", "IEND"}));
   const Bytes saved = Save(png);
   EXPECT_EQ(fileChunkNames(saved), (std::vector<std::string>{"IHDR", "sRGB", "vpAg", "IDAT", "IEND"}));
   EXPECT_EQ(ParseChunks(saved)[1].Frame, Chunk("sRGB", Bytes{0}));
@@ -277,7 +271,7 @@ TEST(PngLoad, StopsAfterIEndAndReadsNothingBeyond) {
 TEST(PngLoad, DropsASecondHeader) {
   TKWOPNGObject png;
   Load(png, grayFile({Ihdr(60000, 60000, 16, 6)}));
-  EXPECT_EQ(chunkNames(png), (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
+  EXPECT_EQ(ChunkNames(png), (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
   EXPECT_EQ(png.Width(), 4);
 }
 
@@ -287,7 +281,7 @@ TEST(PngLoad, DropsASecondHeader) {
 
 TEST(PngChunkList, RefusesCriticalAndRepeatedChunksAndAddsToInvalidImages) {
   TKWOPNGObject png(3, 4, 2, 2);
-  EXPECT_EQ(chunkNames(png), (std::vector<std::string>{"IHDR", "PLTE", "IDAT", "IEND"}));
+  EXPECT_EQ(ChunkNames(png), (std::vector<std::string>{"IHDR", "PLTE", "IDAT", "IEND"}));
   const auto expectRefused = [&](auto add, int message) {
     try {
       add();
@@ -315,11 +309,11 @@ TEST(PngChunkList, PlacesAddedChunksWhereTheirTypesBelong) {
   palette.Chunks().Add<TKWOPNGChunkpHYs>();
   palette.Chunks().Add<TKWOPNGChunktIME>();
   palette.Chunks().Add<TKWOPNGChunkgAMA>();
-  EXPECT_EQ(chunkNames(palette),
+  EXPECT_EQ(ChunkNames(palette),
             (std::vector<std::string>{"IHDR", "gAMA", "pHYs", "PLTE", "tRNS", "IDAT", "tEXt", "tIME", "IEND"}));
   TKWOPNGObject gray(0, 8, 2, 2);  // no PLTE: tRNS goes before the image data
   gray.Chunks().Add<TKWOPNGChunktRNS>();
-  EXPECT_EQ(chunkNames(gray), (std::vector<std::string>{"IHDR", "tRNS", "IDAT", "IEND"}));
+  EXPECT_EQ(ChunkNames(gray), (std::vector<std::string>{"IHDR", "tRNS", "IDAT", "IEND"}));
 }
 
 TEST(PngChunkList, CreateRefusesWhatPngHasNot) {
@@ -330,7 +324,7 @@ TEST(PngChunkList, CreateRefusesWhatPngHasNot) {
   EXPECT_EQ(gray.Header()->IHDRData.BitDepth, 4);
   EXPECT_EQ(gray.Header()->BitCount(), 4);
   TKWOPNGObject rgba(6, 8, 1, 1);
-  EXPECT_EQ(chunkNames(rgba), (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
+  EXPECT_EQ(ChunkNames(rgba), (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -547,7 +541,7 @@ TEST(PngAssign, CopiesEveryChunkAndTheHeldImage) {
   source.AddtEXt("Title", "copy");
   TKWOPNGObject copy;
   copy.AssignPNG(&source);
-  EXPECT_EQ(chunkNames(copy), chunkNames(source));
+  EXPECT_EQ(ChunkNames(copy), ChunkNames(source));
   EXPECT_EQ(HeldRgba(copy), HeldRgba(source));
   EXPECT_EQ(Save(copy), Save(source));
 

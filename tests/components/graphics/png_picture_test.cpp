@@ -14,12 +14,6 @@
 
 namespace {
 
-std::vector<std::string> chunkNames(const TKWOPNGObject& png) {
-  std::vector<std::string> names;
-  for (int i = 0; i < png.Chunks().Count(); ++i) names.push_back(png.Chunks().GetItem(i)->Name().ToString().Bytes());
-  return names;
-}
-
 // A w x h RGB-alpha picture whose pixel (x, y) is colour (x, y, 9) with alpha 10 x + y.
 TKWOPNGObject* rgbaPicture(int w, int h) {
   auto* png = new TKWOPNGObject(COLOR_RGBALPHA, 8, w, h);
@@ -37,7 +31,7 @@ TEST(PngPicture, Create) {
   TKWOPNGObject grey(0, 2, 10, 10);
   EXPECT_EQ(grey.Header()->IHDRData.BitDepth, 4);
   TKWOPNGObject rgba(6, 8, 1, 1);
-  EXPECT_EQ(chunkNames(rgba), (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
+  EXPECT_EQ(ChunkNames(rgba), (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
   EXPECT_EQ(rgba.TransparencyMode(), ptmPartial);
   TKWOPNGObject empty;
   EXPECT_EQ(empty.TransparencyMode(), ptmNone);
@@ -339,10 +333,6 @@ TEST(PngPicture, Files) {
 
 // ---- The blend core ----
 
-std::uint8_t over(unsigned s, unsigned a, unsigned d) {
-  return static_cast<std::uint8_t>((s * a + 255 + (255 - a) * d) / 256);
-}
-
 TEST(PngBlend, AlphaHalfOverBlack) {
   TKWOPNGObject png(COLOR_RGBALPHA, 8, 1, 1);
   png.SetPixels(0, 0, 0xFFFFFF);
@@ -371,9 +361,9 @@ TEST(PngBlend, SuiteOverBlackAndWhite) {
       for (std::size_t i = 0; i < static_cast<std::size_t>(w) * h; ++i) {
         const std::uint8_t* e = &rgba[4 * i];
         const std::uint8_t* d = &buffer[4 * i];
-        ASSERT_EQ(d[2], over(e[0], e[3], background)) << name << " pixel " << i;
-        ASSERT_EQ(d[1], over(e[1], e[3], background)) << name << " pixel " << i;
-        ASSERT_EQ(d[0], over(e[2], e[3], background)) << name << " pixel " << i;
+        ASSERT_EQ(d[2], BlendOver(e[0], e[3], background)) << name << " pixel " << i;
+        ASSERT_EQ(d[1], BlendOver(e[1], e[3], background)) << name << " pixel " << i;
+        ASSERT_EQ(d[0], BlendOver(e[2], e[3], background)) << name << " pixel " << i;
       }
     }
   }

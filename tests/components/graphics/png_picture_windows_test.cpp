@@ -27,10 +27,6 @@ TColor rgbaColor(const Bytes& rgba, int width, int x, int y) {
   return e[0] | (e[1] << 8) | (e[2] << 16);
 }
 
-std::uint8_t over(unsigned s, unsigned a, unsigned d) {
-  return static_cast<std::uint8_t>((s * a + 255 + (255 - a) * d) / 256);
-}
-
 TEST(PngPictureWindows, DrawsOpaqueImagesAsTheyAre) {
   TKWOPNGObject png;
   Load(png, SuiteBytes("basn3p04"));
@@ -95,7 +91,7 @@ TEST(PngPictureWindows, DrawsPartialTransparency) {
         for (int x = 0; x < 32; ++x) {
           const std::uint8_t* e = &rgba[(y * 32 + x) * 4];
           const TColor expected =
-              over(e[0], e[3], background) | (over(e[1], e[3], background) << 8) | (over(e[2], e[3], background) << 16);
+              BlendOver(e[0], e[3], background) | (BlendOver(e[1], e[3], background) << 8) | (BlendOver(e[2], e[3], background) << 16);
           ASSERT_EQ(dib->Canvas()->Pixels(x + 2, y + 2) & 0xFFFFFF, expected) << name << " " << x << "," << y;
           ASSERT_EQ(device->Canvas()->Pixels(x + 2, y + 2) & 0xFFFFFF, expected) << name << " " << x << "," << y;
         }

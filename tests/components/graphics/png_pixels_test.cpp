@@ -12,7 +12,7 @@
 
 namespace {
 
-std::uint8_t ramp(int x, int y) { return static_cast<std::uint8_t>(x * 40 + y * 7 + 1); }
+std::uint8_t rampPlusOne(int x, int y) { return static_cast<std::uint8_t>(x * 40 + y * 7 + 1); }
 std::uint8_t noise(int x, int y) {
   std::uint32_t h = static_cast<std::uint32_t>(x) * 0x9E3779B1u ^ static_cast<std::uint32_t>(y) * 0x85EBCA77u;
   h ^= h >> 15;
@@ -47,7 +47,7 @@ TEST(PngDecode, EverySuiteImageHoldsItsKnownPixels) {
   }
 }
 
-// 2-bit grey is held at 4 bits as sample x 5, interlaced or not, so that the 16-level ramp shows
+// 2-bit grey is held at 4 bits as sample x 5, interlaced or not, so that the 16-level rampPlusOne shows
 // the exact grey; it is written at depth 4 as it is held.
 TEST(PngDecode, HoldsTwoBitGreyAsSampleTimesFive) {
   TKWOPNGObject plain, interlaced;
@@ -87,12 +87,12 @@ TEST(PngDecode, ReadsImageDataAcrossManySmallChunks) {
 // decoding (the remaining rows stay 0) and the load goes on to IEND.
 TEST(PngDecode, StopsAtTheEndOfTheZlibStreamWhateverFollows) {
   Bytes firstRow{0};
-  for (int x = 0; x < 4; ++x) firstRow.push_back(ramp(x, 0));
+  for (int x = 0; x < 4; ++x) firstRow.push_back(rampPlusOne(x, 0));
   const Bytes z = ZlibCompress(firstRow);
   TKWOPNGObject png;
   Load(png, PngFile({Ihdr(4, 3, 8, 0), Chunk("IDAT", z + Bytes{1, 2, 3, 4, 5}), Chunk("IDAT", Bytes(40, 0xAA)),
                      Chunk("tEXt", Bytes{'k', 0, 'v'}), Chunk("IEND", {})}));
-  EXPECT_EQ(png.Scanline(0)[3], ramp(3, 0));
+  EXPECT_EQ(png.Scanline(0)[3], rampPlusOne(3, 0));
   EXPECT_EQ(png.Scanline(1)[0], 0);
   EXPECT_EQ(png.Scanline(2)[3], 0);
   EXPECT_NE(png.Chunks().FindChunk<TKWOPNGChunkTEXT>(), nullptr);
@@ -126,12 +126,12 @@ TEST(PngDecode, TakesFilterTypesAboveFourAsNoFilter) {
   Bytes raw;
   for (int y = 0; y < 2; ++y) {
     raw.push_back(static_cast<std::uint8_t>(5 + y * 200));
-    for (int x = 0; x < 3; ++x) raw.push_back(ramp(x, y));
+    for (int x = 0; x < 3; ++x) raw.push_back(rampPlusOne(x, y));
   }
   TKWOPNGObject png;
   Load(png, PngFile({Ihdr(3, 2, 8, 0), Chunk("IDAT", ZlibCompress(raw)), Chunk("IEND", {})}));
   for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 3; ++x) EXPECT_EQ(png.Scanline(y)[x], ramp(x, y));
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(png.Scanline(y)[x], rampPlusOne(x, y));
 }
 
 // Adam7 at every size from 1 x 1 to 9 x 9 in both directions: only the passes with pixels carry

@@ -23,7 +23,7 @@ struct TGutterTest {
   TGutterTest() { Rules.SetMemo(&Model.Memo); }
 };
 
-std::u16string Lines(int count) {
+std::u16string NumberedLines(int count) {
   std::u16string text;
   for (int i = 0; i < count; ++i) text += (i ? u"\r\nline " : u"line ") + std::u16string(1, u'0' + i % 10);
   return text;
@@ -47,7 +47,7 @@ TEST(QdGutterRules, LineAndParagraphNumbers) {
 
 TEST(QdGutterRules, BookmarkLineTogglesMovesAndVetoes) {
   TGutterTest t;
-  t.Model.Load(Lines(10));
+  t.Model.Load(NumberedLines(10));
   EXPECT_TRUE(t.Rules.BookmarkLine(2, 2));
   EXPECT_EQ(t.Rules.getBookmarks(2), 2);
   EXPECT_EQ(t.Rules.GetBookmarkFromLine(2), 2);
@@ -93,7 +93,7 @@ TEST(QdGutterRules, BookmarkLineTogglesMovesAndVetoes) {
 
 TEST(QdGutterRules, HotKeysSetAndJump) {
   TGutterTest t;
-  t.Model.Load(Lines(10));
+  t.Model.Load(NumberedLines(10));
   t.Model.Memo.setSelStart(t.Model.Memo.getParsOffset(3) + 2);
   t.Rules.MemoKeyDown('3', true, true, false);  // Ctrl+Shift+3
   EXPECT_EQ(t.Rules.getBookmarks(3), 3);
@@ -109,7 +109,7 @@ TEST(QdGutterRules, HotKeysSetAndJump) {
 
 TEST(QdGutterRules, UnkeptBookmarksSnapAndGoWithTheirText) {
   TGutterTest t;
-  t.Model.Load(Lines(10));
+  t.Model.Load(NumberedLines(10));
   t.Rules.BookmarkPos(t.Model.Memo.getParsOffset(5) + 3, 1);
   EXPECT_EQ(t.Rules.getBookmarkList(1)->GetOffset(), 3);
   t.Rules.SetKeepBookmarks(false);
@@ -123,7 +123,7 @@ TEST(QdGutterRules, UnkeptBookmarksSnapAndGoWithTheirText) {
 
 TEST(QdGutterRules, WholeLineScrollsMoveThePixels) {
   TGutterTest t;
-  t.Model.Load(Lines(100));
+  t.Model.Load(NumberedLines(100));
   t.Rules.Painted();
   t.View.Repaints = 0;
   t.Model.Memo.SetTopLeft(3 * 16, 0, 0);
@@ -145,7 +145,7 @@ TEST(QdGutterRules, WholeLineScrollsMoveThePixels) {
 
 TEST(QdGutterRules, LeavingTheMemoFreesTheBookmarks) {
   auto model = std::make_unique<TTestModel>();
-  model->Load(Lines(5));
+  model->Load(NumberedLines(5));
   TRecordingGutter view;
   const std::size_t navigators = model->Memo.Navigators().size();
   {

@@ -15,11 +15,6 @@
 
 namespace {
 
-std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // A registry stand-in: one memory INI per (root, path), counting how often it was opened to write.
 struct FakeRegistry {
   static inline int writes = 0;
@@ -106,7 +101,7 @@ TEST_F(IniFixture, ListsInTheIniFileReplaceTheSectionInOneWrite) {
   ini.WriteString("L", "Old", "gone");
   ini.WriteString("Other", "K", "kept");
   ini.WriteStrings("L", "Item", &list);
-  EXPECT_EQ(slurp(dir.FilePath("store.INI")), "[Other]\r\nK=kept\r\n[L]\r\nItem0=a\r\nItem1=b\r\nItem2=c\r\n");
+  EXPECT_EQ(FileContents(dir.FilePath("store.INI")), "[Other]\r\nK=kept\r\n[L]\r\nItem0=a\r\nItem1=b\r\nItem2=c\r\n");
   TStringList back;
   ini.ReadStrings("L", "Item", &back);
   EXPECT_EQ(back.Text(), list.Text());
@@ -225,7 +220,7 @@ TEST_F(IniFixture, TypedValuesRoundTripAndMalformedTextRaises) {
     EXPECT_THROW(b.read(), EConvertError) << b.text;
   }
   // The file holds the values as text.
-  EXPECT_NE(slurp(dir.FilePath("store.INI")).find("[T]\r\nF=2.5\r\n"), std::string::npos);
+  EXPECT_NE(FileContents(dir.FilePath("store.INI")).find("[T]\r\nF=2.5\r\n"), std::string::npos);
 }
 
 TEST_F(IniFixture, MemoryTargetIsLostUnlessSaved) {

@@ -27,11 +27,6 @@ private:
   AnsiString exe_;
 };
 
-std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 const std::string kHeader =
     "\r\nLogFile started: 07.03.2025 09:05:04\r\nApplication    : Q717_Tolv\r\nPath/ExeName   : ";
 
@@ -43,7 +38,7 @@ protected:
     app.SetLogPrefix(ppFixed);
     app.SetLogName(dir.File("prog"));
   }
-  std::string log() { return slurp(dir.FilePath("prog.LOG")); }
+  std::string log() { return FileContents(dir.FilePath("prog.LOG")); }
 };
 
 TEST_F(LogFixture, DefaultsWriteAHeaderThenNumberedEntries) {
@@ -74,7 +69,7 @@ TEST_F(LogFixture, FormatOptionsAndSpecialTexts) {
     fresh.LogFormat = r.format;
     fresh.Options = r.options;
     fresh.LogWrite("x");
-    EXPECT_EQ(slurp(dir.FilePath("rows.log")), std::string(r.line) + "\r\n") << r.format;
+    EXPECT_EQ(FileContents(dir.FilePath("rows.log")), std::string(r.line) + "\r\n") << r.format;
     std::filesystem::remove(dir.FilePath("rows.log"));
   }
   app.Options = {aoLogNr};
@@ -105,8 +100,8 @@ TEST_F(LogFixture, BackupMovesTheLogToTheFirstFreeName) {
   for (int i = 0; i < 8; ++i) app.LogWrite("entry");  // 112 bytes: over the limit
   const std::string before = log();
   app.LogWrite("next");
-  EXPECT_EQ(slurp(dir.FilePath("prog.l2")), before);
-  EXPECT_EQ(slurp(dir.FilePath("prog.l0")), "old0");
+  EXPECT_EQ(FileContents(dir.FilePath("prog.l2")), before);
+  EXPECT_EQ(FileContents(dir.FilePath("prog.l0")), "old0");
   EXPECT_EQ(log().rfind("\r\nLogFile started", 0), 0u);
   EXPECT_NE(log().find("00009: next\r\n"), std::string::npos);
   EXPECT_EQ(app.pumps, 1);
