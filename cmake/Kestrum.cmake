@@ -43,7 +43,8 @@ endif()
 function(_kestrum_common target)
   target_include_directories(${target} PUBLIC "${KESTRUM_TOP}")
   target_compile_features(${target} PUBLIC cxx_std_20)
-  target_compile_options(${target} PRIVATE -Wall -Wextra ${KESTRUM_WERROR_FLAG})
+  # -Woverloaded-virtual: a function that hides a base class's virtual overload is usually a missed override.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Woverloaded-virtual ${KESTRUM_WERROR_FLAG})
   if(KESTRUM_WINDOWS)
     # Unicode Windows API; no min/max macros; Windows 7 as the oldest target.
     target_compile_definitions(${target} PUBLIC UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN

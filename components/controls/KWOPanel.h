@@ -85,6 +85,8 @@ public:
   void GetChange(TObject* sender) override;
   // The base's, then a recreation held back by the bracket.
   void EndUpdate(bool repaint) override;
+  // The style manager's EndUpdate() stays callable beside it.
+  using TKWOCustomPanel::EndUpdate;
 
 protected:
   // Makes the own bevel.

@@ -34,8 +34,9 @@ void TKWOSpecialButton::Publish(TPublisher<TKWOSpecialButton>& p) {
   p.Property("GroupIndex", &S::GroupIndex, &S::SetGroupIndex).Default(0);
   p.Property("ThemeMode", &S::ThemeMode, &S::SetThemeMode).Default(ttmNone);
   p.Property("ImageList", &S::ImageList, &S::SetImageList);
-  p.Property("ImageIndex", &S::GetIndex, &S::SetIndex, 0).Default(0);
-  p.Property("ListIndex", &S::GetIndex, &S::SetIndex, 1).Default(0);
+  constexpr auto setIndex = static_cast<void (S::*)(int, int)>(&S::SetIndex);
+  p.Property("ImageIndex", &S::GetIndex, setIndex, 0).Default(0);
+  p.Property("ListIndex", &S::GetIndex, setIndex, 1).Default(0);
   p.Property("OnClick", &S::OnClick);
   p.Property("UsePngGlyph", &S::UsePngGlyph, &S::SetUsePngGlyph).Default(false);
 }

@@ -78,8 +78,11 @@ public:
   void SetPressed(bool value);
   TCustomImageList* ImageList() const;
   void SetImageList(TCustomImageList* value);
+  // ImageIndex (index 0) and ListIndex (index 1); the collection item's SetIndex(position) stays
+  // callable beside the setter.
   int GetIndex(int index) const;
   void SetIndex(int index, int value);
+  using TCollectionItem::SetIndex;
 
   // Copies glyph, layout, FX caption, font and PNG glyph into the button; tells the collection.
   void GetChange(TObject* sender);

@@ -50,6 +50,9 @@ public:
   // A null item becomes a new one of the item class, owned by the list; returns its index.
   int Add(TKWOListItem* item);
   void Insert(int index, TKWOListItem* item);
+  // The class library's Add and Insert of a bitmap and mask stay callable beside them.
+  using TCustomImageList::Add;
+  using TCustomImageList::Insert;
   // Frees the item (nothing for a bad index).
   void Delete(int index) override;
   void Clear() override;

@@ -779,6 +779,8 @@ protected:
   // A picture receives AssignPNG; a bitmap the held image (32 bits with the alpha as fourth byte
   // for grey-alpha and RGB-alpha images; ptmBit images with their transparent colour).
   void AssignTo(TPersistent* dest) override;
+  // The graphic's Changed(sender) stays callable beside Changed() below.
+  using TGraphic::Changed;
 
 private:
   void releaseCanvas();
