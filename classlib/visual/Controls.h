@@ -1196,7 +1196,7 @@ protected:
   virtual void WMEraseBkgnd(TWMEraseBkgnd& message);
   virtual void WMPrintClient(TWMPaint& message);
   virtual void WMPrint(TMessage& message);
-  virtual void WMNCPaint(TMessage& message);
+  virtual void WMNCPaint(TMessage& message);  // nothing where there is no frame, caption or scroll bar
   virtual void WMNCCalcSize(TWMNCCalcSize& message);
   virtual void WMNCHitTest(TWMNCHitTest& message);
   virtual void WMSetFocus(TWMSetFocus& message);

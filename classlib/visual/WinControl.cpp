@@ -1040,6 +1040,22 @@ void TWinControl::WMPaint(TWMPaint& message) {
   else DefaultHandler(&message);
 }
 
+void TWinControl::WMNCPaint(TMessage& message) {
+  // A window of our own class without a frame, caption or scroll bars has nothing outside its client area; the default
+  // handler would still take and release a window DC for it, which is dear on Wine (a repaint of the main window
+  // sends this to some 250 such children).
+  if (defWndProc_ == defaultWindowProc() && handle_) {
+    RECT window, client;
+    GetWindowRect(handle_, &window);
+    ::GetClientRect(handle_, &client);
+    if (window.right - window.left == client.right && window.bottom - window.top == client.bottom) {
+      message.Result = 0;
+      return;
+    }
+  }
+  DefaultHandler(&message);
+}
+
 void TWinControl::WMEraseBkgnd(TWMEraseBkgnd& message) {
   const auto& raw = reinterpret_cast<const TMessage&>(message);
   if ((doubleBuffered_ && static_cast<LPARAM>(raw.WParam) != raw.LParam) ||
@@ -1307,7 +1323,6 @@ void TWinControl::WMMouseLeave(TMessage& message) {
 
 // The messages the class library leaves to the platform; the controls that take them override these.
 void TWinControl::WMPrint(TMessage& message) { DefaultHandler(&message); }
-void TWinControl::WMNCPaint(TMessage& message) { DefaultHandler(&message); }
 void TWinControl::WMNCCalcSize(TWMNCCalcSize& message) { DefaultHandler(&message); }
 void TWinControl::WMNCHitTest(TWMNCHitTest& message) { DefaultHandler(&message); }
 void TWinControl::WMGetDlgCode(TMessage& message) { DefaultHandler(&message); }
