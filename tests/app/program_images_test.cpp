@@ -9,19 +9,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "app/ProgramImages.h"
+#include "tests/classlib/core/TempDir.h"
 
 namespace {
 
 const std::string kResources = std::string(KESTRUM_TOP) + "/app/resources/";
-
-std::string fileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 template <class Write>
 std::string streamBytes(Write write) {
@@ -34,7 +29,7 @@ std::string streamBytes(Write write) {
 void expectFile(const std::string& name, const std::string& drawn) {
   const std::string path = kResources + name;
   if (std::getenv("KESTRUM_WRITE_PROGRAM_IMAGES") != nullptr) std::ofstream(path, std::ios::binary) << drawn;
-  EXPECT_EQ(fileBytes(path), drawn) << path << " is not the drawing: write it anew (see the head of this test)";
+  EXPECT_EQ(FileContents(path), drawn) << path << " is not the drawing: write it anew (see the head of this test)";
 }
 
 std::uint32_t rgbAt(const TDibImage& image, int x, int y) {

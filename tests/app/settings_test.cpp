@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "app/Settings.h"
@@ -13,11 +12,6 @@
 #include "tests/classlib/core/TempDir.h"
 
 namespace {
-
-std::string readBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -33,7 +27,7 @@ std::string cp1251Lines(std::string_view utf8) {
   return text;
 }
 
-std::string fixture(const char* name) { return readBytes(std::string(KESTRUM_TOP) + "/tests/app/fixtures/" + name); }
+std::string fixture(const char* name) { return FileContents(std::string(KESTRUM_TOP) + "/tests/app/fixtures/" + name); }
 
 std::vector<std::string> lines(const std::string& bytes) {
   std::vector<std::string> out;
@@ -63,8 +57,8 @@ TEST_F(SettingsTest, AFreshFileIsTheFileWrittenByHandFromTheTables) {
   ASSERT_NE(ini, nullptr);  // stays open
   const std::string expected = fixture("default.ini");
   ASSERT_FALSE(expected.empty());
-  EXPECT_EQ(lines(readBytes(path)), lines(expected));  // a line-by-line difference first
-  EXPECT_EQ(readBytes(path), expected);
+  EXPECT_EQ(lines(FileContents(path)), lines(expected));  // a line-by-line difference first
+  EXPECT_EQ(FileContents(path), expected);
 
   // And it reads as a fresh file, but for the time that a file without the key reads.
   const TModuleSettings read = LoadModuleSettings(*ini);
@@ -81,7 +75,7 @@ TEST_F(SettingsTest, ResettingAnEditedFileRestoresTheDefaultsAndKeepsForeignLine
   writeBytes(path, cp1251Lines("; заметка\n[Модуль Z83]\nАЦП. Частота работы, кГц=125\nчужой ключ=1\n[Прочее]\nx=y\n"));
   std::unique_ptr<TIniFile> ini;
   ASSERT_TRUE(CreateDefaultIniFile(ini, name, reports.proc()));
-  const std::string bytes = readBytes(path);
+  const std::string bytes = FileContents(path);
   EXPECT_EQ(bytes.find(cp1251Lines("; заметка\n[Модуль Z83]\nАЦП. Частота работы, кГц=500\nчужой ключ=1\n")), 0u);
   EXPECT_NE(bytes.find(cp1251Lines("[Прочее]\nx=y\n")), std::string::npos);
   EXPECT_EQ(LoadModuleSettings(*ini).AdcRateKHz, 500.0);
@@ -245,7 +239,7 @@ TEST_F(SettingsTest, DamagedFilesReadAsDefaultsAndLoseNothingOnSave) {
 
     ASSERT_TRUE(SaveIniFile(ini, name, LoadAppSettings(*ini), m, {}, reports.proc()));
     // Saving adds or changes the program's keys; the damaged part is still there.
-    EXPECT_NE(readBytes(path).find(c.kept), std::string::npos);
+    EXPECT_NE(FileContents(path).find(c.kept), std::string::npos);
     EXPECT_EQ(LoadModuleSettings(*ini).ConnectionMode, 1);
   }
   EXPECT_TRUE(reports.texts.empty());
@@ -281,7 +275,7 @@ TEST_F(SettingsTest, ASaveWritesItsKeysOnlyAndLeavesTheRestAsTheFileHasIt) {
   app.Serial.reset();
   ASSERT_TRUE(SaveIniFile(ini, name, app, m, {.Rate = true, .Dac = {true, false}}, reports.proc()));
 
-  std::vector<std::string> before = lines(edited), after = lines(readBytes(path));
+  std::vector<std::string> before = lines(edited), after = lines(FileContents(path));
   ASSERT_EQ(before.size(), after.size());
   std::vector<std::string> changed;
   for (std::size_t i = 0; i < before.size(); ++i)
@@ -321,7 +315,7 @@ TEST_F(SettingsTest, AWriteThatFailsIsReportedOnceAndLosesNothing) {
                                "ОШИБКА CreateDefaultIniFile()!: Неправильное название файла штатных настроек!",
                                "ОШИБКА CreateDefaultIniFile()!: Не могу создать файл обычных настроек для приложения!",
                                "ОШИБКА SaveIniFile()!!!: Не могу сохранить файл настроек приложения!"}));
-  EXPECT_EQ(readBytes(dir.FilePath("folder")), "not a folder");
+  EXPECT_EQ(FileContents(dir.FilePath("folder")), "not a folder");
 }
 
 TEST_F(SettingsTest, AReadOnlyFileIsEitherSavedOrReportedButNeverLost) {
@@ -341,7 +335,7 @@ TEST_F(SettingsTest, AReadOnlyFileIsEitherSavedOrReportedButNeverLost) {
     EXPECT_EQ(LoadModuleSettings(*ini).AdcRateKHz, 200.0);
   } else {
     EXPECT_EQ(reports.texts.size(), 1u);
-    EXPECT_EQ(readBytes(path), original);
+    EXPECT_EQ(FileContents(path), original);
   }
 }
 

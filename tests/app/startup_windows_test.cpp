@@ -11,8 +11,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -36,6 +34,7 @@
 #include "components/controls/KWOSimplePanel.h"
 #include "components/controls/KWOSpeedButton.h"
 #include "devices/sim/SimSettings.h"
+#include "tests/classlib/core/TempDir.h"
 
 namespace {
 
@@ -136,11 +135,6 @@ std::string simulationFile() {
   const std::string p = path != nullptr ? path : "";
   const std::size_t slash = p.find_last_of("/\\");
   return slash == std::string::npos ? p : p.substr(slash + 1);
-}
-
-std::string readBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // A dialog or box the program showed, answered at once as the user answers it.
@@ -291,7 +285,7 @@ TEST_F(StartUpTest, EachRunShowsItsOneDialogCaptionLedListAndControls) {
     ini->WriteString(AnsiString(DetectionSection), AnsiString(SerialKey), found->SavedSerial);
     ini->UpdateFile();
   }
-  const std::string fresh = readBytes(std::string(KESTRUM_TOP) + "/tests/app/fixtures/default.ini");
+  const std::string fresh = FileContents(std::string(KESTRUM_TOP) + "/tests/app/fixtures/default.ini");
   ASSERT_FALSE(fresh.empty());
 
   startWindow();
@@ -305,7 +299,7 @@ TEST_F(StartUpTest, EachRunShowsItsOneDialogCaptionLedListAndControls) {
   }
   if (found->SavedSerial == nullptr) {
     // The missing settings file was made with the defaults (and nothing written since).
-    EXPECT_EQ(readBytes(SettingsPath().c_str()), fresh);
+    EXPECT_EQ(FileContents(SettingsPath().c_str()), fresh);
   }
   close();
   EXPECT_EQ(shown_.size(), [&] {

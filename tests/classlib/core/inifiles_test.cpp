@@ -29,11 +29,6 @@ std::string crlf(const std::vector<const char*>& lines) {
   return bytes;
 }
 
-std::string readBytes(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 void writeBytes(const std::filesystem::path& p, const std::string& bytes) {
   std::ofstream(p, std::ios::binary) << bytes;
 }
@@ -131,7 +126,7 @@ TEST_F(SettingsFile, WritingBackWhatWasReadLeavesEveryByte) {
   ini.WriteBool(a("Приложение. Общие"), a("Сохранение настроек"), true);
   ini.WriteFloat(a("Модуль Z83"), a("АЦП. Частота работы, кГц"), 250.5);
   ini.UpdateFile();
-  EXPECT_EQ(readBytes(path), kSettings);
+  EXPECT_EQ(FileContents(path), kSettings);
 }
 
 TEST_F(SettingsFile, WritesChangeOnlyTheirLinesAndKeepTheOrder) {
@@ -164,7 +159,7 @@ TEST_F(SettingsFile, WritesChangeOnlyTheirLinesAndKeepTheOrder) {
       "[Новая секция]",
       "Padded=\" v \"",
   };
-  EXPECT_EQ(readBytes(path), crlf(expected));
+  EXPECT_EQ(FileContents(path), crlf(expected));
   TIniFile ini(name);
   EXPECT_EQ(ini.ReadString(a("Новая секция"), "padded", ""), " v ");
   EXPECT_EQ(ini.ReadString(a("Модуль Z83"), a("Комментарий"), ""), "\"quoted\"");
@@ -178,7 +173,7 @@ TEST_F(SettingsFile, WritesChangeOnlyTheirLinesAndKeepTheOrder) {
     return line == "[Приложение. Обнаружение]" || line == "Серийный номер модуля=  A1" ||
            line == "АЦП. Управление каналом 17=0" || line == "[Новая секция]" || line == "Padded=\" v \"";
   });
-  EXPECT_EQ(readBytes(path), crlf(expected));
+  EXPECT_EQ(FileContents(path), crlf(expected));
 }
 
 TEST_F(SettingsFile, EachObjectSeesTheOthersWrites) {
@@ -196,16 +191,16 @@ TEST_F(SettingsFile, MemIniFileWritesOnlyOnUpdateFile) {
   TMemIniFile ini(name);
   EXPECT_EQ(ini.ReadString(a("Приложение. Обнаружение"), a("серийный номер модуля"), ""), "A5B6C7");
   ini.UpdateFile();
-  EXPECT_EQ(readBytes(path), kSettings);
+  EXPECT_EQ(FileContents(path), kSettings);
 
   ini.WriteInteger(a("Приложение. Общие"), a("Top    основной панели"), 5);
   ini.DeleteKey(a("Модуль Z83"), a("Комментарий"));
-  EXPECT_EQ(readBytes(path), kSettings);
+  EXPECT_EQ(FileContents(path), kSettings);
   ini.UpdateFile();
   std::string expected = kSettings;
   expected.replace(expected.find("=120"), 4, "=5");
   expected.erase(expected.find(Utf8ToCp1251("Комментарий")));
-  EXPECT_EQ(readBytes(path), expected);
+  EXPECT_EQ(FileContents(path), expected);
 
   // The content as lines, and replaced by lines (CR LF at each end).
   TStringList lines;
@@ -218,7 +213,7 @@ TEST_F(SettingsFile, MemIniFileWritesOnlyOnUpdateFile) {
   EXPECT_EQ(ini.ReadInteger("A", "X", 0), 1);
   ini.Rename(dir.File("copy.ini"), false);
   ini.UpdateFile();
-  EXPECT_EQ(readBytes(dir.FilePath("copy.ini")), "[a]\r\nx = 1\r\n");
+  EXPECT_EQ(FileContents(dir.FilePath("copy.ini")), "[a]\r\nx = 1\r\n");
   ini.Rename(name, true);
   EXPECT_EQ(ini.ReadInteger(a("Приложение. Общие"), a("Top    основной панели"), 0), 5);
   ini.Clear();
@@ -239,7 +234,7 @@ TEST(IniFileTest, MissingFileReadsAsEmptyAndIsCreatedByTheFirstWrite) {
   EXPECT_FALSE(FileExists(name));
   ini.WriteString(a("Секция"), "k", "v");
   ini.WriteString(a("Секция"), "k2", "");
-  EXPECT_EQ(readBytes(dir.FilePath("нет.ini")), crlf({"[Секция]", "k=v", "k2="}));
+  EXPECT_EQ(FileContents(dir.FilePath("нет.ini")), crlf({"[Секция]", "k=v", "k2="}));
   EXPECT_TRUE(ini.ValueExists(a("СЕКЦИЯ"), "k2"));
 
   TMemIniFile mem(dir.File("нет и этого.ini"));
@@ -413,11 +408,11 @@ TEST_F(SettingsFile, FailedWriteLeavesTheOldFileAndSaysWhichFile) {
       }
     }
   }
-  EXPECT_EQ(readBytes(path), kSettings);
+  EXPECT_EQ(FileContents(path), kSettings);
   EXPECT_EQ(filesIn(dir.Path()), 1u);  // no temporary file left behind
   EXPECT_FALSE(ini.SectionExists("S"));
   ini.WriteString("S", "k", "v");  // and works again once it can
-  EXPECT_EQ(readBytes(path), kSettings + "[S]\r\nk=v\r\n");
+  EXPECT_EQ(FileContents(path), kSettings + "[S]\r\nk=v\r\n");
 }
 
 }  // namespace

@@ -4,15 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 namespace {
-
-std::string readAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 TEST(StreamTest, ShortReadsAndWritesRaise) {
   TMemoryStream m;
@@ -68,7 +60,7 @@ TEST(StreamTest, FileStreamWithCyrillicName) {
     EXPECT_EQ(f.Size(), 4);
   }
   EXPECT_TRUE(FileExists(name));
-  EXPECT_EQ(readAll(dir.FilePath("Настройки модуля.dat")), "\x01\x02\x03\x04");
+  EXPECT_EQ(FileContents(dir.FilePath("Настройки модуля.dat")), "\x01\x02\x03\x04");
   {
     TFileStream f(name, fmOpenReadWrite);
     f.Seek(0, soEnd);
@@ -83,7 +75,7 @@ TEST(StreamTest, FileStreamWithCyrillicName) {
   m.LoadFromFile(name);
   EXPECT_EQ(m.Size(), 2);
   m.SaveToFile(dir.File("Копия.dat"));
-  EXPECT_EQ(readAll(dir.FilePath("Копия.dat")), "\x01\x02");
+  EXPECT_EQ(FileContents(dir.FilePath("Копия.dat")), "\x01\x02");
   EXPECT_THROW(m.SaveToFile(dir.File("нет/копии.dat")), EFCreateError);
 
   const AnsiString renamed = dir.File("Новое имя.dat");

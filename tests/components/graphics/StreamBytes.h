@@ -1,13 +1,11 @@
 // What the graphics tests of stored formats share: a memory stream's bytes as a string, a stream
-// loaded with given bytes, a little-endian number read out of them, and a file's bytes.
+// loaded with given bytes, and a little-endian number read out of them.
 #pragma once
 
 #include "classlib/core/Classes.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 // Everything the stream holds, whatever its position.
@@ -27,10 +25,4 @@ inline std::uint32_t Le32At(const std::string& b, std::size_t at) {
   std::uint32_t v = 0;
   for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + i])) << (8 * i);
   return v;
-}
-
-// Every byte of a file named as the class library names files ("" if it cannot be read).
-inline std::string FileBytes(const AnsiString& name) {
-  std::ifstream in(name.c_str(), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }

@@ -46,7 +46,7 @@ TEST(KWOCustomContainerTest, ListFileBytes) {
   TKWOStringList list(nullptr);
   fill(list);
   list.SaveToFile(dir.File("two.sll"));
-  const std::string b = FileBytes(dir.File("two.sll"));
+  const std::string b = FileContents(dir.FilePath("two.sll"));
   EXPECT_EQ(b.substr(0, 9), std::string("\x08"
                                         "KWOSLL30"));
   EXPECT_EQ(Le32At(b, 9), 2u);

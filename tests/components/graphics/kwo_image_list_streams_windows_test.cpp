@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -95,7 +94,7 @@ TEST(KWOImageListStreams, ListAndItemFiles) {
   TKWOImageList list(nullptr);
   for (int n : {2, 3}) fill(static_cast<TKWOImageListItem*>(list.GetItem(list.Add(nullptr))), n, n == 3);
   list.SaveToFile(dir.File("two.iml"));
-  const std::string b = FileBytes(dir.File("two.iml"));
+  const std::string b = FileContents(dir.FilePath("two.iml"));
   EXPECT_EQ(b.substr(0, 9), "\x08KWOIML30");
   EXPECT_EQ(Le32At(b, 9), 2u);
   EXPECT_EQ(Le32At(b, 13), 21u);
