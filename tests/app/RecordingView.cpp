@@ -85,9 +85,7 @@ TRecordingView::TRecordingView() {
   Start.AmplitudeKind = "volt";
   Template = "Z83_Tolv (версия ?.?) | Преобразователь: ?\?\? ..."_a;
   OnCreateDefaultIniFile = [this](const AnsiString& FileName) {
-    return ::CreateDefaultIniFile(iniFile_, FileName, [this](const AnsiString& Text, const AnsiString& Caption) {
-      Reports.push_back(Caption.ToUtf8() + ": " + Text.ToUtf8());
-    });
+    return ::CreateDefaultIniFile(iniFile_, FileName, Reports.proc());
   };
   OnApplySettings = [](TCustomIniFile* Ini, bool) { return Ini != nullptr; };
 }

@@ -29,6 +29,7 @@
 
 #include "app/MainWindowView.h"
 #include "app/Settings.h"
+#include "tests/app/RecordedReports.h"
 
 class TRecordingView : public TMainWindowView {
 public:
@@ -59,7 +60,7 @@ public:
   std::atomic<int> MainThreadRunning{0};
   std::atomic<int> MeasurementIdle{1};
   std::vector<TThreadDialogRequest> Dialogs;
-  std::vector<std::string> Reports;  // the settings routines' reports, UTF-8
+  TRecordedReports Reports;  // the settings routines' reports
   AnsiString Caption, Title;
   TColor LedColor = clBtnFace;
   AnsiString LedHint;

@@ -85,7 +85,7 @@ TEST_F(InitAndConfigThreadTest, AFirstStartConfiguresTheDefaultModule) {
   // 0.45 s of pauses before the module is set up, 0.75 s in all.
   EXPECT_EQ(device.Pauses(), (std::vector<std::uint32_t>{50, 100, 100, 100, 100, 100, 100, 100}));
   EXPECT_TRUE(view.Dialogs.empty());
-  EXPECT_TRUE(view.Reports.empty());
+  EXPECT_TRUE(view.Reports.texts.empty());
   EXPECT_EQ(view.Log().front(), "InitThreadStarted()");  // the window's wait ends first
 
   EXPECT_EQ(view.Caption,
