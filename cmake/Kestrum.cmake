@@ -225,7 +225,7 @@ function(kestrum_test name)
   target_compile_definitions(${name} PRIVATE KESTRUM_TOP="${KESTRUM_TOP}")
   # Test names carry the configuration: one CTest run covers every build (./test).
   set(test_name ${KESTRUM_CONFIG}.${name})
-  add_test(NAME ${test_name} COMMAND ${name} ${A_ARGS})
+  kestrum_add_gtest(${test_name} ${name} ${A_ARGS})
   set(labels unit)
   if(A_THREADS)
     list(APPEND labels threads)
@@ -238,6 +238,18 @@ function(kestrum_test name)
     # Windows on the one virtual desktop compete for focus and the mouse: one at a time.
     set_tests_properties(${test_name} PROPERTIES RESOURCE_LOCK desktop)
   endif()
+endfunction()
+
+# kestrum_add_gtest(<test name> <program target> [arguments...])
+# Adds a CTest test that runs a GoogleTest program through tools/run-gtest, which passes it only
+# when the program ran to its end (GoogleTest's report written) and every test in it passed; in
+# the windows build under Wine, through the build's emulator (tools/wine-run).
+function(kestrum_add_gtest test_name target)
+  set(runner "${KESTRUM_TOP}/tools/run-gtest")
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    list(APPEND runner --emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
+  endif()
+  add_test(NAME ${test_name} COMMAND ${runner} $<TARGET_FILE:${target}> ${ARGN})
 endfunction()
 
 # kestrum_script_test(<name> SCRIPT <file.cmake>)
@@ -265,7 +277,15 @@ function(kestrum_fuzzer name)
   endif()
   set(corpus "${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name}")
   if(KESTRUM_CONFIG STREQUAL "fuzz")
+    # Each program writes its findings under build/fuzz/artifacts unless told otherwise; the
+    # object doing so is compiled once and linked into every target.
+    if(NOT TARGET kestrum_fuzz_artifacts)
+      add_library(kestrum_fuzz_artifacts OBJECT "${KESTRUM_TOP}/fuzz/artifact_prefix.cpp")
+      _kestrum_common(kestrum_fuzz_artifacts)
+      target_compile_definitions(kestrum_fuzz_artifacts PRIVATE KESTRUM_TOP="${KESTRUM_TOP}")
+    endif()
     add_executable(${name} ${A_SOURCES})
+    target_link_libraries(${name} PRIVATE kestrum_fuzz_artifacts)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   else()
     # The replay driver is compiled once and linked into every target.

@@ -12,8 +12,11 @@ kestrum_configure() {
     native|tsan) args+=(-DKESTRUM_CONFIG="$config" -DCMAKE_BUILD_TYPE=Debug
                         -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc
                         -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1") ;;
+    # -O1 -g1 as the sanitized test builds: what the sanitizers advise, line tables for their
+    # reports, and about half the compile time of -O2 -g (./test builds the fuzz programs too).
     fuzz) args+=(-DKESTRUM_CONFIG=fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo
-                 -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang) ;;
+                 -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
+                 -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1") ;;
     bench) args+=(-DKESTRUM_CONFIG=bench -DCMAKE_BUILD_TYPE=Release
                   -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc
                   -DCMAKE_CXX_FLAGS_RELEASE="-O3 -march=x86-64-v2 -DNDEBUG") ;;

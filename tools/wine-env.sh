@@ -30,13 +30,25 @@ kestrum_wine_env() {
   unset LC_ALL
 }
 
+# A prefix is marked ready with the checksum of the registry settings it was made with, so that a
+# change of those settings makes it anew.
+_kestrum_prefix_stamp() {
+  sha1sum "$_kestrum_tools/wine-prefix.reg" | cut -c1-40
+}
+
+_kestrum_prefix_ready() {
+  [ "$(cat "$WINEPREFIX/.kestrum-ready" 2>/dev/null)" = "$(_kestrum_prefix_stamp)" ]
+}
+
 kestrum_wine_prefix() {
   kestrum_wine_env
-  [ -f "$WINEPREFIX/.kestrum-ready" ] && return 0
+  _kestrum_prefix_ready && return 0
   mkdir -p "$(dirname "$WINEPREFIX")"
   (
     flock 9
-    [ -f "$WINEPREFIX/.kestrum-ready" ] && exit 0
+    _kestrum_prefix_ready && exit 0
+    # A server still running on an older prefix would keep its registry in memory and write it back.
+    wineserver -k >/dev/null 2>&1
     echo "Setting up the Wine prefix $WINEPREFIX (once; about 15 s)" >&2
     rm -rf "$WINEPREFIX"
     # A step that fails leaves the prefix unmarked, so that the next run builds it again.
@@ -52,7 +64,7 @@ kestrum_wine_prefix() {
     wine regedit /S "$(winepath -w "$reg" 2>/dev/null)" >/dev/null 2>&1 ||
       { echo "the prefix's registry settings could not be imported" >&2; exit 1; }
     wineserver -w
-    touch "$WINEPREFIX/.kestrum-ready"
+    _kestrum_prefix_stamp >"$WINEPREFIX/.kestrum-ready"
   ) 9>"$WINEPREFIX.lock"
 }
 

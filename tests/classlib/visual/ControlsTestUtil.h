@@ -21,9 +21,10 @@ inline void Pump(int ms = 0) {
   Application->ProcessMessages();
 }
 
-// Handles messages until done() or the time-out; whether done() came true.
+// Handles messages until done() or the time-out; whether done() came true. The time-out only ends
+// a wait that would hang: a test waits for events, never for the clock, so the limit is generous.
 template <class F>
-bool PumpUntil(F done, int timeoutMs = 3000) {
+bool PumpUntil(F done, int timeoutMs = 60000) {
   const DWORD start = GetTickCount();
   while (!done()) {
     if (static_cast<int>(GetTickCount() - start) > timeoutMs) return false;

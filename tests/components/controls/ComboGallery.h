@@ -95,7 +95,7 @@ inline void UseComboGallery(TComboGallery& g) {
   edit->SetFocus();
   std::uint16_t key = 'A';
   edit->Perform(WM_KEYDOWN, key, 0);
-  PumpUntil([&] { return !edit->SearchTimer() || !edit->SearchTimer()->Enabled(); }, 500);
+  PumpUntil([&] { return !edit->SearchTimer() || !edit->SearchTimer()->Enabled(); });
   // Theme modes: windows recreated, lists given back and subclassed again.
   for (TKWOThemeMode mode : {ttmNone, ttmNative, ttmPlatform}) g.Combos[0]->SetThemeMode(mode);
   g.Combos[5]->SetLeft(g.Combos[5]->Left() + 5);

@@ -260,7 +260,7 @@ TEST_F(ComboBoxTest, SearchCompletesTypedTextOnItsTimer) {
   EXPECT_EQ(c->Interval(), 1);
   c->SetInterval(40);
   press(VK_BACK);
-  Pump(150);
+  EXPECT_TRUE(PumpUntil([&] { return !c->SearchTimer() || !c->SearchTimer()->Enabled(); })) << "the search ends";
   EXPECT_EQ(c->ItemIndex(), -1);
   EXPECT_EQ(c->Text(), AnsiString(""));
 }
@@ -335,11 +335,11 @@ TEST_F(ComboBoxTest, FlatBorderIsIdleUntilHot) {
   c->Perform(CM_MOUSELEAVE, 0, 0);
   ASSERT_FALSE(c->Focused());
   ASSERT_FALSE(c->FocusFlag());
-  EXPECT_TRUE(PumpUntil([&] { return corner() == kFace; }, 500)) << "idle: the face colour";
+  EXPECT_TRUE(PumpUntil([&] { return corner() == kFace; })) << "idle: the face colour";
   c->Perform(CM_MOUSEENTER, 0, 0);
-  EXPECT_TRUE(PumpUntil([&] { return corner() == kShadow; }, 500)) << "hot: sunken";
+  EXPECT_TRUE(PumpUntil([&] { return corner() == kShadow; })) << "hot: sunken";
   c->Perform(CM_MOUSELEAVE, 0, 0);
-  EXPECT_TRUE(PumpUntil([&] { return corner() == kFace; }, 500));
+  EXPECT_TRUE(PumpUntil([&] { return corner() == kFace; }));
 }
 
 TEST_F(ComboBoxTest, BoundLabelIsPlacedAndStreamed) {

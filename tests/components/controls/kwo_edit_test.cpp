@@ -437,7 +437,8 @@ TEST_F(EditTest, DoubleAndTripleClicksAndTheTimerBeyondTheEdge) {
   SendMessageW(e->Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(300, 5));
   const int first = e->CursorPos();
   const int firstOffset = e->ScrollOffset();
-  Pump(650);
+  EXPECT_TRUE(PumpUntil([&] { return e->CursorPos() > first && e->ScrollOffset() > firstOffset; }))
+      << "the timer never moved the cursor";
   SendMessageW(e->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(300, 5));
   EXPECT_GT(e->CursorPos(), first);
   EXPECT_GT(e->ScrollOffset(), firstOffset);
@@ -483,11 +484,11 @@ TEST_F(EditTest, RealKeysSelectByShiftAndMoveByWordWithCtrl) {
   Pump();
   e->SetInteger(5, 1);
   sendKeys({{VK_CONTROL, false}, {VK_RIGHT, false}, {VK_RIGHT, true}, {VK_CONTROL, true}});
-  Pump(50);
+  PumpUntil([&] { return e->CursorPos() != 1; });
   EXPECT_EQ(e->CursorPos(), 4);
   sendKeys(
       {{VK_SHIFT, false}, {VK_RIGHT, false}, {VK_RIGHT, true}, {VK_RIGHT, false}, {VK_RIGHT, true}, {VK_SHIFT, true}});
-  Pump(50);
+  PumpUntil([&] { return e->SelLength() == 2 && !KWOApplication->EditMode().Contains(emShift); });
   EXPECT_EQ(e->SelStart(), 4);
   EXPECT_EQ(e->SelLength(), 2);
   EXPECT_FALSE(KWOApplication->EditMode().Contains(emShift));
@@ -497,7 +498,7 @@ TEST_F(EditTest, RealKeysSelectByShiftAndMoveByWordWithCtrl) {
   in[0].ki.dwFlags = KEYEVENTF_UNICODE;
   in[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
   SendInput(2, in, sizeof(INPUT));
-  Pump(50);
+  PumpUntil([&] { return e->GetText().Pos(UnicodeString(u"Ж")) > 0; });
   EXPECT_GT(e->GetText().Pos(UnicodeString(u"Ж")), 0) << e->GetText().ToUtf8();
 }
 

@@ -72,25 +72,40 @@ TEST_F(TabStripTest, CloseOnlyWhenTheCloseButtonWasPressed) {
   EXPECT_EQ(pc->PageCount(), 3);
 }
 
+// The held button scrolls once at once, then on its timer: a first delay of 300 ms, then every 100 ms.
+// The test waits for the timer's ticks, not for the clock.
 TEST_F(TabStripTest, HeldScrollButtonRepeats) {
   TKWOPageControl* pc = place(12, 260);
   ASSERT_TRUE(pc->CanScroll(tbkNone));
   EXPECT_FALSE(pc->CanScroll(tbkScrollBack));
   ASSERT_TRUE(pc->CanScroll(tbkScrollForward));
   const TPoint forward = middle(pc->GetButtonRect(tbkScrollForward));
+  // The real cursor rests on the button: a mouse move the desktop sends while the test pumps
+  // would otherwise come from wherever the cursor is, and moving off the button releases it.
+  const TPoint onScreen = pc->ClientToScreen(forward);
+  SetCursorPos(onScreen.x, onScreen.y);
+  Pump();
   press(pc, forward);
   EXPECT_EQ(pc->FirstTab(), 1) << "once at once";
   ASSERT_NE(pc->ScrollTimer(), nullptr);
-  EXPECT_EQ(pc->ScrollTimer()->Interval(), 300u);
-  PumpMessagesFor(250);
-  EXPECT_EQ(pc->FirstTab(), 1) << "not before 300 ms";
-  PumpMessagesFor(300);
-  EXPECT_GE(pc->FirstTab(), 2);
+  EXPECT_EQ(pc->ScrollTimer()->Interval(), 300u) << "the first repeat waits longer";
+
+  // A pump that stalls for longer than a tick may see two ticks at once: each scrolls one tab.
+  ASSERT_TRUE(PumpUntil([&] { return pc->FirstTab() != 1 || pc->ScrollTimer() == nullptr; }));
+  ASSERT_NE(pc->ScrollTimer(), nullptr) << "released before it repeated";
+  const int afterFirstTick = pc->FirstTab();
+  EXPECT_GE(afterFirstTick, 2);
+  EXPECT_EQ(pc->ScrollTimer()->Interval(), 100u) << "then it repeats faster";
+  ASSERT_TRUE(PumpUntil([&] { return pc->FirstTab() != afterFirstTick || pc->ScrollTimer() == nullptr; }));
+  ASSERT_NE(pc->ScrollTimer(), nullptr) << "released before it repeated twice";
+  EXPECT_GT(pc->FirstTab(), afterFirstTick);
+  ASSERT_NE(pc->ScrollTimer(), nullptr);
   EXPECT_EQ(pc->ScrollTimer()->Interval(), 100u);
+
   release(pc, forward);
-  EXPECT_EQ(pc->ScrollTimer(), nullptr);
+  EXPECT_EQ(pc->ScrollTimer(), nullptr) << "released: no timer left to scroll";
   const int first = pc->FirstTab();
-  PumpMessagesFor(150);
+  Pump();
   EXPECT_EQ(pc->FirstTab(), first);
   EXPECT_TRUE(pc->CanScroll(tbkScrollBack));
 }

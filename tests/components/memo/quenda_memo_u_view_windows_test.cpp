@@ -126,7 +126,7 @@ TEST(QuendaMemoUView, TheProgramsMemosLoadHighlightFormatAndScroll) {
   clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
   clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
   SendInput(2, clicks, sizeof(INPUT));
-  EXPECT_TRUE(PumpUntil([&] { return memo->getTopLine() == 5; }, 2000)) << memo->getTopLine();
+  EXPECT_TRUE(PumpUntil([&] { return memo->getTopLine() == 5; })) << memo->getTopLine();
   EXPECT_EQ(GetScrollPos(memo->Handle(), SB_VERT), 5 * height);
 
   // Focus brings the caret to the caret's place; losing it takes the caret away.
@@ -156,7 +156,7 @@ TEST(QuendaMemoUView, BackgroundSlicesAreWokenThroughTheFormatThread) {
   std::u16string text;
   for (int i = 0; i < 3000; ++i) text += u"строка " + std::u16string(1, u'a' + i % 26) + u"\r\n";
   memo->setTextContent(UnicodeString(text));
-  EXPECT_TRUE(PumpUntil([&] { return memo->getFormatCompleted() == 100; }, 5000)) << memo->getFormatCompleted();
+  EXPECT_TRUE(PumpUntil([&] { return memo->getFormatCompleted() == 100; })) << memo->getFormatCompleted();
   EXPECT_EQ(memo->getTotalLineCount(), 3001);
   EXPECT_NO_THROW(memo->CheckIntegrity());
   const SCROLLINFO bar = VertBar(memo);

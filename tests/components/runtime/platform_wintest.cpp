@@ -143,7 +143,7 @@ TEST(Timers, GlobalTimersTickThroughWindowTimerMessages) {
   TKWOTimer b(30, TNotifyEvent::FromFunction([&](TObject*) { ++local; }), true, tmNormal);
   EXPECT_TRUE(KWOApplication->TimerPool()->Active());
   const ULONGLONG start = GetTickCount64();
-  while ((global < 3 || local < 3) && GetTickCount64() - start < 5000) pump(20);
+  while ((global < 3 || local < 3) && GetTickCount64() - start < 60000) pump(20);
   EXPECT_GE(global, 3);
   EXPECT_GE(local, 3);
   a.SetEnabled(false);

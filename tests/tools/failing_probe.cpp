@@ -1,0 +1,45 @@
+// A test program that fails the way a harness must notice: its third test crashes, or ends the
+// process with exit code 0, as KESTRUM_PROBE names ("crash", "exit"); any other value lets every
+// test pass. The harness test (run_gtest_test.sh) runs it through tools/run-gtest and expects a
+// failure every time; this program itself is never a test of its own.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#if defined(_WIN32)
+#include "classlib/core/WinApi.h"
+#endif
+
+namespace {
+
+std::string probeMode() {
+  const char* mode = std::getenv("KESTRUM_PROBE");
+  return mode != nullptr ? mode : "";
+}
+
+[[noreturn]] void exitInTheMiddle() {
+#if defined(_WIN32)
+  ExitProcess(0);
+#else
+  std::_Exit(0);
+#endif
+}
+
+TEST(FailingProbe, First) { EXPECT_EQ(1 + 1, 2); }
+
+TEST(FailingProbe, Second) { EXPECT_EQ(2 * 2, 4); }
+
+TEST(FailingProbe, Third) {
+  const std::string mode = probeMode();
+  if (mode == "crash") {
+    *static_cast<volatile int*>(reinterpret_cast<int*>(16)) = 1;  // an access violation
+  } else if (mode == "exit") {
+    exitInTheMiddle();
+  }
+  SUCCEED();
+}
+
+TEST(FailingProbe, Fourth) { EXPECT_TRUE(true); }
+
+}  // namespace
