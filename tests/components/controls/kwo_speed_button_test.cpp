@@ -1,8 +1,9 @@
 // The graphic button engine through the speed button: the transition table driven by mouse
 // messages with OnClick counts, option groups among siblings, the repeated click on real timers
 // (paused off the button, ended by capture loss), the drop-down menu through the modal hook, the
-// speed button's defaults, style rules, content offset, old form data, standard glyphs and AutoSize,
-// and the START road from form data with a worker thread's release.
+// speed button's defaults, style rules, content offset, the theme class of the style in effect, old
+// form data, standard glyphs and AutoSize, and the START road from form data with a worker thread's
+// release.
 #include "tests/components/controls/ControlsTestSupport.h"
 
 #include "classlib/core/ScopeExit.h"
@@ -437,6 +438,42 @@ TEST_F(SpeedButtonTest, APlainImageListGivesItsItemWhateverTheListIndex) {
   EXPECT_FALSE(b->Glyph()->Empty());
   b->SetIndex(0, 5);  // no such item
   EXPECT_TRUE(b->Glyph()->Empty());
+}
+
+// Under ttmNative the face is a push button whatever the stored style (GetStyle); under
+// ttmPlatform the stored style picks the theme's class.
+TEST_F(NativeRendererControlsTest, TheSpeedButtonsThemeClassFollowsTheStyleInEffect) {
+  auto* b = new TKWOSpeedButton(form_);
+  b->SetParent(form_);
+  b->SetBounds(10, 10, 60, 24);
+  Show();
+  struct Case {
+    TKWOUserButtonStyle style;
+    TKWOThemeMode mode;
+    TThemedElement face;
+  };
+  const Case cases[] = {{ubsFlat, ttmNative, teButton},    {ubsExplorer, ttmNative, teButton},
+                        {ubsCombo, ttmNative, teButton},   {ubsWin40, ttmNative, teButton},
+                        {ubsFlat, ttmPlatform, teToolBar}, {ubsCombo, ttmPlatform, teComboBox},
+                        {ubsWin40, ttmPlatform, teButton}};
+  for (const Case& c : cases) {
+    b->SetButtonStyle(c.style);
+    b->SetThemeMode(c.mode);
+    ASSERT_EQ(b->UseThemeMode(), c.mode);
+    renderer_.Elements.clear();
+    Fake().Calls.clear();
+    b->Repaint();
+    if (c.mode == ttmNative) {
+      ASSERT_FALSE(renderer_.Elements.empty()) << c.style;
+      EXPECT_EQ(renderer_.Elements.front().Element, c.face) << c.style;
+    } else {
+      const auto calls = Fake().CallsOf("DrawThemeBackground");
+      ASSERT_FALSE(calls.empty()) << c.style;
+      const std::u16string name = ThemedElementClassNames[c.face];
+      EXPECT_EQ(calls.front().Class, std::string(name.begin(), name.end())) << c.style;
+      EXPECT_TRUE(renderer_.Elements.empty());
+    }
+  }
 }
 
 TEST_F(SpeedButtonTest, TheMouseOverCheckFindsAMouseThatLeftWithoutNotice) {
