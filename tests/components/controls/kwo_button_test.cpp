@@ -1,8 +1,8 @@
 // The push button: an owner-drawn BUTTON window whose drawn state follows the item's state, the
-// default and focused looks from the class library, the repeated click on real timers with the final
-// click (ended by capture loss, hiding), a double click as a second press, the drop-down menu through
-// the modal hook, old form data, a glyph from an image list kept out of form data, and no endless
-// repaint for a standard glyph that cannot be made.
+// default and focused looks from the class library, the repeated click on real timers with the
+// final click (ended by capture loss, hiding), a double click as a second press, the drop-down menu
+// through the modal hook, old form data, a glyph from an image list kept out of form data, the
+// rotation's font rule, and no endless repaint for a standard glyph that cannot be made.
 #include "tests/components/controls/ControlsTestSupport.h"
 
 #include "classlib/core/Resources.h"
@@ -243,6 +243,28 @@ TEST_F(PushButtonTest, FormDataKeepsTheGlyphUnlessItComesFromTheImageList) {
     const std::string text = WriteComponentText(form_);
     EXPECT_EQ(text.find("Glyph.Data") != std::string::npos, c.stored) << c.list << " " << c.kind << "\n" << text;
   }
+}
+
+TEST_F(PushButtonTest, ARotatedCaptionKeepsToTrueTypeFonts) {
+  TTestButton* b = place(10, 10);
+  b->Font()->SetName("MS Sans Serif");  // a bitmap font: it cannot turn
+  b->FontFX()->SetAngle(90);            // the FX change takes a font that can
+  EXPECT_EQ(b->Font()->Name(), "Arial");
+  EXPECT_EQ(b->FontFX()->Angle(), 90);
+  b->FontFX()->SetAngle(0);
+  b->Font()->SetName("MS Sans Serif");
+  b->FontFX()->BeginUpdate();
+  b->FontFX()->SetAngle(45);
+  b->FontFX()->EndUpdate(false);
+  b->Font()->SetSize(12);  // a font change resets the angle instead
+  EXPECT_EQ(b->FontFX()->Angle(), 0);
+  EXPECT_EQ(b->Font()->Name(), "MS Sans Serif");
+  EXPECT_FALSE(b->ParentFont());
+  // A TrueType font turns as it is.
+  b->Font()->SetName("Arial");
+  b->FontFX()->SetAngle(30);
+  b->Font()->SetSize(14);
+  EXPECT_EQ(b->FontFX()->Angle(), 30);
 }
 
 TEST_F(PushButtonTest, AStandardGlyphThatCannotBeMadeDoesNotRepaintForever) {

@@ -1,9 +1,9 @@
-// The graphic button engine through the speed button: the transition table driven by mouse
-// messages with OnClick counts, option groups among siblings, the repeated click on real timers
-// (paused off the button, ended by capture loss), the drop-down menu through the modal hook, the
-// speed button's defaults, style rules, content offset, the theme class of the style in effect, old
-// form data, standard glyphs and AutoSize, and the START road from form data with a worker thread's
-// release.
+// The graphic button engine through the speed button: the transition table driven by mouse messages
+// with OnClick counts, option groups among siblings, the repeated click on real timers (paused off
+// the button, ended by capture loss), the drop-down menu through the modal hook, the MDI-inactive
+// rule, the speed button's defaults, style rules, content offset, the theme class of the style in
+// effect, old form data, standard glyphs and AutoSize, and the START road from form data with a
+// worker thread's release.
 #include "tests/components/controls/ControlsTestSupport.h"
 
 #include "classlib/core/ScopeExit.h"
@@ -473,6 +473,38 @@ TEST_F(NativeRendererControlsTest, TheSpeedButtonsThemeClassFollowsTheStyleInEff
       EXPECT_EQ(calls.front().Class, std::string(name.begin(), name.end())) << c.style;
       EXPECT_TRUE(renderer_.Elements.empty());
     }
+  }
+}
+
+TEST_F(SpeedButtonTest, OnAnMdiFormTheStateStaysWhileTheApplicationIsInactive) {
+  TTestSpeedButton* b = place(10, 10);
+  Show();
+  const bool wasActive = Application->Active();
+  const TScopeExit restore([&] {
+    form_->SetFormStyle(fsNormal);
+    Application->SetActive(wasActive);
+  });
+  struct Case {
+    TFormStyle style;
+    bool active;
+    TKWOButtonState hovered, held;
+  };
+  const Case cases[] = {{fsMDIForm, false, bsUp, bsUp},
+                        {fsMDIChild, false, bsUp, bsUp},
+                        {fsMDIForm, true, bsMouseOver, bsDown},
+                        {fsNormal, false, bsMouseOver, bsDown}};
+  for (const Case& c : cases) {
+    form_->SetFormStyle(c.style);
+    Application->SetActive(c.active);
+    b->Perform(CM_MOUSEENTER);
+    EXPECT_EQ(b->State(), c.hovered) << c.style << " " << c.active;
+    press(b);
+    EXPECT_EQ(b->State(), c.held) << c.style << " " << c.active;
+    // Back to rest with the application active.
+    Application->SetActive(true);
+    mouse(b, WM_LBUTTONUP, 200, 200);
+    b->Perform(CM_MOUSELEAVE);
+    ASSERT_EQ(b->State(), bsUp);
   }
 }
 
