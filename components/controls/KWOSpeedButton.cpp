@@ -143,7 +143,7 @@ void TKWOCustomSpeedButton::Paint() {
   if (!HasComboPart()) {
     KWODrawBtnFaceExt(Parent(), canvas, hot, face, faceStyle, faceState, flags, Color(), mode);
   } else {
-    const bool tool = KWOIsXPToolButton(buttonStyle_);
+    const bool tool = KWOIsXPToolButton(faceStyle);
     const TKWOButtonState mainState = faceState == bsDropDownOpen ? (tool ? bsMouseOver : bsUp) : faceState;
     const TKWOButtonState arrowState = faceState == bsDown ? (tool ? bsMouseOver : bsUp) : faceState;
     KWODrawBtnFaceExt(Parent(), canvas, hot, face, faceStyle, mainState, flags | kKWOFaceSplit, Color(), mode);

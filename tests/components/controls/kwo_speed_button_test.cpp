@@ -476,6 +476,31 @@ TEST_F(NativeRendererControlsTest, TheSpeedButtonsThemeClassFollowsTheStyleInEff
   }
 }
 
+// A combo part under ttmNative is a push button's too: the theme draws no arrow in it, the button
+// draws its triangle.
+TEST_F(NativeRendererControlsTest, ASpeedButtonsComboPartUnderANativeRendererHasItsTriangle) {
+  auto* b = new TKWOSpeedButton(form_);
+  b->SetParent(form_);
+  b->SetBounds(10, 10, 60, 24);
+  auto* menu = new TPopupMenu(form_);
+  b->SetDropDownMenu(menu);
+  b->SetDropDownCombo(true);
+  b->SetButtonStyle(ubsFlat);
+  b->SetThemeMode(ttmNative);
+  Show();
+  renderer_.Elements.clear();
+  b->Repaint();
+  ASSERT_EQ(renderer_.Elements.size(), 2u);
+  for (const TThemedElementDetails& drawn : renderer_.Elements) EXPECT_EQ(drawn.Element, teButton);
+  HDC dc = GetDC(form_->Handle());
+  int black = 0;
+  for (int y = b->Top(); y < b->Top() + b->Height(); ++y)
+    for (int x = b->Left() + b->Width() - b->DropDownComboWidth(); x < b->Left() + b->Width(); ++x)
+      black += (GetPixel(dc, x, y) & 0xFFFFFF) == 0;
+  ReleaseDC(form_->Handle(), dc);
+  EXPECT_GT(black, 0);
+}
+
 TEST_F(SpeedButtonTest, OnAnMdiFormTheStateStaysWhileTheApplicationIsInactive) {
   TTestSpeedButton* b = place(10, 10);
   Show();
