@@ -24,7 +24,7 @@ void TKWOCustomButton::Publish(TPublisher<TKWOCustomButton>& p) {
   p.Property("ButtonStyle", &B::ButtonStyle, &B::SetExtStyle).Default(ubsWin40);
   p.Property("Color", &B::Color, &B::SetColor).Default(clWindow).Idents(ColorIdents);
   p.Property("FontFX", &B::FontFX, &B::SetFontFX);
-  p.Property("Glyph", &B::Glyph, &B::SetGlyph);
+  p.Property("Glyph", &B::Glyph, &B::SetGlyph).Stored(&B::isGlyphStored);
   p.Property("GlyphKind", &B::GlyphKind, &B::SetGlyphKind).Default(gkCustom);
   p.Property("NumGlyphs", &B::NumGlyphs, &B::SetNumGlyphs).Default(1);
   p.Property("Hint", &B::Hint, &B::SetHint);

@@ -162,6 +162,8 @@ private:
   void readCtlXP(TReader* reader);
   void readInternal(TReader* reader);
   void writeInternal(TWriter* writer);
+  // Form data keeps the glyph unless it comes from the image list (an image list with gkCustom).
+  bool isGlyphStored() const { return !ImageList() || glyphKind_ != gkCustom; }
 
   std::unique_ptr<TKWOButtonLayout> buttonLayout_;
   std::unique_ptr<TCanvas> canvas_;

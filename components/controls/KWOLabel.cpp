@@ -3,6 +3,7 @@
 
 #include "classlib/core/ScopeExit.h"
 #include "classlib/core/WinApi.h"
+#include "components/controls/KWOStatusBar.h"
 #include "components/graphics/KWOCaptionWindows.h"
 #include "components/runtime/KWOUtilsWindows.h"
 
@@ -42,6 +43,7 @@ void TKWOCustomLabel::Paint() {
   canvas->Font()->Assign(Font());
   if (!Transparent()) FillControl();
   TRect r = ClientRect();
+  r.Left += statusBarGap();
   TKWODrawTextStyles styles{Enabled() ? dtEnabled : dtDisabled};
   TRect clip;
   if (bevel_->Extent() != 0) {
@@ -70,7 +72,13 @@ void TKWOCustomLabel::CorrectBounds() {
   // The bevel's extent on every side: the margin grows right and bottom by twice it.
   KWODrawTextCalcExt(Canvas(), UnicodeString(GetLabelText()), fontFX_.get(), r, Font(), MultiLine(), ShowAccelChar(),
                      TKWOTextMargin(bevel_->Extent() - 1), TextFlags());
-  SetBounds(Left(), Top(), r.Width(), r.Height());
+  // The text is painted the bar's gap further right (Paint).
+  SetBounds(Left(), Top(), r.Width() + statusBarGap(), r.Height());
+}
+
+int TKWOCustomLabel::statusBarGap() {
+  auto* bar = dynamic_cast<TKWOCustomStatusBar*>(Parent());
+  return bar ? bar->GetControlGap() : 0;
 }
 
 void TKWOCustomLabel::FontChange(TObject* sender) {

@@ -6,6 +6,9 @@
 // bottom alignments (KWOLabelAlignsTextRect). A rotated caption needs a TrueType font: rotating a
 // label whose font is not one switches it to "Arial"; choosing such a font for a rotated label
 // cancels the rotation.
+//
+// On a status bar the text starts the bar's gap (GetControlGap) from the label's left edge, and an
+// auto-sized label is that much wider.
 #pragma once
 
 #include "components/controls/KWOBaseLabel.h"
@@ -40,6 +43,8 @@ protected:
 
 private:
   void fontFXChange(TObject* sender) { FontChange(sender); }
+  // The gap a status bar parent keeps before its labels' text, else 0.
+  int statusBarGap();
 
   std::unique_ptr<TKWOBevel> bevel_;
   std::unique_ptr<TKWOFxCaption> fontFX_;

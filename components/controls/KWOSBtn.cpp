@@ -51,6 +51,7 @@ TKWOSpecialButton::TKWOSpecialButton(TCollection* collection)
   layout_->OnChange = change;
   font_->OnChange = change;
   fontFX_->OnChange = change;
+  pngGlyph_->OnChange = change;
   CreateButtonControl();
 }
 
@@ -59,6 +60,7 @@ TKWOSpecialButton::~TKWOSpecialButton() {
   layout_->OnChange = nullptr;
   font_->OnChange = nullptr;
   fontFX_->OnChange = nullptr;
+  pngGlyph_->OnChange = nullptr;
   if (TKWOSpeedButton* button = button_) {
     button_ = nullptr;
     button->RemoveFreeNotification(watch_.get());
@@ -183,7 +185,7 @@ void TKWOSpecialButton::Assign(TPersistent* source) {
   SetParentFont(other->parentFont_);
   OnClick = other->OnClick;
   usePngGlyph_ = other->usePngGlyph_;
-  SetPngGlyph(other->pngGlyph_.get());
+  SetPngGlyph(other->pngGlyph_.get());  // its change brings UsePngGlyph to the button too
   SetImageList(other->ImageList());
   SetIndex(0, other->GetIndex(0));
   SetIndex(1, other->GetIndex(1));

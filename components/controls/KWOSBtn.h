@@ -67,6 +67,7 @@ public:
   void SetFont(TFont* value) { font_->Assign(value); }
   TKWOFxCaption* FontFX() const { return fontFX_.get(); }
   void SetFontFX(TKWOFxCaption* value) { fontFX_->Assign(value); }
+  // The PNG glyph; any change of it (an assignment, a load) reaches the button (GetChange).
   TKWOPNGObject* PngGlyph() const { return pngGlyph_.get(); }
   void SetPngGlyph(TKWOPNGObject* value) { pngGlyph_->Assign(value); }
   bool UsePngGlyph() const { return usePngGlyph_; }

@@ -212,7 +212,12 @@ void TKWOCustomScrollBox::PaintBevel() {
     TThemedEdit edit = teEditTextNormal;
     if (Focused()) edit = teEditTextFocused;
     if (!Enabled()) edit = teEditTextDisabled;
-    KWOThemeServices()->DrawElement(mode, dc, edit, whole);
+    if (mode == ttmNative) {
+      // A renderer draws the edit's sunken edge (the client edge the themed ring replaces).
+      KWOThemeServices()->DrawThemeEdge(mode, dc, ThemedElementDetails(edit), whole, EDGE_SUNKEN, BF_RECT, nullptr);
+    } else {
+      KWOThemeServices()->DrawElement(mode, dc, edit, whole);
+    }
     SelectClipRgn(dc, nullptr);
     DeleteObject(inner);
     DeleteObject(ring);

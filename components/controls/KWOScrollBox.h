@@ -6,8 +6,8 @@
 //
 // Frame. In bevel mode bmWindows the window's border is the frame (a client edge with new-style
 // controls and Ctl3D, else a plain border); themed with Ctl3D it is a one-pixel ring of the theme's
-// edit border; otherwise the bevel's extents narrow the client area and the bevel is painted in the
-// frame. BorderStyle is always bsNone.
+// edit border (under ttmNative the renderer's sunken edit edge); otherwise the bevel's extents
+// narrow the client area and the bevel is painted in the frame. BorderStyle is always bsNone.
 //
 // Transparency. A transparent box whose parent chain provides a background fills its client area
 // from it, and repaints on scrolling as TKWOScrollThrottle says (KWOScrollBoxRules.h), telling its

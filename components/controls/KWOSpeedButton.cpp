@@ -128,6 +128,9 @@ void TKWOCustomSpeedButton::Paint() {
     arrow = TRect(client.Right - DropDownComboWidth(), client.Top, client.Right, client.Bottom);
     main.Right = arrow.Left + (bevel > 1 ? 1 : 0);
   }
+  // The theme's class follows the style in effect (GetStyle: under ttmNative the push button's);
+  // the classic face keeps ButtonStyle.
+  const TKWOUserButtonStyle faceStyle = themed ? GetStyle() : buttonStyle_;
   const std::uint16_t flags = KWOSpeedFaceFlags(state, themed);
   const TKWOButtonState faceState = designing ? bsMouseOver : state;
   bool hot = MouseOver();
@@ -138,14 +141,14 @@ void TKWOCustomSpeedButton::Paint() {
   }
   TRect face = main;
   if (!HasComboPart()) {
-    KWODrawBtnFaceExt(Parent(), canvas, hot, face, buttonStyle_, faceState, flags, Color(), mode);
+    KWODrawBtnFaceExt(Parent(), canvas, hot, face, faceStyle, faceState, flags, Color(), mode);
   } else {
-    const bool tool = KWOIsXPToolButton(buttonStyle_);
+    const bool tool = KWOIsXPToolButton(faceStyle);
     const TKWOButtonState mainState = faceState == bsDropDownOpen ? (tool ? bsMouseOver : bsUp) : faceState;
     const TKWOButtonState arrowState = faceState == bsDown ? (tool ? bsMouseOver : bsUp) : faceState;
-    KWODrawBtnFaceExt(Parent(), canvas, hot, face, buttonStyle_, mainState, flags | kKWOFaceSplit, Color(), mode);
+    KWODrawBtnFaceExt(Parent(), canvas, hot, face, faceStyle, mainState, flags | kKWOFaceSplit, Color(), mode);
     TRect arrowFace = arrow;
-    KWODrawBtnFaceExt(Parent(), canvas, hot, arrowFace, buttonStyle_, arrowState,
+    KWODrawBtnFaceExt(Parent(), canvas, hot, arrowFace, faceStyle, arrowState,
                       flags | kKWOFaceSplit | kKWOFaceSplitDropDown, Color(), mode);
     if (buttonStyle_ != ubsCombo && !(themed && tool))
       KWODrawTriangle(canvas, arrow.Left + (DropDownComboWidth() - 3) / 2, (Height() - 3) / 2, 3, clBlack,

@@ -2,7 +2,8 @@
 // (KWOBaseGraphicButton.h) painted in one of the library's button styles, with hot tracking, a
 // standard glyph kind and a combo part; TKWOSpeedButton publishes it (Down is Pressed).
 //
-// Paint: the face (KWODrawBtnFaceExt) in the state, hot in bsMouseOver; with a combo part the main
+// Paint: the face (KWODrawBtnFaceExt) in the state, hot in bsMouseOver, themed in the class of the
+// style in effect (GetStyle: ttmNative draws every style as a push button); with a combo part the main
 // part and the arrow part apart, a small triangle in the arrow part; glyph and caption inside the
 // face's bevel, one pixel right and down while pressed or held.
 #pragma once

@@ -302,7 +302,7 @@ int TKWOCustomStatusBar::newPanelId() const {
 // ---- layout ----
 
 TRect TKWOCustomStatusBar::PanelArea() {
-  TRect r = GetBevel()->ClientRect(ClientRect());
+  TRect r = Bevel()->ClientRect(ClientRect());
   if (oldStyle_) {
     if (SizeGrip()) r.Right -= kGripSquare;
     r = TRect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
@@ -429,7 +429,8 @@ void TKWOCustomStatusBar::Paint() {
   if (ComponentState().Contains(csLoading)) return;
   FillControl();
   TCanvas* canvas = Canvas();
-  TRect r = GetBevel()->PaintBevel(canvas, ClientRect(), CheckOptimized());
+  // The bar's own bevel, also under a face controller: the panels are laid out inside it.
+  TRect r = Bevel()->PaintBevel(canvas, ClientRect(), CheckOptimized());
   if (oldStyle_) {
     if (SizeGrip()) {
       drawGrip();
@@ -445,15 +446,15 @@ void TKWOCustomStatusBar::Paint() {
     const TKWODrawTextStyles styles{Enabled() ? dtEnabled : dtDisabled, dtClip};
     KWODrawTextExt(canvas, UnicodeString(simpleText_), font3D_.get(), r,
                    KWOAlignmentTextFormat(alignment_) | kTextFlags, styles, &r);
-    return;
+  } else if (!oldStyle_) {
+    const std::vector<TRect> rects = PanelRects();
+    for (int i = 0; i < static_cast<int>(rects.size()); ++i) {
+      if (mode != ttmNone) KWOThemeServices()->DrawElement(mode, canvas->Handle(), tsPane, rects[i]);
+      paintPanel(i, rects[i], i + 1 == static_cast<int>(rects.size()));
+    }
   }
-  if (oldStyle_) return;
-  const std::vector<TRect> rects = PanelRects();
-  for (int i = 0; i < static_cast<int>(rects.size()); ++i) {
-    if (mode != ttmNone) KWOThemeServices()->DrawElement(mode, canvas->Handle(), tsPane, rects[i]);
-    paintPanel(i, rects[i], i + 1 == static_cast<int>(rects.size()));
-  }
-  if (!SizeGrip()) return;
+  // The grip comes last, over the simple text as over the panels (the old style drew it first).
+  if (oldStyle_ || !SizeGrip()) return;
   auto* form = dynamic_cast<TCustomForm*>(Parent());
   if (form && form->WindowState() != wsMaximized) drawGrip();
 }
@@ -490,7 +491,7 @@ void TKWOCustomStatusBar::drawGrip() {
     }
   }
   canvas->Pen()->SetWidth(1);
-  if (GetBevel()->Extent() > 0) {
+  if (Bevel()->Extent() > 0) {
     canvas->Pen()->SetColor(clBtnFace);
     canvas->MoveTo(right, client.Bottom - kGripSquare);
     canvas->LineTo(right, bottom);

@@ -5,12 +5,16 @@
 // (OnPanelClick), and shows a validator's message in a chosen panel (IKWOValidatingMsgControl).
 //
 // Layout. Panels follow each other from the left of the panel area (the client area inside the
-// bevel): each after its own Left gap, Size wide; with SizeToLast the last reaches the right end.
-// A press finds its panel from these same rectangles (KWOStatusBarRules.h), so a press on a gap or
-// past the panels reports none, and one on the stretched part of the last panel reports the last.
+// bar's own Bevel, a face controller's bevel notwithstanding): each after its own Left gap, Size
+// wide; with SizeToLast the last reaches the right end. A press finds its panel from these same
+// rectangles (KWOStatusBarRules.h), so a press on a gap or past the panels reports none, and one on
+// the stretched part of the last panel reports the last.
 //
 // The old style (on by default, kept for bars of an older kind) paints neither the panels nor
 // reports presses: only the frame and the grip show.
+//
+// The grip (with SizeGrip) is drawn last, over the panels or the simple text alike, unless the bar's
+// parent is a maximised form; the old style draws it first and keeps the panel area clear of it.
 //
 // Hosted panel controls. Turning an item to spPanel makes a hidden TKWOStatusCustomPanel owned by the
 // bar's owner and parented by the bar, linked to the item by an id that form data keeps as

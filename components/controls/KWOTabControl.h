@@ -13,12 +13,16 @@
 // only the selected tab and separates the others by thin lines); tsButtons and tsFlatButtons draw
 // button faces and are allowed on the top and bottom only. Under a visual style every style is drawn
 // with the theme's top tabs (flipped or turned off screen for the other edges).
+//
+// Captions of the side tabs (tpLeft, tpRight) read upward and downward; with toShowAccelChar they are
+// drawn level and turned off screen, so that the accelerator is underlined as on the top and bottom.
 #pragma once
 
 #include "classlib/visual/Menus.h"
 #include "classlib/visual/Timers.h"
 #include "components/controls/KWOSheetControl.h"
 #include "components/controls/KWOTabControlRules.h"
+#include "components/graphics/KWOGraph.h"
 
 #include <memory>
 #include <span>
@@ -202,6 +206,9 @@ private:
   void drawTabEdges(const TRect& r);
   void drawThemedTab(const TRect& r, const TRect& themeRect, int state);
   void drawTabText(int index, TRect text, const TRect& frame, bool selected);
+  // A side tab's caption with its accelerator underlined, turned into place (in clip).
+  void drawTurnedAccelText(const AnsiString& caption, const TRect& place, std::uint32_t flags,
+                           TKWODrawTextStyles styles, const TRect& clip);
 
   // Input.
   void addTimer();

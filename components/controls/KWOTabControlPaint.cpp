@@ -352,7 +352,8 @@ void TKWOCustomTabControl::drawTabText(int index, TRect text, const TRect& frame
     TRect aligned;
     KWOAlignTextRect(tabPosition_ == tpLeft ? agBottomCenter : agTopCenter, caption, tabCaption_.get(), text,
                      canvas->Font(), false, accel, flags, aligned);
-    KWODrawTextExt(canvas, UnicodeString(caption), tabCaption_.get(), aligned, flags, styles, &frame);
+    if (accel) drawTurnedAccelText(caption, aligned, flags, styles, frame);
+    else KWODrawTextExt(canvas, UnicodeString(caption), tabCaption_.get(), aligned, flags, styles, &frame);
   }
   // The focus rectangle around the selected tab of a focused strip.
   if (selected && options_.Contains(toShowFocusRect) && TabStop() && Focused()) {
@@ -363,6 +364,38 @@ void TKWOCustomTabControl::drawTabText(int index, TRect text, const TRect& frame
     SetTextColor(canvas->Handle(), 0);
     canvas->DrawFocusRect(focus);
   }
+}
+
+void TKWOCustomTabControl::drawTurnedAccelText(const AnsiString& caption, const TRect& place, std::uint32_t flags,
+                                               TKWODrawTextStyles styles, const TRect& clip) {
+  // A turned font is drawn without the platform's prefix handling, which would show the "&": the
+  // text is drawn level on a key-coloured bitmap, turned, and copied in without the key colour.
+  TCanvas* canvas = Canvas();
+  if (place.IsEmpty()) return;
+  const TColor key = ColorToRGB(canvas->Font()->Color()) == ColorToRGB(clFuchsia) ? TColor(0x80) : clFuchsia;
+  TBitmap level;
+  level.SetPixelFormat(pf24bit);
+  level.SetSize(place.Height(), place.Width());
+  level.Canvas()->Brush()->SetColor(key);
+  level.Canvas()->FillRect(TRect(0, 0, level.Width(), level.Height()));
+  level.Canvas()->Font()->Assign(canvas->Font());
+  level.Canvas()->Brush()->SetStyle(bsClear);
+  // Level, from the bitmap's corner (the turned measure moved the caption's reference point).
+  tabCaption_->SetAngle(0);
+  tabCaption_->SetPosXY(0, 0);
+  styles >> dtClip;
+  KWODrawTextExt(level.Canvas(), UnicodeString(caption), tabCaption_.get(), TRect(0, 0, level.Width(), level.Height()),
+                 flags, styles, nullptr);
+  TBitmap turned;
+  turned.SetPixelFormat(pf24bit);
+  KWOBmpRotate(&level, &turned, tabPosition_ == tpLeft ? std::numbers::pi / 2 : 3 * std::numbers::pi / 2);
+  turned.SetTransparentColor(key);
+  turned.SetTransparent(true);
+  HDC dc = canvas->Handle();
+  const int saved = SaveDC(dc);
+  IntersectClipRect(dc, clip.Left, clip.Top, clip.Right, clip.Bottom);
+  canvas->Draw(place.Left, place.Top, &turned);
+  RestoreDC(dc, saved);
 }
 
 void TKWOCustomTabControl::DrawButton(TKWOTabButtonKind kind) {

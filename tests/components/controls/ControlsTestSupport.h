@@ -8,6 +8,7 @@
 #include "components/controls/KWOBaseCustomControl.h"
 #include "components/controls/KWOBaseGraphicControl.h"
 #include "components/controls/KWOControlsUnits.h"
+#include "components/graphics/KWOThemeServicesWindows.h"
 #include "components/graphics/UxthemeWindows.h"
 #include "tests/classlib/visual/ControlsTestUtil.h"
 #include "tests/components/controls/ControlsGallery.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 // The classic colours of the project's prefix.
 inline constexpr COLORREF kFace = RGB(212, 208, 200);
@@ -70,3 +72,60 @@ inline COLORREF WindowPixel(TWinControl* control, int x, int y) {
 
 // The provider of a known background (ControlsGallery.h).
 using TTestBackProvider = TGalleryBackProvider;
+
+// An enabled renderer of themed parts (so that ttmNative is in effect) that records what it is asked
+// to draw: the elements (with or without a clip rectangle) and the themed edges.
+class TRecordingRenderer : public TKWOThemeRenderer {
+public:
+  struct Edge {
+    TThemedElementDetails Details;
+    unsigned EdgeKind;
+    unsigned Flags;
+  };
+  std::vector<TThemedElementDetails> Elements;
+  std::vector<Edge> Edges;
+
+  bool GetEnabled() override { return true; }
+  void SetEnabled(bool) override {}
+  void ActivateDefaultTheme(const AnsiString&, bool) override {}
+  void DeactivateTheme() override {}
+  TRect ContentRect(HDC, const TThemedElementDetails&, const TRect& r) override { return r; }
+  bool GetThemeBackgroundExtent(HDC, TThemedElement, int, int, const TRect&, TRect&) override { return false; }
+  TColor GetThemeColor(TThemedElement, int, int, int) override { return clNone; }
+  bool GetThemeFont(HDC, TThemedElement, int, int, int, LOGFONTW&) override { return false; }
+  bool GetThemePartSize(HDC, TThemedElement, int, int, TSize&) override { return false; }
+  TColor GetThemeSysColor(TThemedElement, int) override { return clNone; }
+  int GetThemeSysSize(TThemedElement, int) override { return 0; }
+  bool GetThemeTextExtent(HDC, TThemedElement, int, int, const wchar_t*, int, unsigned, const TRect*, TRect&) override {
+    return false;
+  }
+  using TKWOThemeRenderer::DrawElement;
+#define RECORDING_DRAW(Type)                                                                                    \
+  void DrawElement(HDC, Type value, const TRect&) override { Elements.push_back(ThemedElementDetails(value)); } \
+  void DrawElement(HDC, Type value, const TRect&, const TRect*) override {                                      \
+    Elements.push_back(ThemedElementDetails(value));                                                            \
+  }
+  KESTRUM_RENDERER_ELEMENTS(RECORDING_DRAW)
+#undef RECORDING_DRAW
+  void DrawElement(HDC, const TThemedElementDetails& details, const TRect&, const TRect*) override {
+    Elements.push_back(details);
+  }
+  void DrawThemeParentBackground(HWND, HDC, const TRect*) override {}
+  bool DrawThemeEdge(HDC, TThemedElement element, int part, int state, const TRect&, unsigned edge, unsigned flags,
+                     TRect*) override {
+    Edges.push_back({TThemedElementDetails{element, part, state}, edge, flags});
+    return true;
+  }
+  void DrawThemeText(HDC, TThemedElement, int, int, const wchar_t*, int, unsigned, unsigned, const TRect&) override {}
+};
+
+// The recording fake with that renderer current: a control in ttmNative draws through it.
+class NativeRendererControlsTest : public FakeThemedControlsTest {
+protected:
+  void SetUp() override {
+    FakeThemedControlsTest::SetUp();
+    KWOThemeServices()->RegisterThemeRenderer(&renderer_);
+    ASSERT_EQ(KWOThemeServices()->UseTheme(ttmNative), ttmNative);
+  }
+  TRecordingRenderer renderer_;
+};

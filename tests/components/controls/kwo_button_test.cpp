@@ -1,10 +1,12 @@
 // The push button: an owner-drawn BUTTON window whose drawn state follows the item's state, the
-// default and focused looks from the class library, the repeated click on real timers with the final
-// click (ended by capture loss, hiding), a double click as a second press, the drop-down menu through
-// the modal hook, old form data, and no endless repaint for a standard glyph that cannot be made.
+// default and focused looks from the class library, the repeated click on real timers with the
+// final click (ended by capture loss, hiding), a double click as a second press, the drop-down menu
+// through the modal hook, old form data, a glyph from an image list kept out of form data, the
+// rotation's font rule, and no endless repaint for a standard glyph that cannot be made.
 #include "tests/components/controls/ControlsTestSupport.h"
 
 #include "classlib/core/Resources.h"
+#include "classlib/core/ScopeExit.h"
 #include "classlib/core/Streaming.h"
 #include "classlib/visual/Dialogs.h"
 #include "components/controls/KWOButton.h"
@@ -212,6 +214,57 @@ TEST_F(PushButtonTest, TheGlobalImageListIsStoredByItsIdentifier) {
   TForm again(nullptr);
   ReadComponentText("object F: TForm\r\n  object B: TKWOButton\r\n    Internal = KWOIML30\r\n  end\r\nend\r\n", &again);
   EXPECT_EQ(dynamic_cast<TKWOButton*>(again.FindComponent("B"))->ImageList(), global);
+}
+
+TEST_F(PushButtonTest, FormDataKeepsTheGlyphUnlessItComesFromTheImageList) {
+  auto* images = new TImageList(form_);  // 16 x 16
+  images->SetName("Images");
+  TBitmap image;
+  image.SetSize(16, 16);
+  image.Canvas()->Brush()->SetColor(clRed);
+  image.Canvas()->FillRect(TRect(0, 0, 16, 16));
+  images->Add(&image, nullptr);
+  struct Case {
+    bool list;
+    TKWOGlyphKind kind;
+    bool stored;
+  };
+  const Case cases[] = {{false, gkCustom, true}, {true, gkCustom, false}, {true, gkPlus, true}};
+  for (const Case& c : cases) {
+    TTestButton* b = place(10, 10);
+    const TScopeExit freeB([&] { delete b; });
+    b->SetName("B");
+    if (c.list) b->SetImageList(images);
+    else b->SetGlyph(&image);
+    b->SetGlyphKind(c.kind);
+    Show();
+    b->Repaint();  // a standard glyph is made as it is first drawn
+    ASSERT_FALSE(b->Glyph()->Empty()) << c.list << " " << c.kind;
+    const std::string text = WriteComponentText(form_);
+    EXPECT_EQ(text.find("Glyph.Data") != std::string::npos, c.stored) << c.list << " " << c.kind << "\n" << text;
+  }
+}
+
+TEST_F(PushButtonTest, ARotatedCaptionKeepsToTrueTypeFonts) {
+  TTestButton* b = place(10, 10);
+  b->Font()->SetName("MS Sans Serif");  // a bitmap font: it cannot turn
+  b->FontFX()->SetAngle(90);            // the FX change takes a font that can
+  EXPECT_EQ(b->Font()->Name(), "Arial");
+  EXPECT_EQ(b->FontFX()->Angle(), 90);
+  b->FontFX()->SetAngle(0);
+  b->Font()->SetName("MS Sans Serif");
+  b->FontFX()->BeginUpdate();
+  b->FontFX()->SetAngle(45);
+  b->FontFX()->EndUpdate(false);
+  b->Font()->SetSize(12);  // a font change resets the angle instead
+  EXPECT_EQ(b->FontFX()->Angle(), 0);
+  EXPECT_EQ(b->Font()->Name(), "MS Sans Serif");
+  EXPECT_FALSE(b->ParentFont());
+  // A TrueType font turns as it is.
+  b->Font()->SetName("Arial");
+  b->FontFX()->SetAngle(30);
+  b->Font()->SetSize(14);
+  EXPECT_EQ(b->FontFX()->Angle(), 30);
 }
 
 TEST_F(PushButtonTest, AStandardGlyphThatCannotBeMadeDoesNotRepaintForever) {

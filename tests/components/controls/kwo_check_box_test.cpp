@@ -1,12 +1,19 @@
 // The check box and the radio button over their button control base: SetState and its events, the
 // click cycles, the event order, ReadOnly, Space and the accelerator, a click that cannot win the
-// focus, GlyphNumber, a row's box from form data greyed and repainted; radio buttons excluding each
-// other per parent, checks from code and by focus, and a radio button without a parent.
+// focus, GlyphNumber, a row's box from form data greyed and repainted, auto size, the focus marks
+// and their repaints, an image list's strip with down cells; radio buttons excluding each other per
+// parent, checks from code and by focus, and a radio button without a parent.
 #include "tests/components/controls/ControlsTestSupport.h"
 
+#include "classlib/core/ScopeExit.h"
 #include "classlib/core/Streaming.h"
 #include "components/controls/KWOCheckBox.h"
 #include "components/controls/KWORadioButton.h"
+
+#include <algorithm>
+#include <climits>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -191,6 +198,201 @@ TEST_F(CheckBoxTest, TheFaceControllerLearnsReadOnlyAndPressed) {
   EXPECT_TRUE(pressable->fcGetPressed());
   SendMessageW(box->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
   EXPECT_FALSE(pressable->fcGetPressed());
+}
+
+// ---- the button control base: size, focus marks, glyph strips ----
+
+// A check box that counts its paints.
+class TCountingBox : public TKWOCheckBox {
+public:
+  using TKWOCheckBox::TKWOCheckBox;
+  int Paints = 0;
+
+protected:
+  void Paint() override {
+    ++Paints;
+    TKWOCheckBox::Paint();
+  }
+};
+
+// The pixels of a control's client area, row by row.
+std::vector<COLORREF> clientPixels(TWinControl* c) {
+  HDC dc = GetDC(c->Handle());
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < c->ClientHeight(); ++y)
+    for (int x = 0; x < c->ClientWidth(); ++x) pixels.push_back(GetPixel(dc, x, y) & 0xFFFFFF);
+  ReleaseDC(c->Handle(), dc);
+  return pixels;
+}
+
+// The box around the pixels where after differs from before (or, with colour, where after has it).
+TRect changedBox(TWinControl* c, const std::vector<COLORREF>& before, const std::vector<COLORREF>& after,
+                 std::optional<COLORREF> colour = std::nullopt) {
+  TRect box(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+  const int width = c->ClientWidth();
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    if (colour ? after[i] != *colour : after[i] == before[i]) continue;
+    const int x = static_cast<int>(i) % width, y = static_cast<int>(i) / width;
+    box = TRect(std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1), std::max(box.Bottom, y + 1));
+  }
+  return box;
+}
+
+// Within a pixel on every side (a dotted frame may leave out a corner).
+void expectAbout(const TRect& actual, const TRect& expected, const char* what) {
+  EXPECT_NEAR(actual.Left, expected.Left, 1) << what;
+  EXPECT_NEAR(actual.Top, expected.Top, 1) << what;
+  EXPECT_NEAR(actual.Right, expected.Right, 1) << what;
+  EXPECT_NEAR(actual.Bottom, expected.Bottom, 1) << what;
+}
+
+TEST_F(CheckBoxTest, AutoSizeFollowsTheCaptionButNotWhileLoading) {
+  auto* box = place<TKWOCheckBox>(10, 10, "Box");
+  Show();
+  box->SetBool(0, true);
+  const int shortWidth = box->Width();
+  EXPECT_LT(shortWidth, 120);
+  box->SetCaption("A much longer caption");
+  const int longWidth = box->Width();
+  EXPECT_GT(longWidth, shortWidth + 40);
+  box->SetCaption("Box");
+  EXPECT_EQ(box->Width(), shortWidth);
+
+  // Read with its stored width: nothing is measured while the data is read; the box sizes itself
+  // once it has its window.
+  auto* form = new TForm(nullptr);
+  const TScopeExit freeForm([&] { delete form; });
+  ReadComponentText(
+      "object F: TForm\r\n  object B: TKWOCheckBox\r\n    Left = 10\r\n    Top = 10\r\n"
+      "    AutoSize = True\r\n    Caption = 'A much longer caption'\r\n    Width = 300\r\n"
+      "    Height = 20\r\n  end\r\nend\r\n",
+      form);
+  auto* read = dynamic_cast<TKWOCheckBox*>(form->FindComponent("B"));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->Width(), 300);
+  form->Show();
+  Pump();
+  EXPECT_EQ(read->Width(), longWidth);
+}
+
+TEST_F(CheckBoxTest, FocusSettingsRepaintOnlyAFocusedBox) {
+  auto* box = place<TCountingBox>(10, 10, "Box");
+  auto* other = place<TKWOCheckBox>(10, 60, "Other");
+  Show();
+  other->SetFocus();
+  Pump();
+  const int paints = box->Paints;
+  box->SetFocusStyle(fcControl);
+  box->SetFocusColor(clRed);
+  box->SetUseFocusColor(true);
+  Pump();
+  EXPECT_EQ(box->Paints, paints);
+  box->SetFocus();
+  Pump();
+  const int focusedPaints = box->Paints;
+  box->SetFocusStyle(fcGlyph);
+  EXPECT_GT(box->Paints, focusedPaints);
+}
+
+TEST_F(CheckBoxTest, TheFocusMarkGoesAroundTextGlyphOrControl) {
+  auto* box = place<TKWOCheckBox>(10, 10, "Focus me");
+  box->SetBounds(10, 10, 160, 24);
+  auto* other = place<TKWOCheckBox>(10, 60, "Other");
+  Show();
+  struct Case {
+    TKWOGlyphTextFocusStyle style;
+    bool useColor;
+    const char* what;
+  };
+  const Case cases[] = {{fcText, false, "text"},
+                        {fcGlyph, false, "glyph"},
+                        {fcControl, false, "control"},
+                        {fcText, true, "dotted red around the text"}};
+  for (const Case& c : cases) {
+    box->SetFocusStyle(c.style);
+    box->SetUseFocusColor(c.useColor);
+    box->SetFocusColor(clRed);
+    other->SetFocus();
+    Pump();
+    const std::vector<COLORREF> before = clientPixels(box);
+    box->SetFocus();
+    Pump();
+    const std::vector<COLORREF> after = clientPixels(box);
+    const TRect expected = c.style == fcText    ? box->TextRect()
+                           : c.style == fcGlyph ? box->GlyphRect()
+                                                : box->ClientRect();
+    ASSERT_FALSE(expected.IsEmpty()) << c.what;
+    if (!c.useColor) {
+      expectAbout(changedBox(box, before, after), expected, c.what);
+      continue;
+    }
+    expectAbout(changedBox(box, before, after, RGB(255, 0, 0)), expected, c.what);
+    // Dotted: along the top edge red and background alternate.
+    const int width = box->ClientWidth();
+    int red = 0, gaps = 0;
+    for (int x = expected.Left + 1; x < expected.Right - 1; ++x)
+      (after[expected.Top * width + x] == RGB(255, 0, 0) ? red : gaps) += 1;
+    EXPECT_GT(red, 2) << c.what;
+    EXPECT_GT(gaps, 2) << c.what;
+  }
+}
+
+// An image list's strip with GlyphNumber 2 and DownGlyph: 8 cells, unchecked and checked (each
+// enabled and disabled), then the same held down; the grayed state takes the checked cells.
+TEST_F(CheckBoxTest, AnImageListStripWithTwoGlyphsAndDownCells) {
+  const COLORREF colours[8] = {RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(0, 0, 255), RGB(255, 255, 0),
+                               RGB(255, 0, 255), RGB(0, 255, 255), RGB(128, 0, 0), RGB(0, 128, 0)};
+  auto* images = new TImageList(form_);
+  images->SetSize(64, 8);
+  TBitmap strip;
+  strip.SetSize(64, 8);
+  for (int i = 0; i < 8; ++i) {
+    strip.Canvas()->Brush()->SetColor(static_cast<TColor>(colours[i]));
+    strip.Canvas()->FillRect(TRect(8 * i, 0, 8 * i + 8, 8));
+  }
+  images->Add(&strip, nullptr);
+  auto* box = place<TKWOCheckBox>(10, 10, "Strip");
+  box->SetImageList(images);
+  box->SetGlyphNumber(2);
+  box->SetDownGlyph(true);
+  auto* other = place<TKWOCheckBox>(10, 60, "Other");
+  Show();
+  other->SetFocus();
+  Pump();
+  ASSERT_EQ(box->GlyphRect().Width(), 8);
+  const auto cell = [&] {
+    box->Repaint();
+    const TRect g = box->GlyphRect();
+    HDC dc = GetDC(box->Handle());
+    const COLORREF c = GetPixel(dc, g.Left + 4, g.Top + 4) & 0xFFFFFF;
+    ReleaseDC(box->Handle(), dc);
+    for (int i = 0; i < 8; ++i)
+      if (c == colours[i]) return i;
+    return -1;
+  };
+  struct Case {
+    TCheckBoxState state;
+    bool enabled;
+    int cell;
+  };
+  const Case cases[] = {{cbUnchecked, true, 0},
+                        {cbUnchecked, false, 1},
+                        {cbChecked, true, 2},
+                        {cbChecked, false, 3},
+                        {cbGrayed, true, 2}};
+  for (const Case& c : cases) {
+    box->SetEnabled(c.enabled);
+    box->SetState(c.state);
+    EXPECT_EQ(cell(), c.cell) << c.state << " " << c.enabled;
+  }
+  // Held down: the down cells.
+  box->SetEnabled(true);
+  box->SetState(cbChecked);
+  SendMessageW(box->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  EXPECT_EQ(cell(), 6);
+  SendMessageW(box->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  EXPECT_EQ(box->State(), cbUnchecked);
+  EXPECT_EQ(cell(), 0);
 }
 
 // ---- radio buttons ----

@@ -1,11 +1,12 @@
 // The label: its switches, twinkling on real timers, the accelerator and the label hint, the font's
-// anti-aliasing, auto-size, where its text is painted, the rotation's font rule, a validator's
-// message, and form data.
+// anti-aliasing, auto-size (in a status bar with the bar's gap), where its text is painted, the
+// rotation's font rule, a validator's message, and form data.
 #include "tests/components/controls/ControlsTestSupport.h"
 
 #include "classlib/core/Streaming.h"
 #include "classlib/visual/StdCtrls.h"
 #include "components/controls/KWOLabel.h"
+#include "components/controls/KWOStatusBar.h"
 #include "components/runtime/KWOUtilsWindows.h"
 
 #include <algorithm>
@@ -185,6 +186,37 @@ TEST_F(LabelTest, AutoSizeFitsTheTextAndTheBevel) {
   EXPECT_EQ(l->Height(), size.cy + 2 * extent);
   l->SetCaption("Measured and longer");
   EXPECT_GT(l->Width(), size.cx + 2 * extent);
+}
+
+TEST_F(LabelTest, InAStatusBarTheTextKeepsTheBarsGapAndTheSizeCountsIt) {
+  TKWOLabel* alone = place(TRect(10, 10, 300, 60), "Hello");
+  alone->SetBool(0, true);
+  auto* bar = new TKWOStatusBar(form_);
+  bar->SetParent(form_);
+  auto* l = new TKWOLabel(form_);
+  l->SetParent(bar);
+  l->SetLeft(0);
+  l->SetCaption("Hello");
+  makeOpaqueWhite(l);
+  bar->SetGap(20);
+  Show();
+  EXPECT_EQ(l->Width(), alone->Width() + 20);
+  EXPECT_EQ(l->Height(), alone->Height());
+  // The text starts at the gap: the bar's window shows the label's colour there, and ink only past it.
+  l->Repaint();
+  HDC dc = GetDC(bar->Handle());
+  int firstInk = INT_MAX;
+  for (int y = l->Top(); y < l->Top() + l->Height(); ++y)
+    for (int x = l->Left(); x < l->Left() + l->Width(); ++x) {
+      const COLORREF c = GetPixel(dc, x, y);
+      if (GetRValue(c) + GetGValue(c) + GetBValue(c) <= 200) firstInk = std::min(firstInk, x - l->Left());
+    }
+  ReleaseDC(bar->Handle(), dc);
+  EXPECT_GE(firstInk, 20);
+  EXPECT_LT(firstInk, 24);
+  // A new gap sizes the label again.
+  bar->SetGap(3);
+  EXPECT_EQ(l->Width(), alone->Width() + 3);
 }
 
 TEST_F(LabelTest, TextIsPlacedByItsAlignment) {

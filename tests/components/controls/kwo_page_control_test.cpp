@@ -1,11 +1,13 @@
 // The page control and its sheets: the page change as recorded event sequences (order, vetoes, no
 // page, hidden pages, removal, freeing, changes asked for from the show events), index errors,
-// closing, the page-less tab control, the main window's page control read from form data, a real tab
-// click under a veto, and a worker thread reading the active page.
+// closing, TabEnabled on the page's controls, the page-less tab control, the main window's page
+// control read from form data, a real tab click under a veto, and a worker thread reading the
+// active page.
 #include "tests/components/controls/ControlsTestSupport.h"
 
 #include "classlib/core/Streaming.h"
 #include "classlib/core/Threads.h"
+#include "classlib/visual/StdCtrls.h"
 #include "components/controls/KWOPageControl.h"
 
 #include <string>
@@ -281,6 +283,26 @@ TEST_F(PageControlTest, PagesFillTheDisplayRectangle) {
   EXPECT_EQ(pc_->PageAt(tab.Left + 3, tab.Top + 3), pages_[2]);
   EXPECT_EQ(pc_->PageAt(tab.Left + 3, display.Top + 10), nullptr);
   EXPECT_EQ(pc_->GetHitTestInfoAt(tab.Left + 3, tab.Top + 3), THitTests{htOnItem});
+}
+
+TEST_F(PageControlTest, TabEnabledSwitchesEveryControlOnThePage) {
+  TKWOTabSheet* page = pages_[1];
+  auto* button = new TButton(form_);
+  button->SetParent(page);
+  auto* panel = new TKWOCustomPanel(form_);
+  panel->SetParent(page);
+  auto* inner = new TButton(form_);
+  inner->SetParent(panel);
+  auto* label = new TLabel(form_);
+  label->SetParent(panel);
+  const std::vector<TControl*> controls{button, panel, inner, label};
+  page->SetTabEnabled(false);
+  EXPECT_FALSE(pc_->GetTabEnabled(1));
+  for (std::size_t i = 0; i < controls.size(); ++i) EXPECT_FALSE(controls[i]->Enabled()) << i;
+  EXPECT_TRUE(page->Enabled()) << "the page itself stays enabled";
+  EXPECT_TRUE(pages_[0]->TabEnabled());
+  page->SetTabEnabled(true);
+  for (std::size_t i = 0; i < controls.size(); ++i) EXPECT_TRUE(controls[i]->Enabled()) << i;
 }
 
 TEST_F(PageControlTest, ButtonStylesStayOffTheSides) {

@@ -1,7 +1,8 @@
 // The scroll box: throttled repaints of a transparent box by Delta, InstantUpdate and the bar that
 // ends a scroll, windows freed out of view and given back in view (the box's own recreation posted,
 // never inside its scroll message), KWOFreeResources freeing children first, the client area inside
-// each frame, OnScroll only when a bar moved, and BorderStyle always bsNone.
+// each frame, a native renderer's edge as the themed ring, OnScroll only when a bar moved, and
+// BorderStyle always bsNone.
 #include "tests/components/controls/ControlsTestSupport.h"
 
 #include "components/controls/KWOResWinControl.h"
@@ -162,6 +163,30 @@ TEST_F(FakeThemedControlsTest, AThemedBoxHasAOnePixelRingOfTheEditBorder) {
   box->SetThemeMode(ttmNone);
   Pump();
   EXPECT_EQ(box->ClientWidth(), 196) << "the client edge";
+}
+
+TEST_F(NativeRendererControlsTest, UnderANativeRendererTheRingIsTheEditsSunkenEdge) {
+  auto* box = new TKWOScrollBox(form_);
+  box->SetParent(form_);
+  box->SetBounds(10, 10, 200, 100);
+  box->SetThemeMode(ttmNative);
+  Show();
+  EXPECT_EQ(box->ClientWidth(), 198);
+  struct Case {
+    bool enabled;
+    TThemedEdit state;
+  };
+  for (const Case& c : {Case{true, teEditTextNormal}, Case{false, teEditTextDisabled}}) {
+    box->SetEnabled(c.enabled);
+    renderer_.Edges.clear();
+    renderer_.Elements.clear();
+    RedrawWindow(box->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    ASSERT_FALSE(renderer_.Edges.empty()) << c.enabled;
+    EXPECT_EQ(renderer_.Edges.back().Details, ThemedElementDetails(c.state));
+    EXPECT_EQ(renderer_.Edges.back().EdgeKind, static_cast<unsigned>(EDGE_SUNKEN));
+    EXPECT_EQ(renderer_.Edges.back().Flags, static_cast<unsigned>(BF_RECT));
+    for (const TThemedElementDetails& drawn : renderer_.Elements) EXPECT_NE(drawn.Element, teEdit);
+  }
 }
 
 TEST_F(ScrollBoxTest, OnScrollFiresOnlyWhenABarMoved) {

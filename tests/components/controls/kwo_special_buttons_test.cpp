@@ -1,6 +1,6 @@
 // Special buttons: each item keeps its speed button on the owner in step, a click reaches the
-// item's OnClick with its index and then the owner, changes reach the owner, and the button is freed
-// once whether the item or the owner goes first.
+// item's OnClick with its index and then the owner, changes (the PNG glyph's too) reach the button and
+// the owner, and the button is freed once whether the item or the owner goes first.
 #include "tests/components/controls/ControlsTestSupport.h"
 
 #include "components/controls/KWOSBtn.h"
@@ -56,6 +56,35 @@ TEST_F(SpecialButtonsTest, ItemsKeepTheirButtonsInStepAndClickWithTheirIndex) {
   EXPECT_EQ(copy->Button()->Caption(), "Go");
   EXPECT_EQ(copy->Button()->ButtonLayout()->Spacing(), 9);
   (void)first;
+}
+
+TEST_F(SpecialButtonsTest, APngGlyphReachesTheButtonWhicheverIsSetFirst) {
+  auto* owner = new TButtonsOwner(form_);
+  owner->SetParent(form_);
+  TKWOSpecialButtons buttons(owner, true);
+  TKWOPNGObject png(6, 8, 12, 10);
+  // The switch first, the picture after it (the order code and some form data use).
+  TKWOSpecialButton* item = buttons.Add();
+  item->SetUsePngGlyph(true);
+  item->SetPngGlyph(&png);
+  EXPECT_TRUE(item->Button()->UsePngGlyph());
+  EXPECT_EQ(item->Button()->PngGlyph()->Width(), 12);
+  // A change of the item's picture itself reaches the button as well.
+  TKWOPNGObject wider(6, 8, 20, 10);
+  item->PngGlyph()->Assign(&wider);
+  EXPECT_EQ(item->Button()->PngGlyph()->Width(), 20);
+  item->PngGlyph()->Assign(nullptr);
+  EXPECT_TRUE(item->Button()->PngGlyph()->Empty());
+  // The picture first, then the switch.
+  TKWOSpecialButton* other = buttons.Add();
+  other->SetPngGlyph(&png);
+  other->SetUsePngGlyph(true);
+  EXPECT_EQ(other->Button()->PngGlyph()->Width(), 12);
+  // A copy carries both.
+  TKWOSpecialButton* copy = buttons.Add();
+  copy->Assign(other);
+  EXPECT_TRUE(copy->Button()->UsePngGlyph());
+  EXPECT_EQ(copy->Button()->PngGlyph()->Width(), 12);
 }
 
 TEST_F(SpecialButtonsTest, DeletingAnItemFreesItsButtonAndAnOwnerGoingFirstIsNoticed) {

@@ -1,8 +1,9 @@
-// The graphic button engine through the speed button: the transition table driven by mouse
-// messages with OnClick counts, option groups among siblings, the repeated click on real timers
-// (paused off the button, ended by capture loss), the drop-down menu through the modal hook, the
-// speed button's defaults, style rules, content offset, old form data, standard glyphs and AutoSize,
-// and the START road from form data with a worker thread's release.
+// The graphic button engine through the speed button: the transition table driven by mouse messages
+// with OnClick counts, option groups among siblings, the repeated click on real timers (paused off
+// the button, ended by capture loss), the drop-down menu through the modal hook, the MDI-inactive
+// rule, the speed button's defaults, style rules, content offset, the theme class of the style in
+// effect, old form data, standard glyphs and AutoSize, and the START road from form data with a
+// worker thread's release.
 #include "tests/components/controls/ControlsTestSupport.h"
 
 #include "classlib/core/ScopeExit.h"
@@ -437,6 +438,99 @@ TEST_F(SpeedButtonTest, APlainImageListGivesItsItemWhateverTheListIndex) {
   EXPECT_FALSE(b->Glyph()->Empty());
   b->SetIndex(0, 5);  // no such item
   EXPECT_TRUE(b->Glyph()->Empty());
+}
+
+// Under ttmNative the face is a push button whatever the stored style (GetStyle); under
+// ttmPlatform the stored style picks the theme's class.
+TEST_F(NativeRendererControlsTest, TheSpeedButtonsThemeClassFollowsTheStyleInEffect) {
+  auto* b = new TKWOSpeedButton(form_);
+  b->SetParent(form_);
+  b->SetBounds(10, 10, 60, 24);
+  Show();
+  struct Case {
+    TKWOUserButtonStyle style;
+    TKWOThemeMode mode;
+    TThemedElement face;
+  };
+  const Case cases[] = {{ubsFlat, ttmNative, teButton},    {ubsExplorer, ttmNative, teButton},
+                        {ubsCombo, ttmNative, teButton},   {ubsWin40, ttmNative, teButton},
+                        {ubsFlat, ttmPlatform, teToolBar}, {ubsCombo, ttmPlatform, teComboBox},
+                        {ubsWin40, ttmPlatform, teButton}};
+  for (const Case& c : cases) {
+    b->SetButtonStyle(c.style);
+    b->SetThemeMode(c.mode);
+    ASSERT_EQ(b->UseThemeMode(), c.mode);
+    renderer_.Elements.clear();
+    Fake().Calls.clear();
+    b->Repaint();
+    if (c.mode == ttmNative) {
+      ASSERT_FALSE(renderer_.Elements.empty()) << c.style;
+      EXPECT_EQ(renderer_.Elements.front().Element, c.face) << c.style;
+    } else {
+      const auto calls = Fake().CallsOf("DrawThemeBackground");
+      ASSERT_FALSE(calls.empty()) << c.style;
+      const std::u16string name = ThemedElementClassNames[c.face];
+      EXPECT_EQ(calls.front().Class, std::string(name.begin(), name.end())) << c.style;
+      EXPECT_TRUE(renderer_.Elements.empty());
+    }
+  }
+}
+
+// A combo part under ttmNative is a push button's too: the theme draws no arrow in it, the button
+// draws its triangle.
+TEST_F(NativeRendererControlsTest, ASpeedButtonsComboPartUnderANativeRendererHasItsTriangle) {
+  auto* b = new TKWOSpeedButton(form_);
+  b->SetParent(form_);
+  b->SetBounds(10, 10, 60, 24);
+  auto* menu = new TPopupMenu(form_);
+  b->SetDropDownMenu(menu);
+  b->SetDropDownCombo(true);
+  b->SetButtonStyle(ubsFlat);
+  b->SetThemeMode(ttmNative);
+  Show();
+  renderer_.Elements.clear();
+  b->Repaint();
+  ASSERT_EQ(renderer_.Elements.size(), 2u);
+  for (const TThemedElementDetails& drawn : renderer_.Elements) EXPECT_EQ(drawn.Element, teButton);
+  HDC dc = GetDC(form_->Handle());
+  int black = 0;
+  for (int y = b->Top(); y < b->Top() + b->Height(); ++y)
+    for (int x = b->Left() + b->Width() - b->DropDownComboWidth(); x < b->Left() + b->Width(); ++x)
+      black += (GetPixel(dc, x, y) & 0xFFFFFF) == 0;
+  ReleaseDC(form_->Handle(), dc);
+  EXPECT_GT(black, 0);
+}
+
+TEST_F(SpeedButtonTest, OnAnMdiFormTheStateStaysWhileTheApplicationIsInactive) {
+  TTestSpeedButton* b = place(10, 10);
+  Show();
+  const bool wasActive = Application->Active();
+  const TScopeExit restore([&] {
+    form_->SetFormStyle(fsNormal);
+    Application->SetActive(wasActive);
+  });
+  struct Case {
+    TFormStyle style;
+    bool active;
+    TKWOButtonState hovered, held;
+  };
+  const Case cases[] = {{fsMDIForm, false, bsUp, bsUp},
+                        {fsMDIChild, false, bsUp, bsUp},
+                        {fsMDIForm, true, bsMouseOver, bsDown},
+                        {fsNormal, false, bsMouseOver, bsDown}};
+  for (const Case& c : cases) {
+    form_->SetFormStyle(c.style);
+    Application->SetActive(c.active);
+    b->Perform(CM_MOUSEENTER);
+    EXPECT_EQ(b->State(), c.hovered) << c.style << " " << c.active;
+    press(b);
+    EXPECT_EQ(b->State(), c.held) << c.style << " " << c.active;
+    // Back to rest with the application active.
+    Application->SetActive(true);
+    mouse(b, WM_LBUTTONUP, 200, 200);
+    b->Perform(CM_MOUSELEAVE);
+    ASSERT_EQ(b->State(), bsUp);
+  }
 }
 
 TEST_F(SpeedButtonTest, TheMouseOverCheckFindsAMouseThatLeftWithoutNotice) {

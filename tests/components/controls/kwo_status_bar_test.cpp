@@ -1,11 +1,14 @@
 // The status bar: presses and the owner-drawn panels against the painted rectangles, the old style,
-// the validator's message and its bounds, and the panel controls' ids ("BarPanelId") through new
-// panels, removals and form data.
+// the grip over panels and simple text, the bar's own bevel under a face controller, the validator's
+// message and its bounds, and the panel controls' ids ("BarPanelId") through new panels, removals and
+// form data.
 #include "tests/components/controls/ControlsTestSupport.h"
 
 #include "classlib/core/ScopeExit.h"
 #include "classlib/core/Streaming.h"
 #include "components/controls/KWOStatusBar.h"
+#include "components/graphics/KWOCFCSettingObject.h"
+#include "components/graphics/KWOFaceController.h"
 
 #include <string>
 
@@ -147,6 +150,57 @@ TEST_F(StatusBarTest, PanelIdsStayUniqueAndRoundTripThroughFormData) {
   EXPECT_EQ(b->Panels()->Items(1)->PanelControl(), third->FindComponent("A"));
   b->Panels()->Add()->SetStyle(spPanel);
   EXPECT_EQ(b->Panels()->Items(2)->PanelId(), 8);
+}
+
+// The shadow-coloured pixels of the 13 x 13 square at the lower right of the bar's client area.
+int gripShadowPixels(TKWOStatusBar* bar) {
+  HDC dc = GetDC(bar->Handle());
+  int count = 0;
+  const TRect client = bar->ClientRect();
+  for (int y = client.Bottom - 13; y < client.Bottom; ++y)
+    for (int x = client.Right - 13; x < client.Right; ++x)
+      if ((GetPixel(dc, x, y) & 0xFFFFFF) == kShadow) ++count;
+  ReleaseDC(bar->Handle(), dc);
+  return count;
+}
+
+TEST_F(StatusBarTest, TheGripIsDrawnOverPanelsAndSimpleTextButNotOnAMaximisedForm) {
+  struct Case {
+    bool simple;
+    bool maximised;
+    int shadow;  // the grip's three ridges of a shadow line 2 pixels wide, or none
+  };
+  const Case cases[] = {{false, false, 54}, {true, false, 54}, {true, true, 0}};
+  for (const Case& c : cases) {
+    TKWOStatusBar* bar = place({});
+    const TScopeExit freeBar([&] { delete bar; });
+    bar->SetBoolean(1, false);
+    bar->SetBoolean(0, c.simple);
+    bar->SetSimpleText("Ready");
+    form_->SetWindowState(c.maximised ? wsMaximized : wsNormal);
+    Show();
+    bar->Repaint();
+    EXPECT_EQ(gripShadowPixels(bar), c.shadow) << "simple " << c.simple << " maximised " << c.maximised;
+  }
+}
+
+TEST_F(StatusBarTest, TheBarFramesItselfWithItsOwnBevelUnderAFaceController) {
+  TKWOStatusBar* bar = place({50});
+  bar->SetBoolean(1, false);
+  auto* fc = new TKWOFaceController(form_);
+  auto* bevel = static_cast<TKWOBevel*>(fc->Objects()->Items(fc->AddSettingObject(cfcBevel)));
+  bevel->SetMode(bmCustom);
+  bevel->SetColor(0, clRed);
+  bevel->SetBorderSpace(4);
+  TKWOCFCStateObject* normal = fc->States()->Add();
+  normal->setKind(KWOCFCNormalState);
+  normal->Add(bevel, false);
+  bar->SetFaceController(fc);
+  ASSERT_EQ(bar->GetBevel(), bevel);
+  Show();
+  bar->Repaint();
+  EXPECT_EQ(bar->PanelArea(), bar->Bevel()->ClientRect(bar->ClientRect()));
+  EXPECT_NE(WindowPixel(bar, 2, 2), RGB(255, 0, 0));
 }
 
 TEST_F(StatusBarTest, BadPanelDataIsRefused) {

@@ -1,11 +1,14 @@
 // The tab strip under Wine: mouse (tabs, the close button, held scroll buttons on real timers, hot
 // tracking), wheel, arrow keys and accelerators by real messages; and its pixels (the tsNetTabs frame
-// and separators, the selected tab drawn over its neighbours, owner draw without a handler).
+// and separators, the selected tab drawn over its neighbours, the side tabs' accelerators, owner draw
+// without a handler).
 #include "tests/components/controls/ControlsTestSupport.h"
 
 #include "components/controls/KWOPageControl.h"
 #include "tests/classlib/visual/ScreenshotPng.h"
 
+#include <algorithm>
+#include <climits>
 #include <string>
 
 namespace {
@@ -178,6 +181,48 @@ TEST_F(TabStripTest, SelectedTabLiesOverItsNeighbours) {
   // The left neighbour's dark right edge would stand at sel.Left - 1: the selected tab covers it.
   EXPECT_EQ(WindowPixel(pc, sel.Left - 1, y), kFace);
   EXPECT_EQ(WindowPixel(pc, sel.Left - 2, y), kHighlight);
+}
+
+// The box of the dark pixels inside a tab (its frame left out), in the control's coordinates.
+TRect inkInTab(TWinControl* c, TRect tab) {
+  tab.Inflate(-3, -3);
+  HDC dc = GetDC(c->Handle());
+  TRect box(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+  for (int y = tab.Top; y < tab.Bottom; ++y)
+    for (int x = tab.Left; x < tab.Right; ++x) {
+      const COLORREF p = GetPixel(dc, x, y);
+      if (GetRValue(p) + GetGValue(p) + GetBValue(p) > 200) continue;
+      box = TRect(std::min<int>(box.Left, x), std::min<int>(box.Top, y), std::max<int>(box.Right, x + 1),
+                  std::max<int>(box.Bottom, y + 1));
+    }
+  ReleaseDC(c->Handle(), dc);
+  return box;
+}
+
+TEST_F(TabStripTest, SideTabsUnderlineTheAcceleratorInsteadOfShowingTheAmpersand) {
+  TKWOPageControl* pc = place(3);
+  pc->GetPage(0)->SetCaption("&Go");
+  pc->GetPage(1)->SetCaption("Go");
+  pc->SetActivePageIndex(2);  // both compared tabs unselected
+  for (TTabPosition position : {tpLeft, tpRight}) {
+    pc->SetTabPosition(position);
+    pc->Repaint();
+    const TRect marked = inkInTab(pc, pc->TabRect(0));
+    const TRect plain = inkInTab(pc, pc->TabRect(1));
+    ASSERT_NE(plain.Right, INT_MIN) << position;
+    ASSERT_NE(marked.Right, INT_MIN) << position;
+    // Along the tab the text is as long as without the "&"; across it the underline adds ink.
+    EXPECT_NEAR(marked.Height(), plain.Height(), 1) << position;
+    EXPECT_GT(marked.Width(), plain.Width()) << position;
+    // The key colour of the turned bitmap shows nowhere.
+    HDC dc = GetDC(pc->Handle());
+    const TRect tab = pc->TabRect(0);
+    int key = 0;
+    for (int y = tab.Top; y < tab.Bottom; ++y)
+      for (int x = tab.Left; x < tab.Right; ++x) key += (GetPixel(dc, x, y) & 0xFFFFFF) == RGB(255, 0, 255);
+    ReleaseDC(pc->Handle(), dc);
+    EXPECT_EQ(key, 0) << position;
+  }
 }
 
 TEST_F(TabStripTest, OwnerDrawWithoutHandlerLeavesTabsBlank) {
