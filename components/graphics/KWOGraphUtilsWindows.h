@@ -28,11 +28,12 @@
 // inward by the frame's width; a value beyond the enumeration draws nothing. True.
 bool KWODrawStdFrame(HDC dc, TRect& rect, TKWOBorderStyle style, std::uint16_t flags);
 bool KWODrawStdFrame(TCanvas* canvas, TRect& rect, TKWOBorderStyle style, std::uint16_t flags);
-// A bevel of width pixels: first and second colour as outer and inner (bvLowered and bvFrameLowered
-// swap them; bvNormal is black). bvLowered, bvRaised and bvNormal draw lines (width 1) or two
-// bands (wider) and shrink rect by width; the frame styles draw width pairs of nested frames and
-// shrink rect by width + 1; bvFlat draws one frame in the first colour. False for width 0, bvNone,
-// bvShadow, bvSpace and bvFlat (which leave rect).
+// A bevel of width pixels in a light (first) and a dark (second) colour: the raised styles are light
+// on the left and top and dark on the right and bottom, the lowered ones the other way round
+// (bvNormal is black). bvLowered, bvRaised and bvNormal draw lines (width 1) or two bands (wider)
+// and shrink rect by width; the frame styles draw width pairs of nested frames (a groove when
+// lowered, a ridge when raised) and shrink rect by width + 1; bvFlat draws one frame in the first
+// colour. False for width 0, bvNone, bvShadow, bvSpace and bvFlat (which leave rect).
 bool KWODrawFrame3D(TCanvas* canvas, TRect& rect, TKWOBevelStyle style, TColor first, TColor second, int width);
 // A shadow of depth pixels along the right and bottom, the two corners it leaves in the background
 // colour (unless transparent), then frameWidth nested one-pixel frames; rect loses the shadow and

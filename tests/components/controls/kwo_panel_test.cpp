@@ -140,7 +140,7 @@ TEST_F(BevelPanelTest, FlatPanelShowsItsBevelOnlyWhenHoveredOrFocused) {
   other->SetFocus();
   Pump();
   const TPoint topLeft(0, 0), bottomRight(99, 49), inside(50, 25);
-  // The raised bevel of the drawing toolbox: its shadow colour on the top and left.
+  // The raised bevel: its light colour on the top and left, its shadow on the right and bottom.
   auto expect = [&](COLORREF first, COLORREF second, const char* when) {
     EXPECT_EQ(WindowPixel(p, topLeft.x, topLeft.y), first) << when;
     EXPECT_EQ(WindowPixel(p, bottomRight.x, bottomRight.y), second) << when;
@@ -148,16 +148,16 @@ TEST_F(BevelPanelTest, FlatPanelShowsItsBevelOnlyWhenHoveredOrFocused) {
   };
   expect(kFace, kFace, "rest");
   p->Perform(CM_MOUSEENTER);
-  expect(kShadow, kHighlight, "hovered");
+  expect(kHighlight, kShadow, "hovered");
   // A repaint while hovered keeps the frame.
   p->Repaint();
   Pump();
-  expect(kShadow, kHighlight, "hovered and repainted");
+  expect(kHighlight, kShadow, "hovered and repainted");
   p->Perform(CM_MOUSELEAVE);
   expect(kFace, kFace, "left");
   p->SetFocus();
   Pump();
-  expect(kShadow, kHighlight, "focused");
+  expect(kHighlight, kShadow, "focused");
   other->SetFocus();
   Pump();
   expect(kFace, kFace, "focus gone");
