@@ -11,6 +11,8 @@
 #include "classlib/visual/ExtCtrls.h"
 #include "classlib/visual/Menus.h"
 #include "components/controls/KWOEdit.h"
+#include "components/graphics/KWOCFCSettingObject.h"
+#include "components/graphics/KWOFaceController.h"
 
 #include <atomic>
 #include <functional>
@@ -625,6 +627,44 @@ TEST_F(EditTest, SubLabelRoundTripAndBadData) {
         << bad;
     EXPECT_EQ(target.FindComponent("E"), nullptr) << bad;
   }
+}
+
+// ---- the edit's states: face controller and validator ----
+
+// A face controller with a back colour for some states.
+TKWOFaceController* ColourController(TComponent* owner, std::initializer_list<std::pair<const char*, TColor>> states) {
+  auto* fc = new TKWOFaceController(owner);
+  for (const auto& [state, colour] : states) {
+    auto* object = static_cast<TKWOColorObject*>(fc->Objects()->Items(fc->AddSettingObject(cfcColor)));
+    object->SetColor(colour);
+    TKWOCFCStateObject* entry = fc->States()->Add();
+    entry->setKind(KWOCFCGetStateByDescription(state));
+    entry->Add(object, false);
+  }
+  return fc;
+}
+
+// A read-only and a modified edit show the face controller's colour of that state, and the rest
+// colour again once the state is over.
+TEST_F(EditTest, TheFaceControllerSeesReadOnlyAndModified) {
+  auto* e = place(10, 10);
+  e->SetFaceController(ColourController(form_, {{"ReadOnly", clRed}, {"Modified", clYellow}}));
+  TKWOEdit* other = place(10, 60);  // holds the focus: a focused edit shows the focused state
+  Show();
+  other->SetFocus();
+  Pump();
+  const COLORREF window = ColorToRGB(clWindow);
+  EXPECT_EQ(WindowPixel(e, 100, 10), window);
+  e->SetBoolean(1, true);
+  EXPECT_EQ(e->GetBackColor(), clRed);
+  Pump();
+  EXPECT_EQ(WindowPixel(e, 100, 10), RGB(255, 0, 0)) << "read-only";
+  e->SetBoolean(1, false);
+  Pump();
+  EXPECT_EQ(WindowPixel(e, 100, 10), window);
+  e->SetBoolean(2, true);
+  Pump();
+  EXPECT_EQ(WindowPixel(e, 100, 10), RGB(255, 255, 0)) << "modified";
 }
 
 }  // namespace
