@@ -208,12 +208,19 @@ void TKWOBaseEdit::CursorPosChanged() {
 
 void TKWOBaseEdit::Change() {
   if (OnChange) OnChange(this);
-  if (validator_) validator_->Validate(this);
+  // A validator reports failures only; a text that passes clears the error state.
+  if (validator_ && validator_->Validate(this) <= 0) setInvalidData(false);
 }
 
 void TKWOBaseEdit::RespondToError(int level) {
-  invalidData_ = level > 0;
+  setInvalidData(level > 0);
   if (invalidData_ && OnValidationError) OnValidationError(this, level);
+}
+
+void TKWOBaseEdit::setInvalidData(bool value) {
+  if (invalidData_ == value) return;
+  invalidData_ = value;
+  faceStateChanged();
 }
 
 void TKWOBaseEdit::SetValidator(TKWOValidationEntity* validator) {

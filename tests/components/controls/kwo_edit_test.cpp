@@ -11,6 +11,7 @@
 #include "classlib/visual/ExtCtrls.h"
 #include "classlib/visual/Menus.h"
 #include "components/controls/KWOEdit.h"
+#include "components/controls/KWOValidation.h"
 #include "components/graphics/KWOCFCSettingObject.h"
 #include "components/graphics/KWOFaceController.h"
 
@@ -631,6 +632,15 @@ TEST_F(EditTest, SubLabelRoundTripAndBadData) {
 
 // ---- the edit's states: face controller and validator ----
 
+// A validator whose level the test sets.
+struct TLevelValidator : TKWOCustomValidator {
+  using TKWOCustomValidator::TKWOCustomValidator;
+  int Level = 0;
+
+protected:
+  int PerformValidation(const AnsiString&) override { return Level; }
+};
+
 // A face controller with a back colour for some states.
 TKWOFaceController* ColourController(TComponent* owner, std::initializer_list<std::pair<const char*, TColor>> states) {
   auto* fc = new TKWOFaceController(owner);
@@ -665,6 +675,33 @@ TEST_F(EditTest, TheFaceControllerSeesReadOnlyAndModified) {
   e->SetBoolean(2, true);
   Pump();
   EXPECT_EQ(WindowPixel(e, 100, 10), RGB(255, 255, 0)) << "modified";
+}
+
+// A text the validator refuses marks the edit invalid (the face controller's error colour); a text
+// it passes ends that.
+TEST_F(EditTest, AnErrorStateEndsWhenTheTextPasses) {
+  auto* e = place(10, 10);
+  auto* validator = new TLevelValidator(form_);
+  e->SetValidator(validator);
+  e->SetFaceController(ColourController(form_, {{"Error", clBlue}}));
+  TKWOEdit* other = place(10, 60);
+  Show();
+  other->SetFocus();
+  Pump();
+  int errors = 0;
+  e->OnValidationError = TKWOValidationErrorEvent::FromFunction([&](TObject*, int level) { errors += level; });
+  validator->Level = 4;
+  e->pSetText(UnicodeString(u"x"));
+  EXPECT_TRUE(e->InvalidData());
+  EXPECT_EQ(errors, 4);
+  Pump();
+  EXPECT_EQ(WindowPixel(e, 100, 10), RGB(0, 0, 255)) << "invalid data";
+  validator->Level = 0;
+  e->pSetText(UnicodeString(u"1"));
+  EXPECT_FALSE(e->InvalidData()) << "the error state ends when the text passes";
+  EXPECT_EQ(errors, 4);
+  Pump();
+  EXPECT_EQ(WindowPixel(e, 100, 10), ColorToRGB(clWindow));
 }
 
 }  // namespace
