@@ -704,4 +704,17 @@ TEST_F(EditTest, AnErrorStateEndsWhenTheTextPasses) {
   EXPECT_EQ(WindowPixel(e, 100, 10), ColorToRGB(clWindow));
 }
 
+TEST_F(EditTest, ValidatorFromFormData) {
+  ReadComponentText(
+      "object F: TForm\r\n  object V: TKWOValidationGroup\r\n  end\r\n  object E: TKWOEdit\r\n"
+      "    Validator = V\r\n  end\r\nend\r\n",
+      form_);
+  auto* e = dynamic_cast<TKWOEdit*>(form_->FindComponent("E"));
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->GetValidator(), form_->FindComponent("V"));
+  EXPECT_NE(WriteComponentText(form_).find("Validator = V"), std::string::npos);
+  delete form_->FindComponent("V");
+  EXPECT_EQ(e->GetValidator(), nullptr);
+}
+
 }  // namespace
