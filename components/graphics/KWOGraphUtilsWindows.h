@@ -110,8 +110,9 @@ void KWOBmpCreateMasks(TBitmap* source, TBitmap* image, TBitmap* mask, TColor tr
 void KWOBmpCreateMasksExt(TCanvas* source, const TRect& rect, TBitmap* image, TBitmap* mask, TColor transparent);
 // The general bitmap drawing: placement by the mode bits (KWOBmpPlace), then drawing: 128 by
 // brush copy of object (a TBitmap) with color as the brush; 256 through object (the mask's
-// TCanvas); 64 transparent in color (the masks made here; palette given to the image); otherwise a
-// plain copy. drawn receives where the image went. Nothing for an empty rectangle or source.
+// TCanvas); 64 transparent in color (the mask made here, the copy made from source itself, so
+// palette is not used); otherwise a plain copy. drawn receives where the image went. Nothing for an
+// empty rectangle or source.
 void KWOBmpDrawExt(TCanvas* dest, const TRect& destRect, TCanvas* source, const TRect& sourceRect, unsigned mode,
                    TColor color, HPALETTE palette, TObject* object, TRect& drawn);
 // The same with a bitmap as source (its canvas; for mode 128 the bitmap itself).
