@@ -14,6 +14,7 @@
 #include "components/controls/KWOValidation.h"
 #include "components/graphics/KWOCFCSettingObject.h"
 #include "components/graphics/KWOFaceController.h"
+#include "components/graphics/ThemedElements.h"
 
 #include <atomic>
 #include <functional>
@@ -371,6 +372,22 @@ TEST_F(EditTest, TheContextMenuFollowsTheTable) {
   EXPECT_EQ(items,
             (std::vector<std::string>{"&Undo+", "-+", "&Cut-", "&Copy-", "&Paste+", "&Delete-", "-+", "Select all+"}));
   EXPECT_EQ(e->SelLength(), 3);
+  // A handler that handles the menu itself: no menu; one that does not: the menu.
+  std::vector<TPoint> asked;
+  bool handled = true;
+  e->OnContextPopup = TContextPopupEvent::FromFunction([&](TObject*, TPoint point, bool& h) {
+    asked.push_back(point);
+    h = handled;
+  });
+  const std::size_t menus = script.Shown().size();
+  SendMessageW(e->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(e->Handle()), MAKELPARAM(100, 80));
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_EQ(script.Shown().size(), menus) << "handled";
+  handled = false;
+  SendMessageW(e->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(e->Handle()), MAKELPARAM(100, 80));
+  EXPECT_EQ(asked.size(), 2u);
+  EXPECT_EQ(script.Shown().size(), menus + 1) << "not handled";
+  e->OnContextPopup = nullptr;
   items.clear();
   e->SetOptions({eoSuppressDefaultMenu});
   SendMessageW(e->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(e->Handle()), MAKELPARAM(100, 80));
@@ -715,6 +732,122 @@ TEST_F(EditTest, ValidatorFromFormData) {
   EXPECT_NE(WriteComponentText(form_).find("Validator = V"), std::string::npos);
   delete form_->FindComponent("V");
   EXPECT_EQ(e->GetValidator(), nullptr);
+}
+
+// ---- focus and the selection, the caret's place ----
+
+// How many pixels of the edit's window are in its selection colour.
+int SelectionPixels(TKWOEdit* e) {
+  const COLORREF selection = ColorToRGB(e->HighlightBack());
+  int n = 0;
+  for (int y = 0; y < e->Height(); ++y)
+    for (int x = 0; x < e->Width(); ++x) n += WindowPixel(e, x, y) == selection;
+  return n;
+}
+
+// With HideSelection the selection goes when the focus leaves and comes back with it; without, it
+// stays. AutoSelect selects everything when the focus comes by the keyboard, not by a click.
+TEST_F(EditTest, HideSelectionAndAutoSelectFollowTheFocus) {
+  auto* e = place(10, 10, 200);
+  auto* other = place(10, 60, 200);
+  e->pSetText(UnicodeString(u"12345"));
+  Show();
+  e->SetFocus();
+  Pump();
+  e->SetInteger(1, 2);
+  e->SetInteger(2, 3);
+  e->Repaint();
+  Pump();
+  EXPECT_GT(SelectionPixels(e), 20);
+  other->SetFocus();
+  Pump();
+  EXPECT_TRUE(e->SelectionHidden());
+  EXPECT_EQ(SelectionPixels(e), 0);
+  e->SetFocus();
+  Pump();
+  EXPECT_FALSE(e->SelectionHidden());
+  EXPECT_GT(SelectionPixels(e), 20);  // the caret blinks over a part of it
+  EXPECT_EQ(e->SelStart(), 2);
+  EXPECT_EQ(e->SelLength(), 3);
+  e->SetBoolean(0, false);
+  other->SetFocus();
+  Pump();
+  EXPECT_FALSE(e->SelectionHidden());
+  EXPECT_GT(SelectionPixels(e), 20) << "kept without HideSelection";
+
+  e->SetBoolean(4, true);
+  e->SetInteger(2, 0);
+  e->SetInteger(5, 1);
+  // Tab from the other edit (the next in the tab order, round to the first).
+  sendKeys({{VK_TAB, false}, {VK_TAB, true}});
+  ASSERT_TRUE(PumpUntil([&] { return e->Focused(); }));
+  Pump(20);
+  EXPECT_EQ(e->SelLength(), 5) << "by the keyboard: all selected";
+  other->SetFocus();
+  Pump();
+  e->SetInteger(2, 0);
+  const TPoint at = e->ClientToScreen(TPoint(150, 8));
+  INPUT click[3]{};
+  for (INPUT& in : click) {
+    in.type = INPUT_MOUSE;
+    in.mi.dx = at.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+    in.mi.dy = at.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+  }
+  click[0].mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+  click[1].mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTDOWN;
+  click[2].mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTUP;
+  SendInput(3, click, sizeof(INPUT));
+  ASSERT_TRUE(PumpUntil([&] { return e->Focused() && GetKeyState(VK_LBUTTON) >= 0; }));
+  Pump(20);
+  EXPECT_EQ(e->SelLength(), 0) << "by a click: nothing selected";
+}
+
+// The underline carets stand lower than the text's top: csUnder by the height of "Qp" less 3,
+// csUnderBlock by that height less the caret's height and 2; the others at the top.
+TEST_F(EditTest, UnderlineCaretsStandBelowTheText) {
+  auto* e = place(10, 10, 200);
+  Show();
+  e->SetFocus();
+  Pump();
+  e->Canvas()->Font()->Assign(e->Font());
+  const int qp = e->Canvas()->TextHeight("Qp");
+  ASSERT_GT(qp, 5);
+  e->Caret()->SetWord(1, 4);
+  for (const auto& [style, y] : {std::pair{csDefault, 7}, std::pair{csBlock, 7}, std::pair{csUnder, 7 + qp - 3},
+                                 std::pair{csUnderBlock, 7 + qp - 4 - 2}}) {
+    e->Caret()->SetStyle(style);
+    e->SetKWOCaretPos(5, 7);
+    POINT p;
+    GetCaretPos(&p);
+    EXPECT_EQ(p.x, 5) << style;
+    EXPECT_EQ(p.y, y) << style;
+  }
+}
+
+// Themed, the text's room is the content rectangle of the edit element in the edit's state: a
+// read-only edit asks for the read-only state, a disabled one (read-only or not) for the disabled.
+TEST_F(FakeThemedControlsTest, EditContentRectangleInTheReadOnlyAndDisabledStates) {
+  auto* e = new TKWOEdit(form_);
+  e->SetParent(form_);
+  e->SetBounds(10, 10, 120, 21);
+  Show();
+  ASSERT_TRUE(e->IsThemed());
+  const struct {
+    bool readOnly, enabled;
+    TThemedEdit state;
+  } cases[] = {{true, true, teEditTextReadOnly}, {true, false, teEditTextDisabled}, {false, false, teEditTextDisabled}};
+  for (const auto& k : cases) {
+    e->SetBoolean(1, k.readOnly);
+    e->SetEnabled(k.enabled);
+    Fake().Calls.clear();
+    e->SetupRects();
+    const auto calls = Fake().CallsOf("GetThemeBackgroundContentRect");
+    ASSERT_FALSE(calls.empty()) << k.readOnly << k.enabled;
+    const TThemedElementDetails expected = ThemedElementDetails(k.state);
+    EXPECT_EQ(calls.back().Class, "edit");
+    EXPECT_EQ(calls.back().Part, expected.Part);
+    EXPECT_EQ(calls.back().State, expected.State) << k.readOnly << k.enabled;
+  }
 }
 
 }  // namespace

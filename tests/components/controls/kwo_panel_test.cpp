@@ -128,6 +128,32 @@ TEST_F(BevelPanelTest, AlignedChildrenFillTheRectangleInsideTheBevel) {
   EXPECT_EQ(p->GetSizeRect(), TRect(115 - GetSystemMetrics(SM_CXHSCROLL), 55 - GetSystemMetrics(SM_CYVSCROLL), 115, 55));
 }
 
+// A transparent bevel panel maps its children's points past its window's border: half the
+// difference between its width and its client width, truncated when the difference is odd (a
+// client edge and a vertical scroll bar: 4 + 17 = 21 gives 10).
+TEST_F(BevelPanelTest, BackMapPointSkipsHalfTheBorderTruncated) {
+  class TScrolledPanel : public TKWOCustomBevelPanel {
+  public:
+    using TKWOCustomBevelPanel::TKWOCustomBevelPanel;
+
+  protected:
+    void CreateParams(TCreateParams& params) override {
+      TKWOCustomBevelPanel::CreateParams(params);
+      params.Style |= WS_VSCROLL;
+    }
+  };
+  new TTestBackProvider(form_);
+  auto* p = new TScrolledPanel(form_);
+  p->SetParent(form_);
+  p->SetBounds(30, 20, 120, 80);
+  p->Bevel()->SetMode(bmWindows);
+  p->SetTransparent(true);
+  Show();
+  ASSERT_EQ(p->Width() - p->ClientWidth(), 21);
+  ASSERT_EQ(p->Height() - p->ClientHeight(), 4);
+  EXPECT_EQ(p->BackMapPoint(TPoint(1, 2)), TPoint(1 + 30 + 10, 2 + 20 + 2));
+}
+
 TEST_F(BevelPanelTest, FlatPanelShowsItsBevelOnlyWhenHoveredOrFocused) {
   TTestBevelPanel* p = place(TRect(20, 20, 120, 70), "Flat");
   p->SetTabStop(true);
