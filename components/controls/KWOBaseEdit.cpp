@@ -31,6 +31,7 @@ void TKWOBaseEditEngine::TextChangedAt(int at) {
 void TKWOBaseEditEngine::Change() { edit_->Change(); }
 void TKWOBaseEditEngine::ModifiedChanged() {
   if (edit_->OnModified) edit_->OnModified(edit_);
+  edit_->faceStateChanged();
 }
 void TKWOBaseEditEngine::SetNewText() { edit_->SetNewText(); }
 UnicodeString TKWOBaseEditEngine::GetEmptyText() { return edit_->GetEmptyText(); }
@@ -119,6 +120,10 @@ bool TKWOBaseEdit::GetInterface(const TGUID& iid, void*& object) {
     object = static_cast<IKWOValidatedControl*>(this);
     return true;
   }
+  if (iid == IKWOFaceControllerEditable::IID) {
+    object = static_cast<IKWOFaceControllerEditable*>(this);
+    return true;
+  }
   return TKWOCustomBevelPanel::GetInterface(iid, object);
 }
 
@@ -148,7 +153,13 @@ void TKWOBaseEdit::SetBoolean(int index, bool value) {
     case 5: oemConvert_ = value; break;
     default: focusOnMouseAbove_ = value; break;
   }
-  if (FaceController()) FaceController()->StateChanged(this);
+  if (index != 2) faceStateChanged();  // Modified tells through the engine
+}
+
+void TKWOBaseEdit::faceStateChanged() {
+  if (!FaceController()) return;
+  FaceController()->StateChanged(this);
+  GetChange(nullptr);
 }
 
 void TKWOBaseEdit::SetAlignment(TAlignment value) {
@@ -197,12 +208,19 @@ void TKWOBaseEdit::CursorPosChanged() {
 
 void TKWOBaseEdit::Change() {
   if (OnChange) OnChange(this);
-  if (validator_) validator_->Validate(this);
+  // A validator reports failures only; a text that passes clears the error state.
+  if (validator_ && validator_->Validate(this) <= 0) setInvalidData(false);
 }
 
 void TKWOBaseEdit::RespondToError(int level) {
-  invalidData_ = level > 0;
+  setInvalidData(level > 0);
   if (invalidData_ && OnValidationError) OnValidationError(this, level);
+}
+
+void TKWOBaseEdit::setInvalidData(bool value) {
+  if (invalidData_ == value) return;
+  invalidData_ = value;
+  faceStateChanged();
 }
 
 void TKWOBaseEdit::SetValidator(TKWOValidationEntity* validator) {

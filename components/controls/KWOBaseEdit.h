@@ -98,7 +98,10 @@ private:
   TKWOBaseEdit* edit_;
 };
 
-class TKWOBaseEdit : public TKWOCustomBevelPanel, public IKWOValidatedControl, public TKWOBoundLabelHost {
+class TKWOBaseEdit : public TKWOCustomBevelPanel,
+                     public IKWOValidatedControl,
+                     public IKWOFaceControllerEditable,
+                     public TKWOBoundLabelHost {
   KESTRUM_CLASS(TKWOBaseEdit, TKWOCustomBevelPanel)
   KESTRUM_MESSAGE_MAP(TKWOBaseEdit, TKWOCustomBevelPanel, {EM_GETSEL, &TKWOBaseEdit::EMEdit},
                       {EM_SETSEL, &TKWOBaseEdit::EMEdit}, {EM_CANUNDO, &TKWOBaseEdit::EMEdit},
@@ -267,9 +270,16 @@ public:
   void SetValidator(TKWOValidationEntity* validator) override;
 
   bool GetReadOnly() override { return engine_->ReadOnly(); }
-  virtual bool fcGetModified() { return engine_->Modified(); }
-  virtual bool fcGetReadOnly() { return engine_->ReadOnly(); }
-  virtual bool fcGetInvalidData() { return invalidData_; }
+  // ---- IKWOFaceControllerEditable: the states a face controller styles ----
+  bool fcGetModified() override { return engine_->Modified(); }
+  bool fcGetReadOnly() override { return engine_->ReadOnly(); }
+  bool fcGetInvalidData() override { return invalidData_; }
+  // The root interface answers as the base's does.
+  HResult QueryInterface(const TGUID& iid, void** object) override {
+    return TKWOCustomBevelPanel::QueryInterface(iid, object);
+  }
+  int _AddRef() override { return -1; }
+  int _Release() override { return -1; }
 
   TKWOTextChangeEvent OnTextChangedAt;
   TNotifyEvent OnCursorPosChanged;
@@ -355,7 +365,9 @@ protected:
   void TriggerTripleClick();
   bool MouseDownFlag() const { return mouseDown_; }
   const TPoint& LastMousePoint() const { return mousePoint_; }
-  void setInvalidData(bool value) { invalidData_ = value; }
+  void setInvalidData(bool value);
+  // A state the face controller styles changed: it is told, and the control shows the new state.
+  void faceStateChanged();
 
   // The published forms of the text and the indexed accessors.
   UnicodeString textProperty() const { return engine_->Text(); }

@@ -494,7 +494,13 @@ bool TKWOEditModel::Search(const UnicodeString& what, TKWOSearchStart start, boo
   searching_ = true;
   const TScopeExit done([&] { searching_ = false; });
   const bool down = direction == sdDown;
-  const int p = start == stTop ? 1 : start == stBottom ? length : std::min(cursorPos_, length);
+  // From the cursor the scan takes the characters on the side it goes to: going down those from the
+  // cursor on, going up those before it. A hit leaves the cursor after it going down and before it
+  // going up, so searching again never finds the same hit (at the text's ends included).
+  int p;
+  if (start == stTop) p = 1;
+  else if (start == stBottom) p = length;
+  else p = down ? cursorPos_ : cursorPos_ - 1;
   const UnicodeString key = caseForm(what, caseSensitive);
   int h = down ? findIn(key, p, length, true, caseSensitive, wholeWord)
                : findIn(key, 1, p, false, caseSensitive, wholeWord);

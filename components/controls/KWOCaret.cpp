@@ -3,6 +3,7 @@
 
 #include "classlib/core/WinApi.h"
 #include "components/controls/KWOBaseCustomControl.h"
+#include "components/graphics/KWOCustomImageListWindows.h"
 #include "components/graphics/KWOGraphUtils.h"
 #include "components/graphics/KWOGraphUtilsWindows.h"
 
@@ -34,12 +35,23 @@ void TKWOCaret::Publish(TPublisher<TKWOCaret>& p) {
 }
 
 TKWOCaret::TKWOCaret(TKWOCustomControl* owner)
-    : TKWOObject(owner), owner_(owner), bitmap_(std::make_unique<TBitmap>()),
-      blinkRate_(static_cast<std::uint16_t>(GetCaretBlinkTime())) {}
+    : TKWOObject(owner), owner_(owner), bitmap_(std::make_unique<TBitmap>()), link_(std::make_unique<TChangeLink>()),
+      blinkRate_(static_cast<std::uint16_t>(GetCaretBlinkTime())) {
+  link_->OnChange = TNotifyEvent(this, &TKWOCaret::GetIMLChange);
+}
 
 TKWOCaret::~TKWOCaret() {
+  if (TCustomImageList* list = link_->Sender()) list->UnRegisterChanges(link_.get());
   DestroyCaret();
   restoreBlinkTime();
+}
+
+void TKWOCaret::SetImageList(TCustomImageList* value) {
+  TCustomImageList* old = link_->Sender();
+  if (old == value) return;
+  if (old) old->UnRegisterChanges(link_.get());
+  if (value) value->RegisterChanges(link_.get());
+  GetIMLChange(value);
 }
 
 void TKWOCaret::Assign(TPersistent* source) {
@@ -66,8 +78,11 @@ void TKWOCaret::SetWord(int index, std::uint16_t value) {
   switch (index) {
     case 0: width_ = value; break;
     case 1: height_ = value; break;
-    case 2: imageIndex_ = value; break;
-    case 3: listIndex_ = value; break;
+    case 2:
+    case 3:
+      (index == 2 ? imageIndex_ : listIndex_) = value;
+      GetIMLChange(ImageList());
+      break;
     case 4: textHeight_ = value; break;
     default: break;
   }
@@ -149,4 +164,8 @@ void TKWOCaret::SetCaretPos(int x, int y) {
   if (owner_ && owner_->Focused()) ::SetCaretPos(x, y);
 }
 
-void TKWOCaret::GetIMLChange(TObject*) {}
+void TKWOCaret::GetIMLChange(TObject*) {
+  TCustomImageList* list = ImageList();
+  if (list && KWOIMLIsValidItem(list, listIndex_, imageIndex_))
+    KWOIMLItemBitmap(list, listIndex_, imageIndex_, bitmap_.get());
+}

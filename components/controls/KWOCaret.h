@@ -7,6 +7,10 @@
 // DestroyCaret, or its destruction), whichever caret was made first. The system caret is destroyed
 // only by the caret whose owner holds it, so that freeing an unfocused edit leaves the focused
 // edit's caret alone.
+//
+// With an image list, Bitmap is a copy of its item (ListIndex, ImageIndex), taken again whenever
+// the list, an index or the list's images change. The caret follows the list through a change
+// link, so a list that is freed leaves it without one (ImageList null) rather than dangling.
 #pragma once
 
 #include "classlib/visual/Graphics.h"
@@ -43,7 +47,7 @@ public:
   void DestroyCaret();
   // Moves the system caret, only while the owner has the focus.
   void SetCaretPos(int x, int y);
-  // Bitmap := the item (ListIndex, ImageIndex) of ImageList.
+  // Bitmap := the item (ListIndex, ImageIndex) of ImageList, when the list has it.
   void GetIMLChange(TObject* sender);
 
   // Two stored positions, by index 0 and 1.
@@ -60,8 +64,9 @@ public:
   std::uint16_t Width() const { return width_; }
   std::uint16_t Height() const { return height_; }
   std::uint16_t TextHeight() const { return textHeight_; }
-  TCustomImageList* ImageList() const { return imageList_; }
-  void SetImageList(TCustomImageList* value) { imageList_ = value; }
+  TCustomImageList* ImageList() const { return link_->Sender(); }
+  // Follows the list's changes and takes its item into Bitmap; the caret is not rebuilt.
+  void SetImageList(TCustomImageList* value);
   TKWOCaretBitmap CaretBmpMode() const { return bmpMode_; }
   void SetCaretBmpMode(TKWOCaretBitmap value) { bmpMode_ = value; }
   TBitmap* Bitmap() const { return bitmap_.get(); }
@@ -89,7 +94,7 @@ private:
   int pos_[2] = {0, 0};
   std::unique_ptr<TBitmap> workBitmap_;
   std::unique_ptr<TBitmap> bitmap_;
-  TCustomImageList* imageList_ = nullptr;
+  std::unique_ptr<TChangeLink> link_;  // its sender is the image list
   std::uint16_t textHeight_ = 0;
   std::uint16_t width_ = 2;
   std::uint16_t height_ = 10;

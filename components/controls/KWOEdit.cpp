@@ -50,6 +50,7 @@ void TKWOCustomEdit::Publish(TPublisher<TKWOCustomEdit>& p) {
   p.Property("OnCursorPosChanged", &E::OnCursorPosChanged);
   p.Property("OnValidationError", &E::OnValidationError);
   p.Property("ValidationMsgString", &E::GetValidationMsgString, &E::SetValidationMsgString);
+  p.Property("Validator", &E::GetValidator, &E::SetValidator);
 }
 
 TKWOCustomEdit::TKWOCustomEdit(TComponent* owner)

@@ -118,7 +118,7 @@ int roundToInt(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 }  // namespace
 
-TPoint KWORotatedOffset(int angle, int d) {
+TPoint KWORotatedOffset(int angle, double d) {
   return TPoint(roundToInt(std::cos(radians(angle)) * d), -roundToInt(std::sin(radians(angle)) * d));
 }
 

@@ -56,8 +56,8 @@ int KWO3DCalcExtra(TKWOThreeDStyle style, int lightDepth, int shadowDepth);
 // ---- Rotation ----
 
 // The move of the reference point of a rotated caption by d: (Round(cos a x d), -Round(sin a x d)),
-// a in degrees.
-TPoint KWORotatedOffset(int angle, int d);
+// a in degrees; d is not rounded first (half a width of 101 is 50.5).
+TPoint KWORotatedOffset(int angle, double d);
 // The step from one line of a rotated caption to the next, of a line height h:
 // (Round(sin a x h), Round(cos a x h)).
 TPoint KWORotatedLineStep(int angle, int height);

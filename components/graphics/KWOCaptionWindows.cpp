@@ -131,7 +131,7 @@ struct TPassDrawer {
       const double w = center ? r.Width() / 2.0 : r.Width(), h = center ? r.Height() / 2.0 : r.Height();
       SetTextAlign(dc, (center ? TA_CENTER : TA_RIGHT) | TA_TOP);
       if (angle != 0) {
-        const TPoint move = KWORotatedOffset(angle, static_cast<int>(std::nearbyint(std::max(w, h))));
+        const TPoint move = KWORotatedOffset(angle, std::max(w, h));
         ref.x += move.x;
         ref.y += move.y;
       } else {

@@ -3,6 +3,7 @@
 #include "components/graphics/KWOGraphUtilsWindows.h"
 
 #include <memory>
+#include <optional>
 
 using namespace kwo_graph_detail;
 
@@ -203,19 +204,18 @@ TKWOPixels bitmapPixels(TBitmap* bitmap) {
 void KWODrawParentBackground(HWND window, HDC dc, const TRect* rect) {
   HWND parent = GetParent(window);
   if (!parent || !dc) return;
-  TRect r;
-  if (rect) {
-    r = *rect;
-  } else {
-    RECT client;
-    GetClientRect(window, &client);
-    r = FromWinRect(client);
-  }
-  // Where the window's client origin lies in the parent: the parent paints moved back by it, so
-  // that its pixels land under the window's.
-  POINT origin{0, 0};
+  // Where the window's client origin lies in the parent; with a rectangle, where its top-left does.
+  // The parent paints moved back by it, so that this point of the parent lands at the device
+  // context's origin.
+  POINT origin{rect ? rect->Left : 0, rect ? rect->Top : 0};
   MapWindowPoints(window, parent, &origin, 1);
-  TNarrowedClip clip(dc, r);
+  // A clip region the device context has is narrowed to the rectangle; without one the whole
+  // context is painted (a buffer of the rectangle's size lies elsewhere).
+  std::optional<TNarrowedClip> clip;
+  if (rect) {
+    TGdiObject<HRGN> current(CreateRectRgn(0, 0, 0, 0));
+    if (GetClipRgn(dc, current.get()) == 1) clip.emplace(dc, *rect);
+  }
   POINT oldOrigin;
   OffsetViewportOrgEx(dc, -origin.x, -origin.y, &oldOrigin);
   SendMessageW(parent, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);

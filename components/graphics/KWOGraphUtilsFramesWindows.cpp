@@ -180,7 +180,9 @@ bool KWODrawFrame3D(TCanvas* canvas, TRect& rect, TKWOBevelStyle style, TColor f
     frame(dc, rect, a);
     return false;
   }
-  COLORREF outer = a, inner = b;
+  // The first colour is the light one: a raised bevel is light on its left and top (the inner
+  // colour) and dark on its right and bottom (the outer colour); a lowered one the other way round.
+  COLORREF outer = b, inner = a;
   if (style == bvLowered || style == bvFrameLowered) std::swap(outer, inner);
   if (style == bvNormal) outer = inner = RGB(0, 0, 0);
   const TRect r = rect;

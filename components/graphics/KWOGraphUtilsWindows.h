@@ -28,11 +28,12 @@
 // inward by the frame's width; a value beyond the enumeration draws nothing. True.
 bool KWODrawStdFrame(HDC dc, TRect& rect, TKWOBorderStyle style, std::uint16_t flags);
 bool KWODrawStdFrame(TCanvas* canvas, TRect& rect, TKWOBorderStyle style, std::uint16_t flags);
-// A bevel of width pixels: first and second colour as outer and inner (bvLowered and bvFrameLowered
-// swap them; bvNormal is black). bvLowered, bvRaised and bvNormal draw lines (width 1) or two
-// bands (wider) and shrink rect by width; the frame styles draw width pairs of nested frames and
-// shrink rect by width + 1; bvFlat draws one frame in the first colour. False for width 0, bvNone,
-// bvShadow, bvSpace and bvFlat (which leave rect).
+// A bevel of width pixels in a light (first) and a dark (second) colour: the raised styles are light
+// on the left and top and dark on the right and bottom, the lowered ones the other way round
+// (bvNormal is black). bvLowered, bvRaised and bvNormal draw lines (width 1) or two bands (wider)
+// and shrink rect by width; the frame styles draw width pairs of nested frames (a groove when
+// lowered, a ridge when raised) and shrink rect by width + 1; bvFlat draws one frame in the first
+// colour. False for width 0, bvNone, bvShadow, bvSpace and bvFlat (which leave rect).
 bool KWODrawFrame3D(TCanvas* canvas, TRect& rect, TKWOBevelStyle style, TColor first, TColor second, int width);
 // A shadow of depth pixels along the right and bottom, the two corners it leaves in the background
 // colour (unless transparent), then frameWidth nested one-pixel frames; rect loses the shadow and
@@ -73,9 +74,11 @@ void KWODrawSmoothLine(TBitmap* bitmap, int x1, int y1, int x2, int y2, TColor c
 // Bitmaps, masks, transparency and alpha
 // ---------------------------------------------------------------------------------------------
 
-// The parent of window paints its background into dc (WM_ERASEBKGND, then WM_PRINTCLIENT):
-// rect (in window's client coordinates; null: the whole client area) is mapped into the parent,
-// the clip is narrowed to it and the viewport moved so that the parent paints in place.
+// The parent of window paints its background into dc (WM_ERASEBKGND, then WM_PRINTCLIENT). Without
+// rect, dc stands for the window's client area: the parent's pixels under it land at its pixels.
+// With rect (in window's client coordinates), dc stands for a buffer of rect's size: the parent's
+// pixels under rect's top-left land at dc's origin; a clip region dc has (GetClipRgn gives 1) is
+// narrowed to rect for the call, and a dc without one is left unclipped.
 void KWODrawParentBackground(HWND window, HDC dc, const TRect* rect);
 // source over dest: (s x a + (256 - a) x d) >> 8 per channel (KWOAlphaBlendPixels), the source
 // stretched to dest's size when they differ.
@@ -107,8 +110,9 @@ void KWOBmpCreateMasks(TBitmap* source, TBitmap* image, TBitmap* mask, TColor tr
 void KWOBmpCreateMasksExt(TCanvas* source, const TRect& rect, TBitmap* image, TBitmap* mask, TColor transparent);
 // The general bitmap drawing: placement by the mode bits (KWOBmpPlace), then drawing: 128 by
 // brush copy of object (a TBitmap) with color as the brush; 256 through object (the mask's
-// TCanvas); 64 transparent in color (the masks made here; palette given to the image); otherwise a
-// plain copy. drawn receives where the image went. Nothing for an empty rectangle or source.
+// TCanvas); 64 transparent in color (the mask made here, the copy made from source itself, so
+// palette is not used); otherwise a plain copy. drawn receives where the image went. Nothing for an
+// empty rectangle or source.
 void KWOBmpDrawExt(TCanvas* dest, const TRect& destRect, TCanvas* source, const TRect& sourceRect, unsigned mode,
                    TColor color, HPALETTE palette, TObject* object, TRect& drawn);
 // The same with a bitmap as source (its canvas; for mode 128 the bitmap itself).

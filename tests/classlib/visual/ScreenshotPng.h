@@ -135,8 +135,8 @@ inline bool ReadPng(const std::string& path, RgbImage& image) {
 
 // Writes actual to written (for review) and compares it with the reviewed image at reviewed: "" when
 // they match, else what differs. The tolerance of the reviewed-image tests: a pixel differs when a
-// channel moves by more than 48, and at most one pixel in 200 may differ (anti-aliasing and the caret
-// may move a few pixels; the layout may not).
+// channel moves by more than 48, and at most one pixel in 1000 may differ (anti-aliasing and the
+// caret may move a few pixels; the layout may not, nor may one control's frame turn inside out).
 inline std::string CompareWithReviewedImage(const RgbImage& actual, const std::string& reviewed,
                                             const std::string& written) {
   if (!WritePng(written, actual)) return "could not write " + written;
@@ -151,7 +151,7 @@ inline std::string CompareWithReviewedImage(const RgbImage& actual, const std::s
     differing += d > 48;
   }
   const int pixels = actual.width * actual.height;
-  if (differing <= pixels / 200) return "";
+  if (differing <= pixels / 1000) return "";
   return std::to_string(differing) + " of " + std::to_string(pixels) + " pixels differ; see " + written;
 }
 

@@ -498,8 +498,8 @@ TEST_F(FaceControllerTest, ABevelPanelShowsTheFocusedStatesBevelAsItIsEntered) {
   EXPECT_EQ(WindowPixel(p, 0, 0), kFace);
   // Entering paints the frame at once, before any paint message.
   p->SetFocus();
-  EXPECT_EQ(WindowPixel(p, 0, 0), kShadow);
-  EXPECT_EQ(WindowPixel(p, 99, 49), kHighlight);
+  EXPECT_EQ(WindowPixel(p, 0, 0), kHighlight);
+  EXPECT_EQ(WindowPixel(p, 99, 49), kShadow);
 }
 
 // ---- form data ----

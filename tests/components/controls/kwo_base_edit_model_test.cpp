@@ -328,6 +328,28 @@ TEST(EditModel, SearchAsATable) {
   }
 }
 
+// Searching again from the cursor goes on past the hit just found, one character long or at the
+// text's ends included, until nothing is left (then the wrap prompt, answered no).
+TEST(EditModel, SearchAgainNeverFindsTheSameHit) {
+  const struct {
+    const char16_t *text, *what;
+    TKWOSearchDirection dir;
+    std::vector<int> hits;
+  } cases[] = {
+      {u"a b a", u"a", sdUp, {5, 1}},    {u"a b a", u"a", sdDown, {1, 5}}, {u"ab ab", u"ab", sdUp, {4, 1}},
+      {u"ab ab", u"ab", sdDown, {1, 4}}, {u"aaa", u"a", sdUp, {3, 2, 1}},
+  };
+  for (const auto& k : cases) {
+    RecordingModel m;
+    m.SetTextValue(W(k.text));
+    m.SetInteger(5, k.dir == sdUp ? m.GetLength() + 1 : 1);
+    std::vector<int> hits;
+    while (m.Search(W(k.what), stCursor, true, false, k.dir) && hits.size() < 10) hits.push_back(m.FoundAtPos());
+    EXPECT_EQ(hits, k.hits) << UnicodeString(k.text).ToUtf8() << (k.dir == sdUp ? " up" : " down");
+    EXPECT_EQ(m.wraps, 1) << "the end is reached once";
+  }
+}
+
 TEST(EditModel, SearchWrapsOnceWhenAllowed) {
   RecordingModel m;
   m.SetTextValue(W(u"ab cd ab"));

@@ -187,4 +187,41 @@ TEST_F(CaretTest, WordsAreStoredByIndexAndAssignCopiesFourValues) {
   EXPECT_EQ(caret.BlinkRate(), 530);
 }
 
+// With an image list the bitmap is the list's item, and follows the indexes and the list's changes;
+// a freed list leaves the caret without one.
+TEST_F(CaretTest, BitmapComesFromTheImageListAndFollowsIt) {
+  auto image = [](TColor colour) {
+    auto b = std::make_unique<TBitmap>();
+    b->SetPixelFormat(pf24bit);
+    b->SetSize(8, 8);
+    b->Canvas()->Brush()->SetColor(colour);
+    b->Canvas()->FillRect(TRect(0, 0, 8, 8));
+    return b;
+  };
+  auto* list = new TCustomImageList(form_, 8, 8);
+  list->Add(image(clRed).get(), nullptr);
+  list->Add(image(clBlue).get(), nullptr);
+  TKWOCaret caret(a_);
+  caret.SetStyle(csBitmap);
+  caret.SetImageList(list);
+  EXPECT_EQ(caret.ImageList(), list);
+  ASSERT_EQ(caret.Bitmap()->Width(), 8);
+  EXPECT_EQ(caret.Bitmap()->Canvas()->Pixels(4, 4), clRed);
+  caret.SetWord(2, 1);
+  EXPECT_EQ(caret.Bitmap()->Canvas()->Pixels(4, 4), clBlue);
+  list->Replace(1, image(clLime).get(), nullptr);
+  EXPECT_EQ(caret.Bitmap()->Canvas()->Pixels(4, 4), clLime) << "the list's change reaches the caret";
+  caret.SetWord(2, 7);
+  EXPECT_EQ(caret.Bitmap()->Canvas()->Pixels(4, 4), clLime) << "no such item: the bitmap stays";
+  a_->SetFocus();
+  caret.SetWord(2, 0);
+  caret.BuildCaret();
+  EXPECT_EQ(CaretWindow(), a_->Handle());
+  caret.DestroyCaret();
+  delete list;
+  EXPECT_EQ(caret.ImageList(), nullptr);
+  caret.SetWord(2, 1);
+  EXPECT_EQ(caret.Bitmap()->Canvas()->Pixels(4, 4), clRed) << "the copy outlives the list";
+}
+
 }  // namespace

@@ -11,6 +11,10 @@
 #include "classlib/visual/ExtCtrls.h"
 #include "classlib/visual/Menus.h"
 #include "components/controls/KWOEdit.h"
+#include "components/controls/KWOValidation.h"
+#include "components/graphics/KWOCFCSettingObject.h"
+#include "components/graphics/KWOFaceController.h"
+#include "components/graphics/ThemedElements.h"
 
 #include <atomic>
 #include <functional>
@@ -368,6 +372,22 @@ TEST_F(EditTest, TheContextMenuFollowsTheTable) {
   EXPECT_EQ(items,
             (std::vector<std::string>{"&Undo+", "-+", "&Cut-", "&Copy-", "&Paste+", "&Delete-", "-+", "Select all+"}));
   EXPECT_EQ(e->SelLength(), 3);
+  // A handler that handles the menu itself: no menu; one that does not: the menu.
+  std::vector<TPoint> asked;
+  bool handled = true;
+  e->OnContextPopup = TContextPopupEvent::FromFunction([&](TObject*, TPoint point, bool& h) {
+    asked.push_back(point);
+    h = handled;
+  });
+  const std::size_t menus = script.Shown().size();
+  SendMessageW(e->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(e->Handle()), MAKELPARAM(100, 80));
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_EQ(script.Shown().size(), menus) << "handled";
+  handled = false;
+  SendMessageW(e->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(e->Handle()), MAKELPARAM(100, 80));
+  EXPECT_EQ(asked.size(), 2u);
+  EXPECT_EQ(script.Shown().size(), menus + 1) << "not handled";
+  e->OnContextPopup = nullptr;
   items.clear();
   e->SetOptions({eoSuppressDefaultMenu});
   SendMessageW(e->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(e->Handle()), MAKELPARAM(100, 80));
@@ -625,6 +645,209 @@ TEST_F(EditTest, SubLabelRoundTripAndBadData) {
         EReadError)
         << bad;
     EXPECT_EQ(target.FindComponent("E"), nullptr) << bad;
+  }
+}
+
+// ---- the edit's states: face controller and validator ----
+
+// A validator whose level the test sets.
+struct TLevelValidator : TKWOCustomValidator {
+  using TKWOCustomValidator::TKWOCustomValidator;
+  int Level = 0;
+
+protected:
+  int PerformValidation(const AnsiString&) override { return Level; }
+};
+
+// A face controller with a back colour for some states.
+TKWOFaceController* ColourController(TComponent* owner, std::initializer_list<std::pair<const char*, TColor>> states) {
+  auto* fc = new TKWOFaceController(owner);
+  for (const auto& [state, colour] : states) {
+    auto* object = static_cast<TKWOColorObject*>(fc->Objects()->Items(fc->AddSettingObject(cfcColor)));
+    object->SetColor(colour);
+    TKWOCFCStateObject* entry = fc->States()->Add();
+    entry->setKind(KWOCFCGetStateByDescription(state));
+    entry->Add(object, false);
+  }
+  return fc;
+}
+
+// A read-only and a modified edit show the face controller's colour of that state, and the rest
+// colour again once the state is over.
+TEST_F(EditTest, TheFaceControllerSeesReadOnlyAndModified) {
+  auto* e = place(10, 10);
+  e->SetFaceController(ColourController(form_, {{"ReadOnly", clRed}, {"Modified", clYellow}}));
+  TKWOEdit* other = place(10, 60);  // holds the focus: a focused edit shows the focused state
+  Show();
+  other->SetFocus();
+  Pump();
+  const COLORREF window = ColorToRGB(clWindow);
+  EXPECT_EQ(WindowPixel(e, 100, 10), window);
+  e->SetBoolean(1, true);
+  EXPECT_EQ(e->GetBackColor(), clRed);
+  Pump();
+  EXPECT_EQ(WindowPixel(e, 100, 10), RGB(255, 0, 0)) << "read-only";
+  e->SetBoolean(1, false);
+  Pump();
+  EXPECT_EQ(WindowPixel(e, 100, 10), window);
+  e->SetBoolean(2, true);
+  Pump();
+  EXPECT_EQ(WindowPixel(e, 100, 10), RGB(255, 255, 0)) << "modified";
+}
+
+// A text the validator refuses marks the edit invalid (the face controller's error colour); a text
+// it passes ends that.
+TEST_F(EditTest, AnErrorStateEndsWhenTheTextPasses) {
+  auto* e = place(10, 10);
+  auto* validator = new TLevelValidator(form_);
+  e->SetValidator(validator);
+  e->SetFaceController(ColourController(form_, {{"Error", clBlue}}));
+  TKWOEdit* other = place(10, 60);
+  Show();
+  other->SetFocus();
+  Pump();
+  int errors = 0;
+  e->OnValidationError = TKWOValidationErrorEvent::FromFunction([&](TObject*, int level) { errors += level; });
+  validator->Level = 4;
+  e->pSetText(UnicodeString(u"x"));
+  EXPECT_TRUE(e->InvalidData());
+  EXPECT_EQ(errors, 4);
+  Pump();
+  EXPECT_EQ(WindowPixel(e, 100, 10), RGB(0, 0, 255)) << "invalid data";
+  validator->Level = 0;
+  e->pSetText(UnicodeString(u"1"));
+  EXPECT_FALSE(e->InvalidData()) << "the error state ends when the text passes";
+  EXPECT_EQ(errors, 4);
+  Pump();
+  EXPECT_EQ(WindowPixel(e, 100, 10), ColorToRGB(clWindow));
+}
+
+TEST_F(EditTest, ValidatorFromFormData) {
+  ReadComponentText(
+      "object F: TForm\r\n  object V: TKWOValidationGroup\r\n  end\r\n  object E: TKWOEdit\r\n"
+      "    Validator = V\r\n  end\r\nend\r\n",
+      form_);
+  auto* e = dynamic_cast<TKWOEdit*>(form_->FindComponent("E"));
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->GetValidator(), form_->FindComponent("V"));
+  EXPECT_NE(WriteComponentText(form_).find("Validator = V"), std::string::npos);
+  delete form_->FindComponent("V");
+  EXPECT_EQ(e->GetValidator(), nullptr);
+}
+
+// ---- focus and the selection, the caret's place ----
+
+// How many pixels of the edit's window are in its selection colour.
+int SelectionPixels(TKWOEdit* e) {
+  const COLORREF selection = ColorToRGB(e->HighlightBack());
+  int n = 0;
+  for (int y = 0; y < e->Height(); ++y)
+    for (int x = 0; x < e->Width(); ++x) n += WindowPixel(e, x, y) == selection;
+  return n;
+}
+
+// With HideSelection the selection goes when the focus leaves and comes back with it; without, it
+// stays. AutoSelect selects everything when the focus comes by the keyboard, not by a click.
+TEST_F(EditTest, HideSelectionAndAutoSelectFollowTheFocus) {
+  auto* e = place(10, 10, 200);
+  auto* other = place(10, 60, 200);
+  e->pSetText(UnicodeString(u"12345"));
+  Show();
+  e->SetFocus();
+  Pump();
+  e->SetInteger(1, 2);
+  e->SetInteger(2, 3);
+  e->Repaint();
+  Pump();
+  EXPECT_GT(SelectionPixels(e), 20);
+  other->SetFocus();
+  Pump();
+  EXPECT_TRUE(e->SelectionHidden());
+  EXPECT_EQ(SelectionPixels(e), 0);
+  e->SetFocus();
+  Pump();
+  EXPECT_FALSE(e->SelectionHidden());
+  EXPECT_GT(SelectionPixels(e), 20);  // the caret blinks over a part of it
+  EXPECT_EQ(e->SelStart(), 2);
+  EXPECT_EQ(e->SelLength(), 3);
+  e->SetBoolean(0, false);
+  other->SetFocus();
+  Pump();
+  EXPECT_FALSE(e->SelectionHidden());
+  EXPECT_GT(SelectionPixels(e), 20) << "kept without HideSelection";
+
+  e->SetBoolean(4, true);
+  e->SetInteger(2, 0);
+  e->SetInteger(5, 1);
+  // Tab from the other edit (the next in the tab order, round to the first).
+  sendKeys({{VK_TAB, false}, {VK_TAB, true}});
+  ASSERT_TRUE(PumpUntil([&] { return e->Focused(); }));
+  Pump(20);
+  EXPECT_EQ(e->SelLength(), 5) << "by the keyboard: all selected";
+  other->SetFocus();
+  Pump();
+  e->SetInteger(2, 0);
+  const TPoint at = e->ClientToScreen(TPoint(150, 8));
+  INPUT click[3]{};
+  for (INPUT& in : click) {
+    in.type = INPUT_MOUSE;
+    in.mi.dx = at.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+    in.mi.dy = at.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+  }
+  click[0].mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+  click[1].mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTDOWN;
+  click[2].mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTUP;
+  SendInput(3, click, sizeof(INPUT));
+  ASSERT_TRUE(PumpUntil([&] { return e->Focused() && GetKeyState(VK_LBUTTON) >= 0; }));
+  Pump(20);
+  EXPECT_EQ(e->SelLength(), 0) << "by a click: nothing selected";
+}
+
+// The underline carets stand lower than the text's top: csUnder by the height of "Qp" less 3,
+// csUnderBlock by that height less the caret's height and 2; the others at the top.
+TEST_F(EditTest, UnderlineCaretsStandBelowTheText) {
+  auto* e = place(10, 10, 200);
+  Show();
+  e->SetFocus();
+  Pump();
+  e->Canvas()->Font()->Assign(e->Font());
+  const int qp = e->Canvas()->TextHeight("Qp");
+  ASSERT_GT(qp, 5);
+  e->Caret()->SetWord(1, 4);
+  for (const auto& [style, y] : {std::pair{csDefault, 7}, std::pair{csBlock, 7}, std::pair{csUnder, 7 + qp - 3},
+                                 std::pair{csUnderBlock, 7 + qp - 4 - 2}}) {
+    e->Caret()->SetStyle(style);
+    e->SetKWOCaretPos(5, 7);
+    POINT p;
+    GetCaretPos(&p);
+    EXPECT_EQ(p.x, 5) << style;
+    EXPECT_EQ(p.y, y) << style;
+  }
+}
+
+// Themed, the text's room is the content rectangle of the edit element in the edit's state: a
+// read-only edit asks for the read-only state, a disabled one (read-only or not) for the disabled.
+TEST_F(FakeThemedControlsTest, EditContentRectangleInTheReadOnlyAndDisabledStates) {
+  auto* e = new TKWOEdit(form_);
+  e->SetParent(form_);
+  e->SetBounds(10, 10, 120, 21);
+  Show();
+  ASSERT_TRUE(e->IsThemed());
+  const struct {
+    bool readOnly, enabled;
+    TThemedEdit state;
+  } cases[] = {{true, true, teEditTextReadOnly}, {true, false, teEditTextDisabled}, {false, false, teEditTextDisabled}};
+  for (const auto& k : cases) {
+    e->SetBoolean(1, k.readOnly);
+    e->SetEnabled(k.enabled);
+    Fake().Calls.clear();
+    e->SetupRects();
+    const auto calls = Fake().CallsOf("GetThemeBackgroundContentRect");
+    ASSERT_FALSE(calls.empty()) << k.readOnly << k.enabled;
+    const TThemedElementDetails expected = ThemedElementDetails(k.state);
+    EXPECT_EQ(calls.back().Class, "edit");
+    EXPECT_EQ(calls.back().Part, expected.Part);
+    EXPECT_EQ(calls.back().State, expected.State) << k.readOnly << k.enabled;
   }
 }
 

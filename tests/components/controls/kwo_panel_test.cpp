@@ -128,6 +128,32 @@ TEST_F(BevelPanelTest, AlignedChildrenFillTheRectangleInsideTheBevel) {
   EXPECT_EQ(p->GetSizeRect(), TRect(115 - GetSystemMetrics(SM_CXHSCROLL), 55 - GetSystemMetrics(SM_CYVSCROLL), 115, 55));
 }
 
+// A transparent bevel panel maps its children's points past its window's border: half the
+// difference between its width and its client width, truncated when the difference is odd (a
+// client edge and a vertical scroll bar: 4 + 17 = 21 gives 10).
+TEST_F(BevelPanelTest, BackMapPointSkipsHalfTheBorderTruncated) {
+  class TScrolledPanel : public TKWOCustomBevelPanel {
+  public:
+    using TKWOCustomBevelPanel::TKWOCustomBevelPanel;
+
+  protected:
+    void CreateParams(TCreateParams& params) override {
+      TKWOCustomBevelPanel::CreateParams(params);
+      params.Style |= WS_VSCROLL;
+    }
+  };
+  new TTestBackProvider(form_);
+  auto* p = new TScrolledPanel(form_);
+  p->SetParent(form_);
+  p->SetBounds(30, 20, 120, 80);
+  p->Bevel()->SetMode(bmWindows);
+  p->SetTransparent(true);
+  Show();
+  ASSERT_EQ(p->Width() - p->ClientWidth(), 21);
+  ASSERT_EQ(p->Height() - p->ClientHeight(), 4);
+  EXPECT_EQ(p->BackMapPoint(TPoint(1, 2)), TPoint(1 + 30 + 10, 2 + 20 + 2));
+}
+
 TEST_F(BevelPanelTest, FlatPanelShowsItsBevelOnlyWhenHoveredOrFocused) {
   TTestBevelPanel* p = place(TRect(20, 20, 120, 70), "Flat");
   p->SetTabStop(true);
@@ -140,7 +166,7 @@ TEST_F(BevelPanelTest, FlatPanelShowsItsBevelOnlyWhenHoveredOrFocused) {
   other->SetFocus();
   Pump();
   const TPoint topLeft(0, 0), bottomRight(99, 49), inside(50, 25);
-  // The raised bevel of the drawing toolbox: its shadow colour on the top and left.
+  // The raised bevel: its light colour on the top and left, its shadow on the right and bottom.
   auto expect = [&](COLORREF first, COLORREF second, const char* when) {
     EXPECT_EQ(WindowPixel(p, topLeft.x, topLeft.y), first) << when;
     EXPECT_EQ(WindowPixel(p, bottomRight.x, bottomRight.y), second) << when;
@@ -148,16 +174,16 @@ TEST_F(BevelPanelTest, FlatPanelShowsItsBevelOnlyWhenHoveredOrFocused) {
   };
   expect(kFace, kFace, "rest");
   p->Perform(CM_MOUSEENTER);
-  expect(kShadow, kHighlight, "hovered");
+  expect(kHighlight, kShadow, "hovered");
   // A repaint while hovered keeps the frame.
   p->Repaint();
   Pump();
-  expect(kShadow, kHighlight, "hovered and repainted");
+  expect(kHighlight, kShadow, "hovered and repainted");
   p->Perform(CM_MOUSELEAVE);
   expect(kFace, kFace, "left");
   p->SetFocus();
   Pump();
-  expect(kShadow, kHighlight, "focused");
+  expect(kHighlight, kShadow, "focused");
   other->SetFocus();
   Pump();
   expect(kFace, kFace, "focus gone");

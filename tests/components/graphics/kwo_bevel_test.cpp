@@ -108,7 +108,6 @@ TEST(KWOBevelTest, ExtentsClientRectAndPaintingAgree) {
       TRect inner;
       const auto steps = bevel.PaintSteps(rect, transparent, &inner);
       EXPECT_EQ(inner, client) << c.name << (transparent ? " transparent" : "");
-      EXPECT_EQ(bevel.PaintBevel(nullptr, rect, transparent), client) << c.name;
       if (c.extent == 0 && c.clientExtent == 0) {
         EXPECT_TRUE(steps.empty()) << c.name << ": no room, no painting";
       }

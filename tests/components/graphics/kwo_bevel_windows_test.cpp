@@ -37,6 +37,34 @@ TEST(KWOBevelWindowsTest, PaintingReturnsClientRectInEveryMode) {
   }
 }
 
+// The four styles with the default colours: a raised bevel is light on the left and dark on the
+// right, a lowered one the other way round, a raised frame a ridge and a lowered frame a groove.
+TEST(KWOBevelWindowsTest, StylesLookRaisedAndLoweredWithTheDefaultColours) {
+  // FFFFFF and 808080 in the classic scheme the tests run in.
+  const TColor kWhite = ColorToRGB(clBtnHighlight), kGrey = ColorToRGB(clBtnShadow);
+  const struct {
+    TKWOBevelStyle style;
+    TColor left0, left1, right29, right28;  // at (0, 15), (1, 15), (29, 15), (28, 15)
+  } cases[] = {
+      {bvRaised, kWhite, kBack, kGrey, kBack},
+      {bvLowered, kGrey, kBack, kWhite, kBack},
+      {bvFrameRaised, kWhite, kGrey, kGrey, kWhite},
+      {bvFrameLowered, kGrey, kWhite, kWhite, kGrey},
+  };
+  for (const auto& c : cases) {
+    TBitmap bitmap;
+    MakeSurface(bitmap, 30, 30, kBack);
+    TKWOBevel bevel(nullptr);
+    bevel.SetStyleOuter(c.style);
+    bevel.PaintBevel(bitmap.Canvas(), TRect(0, 0, 30, 30), true);
+    EXPECT_EQ(PixelAt(bitmap, 0, 15), c.left0) << c.style;
+    EXPECT_EQ(PixelAt(bitmap, 1, 15), c.left1) << c.style;
+    EXPECT_EQ(PixelAt(bitmap, 29, 15), c.right29) << c.style;
+    EXPECT_EQ(PixelAt(bitmap, 28, 15), c.right28) << c.style;
+    EXPECT_EQ(PixelAt(bitmap, 15, 0), c.left0) << c.style << ": the top as the left";
+  }
+}
+
 TEST(KWOBevelWindowsTest, RaisedBevelAndBorderRings) {
   TBitmap bitmap;
   MakeSurface(bitmap, 30, 30, kBack);
@@ -47,10 +75,9 @@ TEST(KWOBevelWindowsTest, RaisedBevelAndBorderRings) {
   bevel.SetColor(0, clYellow);
   bevel.SetBorderSpace(2);
   EXPECT_EQ(bevel.PaintBevel(bitmap.Canvas(), TRect(0, 0, 30, 30), false), TRect(3, 3, 27, 27));
-  // KWODrawFrame3D's pair for bvRaised: the second colour (ShadowColor) left and top, the first right
-  // and bottom.
-  EXPECT_EQ(PixelAt(bitmap, 0, 5), clBlue);
-  EXPECT_EQ(PixelAt(bitmap, 29, 5), clRed);
+  // Raised: LightColor left and top, ShadowColor right and bottom.
+  EXPECT_EQ(PixelAt(bitmap, 0, 5), clRed);
+  EXPECT_EQ(PixelAt(bitmap, 29, 5), clBlue);
   EXPECT_EQ(PixelAt(bitmap, 1, 5), clYellow);
   EXPECT_EQ(PixelAt(bitmap, 2, 5), clYellow);
   EXPECT_EQ(PixelAt(bitmap, 3, 5), kBack);
@@ -58,7 +85,7 @@ TEST(KWOBevelWindowsTest, RaisedBevelAndBorderRings) {
   // Transparent: the rings are not painted, the frame is.
   MakeSurface(bitmap, 30, 30, kBack);
   bevel.PaintBevel(bitmap.Canvas(), TRect(0, 0, 30, 30), true);
-  EXPECT_EQ(PixelAt(bitmap, 0, 5), clBlue);
+  EXPECT_EQ(PixelAt(bitmap, 0, 5), clRed);
   EXPECT_EQ(PixelAt(bitmap, 1, 5), kBack);
 }
 

@@ -77,6 +77,24 @@ TEST(AlphaObjectTest, OverlayStrengthFormatsAndAlphaBytes) {
   EXPECT_EQ(alpha.GetSetStr(), "{Enabled (), strength: 1.000}");
 }
 
+// A part of a bitmap overlaid and drawn into a rectangle of a canvas: red under a blue brush at 0.5
+// is (127, 0, 128) inside the rectangle; the canvas keeps its pixels outside it.
+TEST(AlphaObjectTest, ControlBlendOverlaysThePartIntoTheRectangle) {
+  TKWOAlphaObject alpha(nullptr);
+  alpha.FillObject()->SetStyle(sfBrush);
+  alpha.FillObject()->Brush()->SetColor(clBlue);
+  alpha.SetStrength(0.5f);
+  TBitmap source, target;
+  MakeSurface(source, 10, 10, clRed);
+  MakeSurface(target, 20, 20, clLime);
+  alpha.ControlBlend(&source, TRect(2, 2, 6, 6), TRect(0, 0, 4, 4), target.Canvas(), TRect(5, 5, 9, 9));
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) {
+      const bool inside = x >= 5 && x < 9 && y >= 5 && y < 9;
+      EXPECT_EQ(PixelAt(target, x, y), inside ? Rgb(127, 0, 128) : clLime) << x << "," << y;
+    }
+}
+
 TEST(AlphaObjectTest, StrengthIsStoredOnlyAwayFromItsDefault) {
   auto written = [&](float strength) {
     TKWOAlphaObject alpha(nullptr);

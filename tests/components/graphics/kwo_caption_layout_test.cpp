@@ -108,6 +108,8 @@ TEST(KWOCaptionLayoutTest, RotatedReferencePoints) {
   EXPECT_EQ(KWORotatedOffset(90, 10), TPoint(0, -10));
   EXPECT_EQ(KWORotatedOffset(270, 10), TPoint(0, 10));
   EXPECT_EQ(KWORotatedOffset(45, 10), TPoint(7, -7));
+  // Half of a centred caption's 101 pixels, turned before it is rounded: 35.7, not 35.4.
+  EXPECT_EQ(KWORotatedOffset(45, 50.5), TPoint(36, -36));
   EXPECT_EQ(KWORotatedLineStep(90, 16), TPoint(16, 0));
   EXPECT_EQ(KWORotatedLineStep(270, 16), TPoint(-16, 0));
   EXPECT_EQ(KWORotatedLineStep(0, 16), TPoint(0, 16));

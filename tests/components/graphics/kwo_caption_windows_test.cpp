@@ -314,4 +314,38 @@ TEST(KWOCaptionWindowsTest, ArrowBesideTheText) {
   EXPECT_EQ(arrow.Left, result.Rects[1].Right + 3) << "at the indent right of the text";
 }
 
+// The typed text: once, over a shadow copy two pixels right and down in the button shadow colour,
+// or over a highlight copy one pixel left and up in the button highlight colour; the canvas's font
+// colour is the text's again afterwards. Both forms, on a green ground that shows the highlight.
+TEST(KWOCaptionWindowsTest, TypedTextCopiesAndTheFontColourKept) {
+  const TColor shadow = ColorToRGB(clBtnShadow), highlight = ColorToRGB(clBtnHighlight);
+  const struct {
+    TKWOTextDrawType type;
+    TColor copy;
+    TPoint offset;
+  } cases[] = {{tdtNormal, clNone, {}}, {tdtShadowed, shadow, {2, 2}}, {tdtRaised, highlight, {-1, -1}}};
+  for (bool wide : {true, false}) {
+    for (const auto& c : cases) {
+      TSurface s;
+      s.Canvas()->Brush()->SetColor(clGreen);
+      s.Canvas()->FillRect(TRect(0, 0, 160, 60));
+      s.Canvas()->Brush()->SetStyle(bsClear);
+      const TRect rect(20, 10, 150, 50);
+      if (wide) KWODrawTypedTextW(s.Canvas(), rect, u"I", DT_SINGLELINE, c.type);
+      else KWODrawTypedText(s.Canvas(), rect, "I", DT_SINGLELINE, c.type);
+      const TRect text = s.Ink(kText);
+      ASSERT_FALSE(text.IsEmpty()) << c.type;
+      EXPECT_EQ(s.Canvas()->Font()->Color(), kText) << c.type;
+      if (c.copy == clNone) {
+        EXPECT_EQ(s.Ink(shadow), TRect()) << "wide " << wide;
+        EXPECT_EQ(s.Ink(highlight), TRect()) << "wide " << wide;
+        continue;
+      }
+      TRect expected = text;
+      expected.Offset(c.offset.x, c.offset.y);
+      EXPECT_EQ(s.Ink(c.copy), expected) << c.type << " wide " << wide;
+    }
+  }
+}
+
 }  // namespace

@@ -445,14 +445,30 @@ TEST(KWOBitmapsTest, TheParentPaintsItsBackgroundUnderTheChild) {
   GetViewportOrgEx(dc, &origin);
   EXPECT_EQ(origin.x, 0);
   EXPECT_FALSE(HasClip(dc));
-  // A rectangle: only it is painted.
-  MakeSurface(b, 30, 30, kGreen);
+  // A rectangle: a buffer of its size receives the parent's pixels under it, the child's (5, 5) at
+  // (0, 0); the parent's blue square begins at the child's (10, 5).
+  TBitmap buffer;
+  MakeSurface(buffer, 10, 5, kGreen);
   const TRect part(5, 5, 15, 10);
-  KWODrawParentBackground(child, b.Canvas()->Handle(), &part);
-  EXPECT_EQ(PixelAt(b, 10, 5), clBlue);
-  EXPECT_EQ(PixelAt(b, 5, 9), clRed);
-  EXPECT_EQ(PixelAt(b, 15, 5), kGreen);
-  EXPECT_EQ(PixelAt(b, 10, 10), kGreen);
+  KWODrawParentBackground(child, buffer.Canvas()->Handle(), &part);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 10; ++x) EXPECT_EQ(PixelAt(buffer, x, y), x < 5 ? clRed : clBlue) << x << "," << y;
+  EXPECT_FALSE(HasClip(buffer.Canvas()->Handle()));
+  // A clip region the device context has is narrowed to the rectangle for the call, then restored.
+  MakeSurface(b, 30, 30, kGreen);
+  dc = b.Canvas()->Handle();
+  HRGN callers = CreateRectRgn(0, 0, 8, 30);
+  SelectClipRgn(dc, callers);
+  KWODrawParentBackground(child, dc, &part);
+  EXPECT_EQ(PixelAt(b, 4, 6), kGreen) << "outside the rectangle";
+  EXPECT_EQ(PixelAt(b, 6, 6), clBlue) << "the parent's (51, 56)";
+  EXPECT_EQ(PixelAt(b, 9, 6), kGreen) << "outside the caller's clip";
+  HRGN after = CreateRectRgn(0, 0, 0, 0);
+  ASSERT_EQ(GetClipRgn(dc, after), 1);
+  EXPECT_TRUE(EqualRgn(after, callers));
+  SelectClipRgn(dc, nullptr);
+  DeleteObject(after);
+  DeleteObject(callers);
   DestroyWindow(parent);
 }
 

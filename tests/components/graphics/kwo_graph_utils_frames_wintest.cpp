@@ -82,12 +82,13 @@ TEST_F(KWOFramesTest, Frame3DWidthsAndColours) {
   EXPECT_EQ(r, TRect(0, 0, 20, 20));
   EXPECT_EQ(CountColor(bitmap_, TRect(0, 0, 80, 30), kBackground), 80 * 30);
 
-  // Width 1: the inner colour left and top, the outer right and bottom (bvLowered swaps them).
+  // Width 1, the first colour being the light one: raised is light left and top, dark right and
+  // bottom; lowered the other way round.
   struct Case {
     TKWOBevelStyle style;
     TColor left, right;
   };
-  for (const Case& c : {Case{bvRaised, b, a}, Case{bvLowered, a, b}, Case{bvNormal, clBlack, clBlack}}) {
+  for (const Case& c : {Case{bvRaised, a, b}, Case{bvLowered, b, a}, Case{bvNormal, clBlack, clBlack}}) {
     MakeSurface(bitmap_, 20, 20, kBackground);
     r = TRect(0, 0, 20, 20);
     EXPECT_TRUE(KWODrawFrame3D(canvas(), r, c.style, a, b, 1)) << c.style;
@@ -106,29 +107,30 @@ TEST_F(KWOFramesTest, Frame3DWidthsAndColours) {
   EXPECT_TRUE(KWODrawFrame3D(canvas(), r, bvRaised, a, b, 2));
   EXPECT_EQ(r, TRect(2, 2, 18, 18));
   EXPECT_EQ(Row(bitmap_, 10, 0, 20), "##................##");
-  EXPECT_EQ(PixelAt(bitmap_, 1, 10), b);
-  EXPECT_EQ(PixelAt(bitmap_, 18, 10), a);
-  EXPECT_EQ(PixelAt(bitmap_, 10, 1), b);
-  EXPECT_EQ(PixelAt(bitmap_, 10, 18), a);
+  EXPECT_EQ(PixelAt(bitmap_, 1, 10), a);
+  EXPECT_EQ(PixelAt(bitmap_, 18, 10), b);
+  EXPECT_EQ(PixelAt(bitmap_, 10, 1), a);
+  EXPECT_EQ(PixelAt(bitmap_, 10, 18), b);
 
-  // The frame styles: width pairs of nested frames; the worked case.
+  // The frame styles: width pairs of nested frames; the worked case. Raised is a ridge (light,
+  // dark from the outside in on the left and top), lowered a groove.
   MakeSurface(bitmap_, 20, 20, kBackground);
   r = TRect(0, 0, 20, 20);
   EXPECT_TRUE(KWODrawFrame3D(canvas(), r, bvFrameRaised, a, b, 2));
   EXPECT_EQ(r, TRect(3, 3, 17, 17));
-  EXPECT_EQ(PixelAt(bitmap_, 0, 10), b);
-  EXPECT_EQ(PixelAt(bitmap_, 1, 10), a);
-  EXPECT_EQ(PixelAt(bitmap_, 2, 10), a);
-  EXPECT_EQ(PixelAt(bitmap_, 17, 10), b);
-  EXPECT_EQ(PixelAt(bitmap_, 18, 10), b);
-  EXPECT_EQ(PixelAt(bitmap_, 19, 10), a);
+  EXPECT_EQ(PixelAt(bitmap_, 0, 10), a);
+  EXPECT_EQ(PixelAt(bitmap_, 1, 10), b);
+  EXPECT_EQ(PixelAt(bitmap_, 2, 10), b);
+  EXPECT_EQ(PixelAt(bitmap_, 17, 10), a);
+  EXPECT_EQ(PixelAt(bitmap_, 18, 10), a);
+  EXPECT_EQ(PixelAt(bitmap_, 19, 10), b);
   EXPECT_EQ(PixelAt(bitmap_, 3, 10), kBackground);
   MakeSurface(bitmap_, 20, 20, kBackground);
   r = TRect(0, 0, 20, 20);
   EXPECT_TRUE(KWODrawFrame3D(canvas(), r, bvFrameLowered, a, b, 1));
   EXPECT_EQ(r, TRect(2, 2, 18, 18));
-  EXPECT_EQ(PixelAt(bitmap_, 0, 10), a);
-  EXPECT_EQ(PixelAt(bitmap_, 1, 10), b);
+  EXPECT_EQ(PixelAt(bitmap_, 0, 10), b);
+  EXPECT_EQ(PixelAt(bitmap_, 1, 10), a);
 
   // bvFlat: one frame in the first colour; the rectangle stays.
   MakeSurface(bitmap_, 20, 20, kBackground);

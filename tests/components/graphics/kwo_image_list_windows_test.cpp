@@ -213,6 +213,30 @@ TEST(KWOImageListTest, ImageListItemsAndTheBridges) {
   EXPECT_EQ(other.DefaultPixelFormat(), spf8bit);
 }
 
+// An item as an icon: its transparent pixels (the magenta bottom row) show what it is drawn over;
+// an item that is not there gives no icon.
+TEST(KWOImageListTest, ItemIconIsTransparentWhereTheItemIs) {
+  TKWOImageList images(nullptr);
+  TBitmap strip;
+  Strip(strip, {clBlue});
+  images.GetArrayItem(images.Add(nullptr))->Add(&strip, nullptr);
+  TIcon icon;
+  KWOIMLItemIcon(&images, 0, 0, &icon);
+  ASSERT_FALSE(icon.GetEmpty());
+  EXPECT_EQ(icon.GetWidth(), 16);
+  TBitmap surface;
+  MakeSurface(surface, 16, 16, kBack);
+  surface.Canvas()->Draw(0, 0, &icon);
+  EXPECT_EQ(PixelAt(surface, 1, 1), clBlue);
+  EXPECT_EQ(PixelAt(surface, 7, 7), clWhite);
+  EXPECT_EQ(PixelAt(surface, 3, 15), kBack) << "transparent";
+  TIcon none;
+  KWOIMLItemIcon(&images, 0, 1, &none);
+  EXPECT_TRUE(none.GetEmpty());
+  KWOIMLItemIcon(&images, 3, 0, &none);
+  EXPECT_TRUE(none.GetEmpty());
+}
+
 TEST(KWOImageListTest, BridgesOverAClassLibraryImageList) {
   TImageList list(nullptr);
   TBitmap strip;

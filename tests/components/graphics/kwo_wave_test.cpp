@@ -236,4 +236,28 @@ TEST(KWOWaveListTest, ItemsAndFiles) {
   EXPECT_TRUE(back.GetArrayItem(1)->Compressed());
 }
 
+// A compressed wave in a list file reads back as it was, and so does the item after it.
+TEST(KWOWaveListTest, AnItemAfterACompressedWaveReadsBackIntact) {
+  TempDir dir;
+  TKWOWaveList list(nullptr);
+  const std::string first = pcmWave(2, 11025, 16, 300), second = pcmWave(1, 8000, 8, 20);
+  TMemoryStream m;
+  LoadStream(m, first);
+  auto* packed = list.GetArrayItem(list.Add());
+  packed->Wave()->LoadFromStream(&m);
+  packed->SetCompressed(true);
+  LoadStream(m, second);
+  auto* plain = list.GetArrayItem(list.Add());
+  plain->Wave()->LoadFromStream(&m);
+  plain->SetDescription("after");
+  list.SaveToFile(dir.File("c.wvl"));
+  TKWOWaveList back(nullptr);
+  back.LoadFromFile(dir.File("c.wvl"));
+  ASSERT_EQ(back.GetCount(), 2);
+  EXPECT_TRUE(back.GetArrayItem(0)->Compressed());
+  EXPECT_EQ(StreamBytes(*back.GetArrayItem(0)->Wave()->Data()), first);
+  EXPECT_EQ(back.GetArrayItem(1)->Description(), "after");
+  EXPECT_EQ(StreamBytes(*back.GetArrayItem(1)->Wave()->Data()), second);
+}
+
 }  // namespace
