@@ -2,12 +2,16 @@
 // the rows' names and places, the layout within 1280 x 768, the start-up states and the start-up
 // thread run to a configured module, START and STOP with the measurement thread, the numeric
 // fields, the group controls over the rows, the start state's reviewed screenshot, the deferred
-// close, and the LED.
+// close, the LED, and what the user meets with mouse and keys: the group check box's one click,
+// hints as wide as their text, and a numeric field's font through ENTER.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/ChannelDisplay.h"
 #include "app/MainFormRules.h"
@@ -43,6 +47,9 @@ namespace {
 class MainFormTest : public testing::Test {
 protected:
   static void SetUpTestSuite() {
+    // As the program starts: hints on, the application's hint window made before the window.
+    Application->Initialize();
+    Application->SetShowHint(true);
     KWOStartControls();
     RegisterProgramClasses();
   }
@@ -303,7 +310,8 @@ TEST_F(MainFormTest, GroupControlsAndRowsStayInStep) {
   EXPECT_TRUE(row16->ChannelNumberKWOCheckBox->Enabled());
   EXPECT_FALSE(row16->ChannelNumberKWOCheckBox->Checked());
   EXPECT_FALSE(row16->Value1KWOEdit->Enabled());
-  // Unchecking one row turns the group check box grey, and the module takes the 31 others.
+  EXPECT_EQ(form->AllChannelsKWOCheckBox->State(), cbGrayed);  // rows 1-16 on, 17-32 off
+  // Unchecking one row keeps the group check box grey, and the module takes the 15 rows still checked.
   device_.ClearCalls();
   form->AdcChannelFrames[3]->ChannelNumberKWOCheckBox->SetChecked(false);  // fires the row's handler
   EXPECT_EQ(form->AllChannelsKWOCheckBox->State(), cbGrayed);
@@ -370,6 +378,155 @@ TEST_F(MainFormTest, TheLedLightsOnceAndBlinksWithOneTimer) {
   EXPECT_EQ(led->Phase(), 1);
   led->ChangeStyle(LEDLarge);
   EXPECT_EQ(led->Width(), 22);
+}
+
+}  // namespace
+
+namespace {
+
+// A click with mouse messages at the middle of a windowed control, as the user's click arrives.
+void ClickAtMiddle(TWinControl* control) {
+  const LPARAM at = MAKELPARAM(control->Width() / 2, control->Height() / 2);
+  PostMessage(control->Handle(), WM_MOUSEMOVE, 0, at);
+  PostMessage(control->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMessage(control->Handle(), WM_LBUTTONUP, 0, at);
+}
+
+// "Все каналы": one click from unchecked checks it and every row that takes part; one click from
+// grey checks all; grey comes only from rows that differ.
+TEST_F(MainFormTest, OneClickOnTheGroupCheckBoxChecksEveryTakingRow) {
+  StartUp();
+  TMainForm* form = MainForm;
+  TKWOCheckBox* all = form->AllChannelsKWOCheckBox;
+  const auto rowsChecked = [form](int count) {
+    int checked = 0;
+    for (int i = 0; i < count; ++i)
+      checked += form->AdcChannelFrames[static_cast<std::size_t>(i)]->ChannelNumberKWOCheckBox->Checked();
+    return checked;
+  };
+  ASSERT_EQ(all->State(), cbChecked);
+  ClickAtMiddle(all);
+  PumpUntil([all] { return all->State() == cbUnchecked; });
+  EXPECT_EQ(rowsChecked(RowsPerColumn), 0);
+  ClickAtMiddle(all);
+  PumpUntil([all] { return all->State() != cbUnchecked; });
+  EXPECT_EQ(all->State(), cbChecked);
+  EXPECT_EQ(rowsChecked(RowsPerColumn), RowsPerColumn);
+  // One row off: grey; one click checks all again.
+  ClickAtMiddle(form->AdcChannelFrames[2]->ChannelNumberKWOCheckBox);
+  PumpUntil([all] { return all->State() == cbGrayed; });
+  ClickAtMiddle(all);
+  PumpUntil([all] { return all->State() != cbGrayed; });
+  EXPECT_EQ(all->State(), cbChecked);
+  EXPECT_EQ(rowsChecked(RowsPerColumn), RowsPerColumn);
+  EXPECT_TRUE(form->AdcChannelFrames[2]->Value1KWOEdit->Enabled());
+}
+
+// Every hint of the window comes up in a box as wide as its text (measured in the hint window's
+// font) and its margins.
+TEST_F(MainFormTest, HintsAreAsWideAsTheirText) {
+  StartUp();
+  TMainForm* form = MainForm;
+  ASSERT_NE(form->HintWindow, nullptr);
+  std::vector<TControl*> controls;
+  const std::function<void(TWinControl*)> collect = [&](TWinControl* parent) {
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+      TControl* c = parent->Controls(i);
+      if (!GetShortHint(c->Hint()).IsEmpty() && c->Showing()) controls.push_back(c);
+      if (auto* w = dynamic_cast<TWinControl*>(c)) collect(w);
+    }
+  };
+  collect(form);
+  int shown = 0;
+  for (TControl* c : controls) {
+    const TPoint centre = c->ClientToScreen(TPoint(c->Width() / 2, c->Height() / 2));
+    if (FindDragTarget(centre, false) != c) continue;
+    SetCursorPos(centre.x, centre.y);
+    Application->ActivateHint(centre);
+    THintWindow* hint = form->HintWindow;
+    ASSERT_TRUE(hint->HintVisible()) << c->Name().c_str();
+    RECT box{};
+    GetWindowRect(hint->Handle(), &box);
+    // The text as the hint shows it: the short hint, up to its first 0 byte.
+    const AnsiString shortHint = GetShortHint(c->Hint());
+    const UnicodeString text(AnsiString(shortHint.c_str()));
+    HDC dc = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, hint->Canvas()->Font()->Handle());
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_bstr(), text.Length(), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    EXPECT_GE(box.right - box.left, extent.cx) << c->Name().c_str();
+    EXPECT_LE(box.right - box.left, extent.cx + 6) << c->Name().c_str();
+    EXPECT_LE(box.bottom - box.top, extent.cy + 4) << c->Name().c_str();
+    Application->HideHint();
+    ++shown;
+  }
+  SetCursorPos(5, 5);
+  // The find button, the auto-save box, the save button, the group box, the rate and DAC fields
+  // and the rows' combo boxes at least.
+  EXPECT_GE(shown, 8);
+}
+
+// The ink of the text in an edit: its rows and how many pixels differ from the field's background.
+struct TextInk {
+  int Top = -1, Bottom = -1, Pixels = 0;
+};
+
+TextInk InkOf(TWinControl* edit) {
+  const RgbImage image = CaptureClient(edit->Handle());
+  // A focused field's caret is no ink.
+  POINT caret{-10, 0};
+  if (GetFocus() != edit->Handle() || !GetCaretPos(&caret)) caret.x = -10;
+  const auto at = [&image](int x, int y) { return &image.rgb[static_cast<std::size_t>((y * image.width + x) * 3)]; };
+  const std::uint8_t* back = at(image.width - 5, image.height / 2);
+  TextInk ink;
+  for (int y = 3; y < image.height - 3; ++y)
+    for (int x = 3; x < image.width - 5; ++x) {
+      const std::uint8_t* p = at(x, y);
+      if (x >= caret.x - 1 && x <= caret.x + 2) continue;
+      if (std::abs(p[0] - back[0]) + std::abs(p[1] - back[1]) + std::abs(p[2] - back[2]) < 96) continue;
+      ++ink.Pixels;
+      if (ink.Top < 0) ink.Top = y;
+      ink.Bottom = y;
+    }
+  return ink;
+}
+
+// Types text into a field with key messages.
+void Type(TWinControl* edit, const std::wstring& text) {
+  for (const wchar_t c : text) PostMessageW(edit->Handle(), WM_CHAR, c, 1);
+}
+
+// The numeric fields keep their font while red and after ENTER: the same glyph height and weight
+// as before and as the neighbouring field's for the same text.
+TEST_F(MainFormTest, ANumericFieldKeepsItsFontThroughEnter) {
+  StartUp();
+  TMainForm* form = MainForm;
+  TKWOEdit* dac1 = form->Dac1ValueKWOEdit;
+  TKWOEdit* dac2 = form->Dac2ValueKWOEdit;
+  ASSERT_EQ(AnsiString(dac1->GetText()), "1000");
+  ASSERT_EQ(AnsiString(dac2->GetText()), "1000");
+  Pump();
+  const TextInk before = InkOf(dac1);
+  const TextInk neighbour = InkOf(dac2);
+  ASSERT_GT(before.Pixels, 0);
+  EXPECT_EQ(before.Pixels, neighbour.Pixels);
+  dac1->SetFocus();
+  dac1->SelectAll();
+  Type(dac1, L"1000");
+  PumpUntil([dac1] { return dac1->Font()->Color() == clRed && AnsiString(dac1->GetText()) == "1000"; });
+  const TextInk red = InkOf(dac1);
+  PostMessageW(dac1->Handle(), WM_KEYDOWN, VK_RETURN, 1);
+  PostMessageW(dac1->Handle(), WM_CHAR, VK_RETURN, 1);
+  PostMessageW(dac1->Handle(), WM_KEYUP, VK_RETURN, 0xC0000001);
+  PumpUntil([dac1] { return dac1->Font()->Color() == clBlack; });
+  Pump();
+  const TextInk committed = InkOf(dac1);
+  for (const TextInk& ink : {red, committed}) {
+    EXPECT_EQ(ink.Bottom - ink.Top, before.Bottom - before.Top);
+    EXPECT_EQ(ink.Pixels, before.Pixels);
+  }
 }
 
 }  // namespace
