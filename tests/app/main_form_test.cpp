@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "app/VxVersionInfo.h"
 #include "app/Z83AdcChannelPanel.h"
 #include "app/Z83MainForm.h"
+#include "classlib/core/ScopeExit.h"
 #include "classlib/core/WinApi.h"
 #include "classlib/visual/Dialogs.h"
 #include "classlib/visual/ExtCtrls.h"
@@ -36,10 +38,14 @@
 #include "components/controls/KWOGroupBox.h"
 #include "components/controls/KWOLabel.h"
 #include "components/controls/KWOPageControl.h"
+#include "components/controls/KWORadioGroup.h"
 #include "components/controls/KWOScrollBox.h"
 #include "components/controls/KWOSimplePanel.h"
 #include "components/controls/KWOSpeedButton.h"
+#include "components/graphics/KWO3DCaption.h"
 #include "tests/app/SimDevice.h"
+#include "tests/app/StartButtonClickWindows.h"
+#include "tests/classlib/core/TempDir.h"
 #include "tests/classlib/visual/ScreenshotPng.h"
 
 namespace {
@@ -527,6 +533,270 @@ TEST_F(MainFormTest, ANumericFieldKeepsItsFontThroughEnter) {
     EXPECT_EQ(ink.Bottom - ink.Top, before.Bottom - before.Top);
     EXPECT_EQ(ink.Pixels, before.Pixels);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Untested paths: the measurement thread's creation, closes during the waits, the caption
+// tracing, the menu's short-cuts and the dialogs ----
+
+// Under Wine (Windows 7 and later) every caption object of the window's group boxes, radio groups,
+// buttons and check boxes traces nothing, also those the form files give a tracing.
+TEST_F(MainFormTest, TheCaptionsTraceNothingFromWindows7On) {
+  auto* form = new TMainForm(Application);
+  MainForm = form;
+  EXPECT_GT(form->WindowsVersion, 8u);
+  int groups = 0, radios = 0, buttons = 0, checks = 0;
+  const std::function<void(TWinControl*)> walk = [&](TWinControl* parent) {
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+      TControl* c = parent->Controls(i);
+      TKWO3DCaption* caption = nullptr;
+      if (auto* b = dynamic_cast<TKWOButton*>(c)) {
+        caption = b->FontFX();
+        ++buttons;
+      } else if (auto* k = dynamic_cast<TKWOCheckBox*>(c)) {
+        caption = k->Font3D();
+        ++checks;
+      } else if (auto* g = dynamic_cast<TKWOGroupBox*>(c)) {
+        caption = g->CaptionFont3D();
+        ++groups;
+      } else if (auto* r = dynamic_cast<TKWORadioGroup*>(c)) {
+        caption = r->CaptionFont3D();
+        ++radios;
+      }
+      if (caption != nullptr) {
+        EXPECT_EQ(caption->Tracing(), 0) << c->Name().c_str();
+      }
+      if (auto* w = dynamic_cast<TWinControl*>(c)) walk(w);
+    }
+  };
+  walk(form);
+  EXPECT_GE(groups, 5);
+  EXPECT_GE(radios, 3);
+  EXPECT_GE(buttons, 5);
+  EXPECT_GE(checks, ChannelRows + 2);  // the rows' boxes among them
+}
+
+// START whose thread cannot be made: one box (MB_OK), START's wait ends, and the window closes in
+// full.
+TEST_F(MainFormTest, AMeasurementThreadThatCannotBeMadeReleasesStartAndTheWindowCloses) {
+  StartUp();
+  TMainForm* form = MainForm;
+  form->MainThreadFactory = [](std::uint16_t) -> std::unique_ptr<TMainThread> { throw EThread("no thread"); };
+  TModalScript script;
+  script.Answer(IDOK);
+  PostStartButtonClick();
+  PumpUntil([form] { return !form->Visible(); });
+  ASSERT_EQ(script.Shown().size(), 1u);
+  EXPECT_EQ(script.Shown()[0].Text, AnsiString(u8"Не могу открыть поток 'MainThread'!"));
+  EXPECT_EQ(script.Shown()[0].Caption, AnsiString(u8"Ошибка OnStartMainThread()!"));
+  EXPECT_EQ(script.Shown()[0].Flags & (MB_TYPEMASK | MB_ICONMASK), static_cast<unsigned>(MB_OK));
+  EXPECT_EQ(form->CanStartMain.load(), 1);
+  EXPECT_EQ(form->MainThread(), nullptr);
+  EXPECT_EQ(form->Module().ModuleHandle, nullptr);
+  EXPECT_EQ(device_.Count("Q717_Free"), 1);
+}
+
+// The module is closed and freed once, after every call of the threads.
+void ExpectTheModuleFreedLast(const TSimDevice& device) {
+  const std::vector<std::string> calls = device.Calls();
+  EXPECT_EQ(device.Count("Q717_Free"), 1);
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[calls.size() - 2], "Q717_Close()");
+  EXPECT_EQ(calls.back(), "Q717_Free()");
+}
+
+// A close that arrives while OnStartMainThread waits for its thread to start is carried out once
+// the wait is over, in full: the measurement is stopped before the module is closed.
+TEST_F(MainFormTest, ACloseWhileStartWaitsForItsThreadComesAfterTheWait) {
+  StartUp();
+  TMainForm* form = MainForm;
+  int made = 0;
+  form->MainThreadFactory = [form, &made](std::uint16_t page) {
+    ++made;
+    PostMessage(form->Handle(), WM_CLOSE, 0, 0);  // handled inside the wait that follows
+    return std::make_unique<TMainThread>(true, page, *form);
+  };
+  PostStartButtonClick();
+  PumpUntil([form] { return !form->Visible(); });
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(form->MainThread(), nullptr);
+  EXPECT_EQ(form->MainThreadRunning.load(), 0);
+  ExpectTheModuleFreedLast(device_);
+}
+
+// A close that arrives while STOP waits for the thread to end is carried out after it, in full.
+TEST_F(MainFormTest, ACloseWhileStopWaitsForTheThreadComesAfterIt) {
+  StartUp();
+  TMainForm* form = MainForm;
+  PostStartButtonClick();
+  PumpUntil([form] { return form->MainThreadRunning.load() == 1 && form->MeasurementIdle.load() == 0; });
+  const HWND window = form->Handle();
+  std::atomic<bool> stopping{false};
+  device_.OnCall = [&](const std::string& line) {
+    // The thread's exit steps, while the window waits in StopMainThread.
+    if (stopping && line.rfind("Q717_StreamsStop", 0) == 0) PostMessage(window, WM_CLOSE, 0, 0);
+  };
+  stopping = true;
+  PostStartButtonClick();  // STOP
+  PumpUntil([form] { return !form->Visible(); });
+  device_.OnCall = nullptr;
+  EXPECT_EQ(form->MainThread(), nullptr);
+  EXPECT_EQ(form->MeasurementIdle.load(), 1);
+  ExpectTheModuleFreedLast(device_);
+}
+
+// Two clicks on START before its thread reports make one thread.
+TEST_F(MainFormTest, TwoStartClicksBeforeTheThreadReportsMakeOneThread) {
+  StartUp();
+  TMainForm* form = MainForm;
+  int made = 0;
+  form->MainThreadFactory = [form, &made](std::uint16_t page) {
+    ++made;
+    return std::make_unique<TMainThread>(true, page, *form);
+  };
+  PostStartButtonClick();
+  PostStartButtonClick();  // handled inside the first click's wait
+  PumpUntil([form] { return form->MainThreadRunning.load() == 1 && form->CanStartMain.load() == 1; });
+  Pump();
+  EXPECT_EQ(made, 1);
+  EXPECT_NE(form->MainThread(), nullptr);
+}
+
+// A short-cut of the window's pop-up menu, with Ctrl held, at the control with the focus.
+void PressCtrl(char key) {
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  keys[VK_CONTROL] = 0x80;
+  SetKeyboardState(keys);
+  const HWND focus = GetFocus() != nullptr ? GetFocus() : MainForm->Handle();
+  PostMessage(focus, WM_KEYDOWN, static_cast<WPARAM>(key), 1);
+  PostMessage(focus, WM_KEYUP, static_cast<WPARAM>(key), 0xC0000001);
+  Application->ProcessMessages();
+  keys[VK_CONTROL] = 0;
+  SetKeyboardState(keys);
+}
+
+// Ctrl+S writes the window's settings into the file, Ctrl+D the defaults; neither changes the
+// window's controls. Ctrl+R and Ctrl+A do nothing.
+TEST_F(MainFormTest, CtrlSAndCtrlDWriteTheSettingsFileCtrlRAndCtrlADoNothing) {
+  StartUp();
+  TMainForm* form = MainForm;
+  const std::filesystem::path file(SettingsPath().c_str());
+  const std::string defaults = FileContents(file);
+  ASSERT_FALSE(defaults.empty());
+  form->CommonInputRangeKWOComboBox->SetItemIndex(3);
+  form->CommonInputRangeKWOComboBoxChange(form->CommonInputRangeKWOComboBox);
+  TModalScript script;  // no box or dialog expected
+  PressCtrl('R');
+  PressCtrl('A');
+  EXPECT_EQ(FileContents(file), defaults);
+  PressCtrl('S');
+  const std::string saved = FileContents(file);
+  EXPECT_NE(saved, defaults);
+  EXPECT_NE(saved.find("0.156"), std::string::npos);
+  PressCtrl('D');
+  EXPECT_EQ(FileContents(file), defaults);
+  EXPECT_EQ(form->AdcChannelFrames[0]->InputRangeKWOComboBox->ItemIndex(), 3);
+  EXPECT_EQ(form->CommonInputRangeKWOComboBox->ItemIndex(), 3);
+  EXPECT_TRUE(script.Shown().empty());
+  EXPECT_TRUE(form->Visible());
+}
+
+// What the timer saw of the open dialog while it showed.
+struct TDialogSeen {
+  bool Shown = false;
+  RECT Dialog{};
+  LONG_PTR ShownProc = 0, OldProc = 0, RestoredProc = 0;
+};
+TDialogSeen* DialogSeen = nullptr;
+
+void CALLBACK LookAtTheDialog(HWND, UINT, UINT_PTR timer, DWORD) {
+  const HWND dialog = MainForm->DialogHandle;
+  if (DialogSeen->Shown || dialog == nullptr || !IsWindowVisible(dialog)) return;
+  KillTimer(nullptr, timer);
+  DialogSeen->Shown = true;
+  GetWindowRect(dialog, &DialogSeen->Dialog);
+  DialogSeen->ShownProc = GetWindowLongPtrW(dialog, GWLP_WNDPROC);
+  DialogSeen->OldProc = reinterpret_cast<LONG_PTR>(MainForm->DialogOldWndProc);
+  MainForm->DialogClose(MainForm->OpenFileKWOOpenDialog);  // gives the former procedure back
+  DialogSeen->RestoredProc = GetWindowLongPtrW(dialog, GWLP_WNDPROC);
+  PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+// The open dialog shows centred over the window, through the window's replacement procedure,
+// which DialogClose takes back.
+TEST_F(MainFormTest, TheOpenDialogShowsCentredOverTheWindow) {
+  StartUp();
+  TMainForm* form = MainForm;
+  TDialogSeen seen;
+  DialogSeen = &seen;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, &LookAtTheDialog);
+  EXPECT_FALSE(form->OpenFileKWOOpenDialog->Execute(form->Handle()));
+  KillTimer(nullptr, timer);
+  DialogSeen = nullptr;
+  ASSERT_TRUE(seen.Shown);
+  RECT window{};
+  GetWindowRect(form->Handle(), &window);
+  const int width = seen.Dialog.right - seen.Dialog.left, height = seen.Dialog.bottom - seen.Dialog.top;
+  EXPECT_EQ(seen.Dialog.left, window.left + (window.right - window.left - width) / 2);
+  EXPECT_EQ(seen.Dialog.top, window.top + (window.bottom - window.top - height) / 2);
+  EXPECT_NE(seen.OldProc, 0);
+  EXPECT_NE(seen.ShownProc, seen.OldProc);
+  EXPECT_EQ(seen.RestoredProc, seen.OldProc);
+  EXPECT_EQ(form->DialogHandle, nullptr);
+  EXPECT_EQ(form->DialogOldWndProc, nullptr);
+}
+
+// The LED's own pixels in every shape, borderless: the face in TrueColor while lit and FalseColor
+// while dark, the ground in BorderColor.
+TEST_F(MainFormTest, TheLedPaintsItsFaceAndGroundInItsColours) {
+  constexpr TColor lit = static_cast<TColor>(0x00C000), dark = static_cast<TColor>(0x604020),
+                   ground = static_cast<TColor>(0x123456);
+  TForm* holder = new TForm(Application);
+  const TScopeExit freeHolder([holder] { delete holder; });
+  holder->SetBounds(100, 100, 200, 120);
+  holder->Show();
+  auto* led = new TqzALed(holder);
+  led->SetParent(holder);
+  led->SetBounds(20, 20, 16, 16);
+  led->ChangeBlink(false);
+  led->ChangeBorder(false);
+  led->SetTrueColor(lit);
+  led->SetFalseColor(dark);
+  led->SetBordColor(ground);
+  const auto pixel = [led](int x, int y) {
+    const TPoint at = led->ClientToScreen(TPoint(x, y));
+    const RgbImage image = CaptureScreen(at.x, at.y, 1, 1);
+    return static_cast<TColor>(image.rgb[0] | (image.rgb[1] << 8) | (image.rgb[2] << 16));
+  };
+  for (int style = 0; style < LedStyleCount; ++style) {
+    led->ChangeStyle(static_cast<TLEDStyle>(style));
+    SCOPED_TRACE(LedBitmap(style).Borderless);
+    for (const bool value : {true, false}) {
+      led->ChangeValue(value);
+      led->Repaint();
+      // Until the screen shows it (a newly shown window may not have been drawn yet).
+      const TColor face = value ? lit : dark;
+      PumpUntil([&] { return pixel(led->Width() / 2, led->Height() / 2) == face && pixel(0, 0) == ground; });
+    }
+  }
+}
+
+// The blink timer toggles the phase and calls OnTimer.
+TEST_F(MainFormTest, TheLedsTimerTogglesThePhaseAndCallsOnTimer) {
+  auto led = std::make_unique<TqzALed>(nullptr);
+  std::vector<int> phases;
+  led->OnTimer = TNotifyEvent::FromFunction([&](TObject*) { phases.push_back(led->Phase()); });
+  led->SetInterval(10);
+  led->ChangeValue(true);  // lit: phase 0, blinking
+  PumpUntil([&] { return phases.size() >= 3; });
+  led->ChangeValue(false);
+  EXPECT_EQ(phases[0], 1);
+  EXPECT_EQ(phases[1], 0);
+  EXPECT_EQ(phases[2], 1);
 }
 
 }  // namespace
