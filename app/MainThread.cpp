@@ -269,9 +269,10 @@ bool TMainThread::ComputeBlock() {
     for (std::uint32_t i = 0; i < SamplesPerChannel; ++i) x[i] = samples[static_cast<std::size_t>(i) * LChannelCount];
     const auto method = static_cast<TComputationMethod>(ChannelMethods[c]);
     TChannelValues values;
-    const TMeasureStatus status = fft ? MeasureFft(*Analyzer, x, Window.get(), FftAdcDataPerChannel.get(), WindowPower,
-                                                   KadrFreq, method, rms, values)
-                                      : MeasureSum(x, Window.get(), SamplesPerChannel, WindowType, method, rms, values);
+    const TMeasureStatus status =
+        fft ? MeasureFft(*Analyzer, x, Window.get(), FftAdcDataPerChannel.get(), WindowPower, KadrFreq, method, rms,
+                         values)
+            : MeasureSum(x, Window.get(), SamplesPerChannel, WindowType, WindowSum, method, rms, values);
     switch (status) {
       case TMeasureStatus::Ok: break;
       case TMeasureStatus::Cancelled: return false;

@@ -3,8 +3,12 @@
 // its controls. TMainForm implements it; the threads' tests implement it with a recording fake.
 //
 // Every operation runs on the user-interface thread (the threads call them inside Synchronize),
-// except the two marked "any thread". An operation that changes controls makes its changes as the
-// window's own programmatic changes are made: with UpdatingControls set for their duration.
+// except the two marked "any thread". The operations take UpdatingControls as they find it (a
+// handler of the window may be waiting for the thread meanwhile, with it set). Where a change would
+// run a handler of the window, the operation holds UpdatingControls for that change and then puts
+// it back: SetActivePageIndex, and ApplySettings for the group and row controls and the rate field
+// (it then commits the DAC fields through their ENTER handler, which needs it clear). The other changes (captions,
+// texts, enabled and visible states, the module list, the LED) run no handler of the window.
 #pragma once
 
 #include <array>

@@ -244,11 +244,11 @@ std::uint32_t MinFftSamples(const SpectrumAnalyzer& analyzer) {
   return std::max<std::uint32_t>(2, 2 * analyzer.DcBins);
 }
 
-TMeasureStatus MeasureSum(const double* x, const double* weights, std::uint32_t n, TWindowType type,
+TMeasureStatus MeasureSum(const double* x, const double* weights, std::uint32_t n, TWindowType type, double windowSum,
                           TComputationMethod method, bool rmsAmplitude, TChannelValues& values) {
   if (x == nullptr || weights == nullptr || WindowInfo(type).TermCount == 0) return TMeasureStatus::InvalidArguments;
   if (n < MinSumSamples(type)) return TMeasureStatus::TooFewSamples;
-  const double windowSum = WindowSumOf(type, n);
+  if (!(windowSum > 0.0)) return TMeasureStatus::InvalidArguments;
   switch (method) {
     case cmDc:
       values.Dc = WeightedMean(x, weights, n, windowSum);

@@ -14,7 +14,7 @@
 //
 // A measurement run (the stop flag `stop`, N samples per channel, buffers from NewChannelBuffer):
 //   "sum":  BuildWindow(window, N, wtCosineSum5, &stop);
-//           per channel and block: MeasureSum(x, window, N, wtCosineSum5, method, rms, values)
+//           per channel and block: MeasureSum(x, window, N, wtCosineSum5, windowSum, method, rms, values)
 //   "fft":  SpectrumAnalyzer analyzer(N, &stop); BuildWindow(analyzer, window, wtCosineSum5);
 //           power = WindowPowerOf(wtCosineSum5);
 //           per channel and block: MeasureFft(analyzer, x, window, spectrum, power, frame rate, method,
@@ -188,9 +188,10 @@ double AmplitudeFromRms(double rms, bool rmsAmplitude);
 std::uint32_t MinSumSamples(TWindowType type);
 std::uint32_t MinFftSamples(const SpectrumAnalyzer& analyzer);
 
-// Method "sum" on x[0 .. n-1] with the weights of `type` (BuildWindow): cmDc the DC, cmAc the AC,
-// cmAcDc both; any other method measures nothing.
-TMeasureStatus MeasureSum(const double* x, const double* weights, std::uint32_t n, TWindowType type,
+// Method "sum" on x[0 .. n-1] with the weights of `type` (BuildWindow), divided by windowSum (the
+// measurement thread's WindowSum: WindowSumOf(type, n)): cmDc the DC, cmAc the AC, cmAcDc both; any
+// other method measures nothing.
+TMeasureStatus MeasureSum(const double* x, const double* weights, std::uint32_t n, TWindowType type, double windowSum,
                           TComputationMethod method, bool rmsAmplitude, TChannelValues& values);
 
 // Method "fft" on x[0 .. Length-1], which is windowed in place; spectrum (Length values) receives

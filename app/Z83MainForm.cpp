@@ -291,8 +291,8 @@ void TMainForm::OnStartInitDevicesThread(TMessage& message) {
   } catch (const Exception&) {
     delete thread;  // never started: it cannot free itself
     initEnded_.store(true, std::memory_order_release);
-    reportBox(AnsiString(u8"Не могу открыть поток 'InitAndConfigThread'!"),
-              AnsiString(u8"Ошибка OnStartInitDevicesThread()!"));
+    Application->MessageBox(AnsiString(u8"Не могу открыть поток 'InitAndConfigThread'!"),
+                            AnsiString(u8"Ошибка OnStartInitDevicesThread()!"), MB_OK);
     return;
   }
   // Until the thread reports that it runs, or has already ended.
@@ -338,14 +338,17 @@ void TMainForm::OnStartMainThread(TMessage&) {
   measurementStart_.AmplitudeKind = AmplitudeKind;
   measurementStart_.MeasureCalibrationBlock = MeasureCalibrationBlock;
   try {
-    mainThread_ = std::make_unique<TMainThread>(true, PageNumber, *this);
+    mainThread_ =
+        MainThreadFactory ? MainThreadFactory(PageNumber) : std::make_unique<TMainThread>(true, PageNumber, *this);
+    if (!mainThread_) throw EThread("no measurement thread");
     mainThread_->OnTerminate = TNotifyEvent(this, &TMainForm::MainThreadTerminate);
     mainThread_->Start();
   } catch (const Exception&) {
     mainThread_.reset();
     // START's wait ends before the window closes.
     CanStartMain.store(1, std::memory_order_release);
-    reportBox(AnsiString(u8"Не могу открыть поток 'MainThread'!"), AnsiString(u8"Ошибка OnStartMainThread()!"));
+    Application->MessageBox(AnsiString(u8"Не могу открыть поток 'MainThread'!"),
+                            AnsiString(u8"Ошибка OnStartMainThread()!"), MB_OK);
     PostMessageW(Handle(), WM_CLOSE, 0, 0);
     return;
   }
@@ -572,7 +575,13 @@ std::int16_t TMainForm::SetScreenCursor(std::int16_t cursor) {
   return old;
 }
 
-void TMainForm::SetActivePageIndex(int index) { MainKWOPageControl->SetActivePageIndex(index); }
+void TMainForm::SetActivePageIndex(int index) {
+  // The page control's changing handler would refuse a page while no module is configured.
+  const bool held = UpdatingControls;
+  UpdatingControls = true;
+  const TScopeExit restore([this, held] { UpdatingControls = held; });
+  MainKWOPageControl->SetActivePageIndex(index);
+}
 
 TControl* TMainForm::viewControl(TViewControl control) {
   switch (control) {

@@ -20,6 +20,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "app/MainFormRules.h"
@@ -157,6 +158,9 @@ public:
   std::uint16_t PageNumber = 0;
 
   // ---- Start-up and the threads ----
+  // Makes the measurement thread for START, suspended, with the page's number; when empty, a
+  // TMainThread over this window. A test sets it to make the creation fail (it throws) or to watch it.
+  std::function<std::unique_ptr<TMainThread>(std::uint16_t pageNumber)> MainThreadFactory;
   void PostStartInitMessage(int startMode, bool firstStart);
   void StartThread();
   void StopMainThread();

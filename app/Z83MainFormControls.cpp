@@ -212,6 +212,9 @@ void TMainForm::CommonInputConnectionModeKWOComboBoxChange(TObject*) {
     }
     UpdateChannelCaptions(i);
   }
+  // The group check box follows the rows that now take part: checked over 32 channels only when
+  // the second column is checked too (else a run would acquire rows that are off).
+  UpdateAllChannelsCheckBox();
 }
 
 // ---------------------------------------------------------------------------------------------

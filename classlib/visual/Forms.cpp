@@ -7,6 +7,8 @@
 #include "classlib/visual/Menus.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 using namespace controls_detail;
 
@@ -983,10 +985,22 @@ void THintWindow::CreateParams(TCreateParams& params) {
   params.WndParent = Application ? Application->Handle() : nullptr;
 }
 
+namespace {
+
+// A hint is zero-terminated text: what follows its first 0 byte is not shown (the component
+// library carries the wide form of its controls' hints there).
+AnsiString shownHint(const AnsiString& hint) {
+  const std::string_view text = hint.View();
+  const std::size_t end = text.find('\0');
+  return end == std::string_view::npos ? hint : AnsiString(std::string(text.substr(0, end)));
+}
+
+}  // namespace
+
 TRect THintWindow::CalcHintRect(int maxWidth, const AnsiString& hint, void*) {
   HDC dc = graphics_detail::ScreenDC();
   HGDIOBJ old = SelectObject(dc, Canvas()->Font()->Handle());
-  const std::u16string text = Wide(hint);
+  const std::u16string text = Wide(shownHint(hint));
   RECT r{0, 0, maxWidth, 0};
   DrawTextW(dc, W(text), static_cast<int>(text.size()), &r,
             DrawTextBiDiModeFlags(DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_NOPREFIX));
@@ -998,7 +1012,7 @@ TRect THintWindow::CalcHintRect(int maxWidth, const AnsiString& hint, void*) {
 void THintWindow::ActivateHint(TRect rect, const AnsiString& hint) { ActivateHintData(rect, hint, nullptr); }
 
 void THintWindow::ActivateHintData(TRect rect, const AnsiString& hint, void*) {
-  SetCaption(hint);
+  SetCaption(shownHint(hint));
   const TRect desktop = Screen ? Screen->DesktopRect() : TRect(0, 0, 1 << 15, 1 << 15);
   if (rect.Right > desktop.Right) rect.Offset(desktop.Right - rect.Right, 0);
   if (rect.Left < desktop.Left) rect.Offset(desktop.Left - rect.Left, 0);

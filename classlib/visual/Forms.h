@@ -358,7 +358,8 @@ public:
 
 // The window that shows a hint: a bordered pop-up in the hint colour with the text in its
 // canvas's font (Screen->HintFont when made; a program may change it), shown without taking the
-// activation.
+// activation. A hint is zero-terminated text: the window shows and measures it up to its first 0
+// byte (the component library's controls keep the wide form of their hints after it).
 class THintWindow : public TCustomControl {
   KESTRUM_CLASS(THintWindow, TCustomControl)
 

@@ -379,7 +379,11 @@ void TKWOCustomEdit::drawText(const UnicodeString& s) {
   TRect t = TextRect();
   HDC dc = c->Handle();
   const int offset = ScrollOffset();
-  const int saved = SaveDC(dc);
+  // Only the clip is restored afterwards: restoring the whole context would also take back the
+  // font and colours the canvas selects while drawing, which it then takes as still selected (the
+  // next text would come out in the context's own font).
+  HRGN savedClip = CreateRectRgn(0, 0, 0, 0);
+  const bool hadClip = GetClipRgn(dc, savedClip) == 1;
   IntersectClipRect(dc, t.Left, t.Top, t.Right, t.Bottom);
   t.Left -= offset;
   const std::vector<int> widths = prefixWidths(c, s);
@@ -426,7 +430,8 @@ void TKWOCustomEdit::drawText(const UnicodeString& s) {
     KWODrawTextExt(c, s.SubString(selStart, selLength), Font3D(), selected, DT_SINGLELINE | DT_NOPREFIX, styles,
                    nullptr);
   }
-  RestoreDC(dc, saved);
+  SelectClipRgn(dc, hadClip ? savedClip : nullptr);
+  DeleteObject(savedClip);
   c->Brush()->SetStyle(bsSolid);
   if (c != Canvas()) Canvas()->CopyRect(r, c, r);
   if (caretShown) Caret()->Enable();

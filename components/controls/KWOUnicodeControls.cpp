@@ -182,9 +182,11 @@ void TKWOHintWindow::ActivateHint(TRect r, const UnicodeString& hint) {
   lastActive_ = GetTickCount();
 }
 
-void TKWOHintWindow::ActivateHint(TRect r, const AnsiString& hint) { ActivateHint(r, UnicodeString(hint)); }
+void TKWOHintWindow::ActivateHint(TRect r, const AnsiString& hint) { ActivateHint(r, KWOConvertUnicodeHint(hint)); }
 
-void TKWOHintWindow::ActivateHintData(TRect r, const AnsiString& hint, void*) { ActivateHint(r, UnicodeString(hint)); }
+void TKWOHintWindow::ActivateHintData(TRect r, const AnsiString& hint, void*) {
+  ActivateHint(r, KWOConvertUnicodeHint(hint));
+}
 
 TRect TKWOHintWindow::CalcHintRect(int maxWidth, const UnicodeString& hint) {
   RECT r{0, 0, maxWidth, 0};
@@ -195,7 +197,7 @@ TRect TKWOHintWindow::CalcHintRect(int maxWidth, const UnicodeString& hint) {
 }
 
 TRect TKWOHintWindow::CalcHintRect(int maxWidth, const AnsiString& hint, void*) {
-  return CalcHintRect(maxWidth, UnicodeString(hint));
+  return CalcHintRect(maxWidth, KWOConvertUnicodeHint(hint));
 }
 
 bool TKWOHintWindow::IsHintMsg(tagMSG& message) {

@@ -68,6 +68,9 @@ public:
   UnicodeString Caption() const;
   void SetCaption(const UnicodeString& value);
 
+  // The 8-bit forms take the hint's wide text (KWOConvertUnicodeHint: the wide part that the library's
+  // controls carry after a 0 byte, else the Windows-1251 text).
+  //
   // Shows hint in r (screen), 4 pixels taller, kept on the desktop (moved up and left as needed, its
   // left never before the desktop's), topmost without taking the activation; animated as the
   // system's tooltip settings say when the last activation is more than 250 ms ago and the hint is

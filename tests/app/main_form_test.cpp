@@ -2,12 +2,17 @@
 // the rows' names and places, the layout within 1280 x 768, the start-up states and the start-up
 // thread run to a configured module, START and STOP with the measurement thread, the numeric
 // fields, the group controls over the rows, the start state's reviewed screenshot, the deferred
-// close, and the LED.
+// close, the LED, and what the user meets with mouse and keys: the group check box's one click,
+// hints as wide as their text, and a numeric field's font through ENTER.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/ChannelDisplay.h"
 #include "app/MainFormRules.h"
@@ -17,6 +22,7 @@
 #include "app/VxVersionInfo.h"
 #include "app/Z83AdcChannelPanel.h"
 #include "app/Z83MainForm.h"
+#include "classlib/core/ScopeExit.h"
 #include "classlib/core/WinApi.h"
 #include "classlib/visual/Dialogs.h"
 #include "classlib/visual/ExtCtrls.h"
@@ -32,10 +38,14 @@
 #include "components/controls/KWOGroupBox.h"
 #include "components/controls/KWOLabel.h"
 #include "components/controls/KWOPageControl.h"
+#include "components/controls/KWORadioGroup.h"
 #include "components/controls/KWOScrollBox.h"
 #include "components/controls/KWOSimplePanel.h"
 #include "components/controls/KWOSpeedButton.h"
+#include "components/graphics/KWO3DCaption.h"
 #include "tests/app/SimDevice.h"
+#include "tests/app/StartButtonClickWindows.h"
+#include "tests/classlib/core/TempDir.h"
 #include "tests/classlib/visual/ScreenshotPng.h"
 
 namespace {
@@ -43,6 +53,9 @@ namespace {
 class MainFormTest : public testing::Test {
 protected:
   static void SetUpTestSuite() {
+    // As the program starts: hints on, the application's hint window made before the window.
+    Application->Initialize();
+    Application->SetShowHint(true);
     KWOStartControls();
     RegisterProgramClasses();
   }
@@ -303,7 +316,8 @@ TEST_F(MainFormTest, GroupControlsAndRowsStayInStep) {
   EXPECT_TRUE(row16->ChannelNumberKWOCheckBox->Enabled());
   EXPECT_FALSE(row16->ChannelNumberKWOCheckBox->Checked());
   EXPECT_FALSE(row16->Value1KWOEdit->Enabled());
-  // Unchecking one row turns the group check box grey, and the module takes the 31 others.
+  EXPECT_EQ(form->AllChannelsKWOCheckBox->State(), cbGrayed);  // rows 1-16 on, 17-32 off
+  // Unchecking one row keeps the group check box grey, and the module takes the 15 rows still checked.
   device_.ClearCalls();
   form->AdcChannelFrames[3]->ChannelNumberKWOCheckBox->SetChecked(false);  // fires the row's handler
   EXPECT_EQ(form->AllChannelsKWOCheckBox->State(), cbGrayed);
@@ -370,6 +384,419 @@ TEST_F(MainFormTest, TheLedLightsOnceAndBlinksWithOneTimer) {
   EXPECT_EQ(led->Phase(), 1);
   led->ChangeStyle(LEDLarge);
   EXPECT_EQ(led->Width(), 22);
+}
+
+}  // namespace
+
+namespace {
+
+// A click with mouse messages at the middle of a windowed control, as the user's click arrives.
+void ClickAtMiddle(TWinControl* control) {
+  const LPARAM at = MAKELPARAM(control->Width() / 2, control->Height() / 2);
+  PostMessage(control->Handle(), WM_MOUSEMOVE, 0, at);
+  PostMessage(control->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMessage(control->Handle(), WM_LBUTTONUP, 0, at);
+}
+
+// "Все каналы": one click from unchecked checks it and every row that takes part; one click from
+// grey checks all; grey comes only from rows that differ.
+TEST_F(MainFormTest, OneClickOnTheGroupCheckBoxChecksEveryTakingRow) {
+  StartUp();
+  TMainForm* form = MainForm;
+  TKWOCheckBox* all = form->AllChannelsKWOCheckBox;
+  const auto rowsChecked = [form](int count) {
+    int checked = 0;
+    for (int i = 0; i < count; ++i)
+      checked += form->AdcChannelFrames[static_cast<std::size_t>(i)]->ChannelNumberKWOCheckBox->Checked();
+    return checked;
+  };
+  ASSERT_EQ(all->State(), cbChecked);
+  ClickAtMiddle(all);
+  PumpUntil([all] { return all->State() == cbUnchecked; });
+  EXPECT_EQ(rowsChecked(RowsPerColumn), 0);
+  ClickAtMiddle(all);
+  PumpUntil([all] { return all->State() != cbUnchecked; });
+  EXPECT_EQ(all->State(), cbChecked);
+  EXPECT_EQ(rowsChecked(RowsPerColumn), RowsPerColumn);
+  // One row off: grey; one click checks all again.
+  ClickAtMiddle(form->AdcChannelFrames[2]->ChannelNumberKWOCheckBox);
+  PumpUntil([all] { return all->State() == cbGrayed; });
+  ClickAtMiddle(all);
+  PumpUntil([all] { return all->State() != cbGrayed; });
+  EXPECT_EQ(all->State(), cbChecked);
+  EXPECT_EQ(rowsChecked(RowsPerColumn), RowsPerColumn);
+  EXPECT_TRUE(form->AdcChannelFrames[2]->Value1KWOEdit->Enabled());
+}
+
+// Every hint of the window comes up in a box as wide as its text (measured in the hint window's
+// font) and its margins.
+TEST_F(MainFormTest, HintsAreAsWideAsTheirText) {
+  StartUp();
+  TMainForm* form = MainForm;
+  ASSERT_NE(form->HintWindow, nullptr);
+  std::vector<TControl*> controls;
+  const std::function<void(TWinControl*)> collect = [&](TWinControl* parent) {
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+      TControl* c = parent->Controls(i);
+      if (!GetShortHint(c->Hint()).IsEmpty() && c->Showing()) controls.push_back(c);
+      if (auto* w = dynamic_cast<TWinControl*>(c)) collect(w);
+    }
+  };
+  collect(form);
+  int shown = 0;
+  for (TControl* c : controls) {
+    const TPoint centre = c->ClientToScreen(TPoint(c->Width() / 2, c->Height() / 2));
+    if (FindDragTarget(centre, false) != c) continue;
+    SetCursorPos(centre.x, centre.y);
+    Application->ActivateHint(centre);
+    THintWindow* hint = form->HintWindow;
+    ASSERT_TRUE(hint->HintVisible()) << c->Name().c_str();
+    RECT box{};
+    GetWindowRect(hint->Handle(), &box);
+    // The text as the hint shows it: the short hint, up to its first 0 byte.
+    const AnsiString shortHint = GetShortHint(c->Hint());
+    const UnicodeString text(AnsiString(shortHint.c_str()));
+    HDC dc = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, hint->Canvas()->Font()->Handle());
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_bstr(), text.Length(), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    EXPECT_GE(box.right - box.left, extent.cx) << c->Name().c_str();
+    EXPECT_LE(box.right - box.left, extent.cx + 6) << c->Name().c_str();
+    EXPECT_LE(box.bottom - box.top, extent.cy + 4) << c->Name().c_str();
+    Application->HideHint();
+    ++shown;
+  }
+  SetCursorPos(5, 5);
+  // The find button, the auto-save box, the save button, the group box, the rate and DAC fields
+  // and the rows' combo boxes at least.
+  EXPECT_GE(shown, 8);
+}
+
+// The ink of the text in an edit: its rows and how many pixels differ from the field's background.
+struct TextInk {
+  int Top = -1, Bottom = -1, Pixels = 0;
+};
+
+TextInk InkOf(TWinControl* edit) {
+  const RgbImage image = CaptureClient(edit->Handle());
+  // A focused field's caret is no ink.
+  POINT caret{-10, 0};
+  if (GetFocus() != edit->Handle() || !GetCaretPos(&caret)) caret.x = -10;
+  const auto at = [&image](int x, int y) { return &image.rgb[static_cast<std::size_t>((y * image.width + x) * 3)]; };
+  const std::uint8_t* back = at(image.width - 5, image.height / 2);
+  TextInk ink;
+  for (int y = 3; y < image.height - 3; ++y)
+    for (int x = 3; x < image.width - 5; ++x) {
+      const std::uint8_t* p = at(x, y);
+      if (x >= caret.x - 1 && x <= caret.x + 2) continue;
+      if (std::abs(p[0] - back[0]) + std::abs(p[1] - back[1]) + std::abs(p[2] - back[2]) < 96) continue;
+      ++ink.Pixels;
+      if (ink.Top < 0) ink.Top = y;
+      ink.Bottom = y;
+    }
+  return ink;
+}
+
+// Types text into a field with key messages.
+void Type(TWinControl* edit, const std::wstring& text) {
+  for (const wchar_t c : text) PostMessageW(edit->Handle(), WM_CHAR, c, 1);
+}
+
+// The numeric fields keep their font while red and after ENTER: the same glyph height and weight
+// as before and as the neighbouring field's for the same text.
+TEST_F(MainFormTest, ANumericFieldKeepsItsFontThroughEnter) {
+  StartUp();
+  TMainForm* form = MainForm;
+  TKWOEdit* dac1 = form->Dac1ValueKWOEdit;
+  TKWOEdit* dac2 = form->Dac2ValueKWOEdit;
+  ASSERT_EQ(AnsiString(dac1->GetText()), "1000");
+  ASSERT_EQ(AnsiString(dac2->GetText()), "1000");
+  Pump();
+  const TextInk before = InkOf(dac1);
+  const TextInk neighbour = InkOf(dac2);
+  ASSERT_GT(before.Pixels, 0);
+  EXPECT_EQ(before.Pixels, neighbour.Pixels);
+  dac1->SetFocus();
+  dac1->SelectAll();
+  Type(dac1, L"1000");
+  PumpUntil([dac1] { return dac1->Font()->Color() == clRed && AnsiString(dac1->GetText()) == "1000"; });
+  const TextInk red = InkOf(dac1);
+  PostMessageW(dac1->Handle(), WM_KEYDOWN, VK_RETURN, 1);
+  PostMessageW(dac1->Handle(), WM_CHAR, VK_RETURN, 1);
+  PostMessageW(dac1->Handle(), WM_KEYUP, VK_RETURN, 0xC0000001);
+  PumpUntil([dac1] { return dac1->Font()->Color() == clBlack; });
+  Pump();
+  const TextInk committed = InkOf(dac1);
+  for (const TextInk& ink : {red, committed}) {
+    EXPECT_EQ(ink.Bottom - ink.Top, before.Bottom - before.Top);
+    EXPECT_EQ(ink.Pixels, before.Pixels);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Untested paths: the measurement thread's creation, closes during the waits, the caption
+// tracing, the menu's short-cuts and the dialogs ----
+
+// Under Wine (Windows 7 and later) every caption object of the window's group boxes, radio groups,
+// buttons and check boxes traces nothing, also those the form files give a tracing.
+TEST_F(MainFormTest, TheCaptionsTraceNothingFromWindows7On) {
+  auto* form = new TMainForm(Application);
+  MainForm = form;
+  EXPECT_GT(form->WindowsVersion, 8u);
+  int groups = 0, radios = 0, buttons = 0, checks = 0;
+  const std::function<void(TWinControl*)> walk = [&](TWinControl* parent) {
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+      TControl* c = parent->Controls(i);
+      TKWO3DCaption* caption = nullptr;
+      if (auto* b = dynamic_cast<TKWOButton*>(c)) {
+        caption = b->FontFX();
+        ++buttons;
+      } else if (auto* k = dynamic_cast<TKWOCheckBox*>(c)) {
+        caption = k->Font3D();
+        ++checks;
+      } else if (auto* g = dynamic_cast<TKWOGroupBox*>(c)) {
+        caption = g->CaptionFont3D();
+        ++groups;
+      } else if (auto* r = dynamic_cast<TKWORadioGroup*>(c)) {
+        caption = r->CaptionFont3D();
+        ++radios;
+      }
+      if (caption != nullptr) {
+        EXPECT_EQ(caption->Tracing(), 0) << c->Name().c_str();
+      }
+      if (auto* w = dynamic_cast<TWinControl*>(c)) walk(w);
+    }
+  };
+  walk(form);
+  EXPECT_GE(groups, 5);
+  EXPECT_GE(radios, 3);
+  EXPECT_GE(buttons, 5);
+  EXPECT_GE(checks, ChannelRows + 2);  // the rows' boxes among them
+}
+
+// START whose thread cannot be made: one box (MB_OK), START's wait ends, and the window closes in
+// full.
+TEST_F(MainFormTest, AMeasurementThreadThatCannotBeMadeReleasesStartAndTheWindowCloses) {
+  StartUp();
+  TMainForm* form = MainForm;
+  form->MainThreadFactory = [](std::uint16_t) -> std::unique_ptr<TMainThread> { throw EThread("no thread"); };
+  TModalScript script;
+  script.Answer(IDOK);
+  PostStartButtonClick();
+  PumpUntil([form] { return !form->Visible(); });
+  ASSERT_EQ(script.Shown().size(), 1u);
+  EXPECT_EQ(script.Shown()[0].Text, AnsiString(u8"Не могу открыть поток 'MainThread'!"));
+  EXPECT_EQ(script.Shown()[0].Caption, AnsiString(u8"Ошибка OnStartMainThread()!"));
+  EXPECT_EQ(script.Shown()[0].Flags & (MB_TYPEMASK | MB_ICONMASK), static_cast<unsigned>(MB_OK));
+  EXPECT_EQ(form->CanStartMain.load(), 1);
+  EXPECT_EQ(form->MainThread(), nullptr);
+  EXPECT_EQ(form->Module().ModuleHandle, nullptr);
+  EXPECT_EQ(device_.Count("Q717_Free"), 1);
+}
+
+// The module is closed and freed once, after every call of the threads.
+void ExpectTheModuleFreedLast(const TSimDevice& device) {
+  const std::vector<std::string> calls = device.Calls();
+  EXPECT_EQ(device.Count("Q717_Free"), 1);
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[calls.size() - 2], "Q717_Close()");
+  EXPECT_EQ(calls.back(), "Q717_Free()");
+}
+
+// A close that arrives while OnStartMainThread waits for its thread to start is carried out once
+// the wait is over, in full: the measurement is stopped before the module is closed.
+TEST_F(MainFormTest, ACloseWhileStartWaitsForItsThreadComesAfterTheWait) {
+  StartUp();
+  TMainForm* form = MainForm;
+  int made = 0;
+  form->MainThreadFactory = [form, &made](std::uint16_t page) {
+    ++made;
+    PostMessage(form->Handle(), WM_CLOSE, 0, 0);  // handled inside the wait that follows
+    return std::make_unique<TMainThread>(true, page, *form);
+  };
+  PostStartButtonClick();
+  PumpUntil([form] { return !form->Visible(); });
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(form->MainThread(), nullptr);
+  EXPECT_EQ(form->MainThreadRunning.load(), 0);
+  ExpectTheModuleFreedLast(device_);
+}
+
+// A close that arrives while STOP waits for the thread to end is carried out after it, in full.
+TEST_F(MainFormTest, ACloseWhileStopWaitsForTheThreadComesAfterIt) {
+  StartUp();
+  TMainForm* form = MainForm;
+  PostStartButtonClick();
+  PumpUntil([form] { return form->MainThreadRunning.load() == 1 && form->MeasurementIdle.load() == 0; });
+  const HWND window = form->Handle();
+  std::atomic<bool> stopping{false};
+  device_.OnCall = [&](const std::string& line) {
+    // The thread's exit steps, while the window waits in StopMainThread.
+    if (stopping && line.rfind("Q717_StreamsStop", 0) == 0) PostMessage(window, WM_CLOSE, 0, 0);
+  };
+  stopping = true;
+  PostStartButtonClick();  // STOP
+  PumpUntil([form] { return !form->Visible(); });
+  device_.OnCall = nullptr;
+  EXPECT_EQ(form->MainThread(), nullptr);
+  EXPECT_EQ(form->MeasurementIdle.load(), 1);
+  ExpectTheModuleFreedLast(device_);
+}
+
+// Two clicks on START before its thread reports make one thread.
+TEST_F(MainFormTest, TwoStartClicksBeforeTheThreadReportsMakeOneThread) {
+  StartUp();
+  TMainForm* form = MainForm;
+  int made = 0;
+  form->MainThreadFactory = [form, &made](std::uint16_t page) {
+    ++made;
+    return std::make_unique<TMainThread>(true, page, *form);
+  };
+  PostStartButtonClick();
+  PostStartButtonClick();  // handled inside the first click's wait
+  PumpUntil([form] { return form->MainThreadRunning.load() == 1 && form->CanStartMain.load() == 1; });
+  Pump();
+  EXPECT_EQ(made, 1);
+  EXPECT_NE(form->MainThread(), nullptr);
+}
+
+// A short-cut of the window's pop-up menu, with Ctrl held, at the control with the focus.
+void PressCtrl(char key) {
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  keys[VK_CONTROL] = 0x80;
+  SetKeyboardState(keys);
+  const HWND focus = GetFocus() != nullptr ? GetFocus() : MainForm->Handle();
+  PostMessage(focus, WM_KEYDOWN, static_cast<WPARAM>(key), 1);
+  PostMessage(focus, WM_KEYUP, static_cast<WPARAM>(key), 0xC0000001);
+  Application->ProcessMessages();
+  keys[VK_CONTROL] = 0;
+  SetKeyboardState(keys);
+}
+
+// Ctrl+S writes the window's settings into the file, Ctrl+D the defaults; neither changes the
+// window's controls. Ctrl+R and Ctrl+A do nothing.
+TEST_F(MainFormTest, CtrlSAndCtrlDWriteTheSettingsFileCtrlRAndCtrlADoNothing) {
+  StartUp();
+  TMainForm* form = MainForm;
+  const std::filesystem::path file(SettingsPath().c_str());
+  const std::string defaults = FileContents(file);
+  ASSERT_FALSE(defaults.empty());
+  form->CommonInputRangeKWOComboBox->SetItemIndex(3);
+  form->CommonInputRangeKWOComboBoxChange(form->CommonInputRangeKWOComboBox);
+  TModalScript script;  // no box or dialog expected
+  PressCtrl('R');
+  PressCtrl('A');
+  EXPECT_EQ(FileContents(file), defaults);
+  PressCtrl('S');
+  const std::string saved = FileContents(file);
+  EXPECT_NE(saved, defaults);
+  EXPECT_NE(saved.find("0.156"), std::string::npos);
+  PressCtrl('D');
+  EXPECT_EQ(FileContents(file), defaults);
+  EXPECT_EQ(form->AdcChannelFrames[0]->InputRangeKWOComboBox->ItemIndex(), 3);
+  EXPECT_EQ(form->CommonInputRangeKWOComboBox->ItemIndex(), 3);
+  EXPECT_TRUE(script.Shown().empty());
+  EXPECT_TRUE(form->Visible());
+}
+
+// What the timer saw of the open dialog while it showed.
+struct TDialogSeen {
+  bool Shown = false;
+  RECT Dialog{};
+  LONG_PTR ShownProc = 0, OldProc = 0, RestoredProc = 0;
+};
+TDialogSeen* DialogSeen = nullptr;
+
+void CALLBACK LookAtTheDialog(HWND, UINT, UINT_PTR timer, DWORD) {
+  const HWND dialog = MainForm->DialogHandle;
+  if (DialogSeen->Shown || dialog == nullptr || !IsWindowVisible(dialog)) return;
+  KillTimer(nullptr, timer);
+  DialogSeen->Shown = true;
+  GetWindowRect(dialog, &DialogSeen->Dialog);
+  DialogSeen->ShownProc = GetWindowLongPtrW(dialog, GWLP_WNDPROC);
+  DialogSeen->OldProc = reinterpret_cast<LONG_PTR>(MainForm->DialogOldWndProc);
+  MainForm->DialogClose(MainForm->OpenFileKWOOpenDialog);  // gives the former procedure back
+  DialogSeen->RestoredProc = GetWindowLongPtrW(dialog, GWLP_WNDPROC);
+  PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+// The open dialog shows centred over the window, through the window's replacement procedure,
+// which DialogClose takes back.
+TEST_F(MainFormTest, TheOpenDialogShowsCentredOverTheWindow) {
+  StartUp();
+  TMainForm* form = MainForm;
+  TDialogSeen seen;
+  DialogSeen = &seen;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, &LookAtTheDialog);
+  EXPECT_FALSE(form->OpenFileKWOOpenDialog->Execute(form->Handle()));
+  KillTimer(nullptr, timer);
+  DialogSeen = nullptr;
+  ASSERT_TRUE(seen.Shown);
+  RECT window{};
+  GetWindowRect(form->Handle(), &window);
+  const int width = seen.Dialog.right - seen.Dialog.left, height = seen.Dialog.bottom - seen.Dialog.top;
+  EXPECT_EQ(seen.Dialog.left, window.left + (window.right - window.left - width) / 2);
+  EXPECT_EQ(seen.Dialog.top, window.top + (window.bottom - window.top - height) / 2);
+  EXPECT_NE(seen.OldProc, 0);
+  EXPECT_NE(seen.ShownProc, seen.OldProc);
+  EXPECT_EQ(seen.RestoredProc, seen.OldProc);
+  EXPECT_EQ(form->DialogHandle, nullptr);
+  EXPECT_EQ(form->DialogOldWndProc, nullptr);
+}
+
+// The LED's own pixels in every shape, borderless: the face in TrueColor while lit and FalseColor
+// while dark, the ground in BorderColor.
+TEST_F(MainFormTest, TheLedPaintsItsFaceAndGroundInItsColours) {
+  constexpr TColor lit = static_cast<TColor>(0x00C000), dark = static_cast<TColor>(0x604020),
+                   ground = static_cast<TColor>(0x123456);
+  TForm* holder = new TForm(Application);
+  const TScopeExit freeHolder([holder] { delete holder; });
+  holder->SetBounds(100, 100, 200, 120);
+  holder->Show();
+  auto* led = new TqzALed(holder);
+  led->SetParent(holder);
+  led->SetBounds(20, 20, 16, 16);
+  led->ChangeBlink(false);
+  led->ChangeBorder(false);
+  led->SetTrueColor(lit);
+  led->SetFalseColor(dark);
+  led->SetBordColor(ground);
+  const auto pixel = [led](int x, int y) {
+    const TPoint at = led->ClientToScreen(TPoint(x, y));
+    const RgbImage image = CaptureScreen(at.x, at.y, 1, 1);
+    return static_cast<TColor>(image.rgb[0] | (image.rgb[1] << 8) | (image.rgb[2] << 16));
+  };
+  for (int style = 0; style < LedStyleCount; ++style) {
+    led->ChangeStyle(static_cast<TLEDStyle>(style));
+    SCOPED_TRACE(LedBitmap(style).Borderless);
+    for (const bool value : {true, false}) {
+      led->ChangeValue(value);
+      led->Repaint();
+      // Until the screen shows it (a newly shown window may not have been drawn yet).
+      const TColor face = value ? lit : dark;
+      PumpUntil([&] { return pixel(led->Width() / 2, led->Height() / 2) == face && pixel(0, 0) == ground; });
+    }
+  }
+}
+
+// The blink timer toggles the phase and calls OnTimer.
+TEST_F(MainFormTest, TheLedsTimerTogglesThePhaseAndCallsOnTimer) {
+  auto led = std::make_unique<TqzALed>(nullptr);
+  std::vector<int> phases;
+  led->OnTimer = TNotifyEvent::FromFunction([&](TObject*) { phases.push_back(led->Phase()); });
+  led->SetInterval(10);
+  led->ChangeValue(true);  // lit: phase 0, blinking
+  PumpUntil([&] { return phases.size() >= 3; });
+  led->ChangeValue(false);
+  EXPECT_EQ(phases[0], 1);
+  EXPECT_EQ(phases[1], 0);
+  EXPECT_EQ(phases[2], 1);
 }
 
 }  // namespace

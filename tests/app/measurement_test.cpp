@@ -142,7 +142,7 @@ class Methods : public ::testing::Test {
   }
   TMeasureStatus sum(const std::vector<double>& samples, TComputationMethod method, bool rms, TChannelValues& v) {
     std::copy(samples.begin(), samples.end(), x_);
-    return MeasureSum(x_, weights_, kN, wtCosineSum5, method, rms, v);
+    return MeasureSum(x_, weights_, kN, wtCosineSum5, WindowSumOf(wtCosineSum5, kN), method, rms, v);
   }
 
   static double expectedAc(const SignalCase& c) { return c.rms ? c.amp / std::numbers::sqrt2 : c.amp; }
@@ -343,7 +343,8 @@ TEST(Faults, BlocksTooShortForTheMethodAreRefused) {
     std::vector<double> w(n + 1), x(n + 1, 1.0);
     BuildWindow(w.data(), n, wtCosineSum5);
     TChannelValues v;
-    const TMeasureStatus status = MeasureSum(x.data(), w.data(), n, wtCosineSum5, cmAcDc, true, v);
+    const TMeasureStatus status =
+        MeasureSum(x.data(), w.data(), n, wtCosineSum5, WindowSumOf(wtCosineSum5, n), cmAcDc, true, v);
     if (n < 5) {
       EXPECT_EQ(status, TMeasureStatus::TooFewSamples) << n;
       EXPECT_EQ(v.Dc, 0.0) << n;
@@ -377,6 +378,20 @@ TEST(Faults, BlocksTooShortForTheMethodAreRefused) {
   EXPECT_EQ(MinSumSamples(wtCosineSum5), 5u);
 }
 
+// "sum" divides by the window sum it is given (the measurement thread's WindowSum), which must be
+// positive.
+TEST(Faults, TheSumDividesByTheGivenWindowSum) {
+  const std::uint32_t n = 64;
+  std::vector<double> w(n), x(n, 1.0);
+  ASSERT_TRUE(BuildWindow(w.data(), n, wtCosineSum5));
+  TChannelValues v;
+  ASSERT_EQ(MeasureSum(x.data(), w.data(), n, wtCosineSum5, 2 * WindowSumOf(wtCosineSum5, n), cmDc, true, v),
+            TMeasureStatus::Ok);
+  EXPECT_NEAR(v.Dc, 0.5, 1e-15);
+  for (const double sum : {0.0, -1.0, std::nan("")})
+    EXPECT_EQ(MeasureSum(x.data(), w.data(), n, wtCosineSum5, sum, cmDc, true, v), TMeasureStatus::InvalidArguments);
+}
+
 TEST(Faults, ChannelBuffersAreZeroedPaddingIncluded) {
   for (std::uint32_t n : {0u, 1u, 1000u}) {
     double* buffer = NewChannelBuffer(n);
@@ -399,7 +414,8 @@ TEST(Faults, SumAcSurvivesALargeDc) {
   for (const Case& c : cases) {
     const std::vector<double> x = signal(n, c.dc, c.amp, c.bin);
     TChannelValues v;
-    ASSERT_EQ(MeasureSum(x.data(), w.data(), n, wtCosineSum5, cmAcDc, true, v), TMeasureStatus::Ok);
+    ASSERT_EQ(MeasureSum(x.data(), w.data(), n, wtCosineSum5, WindowSumOf(wtCosineSum5, n), cmAcDc, true, v),
+              TMeasureStatus::Ok);
     EXPECT_NEAR(v.Ac, c.amp / std::numbers::sqrt2, c.tolAc) << c.dc << " + " << c.amp;
     EXPECT_NEAR(v.Dc, c.dc, 1e-9 * c.dc) << c.dc;
   }

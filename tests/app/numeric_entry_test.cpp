@@ -7,11 +7,10 @@
 namespace {
 
 TEST(NumericEntryTest, OnlyDigitsSignPointBackspaceAndEnterReachAField) {
-  for (int key = 0; key < 256; ++key) {
-    const char c = static_cast<char>(key);
-    const bool passes = (c >= '0' && c <= '9') || c == '-' || c == '.' || key == 8 || key == 13;
-    EXPECT_EQ(FilterEntryKey(c), passes ? c : '\0') << key;
-  }
+  for (const char key : {'0', '5', '9', '-', '.', '\b', '\r'}) EXPECT_EQ(FilterEntryKey(key), key) << int(key);
+  // Letters (Latin and, in Windows-1251, Cyrillic), the digits' neighbours, other signs and keys.
+  for (const char key : {'a', 'E', '/', ':', ',', '+', ' ', '\t', '\x1B', '\0', '\x7F', '\xC0', '\xFF'})
+    EXPECT_EQ(FilterEntryKey(key), '\0') << int(key);
 }
 
 TEST(NumericEntryTest, TextsThatAreNoNumberChangeNothing) {

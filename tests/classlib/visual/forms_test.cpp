@@ -367,6 +367,25 @@ TEST(Forms, HintsShowAfterThePauseAndCanBeChangedOrRefused) {
   other->ResetWindowProc();
 }
 
+// A hint is zero-terminated text: bytes after its first 0 (where the component library keeps the
+// wide form of a hint) are neither measured nor shown.
+TEST(Forms, AHintEndsAtItsFirstZeroByte) {
+  Application->Initialize();
+  THintWindow* window = nullptr;
+  for (int i = 0; i < Application->ComponentCount(); ++i)
+    if (auto* w = dynamic_cast<THintWindow*>(Application->Components(i))) window = w;
+  ASSERT_NE(window, nullptr);
+  const AnsiString plain(u8"Подсказка");
+  const AnsiString carried(std::string(plain.c_str()) + std::string("\0\x1F\x04\x3E\x04\0\0\xFE\xFF", 9));
+  const TRect expected = window->CalcHintRect(1000, plain, nullptr);
+  const TRect measured = window->CalcHintRect(1000, carried, nullptr);
+  EXPECT_EQ(measured.Width(), expected.Width());
+  EXPECT_EQ(measured.Height(), expected.Height());
+  window->ActivateHint(Bounds(0, 0, expected.Width(), expected.Height()), carried);
+  EXPECT_EQ(window->Caption(), plain);
+  Application->HideHint();
+}
+
 // ---- threads ----
 
 class TSyncWorker : public TThread {

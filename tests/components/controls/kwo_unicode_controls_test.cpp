@@ -5,6 +5,7 @@
 
 #include "classlib/core/Streaming.h"
 #include "components/controls/KWOUnicodeControls.h"
+#include "components/runtime/KWOUnicode.h"
 
 #include <string>
 #include <vector>
@@ -176,6 +177,17 @@ TEST_F(UnicodeControlsTest, HintsStayOnTheDesktopAndLetTheMouseThrough) {
   }
   EXPECT_EQ(SendMessageW(hint->Handle(), WM_NCHITTEST, 0, 0), HTTRANSPARENT);
   EXPECT_EQ(GetForegroundWindow(), form_->Handle()) << "the hint never takes the activation";
+
+  // The 8-bit hint of a library control carries its wide text after a 0 byte: that text is measured
+  // and shown, characters outside Windows-1251 included.
+  const UnicodeString wide(u"Готово ✓");
+  const AnsiString carried = KWOConvertPlatformHint(wide);
+  const TRect expected = hint->CalcHintRect(400, wide);
+  const TRect measured = hint->CalcHintRect(400, carried, nullptr);
+  EXPECT_EQ(measured.Width(), expected.Width());
+  EXPECT_EQ(measured.Height(), expected.Height());
+  hint->ActivateHintData(TRect(100, 100, 100 + expected.Width(), 100 + expected.Height()), carried, nullptr);
+  EXPECT_EQ(hint->Caption(), wide);
 
   // Long hints wrap at the width asked for.
   const TRect one = hint->CalcHintRect(400, UnicodeString(u"Строка"));
