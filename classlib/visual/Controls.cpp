@@ -288,8 +288,8 @@ void TControl::Publish(TPublisher<TControl>& p) {
   p.Property("Align", &TControl::Align, &TControl::SetAlign).Default(alNone);
   p.Property("Anchors", &TControl::Anchors, &TControl::SetAnchors).Default(AnchorsDefault).TypeName("TAnchors");
   p.Property("Constraints", &TControl::Constraints, &TControl::SetConstraints);
-  p.Property("Visible", &TControl::Visible, &TControl::SetVisible).Default(true);
-  p.Property("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true);
+  p.Property("Visible", &TControl::Visible, &TControl::SetVisible).Default(true).Stored(&TControl::IsVisibleStored);
+  p.Property("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true).Stored(&TControl::IsEnabledStored);
   p.Property("Color", &TControl::Color, &TControl::SetColor)
       .Default(clWindow)
       .Idents(ColorIdents)
@@ -304,7 +304,7 @@ void TControl::Publish(TPublisher<TControl>& p) {
       .Default(bdLeftToRight)
       .Stored(&TControl::IsBiDiModeStored);
   p.Property("ParentBiDiMode", &TControl::ParentBiDiMode, &TControl::SetParentBiDiMode).Default(true);
-  p.Property("Hint", &TControl::Hint, &TControl::SetHint);
+  p.Property("Hint", &TControl::Hint, &TControl::SetHint).Stored(&TControl::IsHintStored);
   p.Property("ShowHint", &TControl::ShowHint, &TControl::SetShowHint)
       .Default(false)
       .Stored(&TControl::IsShowHintStored);
@@ -314,7 +314,8 @@ void TControl::Publish(TPublisher<TControl>& p) {
   p.Property("DragMode", &TControl::DragMode, &TControl::SetDragMode).Default(dmManual);
   p.Property("DragKind", &TControl::DragKind, &TControl::SetDragKind).Default(dkDrag);
   p.Property("DragCursor", &TControl::DragCursor, &TControl::SetDragCursor).Default(crDrag).Idents(CursorIdents);
-  p.Property("OnClick", &TControl::OnClick);
+  p.Property("Action", &TControl::Action, &TControl::SetAction);
+  p.Property("OnClick", &TControl::OnClick).Stored(&TControl::IsOnClickStored);
   p.Property("OnDblClick", &TControl::OnDblClick);
   p.Property("OnMouseDown", &TControl::OnMouseDown);
   p.Property("OnMouseUp", &TControl::OnMouseUp);
@@ -941,7 +942,85 @@ void TControl::MouseMove(TShiftState shift, int x, int y) {
 }
 
 void TControl::Click() {
-  if (OnClick) OnClick(this);
+  TBasicAction* action = Action();
+  if (OnClick && (!action || !(OnClick == action->OnExecute()))) OnClick(this);
+  else if (action && !ComponentState().Contains(csDesigning)) actionLink_->Execute(this);
+  else if (OnClick) OnClick(this);
+}
+
+// ---- action ----
+
+void TControl::SetAction(TBasicAction* value) {
+  if (!value) {
+    if (TBasicAction* old = Action()) old->RemoveFreeNotification(this);
+    actionLink_.reset();
+    controlStyle_ >> csActionClient;
+    return;
+  }
+  if (!actionLink_) actionLink_.reset(GetActionLinkClass()(this));
+  if (TBasicAction* old = Action(); old && old != value) old->RemoveFreeNotification(this);
+  actionLink_->SetAction(value);
+  actionLink_->OnChange = TNotifyEvent(this, &TControl::doActionChange);
+  ActionChange(value, ComponentState().Contains(csLoading));
+  value->FreeNotification(this);
+  controlStyle_ << csActionClient;
+}
+
+void TControl::doActionChange(TObject* sender) {
+  if (sender && sender == Action()) ActionChange(sender, false);
+}
+
+void TControl::ActionChange(TObject* sender, bool checkDefaults) {
+  auto* action = dynamic_cast<TCustomAction*>(sender);
+  if (!action) return;
+  if (!checkDefaults || Caption().IsEmpty() || Caption() == Name()) SetCaption(action->Caption());
+  if (!checkDefaults || Enabled()) SetEnabled(action->Enabled());
+  if (!checkDefaults || Hint().IsEmpty()) SetHint(action->Hint());
+  if (!checkDefaults || Visible()) SetVisible(action->Visible());
+  if (!checkDefaults || !OnClick) OnClick = action->OnExecute();
+}
+
+TControlActionLinkClass TControl::GetActionLinkClass() { return &ActionLinkClass<TControlActionLink>; }
+
+bool TControl::IsCaptionStored() const { return !actionLink_ || !actionLink_->IsCaptionLinked(); }
+bool TControl::IsEnabledStored() const { return !actionLink_ || !actionLink_->IsEnabledLinked(); }
+bool TControl::IsHintStored() const { return !actionLink_ || !actionLink_->IsHintLinked(); }
+bool TControl::IsVisibleStored() const { return !actionLink_ || !actionLink_->IsVisibleLinked(); }
+bool TControl::IsOnClickStored() const { return !actionLink_ || !actionLink_->IsOnExecuteLinked(); }
+
+// ---------------------------------------------------------------------------------------------
+// TControlActionLink
+// ---------------------------------------------------------------------------------------------
+
+bool TControlActionLink::IsCaptionLinked() {
+  return TActionLink::IsCaptionLinked() && client_->Caption() == CustomAction()->Caption();
+}
+bool TControlActionLink::IsEnabledLinked() {
+  return TActionLink::IsEnabledLinked() && client_->Enabled() == CustomAction()->Enabled();
+}
+bool TControlActionLink::IsHintLinked() {
+  return TActionLink::IsHintLinked() && client_->Hint() == CustomAction()->Hint();
+}
+bool TControlActionLink::IsVisibleLinked() {
+  return TActionLink::IsVisibleLinked() && client_->Visible() == CustomAction()->Visible();
+}
+bool TControlActionLink::IsOnExecuteLinked() {
+  return TActionLink::IsOnExecuteLinked() && Action() && client_->OnClick == Action()->OnExecute();
+}
+void TControlActionLink::SetCaption(const AnsiString& value) {
+  if (IsCaptionLinked()) client_->SetCaption(value);
+}
+void TControlActionLink::SetEnabled(bool value) {
+  if (IsEnabledLinked()) client_->SetEnabled(value);
+}
+void TControlActionLink::SetHint(const AnsiString& value) {
+  if (IsHintLinked()) client_->SetHint(value);
+}
+void TControlActionLink::SetVisible(bool value) {
+  if (IsVisibleLinked()) client_->SetVisible(value);
+}
+void TControlActionLink::SetOnExecute(const TNotifyEvent& value) {
+  if (IsOnExecuteLinked()) client_->OnClick = value;
 }
 
 void TControl::DblClick() {
@@ -1077,7 +1156,10 @@ void TControl::ReadState(TReader* reader) {
 
 void TControl::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
-  if (operation == opRemove && component == popupMenu_) popupMenu_ = nullptr;
+  if (operation != opRemove) return;
+  if (component == popupMenu_) popupMenu_ = nullptr;
+  // An action that goes has already left its link without an action.
+  if (actionLink_ && (component == actionLink_->Action() || !actionLink_->Action())) SetAction(nullptr);
 }
 
 // ---- painting ----

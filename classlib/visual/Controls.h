@@ -96,9 +96,10 @@
 
 #include "classlib/core/Classes.h"
 #include "classlib/core/Colors.h"
-#include "classlib/core/Types.h"
 #include "classlib/core/TypInfo.h"
+#include "classlib/core/Types.h"
 #include "classlib/core/UITypes.h"
+#include "classlib/visual/ActnList.h"
 #include "classlib/visual/Graphics.h"
 #include "classlib/visual/WinTypes.h"
 
@@ -635,6 +636,45 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------------
+// Action links
+// ---------------------------------------------------------------------------------------------
+
+// The link of a control to its action (TControl::Action): the control's Caption, Enabled, Hint,
+// Visible and OnClick follow the action's while they are equal to them (linked).
+class TControlActionLink : public TActionLink {
+public:
+  explicit TControlActionLink(TControl* client) : client_(client) {}
+  TControl* Client() const { return client_; }
+
+  bool IsCaptionLinked() override;
+  bool IsEnabledLinked() override;
+  bool IsHintLinked() override;
+  bool IsVisibleLinked() override;
+  bool IsOnExecuteLinked() override;
+  void SetCaption(const AnsiString& value) override;
+  void SetEnabled(bool value) override;
+  void SetHint(const AnsiString& value) override;
+  void SetVisible(bool value) override;
+  void SetOnExecute(const TNotifyEvent& value) override;
+
+private:
+  TControl* client_;
+};
+
+// The link of a windowed control.
+class TWinControlActionLink : public TControlActionLink {
+public:
+  using TControlActionLink::TControlActionLink;
+};
+
+// What GetActionLinkClass answers: makes the link of a client (ActionLinkClass<TLink>).
+using TControlActionLinkClass = TControlActionLink* (*)(TControl* client);
+template <class TLink>
+TControlActionLink* ActionLinkClass(TControl* client) {
+  return new TLink(client);
+}
+
+// ---------------------------------------------------------------------------------------------
 // TControl
 // ---------------------------------------------------------------------------------------------
 
@@ -818,7 +858,24 @@ public:
   void SendToBack() { SetZOrder(false); }
 
   // ---- actions ----
+  // OnClick, unless it is the action's OnExecute: then the action runs (its link's Execute).
   virtual void Click();
+  // The linked action (null: none). Setting one makes the link (GetActionLinkClass), runs
+  // ActionChange (keeping what the control has already while loading) and free-notifies the action;
+  // null drops the link.
+  TBasicAction* Action() const { return actionLink_ ? actionLink_->Action() : nullptr; }
+  void SetAction(TBasicAction* value);
+  TControlActionLink* ActionLink() const { return actionLink_.get(); }
+  // Form files store a property that the action gives only when it is not linked to it.
+  bool IsCaptionStored() const;
+  bool IsEnabledStored() const;
+  bool IsHintStored() const;
+  bool IsVisibleStored() const;
+  bool IsOnClickStored() const;
+
+  // The help topic of the control (0: none).
+  int HelpContext() const { return helpContext_; }
+  void SetHelpContext(int value) { helpContext_ = value; }
 
   // ---- events ----
   TNotifyEvent OnClick;
@@ -841,6 +898,13 @@ protected:
   void Loaded() override;
   void Notification(TComponent* component, TOperation operation) override;
   void ReadState(TReader* reader) override;
+
+  // The action (sender) changed, or was just linked: the control takes its Caption, Enabled,
+  // Hint, Visible and OnExecute (as OnClick); with checkDefaults only where the control still has
+  // its default (an empty or name caption, enabled, no hint, visible, no OnClick).
+  virtual void ActionChange(TObject* sender, bool checkDefaults);
+  // The class of the control's action link.
+  virtual TControlActionLinkClass GetActionLinkClass();
 
   virtual TRect GetClientRect();
   virtual TPoint GetClientOrigin();
@@ -940,7 +1004,10 @@ private:
   void applyAnchorRules(int parentWidth, int parentHeight);
   // SetBounds by the parent's alignment or anchoring (the anchor rules stay as they are).
   void setBoundsFromAlign(int left, int top, int width, int height);
+  void doActionChange(TObject* sender);
 
+  std::unique_ptr<TControlActionLink> actionLink_;
+  int helpContext_ = 0;
   TWinControl* parent_ = nullptr;
   int left_ = 0;
   int top_ = 0;
@@ -1152,6 +1219,7 @@ protected:
 
   void Loaded() override;
   void Notification(TComponent* component, TOperation operation) override;
+  TControlActionLinkClass GetActionLinkClass() override { return &ActionLinkClass<TWinControlActionLink>; }
   TRect GetClientRect() override;
   TPoint GetClientOrigin() override;
   void DoSetClientSize(int width, int height) override;
