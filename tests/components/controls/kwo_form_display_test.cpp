@@ -1,6 +1,7 @@
 // The form display: the active form and its events in order, OnChanging refusing, indexes and forms
 // outside the list, removing and moving forms keep the form shown active, the nine placements and
-// the client one, Execute, and a display destroyed with hooked forms it does not own.
+// the client one, Execute, a display destroyed with hooked forms it does not own, and the shown form's
+// menu merged into its host's.
 #include "tests/components/controls/ControlsTestSupport.h"
 
 #include "classlib/visual/Menus.h"

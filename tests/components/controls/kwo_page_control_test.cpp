@@ -1,7 +1,8 @@
 // The page control and its sheets: the page change as recorded event sequences (order, vetoes, no
 // page, hidden pages, removal, freeing, changes asked for from the show events), index errors,
 // closing, the page-less tab control, the main window's page control read from form data, a real tab
-// click under a veto, and a worker thread reading the active page.
+// click under a veto, a worker thread reading the active page, and docking (a sheet per docked
+// control, its tab following the control, drags out by the tab and in by the mouse, undocking).
 #include "tests/components/controls/ControlsTestSupport.h"
 
 #include "classlib/core/Streaming.h"
@@ -388,7 +389,12 @@ TEST_F(PageControlTest, AControlDockedGetsASheetOfItsOwnAndLeavesIt) {
   EXPECT_EQ(pc_->PageCount(), 0);
   EXPECT_EQ(pc_->GetActivePage(), nullptr);
   EXPECT_EQ(pc_->GetActivePageIndex(), -1);
+  // A docked control that is freed leaves the site's clients; its sheet stays, empty.
+  tools->ManualDock(pc_);
   delete tools;
+  EXPECT_EQ(pc_->DockClientCount(), 0);
+  ASSERT_EQ(pc_->PageCount(), 1);
+  EXPECT_EQ(pc_->DockedClientOf(pc_->GetPage(0)), nullptr);
 }
 
 TEST_F(PageControlTest, AnAutomaticDockDragByTheMouseDocksIntoThePageControl) {
