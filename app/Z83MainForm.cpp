@@ -42,7 +42,7 @@ void RegisterProgramClasses() {
   RegisterClasses({TMainForm::StaticClass(), TZ83AdcChannelFrame::StaticClass(), TqzALed::StaticClass(),
                    TVxVersionInfo::StaticClass(), TShape::StaticClass(), TBevel::StaticClass(),
                    TComboBox::StaticClass(), TButton::StaticClass(), TEdit::StaticClass(), TPopupMenu::StaticClass(),
-                   TMenuItem::StaticClass()});
+                   TMenuItem::StaticClass(), TSplitter::StaticClass()});
 }
 
 namespace {
@@ -448,6 +448,14 @@ void TMainForm::MainKWOPageControlChangingEx(TObject*, TKWOTabSheet* newPage, bo
   }
 }
 
+void TMainForm::CfgFileNameEditChange(TObject*) { CfgFileNameEdit->SetHint(CfgFileNameEdit->GetText()); }
+
+void TMainForm::VerifySplitterMoved(TObject*) {
+  CfgFileNameEdit->BeginUpdate();
+  const TScopeExit end([this] { CfgFileNameEdit->EndUpdate(true); });
+  CfgFileNameEdit->pSetText(CfgFileNameEdit->GetText());
+}
+
 void TMainForm::AcfFilterFreqmeterKWOComboBoxChange(TObject*) {
   if (UpdatingControls) return;
   UpdatingControls = true;
@@ -766,6 +774,8 @@ void TMainForm::Publish(TPublisher<TMainForm>& p) {
   p.Field("CorrectionFactorsKWOTabSheet", &TMainForm::CorrectionFactorsKWOTabSheet);
   p.Field("VerificationKWOTabSheet", &TMainForm::VerificationKWOTabSheet);
   p.Field("AutoCalibrationKWOTabSheet", &TMainForm::AutoCalibrationKWOTabSheet);
+  p.Field("CfgFileNameEdit", &TMainForm::CfgFileNameEdit);
+  p.Field("VerifySplitter", &TMainForm::VerifySplitter);
   p.Field("RebootDeviceMenuItem", &TMainForm::RebootDeviceMenuItem);
   p.Field("SaveDefaultSettings", &TMainForm::SaveDefaultSettings);
   p.Field("SaveCurrentSettings", &TMainForm::SaveCurrentSettings);
@@ -803,6 +813,8 @@ void TMainForm::Publish(TPublisher<TMainForm>& p) {
   p.Handler("AcfFilterFreqmeterKWOComboBoxChange", &TMainForm::AcfFilterFreqmeterKWOComboBoxChange);
   p.Handler("DialogShow", &TMainForm::DialogShow);
   p.Handler("DialogClose", &TMainForm::DialogClose);
+  p.Handler("CfgFileNameEditChange", &TMainForm::CfgFileNameEditChange);
+  p.Handler("VerifySplitterMoved", &TMainForm::VerifySplitterMoved);
   // The hidden pages' handlers, which do nothing.
   p.Handler("SaveCalibrCoefsToFactoryFlashKWOButtonClick", &TMainForm::DoNothing);
   p.Handler("SaveCalibrCoefsToFileKWOButtonClick", &TMainForm::DoNothing);

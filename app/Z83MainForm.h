@@ -49,6 +49,7 @@ class TKWOTabSheet;
 class TMainThread;
 class TMenuItem;
 class TShape;
+class TSplitter;
 class TVxVersionInfo;
 class TZ83AdcChannelFrame;
 class TqzALed;
@@ -115,6 +116,8 @@ public:
   TKWOTabSheet* CorrectionFactorsKWOTabSheet = nullptr;
   TKWOTabSheet* VerificationKWOTabSheet = nullptr;
   TKWOTabSheet* AutoCalibrationKWOTabSheet = nullptr;
+  TKWOEdit* CfgFileNameEdit = nullptr;
+  TSplitter* VerifySplitter = nullptr;
   TMenuItem* RebootDeviceMenuItem = nullptr;
   TMenuItem* SaveDefaultSettings = nullptr;
   TMenuItem* SaveCurrentSettings = nullptr;
@@ -218,6 +221,10 @@ public:
   void MainKWOPageControlChanging(TObject* sender, bool& allowChange);
   void MainKWOPageControlChangingEx(TObject* sender, TKWOTabSheet* newPage, bool& cancel);
   void AcfFilterFreqmeterKWOComboBoxChange(TObject* sender);
+  // The verification page: the file name edit's hint is its text; a move of the splitter
+  // repaints the edit (its text refreshed inside its update bracket).
+  void CfgFileNameEditChange(TObject* sender);
+  void VerifySplitterMoved(TObject* sender);
   void DoNothing(TObject* sender);
   void DoNothingWithIndex(TObject* sender, int buttonIndex);  // the button groups' OnChange
   void DialogShow(TObject* sender);

@@ -7,6 +7,7 @@
 #include "classlib/visual/Menus.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 using namespace controls_detail;
@@ -143,6 +144,41 @@ TControl* FindDragTarget(TPoint pos, bool allowDisabled) {
   if (TControl* c = window->ControlAtPos(window->ScreenToClient(pos), allowDisabled)) return c;
   return window;
 }
+
+namespace {
+
+// The dock drag running (one at a time, on the UI thread).
+struct TDockDrag {
+  TControl* Control = nullptr;
+  std::unique_ptr<TDragDockObject> Source;
+  TPoint Start;  // screen point of the press
+  int Threshold = 5;
+  bool Started = false;  // the threshold was passed
+};
+TDockDrag* ActiveDrag = nullptr;
+
+// The dock site at a screen point that takes control: the nearest dock site up from the control
+// there, not the control itself nor inside it, whose influence area holds the point.
+TWinControl* dockSiteAt(TControl* control, TPoint pos) {
+  TControl* at = FindDragTarget(pos, false);
+  for (TControl* c = at; c; c = c->Parent()) {
+    auto* site = dynamic_cast<TWinControl*>(c);
+    if (!site || !site->DockSite() || !site->Showing()) continue;
+    auto* self = dynamic_cast<TWinControl*>(control);
+    if (site == control || (self && self->ContainsControl(site))) return nullptr;
+    TRect influence;
+    bool canDock = true;
+    site->GetSiteInfo(control, influence, pos, canDock);
+    if (canDock && influence.Contains(pos)) return site;
+  }
+  return nullptr;
+}
+
+int distance(TPoint a, TPoint b) {
+  return static_cast<int>(std::lround(std::hypot(static_cast<double>(a.x - b.x), static_cast<double>(a.y - b.y))));
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // TSizeConstraints
@@ -288,8 +324,8 @@ void TControl::Publish(TPublisher<TControl>& p) {
   p.Property("Align", &TControl::Align, &TControl::SetAlign).Default(alNone);
   p.Property("Anchors", &TControl::Anchors, &TControl::SetAnchors).Default(AnchorsDefault).TypeName("TAnchors");
   p.Property("Constraints", &TControl::Constraints, &TControl::SetConstraints);
-  p.Property("Visible", &TControl::Visible, &TControl::SetVisible).Default(true);
-  p.Property("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true);
+  p.Property("Visible", &TControl::Visible, &TControl::SetVisible).Default(true).Stored(&TControl::IsVisibleStored);
+  p.Property("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true).Stored(&TControl::IsEnabledStored);
   p.Property("Color", &TControl::Color, &TControl::SetColor)
       .Default(clWindow)
       .Idents(ColorIdents)
@@ -304,7 +340,7 @@ void TControl::Publish(TPublisher<TControl>& p) {
       .Default(bdLeftToRight)
       .Stored(&TControl::IsBiDiModeStored);
   p.Property("ParentBiDiMode", &TControl::ParentBiDiMode, &TControl::SetParentBiDiMode).Default(true);
-  p.Property("Hint", &TControl::Hint, &TControl::SetHint);
+  p.Property("Hint", &TControl::Hint, &TControl::SetHint).Stored(&TControl::IsHintStored);
   p.Property("ShowHint", &TControl::ShowHint, &TControl::SetShowHint)
       .Default(false)
       .Stored(&TControl::IsShowHintStored);
@@ -314,7 +350,8 @@ void TControl::Publish(TPublisher<TControl>& p) {
   p.Property("DragMode", &TControl::DragMode, &TControl::SetDragMode).Default(dmManual);
   p.Property("DragKind", &TControl::DragKind, &TControl::SetDragKind).Default(dkDrag);
   p.Property("DragCursor", &TControl::DragCursor, &TControl::SetDragCursor).Default(crDrag).Idents(CursorIdents);
-  p.Property("OnClick", &TControl::OnClick);
+  p.Property("Action", &TControl::Action, &TControl::SetAction);
+  p.Property("OnClick", &TControl::OnClick).Stored(&TControl::IsOnClickStored);
   p.Property("OnDblClick", &TControl::OnDblClick);
   p.Property("OnMouseDown", &TControl::OnMouseDown);
   p.Property("OnMouseUp", &TControl::OnMouseUp);
@@ -336,6 +373,11 @@ TControl::TControl(TComponent* owner)
 
 TControl::~TControl() {
   Destroying();
+  if (ActiveDrag && ActiveDrag->Control == this) {
+    delete ActiveDrag;
+    ActiveDrag = nullptr;
+  }
+  if (hostDockSite_) std::erase(hostDockSite_->dockClients_, this);
   if (Application) Application->ControlDestroyed(this);
   if (CaptureControl == this) SetCaptureControl(nullptr);
   if (parent_) {
@@ -730,6 +772,65 @@ LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
 void TControl::ResetWindowProc() { WindowProc = TWndMethod(this, &TControl::WndProc); }
 
 void TControl::WndProc(TMessage& message) {
+  // A dock drag of this control has the mouse.
+  if (Dragging()) {
+    switch (message.Msg) {
+      case WM_MOUSEMOVE: {
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        dragMove(TPoint(cursor.x, cursor.y));
+        return;
+      }
+      case WM_LBUTTONUP: EndDrag(true); return;
+      case WM_RBUTTONDOWN:
+      case WM_CANCELMODE:
+      case CM_CANCELMODE:
+      case WM_CAPTURECHANGED: EndDrag(false); return;
+      case WM_KEYDOWN:
+        if (message.WParam == VK_ESCAPE) {
+          EndDrag(false);
+          return;
+        }
+        break;
+      default: break;
+    }
+  }
+  // A press on a control dragged automatically starts its drag (past the threshold).
+  if (message.Msg == WM_LBUTTONDOWN && dragMode_ == dmAutomatic && dragKind_ == dkDock &&
+      !ComponentState().Contains(csDesigning)) {
+    BeginDrag(false);
+    if (Dragging()) return;
+  }
+  WndProcBody(message);
+  // A docked control tells its site of its text and visibility.
+  if (hostDockSite_ && (message.Msg == WM_SETTEXT || message.Msg == CM_VISIBLECHANGED))
+    hostDockSite_->Perform(CM_DOCKNOTIFICATION, reinterpret_cast<WPARAM>(this), reinterpret_cast<LPARAM>(&message));
+}
+
+void TControl::dragMove(TPoint pos) {
+  TDockDrag* drag = ActiveDrag;
+  if (!drag->Started) {
+    if (distance(pos, drag->Start) < drag->Threshold) return;
+    drag->Started = true;
+  }
+  TDragDockObject* source = drag->Source.get();
+  source->DragPos = pos;
+  TWinControl* site = dockSiteAt(this, pos);
+  TWinControl* old = source->DragTarget;
+  if (old && old != site) {
+    bool accept = false;
+    const TPoint p = old->ScreenToClient(pos);
+    old->DockOver(source, p.x, p.y, dsDragLeave, accept);
+    source->DragTarget = nullptr;
+  }
+  if (!site) return;
+  bool accept = true;
+  const TPoint p = site->ScreenToClient(pos);
+  site->DockOver(source, p.x, p.y, old == site ? dsDragMove : dsDragEnter, accept);
+  source->DragTarget = accept ? site : nullptr;
+}
+
+void TControl::WndProcBody(TMessage& message) {
   // A window of a system class (BUTTON, EDIT ...) manages the capture itself.
   auto* window = dynamic_cast<TWinControl*>(this);
   const bool ownCapture = !window || window->defWndProc_ == reinterpret_cast<void*>(&DefWindowProcW);
@@ -941,7 +1042,161 @@ void TControl::MouseMove(TShiftState shift, int x, int y) {
 }
 
 void TControl::Click() {
-  if (OnClick) OnClick(this);
+  TBasicAction* action = Action();
+  if (OnClick && (!action || !(OnClick == action->OnExecute()))) OnClick(this);
+  else if (action && !ComponentState().Contains(csDesigning)) actionLink_->Execute(this);
+  else if (OnClick) OnClick(this);
+}
+
+// ---- drag and dock ----
+
+void TControl::BeginDrag(bool immediate, int threshold) {
+  if (dragKind_ != dkDock || ComponentState().Contains(csDesigning) || ActiveDrag) return;
+  auto* drag = new TDockDrag;
+  drag->Control = this;
+  drag->Source = std::make_unique<TDragDockObject>(this);
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  drag->Start = TPoint(cursor.x, cursor.y);
+  drag->Threshold = threshold < 0 ? 5 : threshold;
+  drag->Started = immediate;
+  drag->Source->DragPos = drag->Start;
+  ActiveDrag = drag;
+  SetCaptureControl(this);
+}
+
+bool TControl::Dragging() const { return ActiveDrag && ActiveDrag->Control == this; }
+
+void TControl::EndDrag(bool drop) {
+  if (!Dragging()) return;
+  std::unique_ptr<TDockDrag> drag(ActiveDrag);
+  ActiveDrag = nullptr;  // before the capture goes: its loss must not end the drag twice
+  if (GetCaptureControl() == this) SetCaptureControl(nullptr);
+  TWinControl* target = drag->Source->DragTarget;
+  if (!drop || !drag->Started || !target) {
+    if (target) {
+      bool accept = false;
+      const TPoint p = target->ScreenToClient(drag->Source->DragPos);
+      target->DockOver(drag->Source.get(), p.x, p.y, dsDragLeave, accept);
+    }
+    return;
+  }
+  if (hostDockSite_ == target) return;
+  if (hostDockSite_ &&
+      hostDockSite_->Perform(CM_UNDOCKCLIENT, reinterpret_cast<WPARAM>(target), reinterpret_cast<LPARAM>(this)) != 0)
+    return;
+  const TPoint p = target->ScreenToClient(drag->Source->DragPos);
+  target->DockDrop(drag->Source.get(), p.x, p.y);
+}
+
+void TControl::ManualDock(TWinControl* newDockSite, TControl* dropControl, TAlign controlSide) {
+  if (newDockSite == hostDockSite_ && newDockSite) return;
+  if (newDockSite && newDockSite->ComponentState().Contains(csDestroying)) return;
+  if (hostDockSite_ && hostDockSite_->Perform(CM_UNDOCKCLIENT, reinterpret_cast<WPARAM>(newDockSite),
+                                              reinterpret_cast<LPARAM>(this)) != 0)
+    return;
+  if (!newDockSite) {
+    Dock(nullptr, BoundsRect());
+    return;
+  }
+  TDragDockObject source(this);
+  source.DropOnControl = dropControl;
+  source.DropAlign = controlSide;
+  source.DragTarget = newDockSite;
+  const TRect client = newDockSite->ClientRect();
+  const TPoint origin = newDockSite->ClientToScreen(TPoint(0, 0));
+  source.DockRect = TRect(origin.x, origin.y, origin.x + client.Width(), origin.y + client.Height());
+  source.DragPos = origin;
+  newDockSite->DockDrop(&source, 0, 0);
+}
+
+void TControl::Dock(TWinControl* newDockSite, const TRect& rect) {
+  TWinControl* previous = hostDockSite_;
+  if (previous) std::erase(previous->dockClients_, this);
+  hostDockSite_ = newDockSite;
+  if (newDockSite) {
+    newDockSite->dockClients_.push_back(this);
+    newDockSite->DoAddDockClient(this, rect);
+  } else {
+    SetParent(nullptr);
+  }
+  // The client has its new place before the former site may free what held it.
+  if (previous && previous != newDockSite) previous->DoRemoveDockClient(this);
+}
+
+// ---- action ----
+
+void TControl::SetAction(TBasicAction* value) {
+  if (!value) {
+    if (TBasicAction* old = Action()) old->RemoveFreeNotification(this);
+    actionLink_.reset();
+    controlStyle_ >> csActionClient;
+    return;
+  }
+  if (!actionLink_) actionLink_.reset(GetActionLinkClass()(this));
+  if (TBasicAction* old = Action(); old && old != value) old->RemoveFreeNotification(this);
+  actionLink_->SetAction(value);
+  actionLink_->OnChange = TNotifyEvent(this, &TControl::doActionChange);
+  ActionChange(value, ComponentState().Contains(csLoading));
+  value->FreeNotification(this);
+  controlStyle_ << csActionClient;
+}
+
+void TControl::doActionChange(TObject* sender) {
+  if (sender && sender == Action()) ActionChange(sender, false);
+}
+
+void TControl::ActionChange(TObject* sender, bool checkDefaults) {
+  auto* action = dynamic_cast<TCustomAction*>(sender);
+  if (!action) return;
+  if (!checkDefaults || Caption().IsEmpty() || Caption() == Name()) SetCaption(action->Caption());
+  if (!checkDefaults || Enabled()) SetEnabled(action->Enabled());
+  if (!checkDefaults || Hint().IsEmpty()) SetHint(action->Hint());
+  if (!checkDefaults || Visible()) SetVisible(action->Visible());
+  if (!checkDefaults || !OnClick) OnClick = action->OnExecute();
+}
+
+TControlActionLinkClass TControl::GetActionLinkClass() { return &ActionLinkClass<TControlActionLink>; }
+
+bool TControl::IsCaptionStored() const { return !actionLink_ || !actionLink_->IsCaptionLinked(); }
+bool TControl::IsEnabledStored() const { return !actionLink_ || !actionLink_->IsEnabledLinked(); }
+bool TControl::IsHintStored() const { return !actionLink_ || !actionLink_->IsHintLinked(); }
+bool TControl::IsVisibleStored() const { return !actionLink_ || !actionLink_->IsVisibleLinked(); }
+bool TControl::IsOnClickStored() const { return !actionLink_ || !actionLink_->IsOnExecuteLinked(); }
+
+// ---------------------------------------------------------------------------------------------
+// TControlActionLink
+// ---------------------------------------------------------------------------------------------
+
+bool TControlActionLink::IsCaptionLinked() {
+  return TActionLink::IsCaptionLinked() && client_->Caption() == CustomAction()->Caption();
+}
+bool TControlActionLink::IsEnabledLinked() {
+  return TActionLink::IsEnabledLinked() && client_->Enabled() == CustomAction()->Enabled();
+}
+bool TControlActionLink::IsHintLinked() {
+  return TActionLink::IsHintLinked() && client_->Hint() == CustomAction()->Hint();
+}
+bool TControlActionLink::IsVisibleLinked() {
+  return TActionLink::IsVisibleLinked() && client_->Visible() == CustomAction()->Visible();
+}
+bool TControlActionLink::IsOnExecuteLinked() {
+  return TActionLink::IsOnExecuteLinked() && Action() && client_->OnClick == Action()->OnExecute();
+}
+void TControlActionLink::SetCaption(const AnsiString& value) {
+  if (IsCaptionLinked()) client_->SetCaption(value);
+}
+void TControlActionLink::SetEnabled(bool value) {
+  if (IsEnabledLinked()) client_->SetEnabled(value);
+}
+void TControlActionLink::SetHint(const AnsiString& value) {
+  if (IsHintLinked()) client_->SetHint(value);
+}
+void TControlActionLink::SetVisible(bool value) {
+  if (IsVisibleLinked()) client_->SetVisible(value);
+}
+void TControlActionLink::SetOnExecute(const TNotifyEvent& value) {
+  if (IsOnExecuteLinked()) client_->OnClick = value;
 }
 
 void TControl::DblClick() {
@@ -1077,7 +1332,10 @@ void TControl::ReadState(TReader* reader) {
 
 void TControl::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
-  if (operation == opRemove && component == popupMenu_) popupMenu_ = nullptr;
+  if (operation != opRemove) return;
+  if (component == popupMenu_) popupMenu_ = nullptr;
+  // An action that goes has already left its link without an action.
+  if (actionLink_ && (component == actionLink_->Action() || !actionLink_->Action())) SetAction(nullptr);
 }
 
 // ---- painting ----

@@ -96,9 +96,10 @@
 
 #include "classlib/core/Classes.h"
 #include "classlib/core/Colors.h"
-#include "classlib/core/Types.h"
 #include "classlib/core/TypInfo.h"
+#include "classlib/core/Types.h"
 #include "classlib/core/UITypes.h"
+#include "classlib/visual/ActnList.h"
 #include "classlib/visual/Graphics.h"
 #include "classlib/visual/WinTypes.h"
 
@@ -403,6 +404,9 @@ inline constexpr UINT CM_CHANGED = CM_BASE + 55;
 inline constexpr UINT CM_BORDERCHANGED = CM_BASE + 59;
 inline constexpr UINT CM_BIDIMODECHANGED = CM_BASE + 60;
 inline constexpr UINT CM_PARENTBIDIMODECHANGED = CM_BASE + 61;
+inline constexpr UINT CM_DOCKCLIENT = CM_BASE + 62;        // WParam: the TDragDockObject*, LParam: the drop point
+inline constexpr UINT CM_UNDOCKCLIENT = CM_BASE + 63;      // WParam: the new site (or null), LParam: the client
+inline constexpr UINT CM_DOCKNOTIFICATION = CM_BASE + 66;  // WParam: the client, LParam: its TMessage*
 inline constexpr UINT CM_MOUSEWHEEL = CM_BASE + 67;
 
 inline constexpr UINT CN_BASE = 0xBC00;
@@ -442,6 +446,8 @@ inline constexpr TAnchors AnchorsDefault{akLeft, akTop};
 KESTRUM_ENUM(TBiDiMode, bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly)
 KESTRUM_ENUM(TDragMode, dmManual, dmAutomatic)
 KESTRUM_ENUM(TDragKind, dkDrag, dkDock)
+KESTRUM_ENUM(TDockOrientation, doNoOrient, doHorizontal, doVertical)
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
 // Window borders; a control's BorderStyle takes bsNone or bsSingle.
 KESTRUM_ENUM(TFormBorderStyle, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin)
 using TBorderStyle = TFormBorderStyle;
@@ -515,6 +521,27 @@ using TMouseWheelEvent =
 using TMouseWheelUpDownEvent = TClosure<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
 using TCanResizeEvent = TClosure<void(TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize)>;
 using TWndMethod = TClosure<void(TMessage& Message)>;
+
+// What a dock drag carries: the control, where it would go (DockRect, screen coordinates: the site
+// under the mouse sets it when it accepts), the mouse (DragPos, screen) and the site it is over.
+class TDragDockObject : public TObject {
+public:
+  explicit TDragDockObject(TControl* control) : control_(control) {}
+  TControl* Control() const { return control_; }
+  TRect DockRect;
+  TPoint DragPos;
+  TWinControl* DragTarget = nullptr;
+  TAlign DropAlign = alNone;
+  TControl* DropOnControl = nullptr;
+
+private:
+  TControl* control_;
+};
+using TDockOverEvent =
+    TClosure<void(TObject* Sender, TDragDockObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TDockDropEvent = TClosure<void(TObject* Sender, TDragDockObject* Source, int X, int Y)>;
+using TGetSiteInfoEvent =
+    TClosure<void(TObject* Sender, TControl* DockClient, TRect& InfluenceRect, TPoint MousePos, bool& CanDock)>;
 
 // The shift state of the key-state table (GetKeyState) and of the MK_ flags of a mouse message.
 TShiftState KeyboardStateToShiftState();
@@ -633,6 +660,45 @@ private:
   HDC ownDC_ = nullptr;       // taken with GetDC, given back by FreeHandle
   HWND ownWindow_ = nullptr;  // the window ownDC_ belongs to
 };
+
+// ---------------------------------------------------------------------------------------------
+// Action links
+// ---------------------------------------------------------------------------------------------
+
+// The link of a control to its action (TControl::Action): the control's Caption, Enabled, Hint,
+// Visible and OnClick follow the action's while they are equal to them (linked).
+class TControlActionLink : public TActionLink {
+public:
+  explicit TControlActionLink(TControl* client) : client_(client) {}
+  TControl* Client() const { return client_; }
+
+  bool IsCaptionLinked() override;
+  bool IsEnabledLinked() override;
+  bool IsHintLinked() override;
+  bool IsVisibleLinked() override;
+  bool IsOnExecuteLinked() override;
+  void SetCaption(const AnsiString& value) override;
+  void SetEnabled(bool value) override;
+  void SetHint(const AnsiString& value) override;
+  void SetVisible(bool value) override;
+  void SetOnExecute(const TNotifyEvent& value) override;
+
+private:
+  TControl* client_;
+};
+
+// The link of a windowed control.
+class TWinControlActionLink : public TControlActionLink {
+public:
+  using TControlActionLink::TControlActionLink;
+};
+
+// What GetActionLinkClass answers: makes the link of a client (ActionLinkClass<TLink>).
+using TControlActionLinkClass = TControlActionLink* (*)(TControl* client);
+template <class TLink>
+TControlActionLink* ActionLinkClass(TControl* client) {
+  return new TLink(client);
+}
 
 // ---------------------------------------------------------------------------------------------
 // TControl
@@ -771,6 +837,25 @@ public:
   TCursor DragCursor() const { return dragCursor_; }
   void SetDragCursor(TCursor value) { dragCursor_ = value; }
 
+  // ---- drag and dock ----
+  // Starts a drag of the control (DragKind dkDock: to dock it into a site; a dkDrag drag of data is
+  // not built and nothing happens) at once, or once the mouse has moved threshold pixels (-1: 5).
+  // While it lasts the control has the mouse: a move asks the dock site under the mouse
+  // (GetSiteInfo, DockOver), the release docks the control there (nothing without a site that
+  // accepts), a right press, Escape or a loss of the capture cancels it.
+  void BeginDrag(bool immediate, int threshold = -1);
+  // Whether a drag of this control runs (started, or waiting for its threshold).
+  bool Dragging() const;
+  void EndDrag(bool drop);
+  // The dock site the control is docked into (null: none).
+  TWinControl* HostDockSite() const { return hostDockSite_; }
+  // Docks the control into newDockSite (DockDrop: CM_DOCKCLIENT), after its present site let it go
+  // (CM_UNDOCKCLIENT answered 0); null takes it out of its site and its parent.
+  void ManualDock(TWinControl* newDockSite, TControl* dropControl = nullptr, TAlign controlSide = alNone);
+  // The control takes its place in newDockSite (DoAddDockClient: a rectangle in its client
+  // coordinates), then leaves its former site (DoRemoveDockClient).
+  void Dock(TWinControl* newDockSite, const TRect& rect);
+
   // ---- text (Caption and Text are one text: a window's text while it has a window) ----
   AnsiString Caption() const { return GetText(); }
   void SetCaption(const AnsiString& value) { SetText(value); }
@@ -818,7 +903,24 @@ public:
   void SendToBack() { SetZOrder(false); }
 
   // ---- actions ----
+  // OnClick, unless it is the action's OnExecute: then the action runs (its link's Execute).
   virtual void Click();
+  // The linked action (null: none). Setting one makes the link (GetActionLinkClass), runs
+  // ActionChange (keeping what the control has already while loading) and free-notifies the action;
+  // null drops the link.
+  TBasicAction* Action() const { return actionLink_ ? actionLink_->Action() : nullptr; }
+  void SetAction(TBasicAction* value);
+  TControlActionLink* ActionLink() const { return actionLink_.get(); }
+  // Form files store a property that the action gives only when it is not linked to it.
+  bool IsCaptionStored() const;
+  bool IsEnabledStored() const;
+  bool IsHintStored() const;
+  bool IsVisibleStored() const;
+  bool IsOnClickStored() const;
+
+  // The help topic of the control (0: none).
+  int HelpContext() const { return helpContext_; }
+  void SetHelpContext(int value) { helpContext_ = value; }
 
   // ---- events ----
   TNotifyEvent OnClick;
@@ -841,6 +943,13 @@ protected:
   void Loaded() override;
   void Notification(TComponent* component, TOperation operation) override;
   void ReadState(TReader* reader) override;
+
+  // The action (sender) changed, or was just linked: the control takes its Caption, Enabled,
+  // Hint, Visible and OnExecute (as OnClick); with checkDefaults only where the control still has
+  // its default (an empty or name caption, enabled, no hint, visible, no OnClick).
+  virtual void ActionChange(TObject* sender, bool checkDefaults);
+  // The class of the control's action link.
+  virtual TControlActionLinkClass GetActionLinkClass();
 
   virtual TRect GetClientRect();
   virtual TPoint GetClientOrigin();
@@ -940,7 +1049,15 @@ private:
   void applyAnchorRules(int parentWidth, int parentHeight);
   // SetBounds by the parent's alignment or anchoring (the anchor rules stay as they are).
   void setBoundsFromAlign(int left, int top, int width, int height);
+  void doActionChange(TObject* sender);
+  // The common WndProc, after the drag's own messages.
+  void WndProcBody(TMessage& message);
+  // The mouse of a dock drag at a screen point.
+  void dragMove(TPoint pos);
 
+  std::unique_ptr<TControlActionLink> actionLink_;
+  int helpContext_ = 0;
+  TWinControl* hostDockSite_ = nullptr;
   TWinControl* parent_ = nullptr;
   int left_ = 0;
   int top_ = 0;
@@ -1093,6 +1210,26 @@ public:
   bool DoubleBuffered() const { return doubleBuffered_; }
   void SetDoubleBuffered(bool value) { doubleBuffered_ = value; }
 
+  // ---- docking ----
+  // A dock site takes controls dragged or docked into it (TControl::ManualDock, BeginDrag).
+  bool DockSite() const { return dockSite_; }
+  void SetDockSite(bool value) { dockSite_ = value; }
+  TDockOrientation DockOrientation() const { return dockOrientation_; }
+  void SetDockOrientation(TDockOrientation value) { dockOrientation_ = value; }
+  int DockClientCount() const { return static_cast<int>(dockClients_.size()); }
+  TControl* DockClients(int index) const;
+  // A dock drag over the site (x, y: client coordinates): OnDockOver may refuse; when accepted the
+  // DockRect is the site's client area on the screen.
+  virtual void DockOver(TDragDockObject* source, int x, int y, TDragState state, bool& accept);
+  // Whether client may dock here from mousePos (screen), and the screen area that counts as over
+  // the site (the window's, 10 pixels wider on each side); OnGetSiteInfo has the last word.
+  virtual void GetSiteInfo(TControl* client, TRect& influenceRect, TPoint mousePos, bool& canDock);
+  // Takes the dragged control (CM_DOCKCLIENT), then OnDockDrop.
+  virtual void DockDrop(TDragDockObject* source, int x, int y);
+  TDockOverEvent OnDockOver;
+  TDockDropEvent OnDockDrop;
+  TGetSiteInfoEvent OnGetSiteInfo;
+
   // ---- input method (kept for form files; the system's input method is left as it is) ----
   TImeMode ImeMode() const { return imeMode_; }
   void SetImeMode(TImeMode value) { imeMode_ = value; }
@@ -1152,12 +1289,23 @@ protected:
 
   void Loaded() override;
   void Notification(TComponent* component, TOperation operation) override;
+  TControlActionLinkClass GetActionLinkClass() override { return &ActionLinkClass<TWinControlActionLink>; }
   TRect GetClientRect() override;
   TPoint GetClientOrigin() override;
   void DoSetClientSize(int width, int height) override;
   AnsiString GetText() const override;
   void SetZOrder(bool topMost) override;
   HDC GetDeviceContext(HWND& window) override;
+
+  // Docking: the client's place (its parent becomes this control, its bounds the rectangle), the
+  // client gone; the messages: CM_DOCKCLIENT docks the source's control (Result 0), CM_UNDOCKCLIENT
+  // lets a client go (Result 0; non-zero keeps it), CM_DOCKNOTIFICATION tells of a client's text
+  // (WM_SETTEXT) and visibility (CM_VISIBLECHANGED).
+  virtual void DoAddDockClient(TControl* client, const TRect& rect);
+  virtual void DoRemoveDockClient(TControl*) {}
+  virtual void CMDockClient(TMessage& message);
+  virtual void CMUnDockClient(TMessage& message);
+  virtual void CMDockNotification(TMessage&) {}
 
   // Alignment: the client area the children are aligned in, and the placing itself.
   virtual void AdjustClientRect(TRect& rect);
@@ -1315,6 +1463,9 @@ private:
   bool realigning_ = false;
   TImeMode imeMode_ = imDontCare;
   AnsiString imeName_;
+  bool dockSite_ = false;
+  TDockOrientation dockOrientation_ = doNoOrient;
+  std::vector<TControl*> dockClients_;
   std::unique_ptr<TBrush> brush_;
 };
 

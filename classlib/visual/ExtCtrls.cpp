@@ -367,3 +367,113 @@ void TBevel::Publish(TPublisher<TBevel>& p) {
   p.Property("Shape", &TBevel::Shape, &TBevel::SetShape).Default(TBevelShape::bsBox);
   p.Property("Style", &TBevel::Style, &TBevel::SetStyle).Default(TBevelStyle::bsLowered);
 }
+
+// ---------------------------------------------------------------------------------------------
+// TSplitter
+// ---------------------------------------------------------------------------------------------
+
+void TSplitter::Publish(TPublisher<TSplitter>& p) {
+  p.Property("Align", &TSplitter::Align, &TSplitter::SetAlign).Default(alLeft);
+  p.Property("Width", &TSplitter::Width, &TSplitter::SetWidth).Default(3);
+  p.Property("Color", &TSplitter::Color, &TSplitter::SetColor)
+      .Default(clBtnFace)
+      .Idents(ColorIdents)
+      .TypeName("TColor")
+      .Stored(&TSplitter::IsColorStored);
+  p.Property("MinSize", &TSplitter::MinSize, &TSplitter::SetMinSize).Default(30);
+  p.Property("OnMoved", &TSplitter::OnMoved);
+}
+
+TSplitter::TSplitter(TComponent* owner) : TGraphicControl(owner) {
+  SetAlign(alLeft);
+  SetBounds(0, 0, 3, 100);
+  SetColor(clBtnFace);
+  SetCursor(crHSplit);
+}
+
+void TSplitter::SetMinSize(int value) { minSize_ = value < 1 ? 1 : value; }
+
+void TSplitter::RequestAlign() {
+  SetCursor(horizontal() ? crHSplit : crVSplit);
+  TGraphicControl::RequestAlign();
+}
+
+TControl* TSplitter::FindControl() {
+  TWinControl* parent = Parent();
+  if (!parent || Align() == alNone || Align() == alClient || Align() == alCustom) return nullptr;
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    TControl* c = parent->Controls(i);
+    if (c == this || !c->Visible() || c->Align() != Align()) continue;
+    bool touches = false;
+    switch (Align()) {
+      case alLeft: touches = c->Left() + c->Width() == Left(); break;
+      case alRight: touches = c->Left() == Left() + Width(); break;
+      case alTop: touches = c->Top() + c->Height() == Top(); break;
+      case alBottom: touches = c->Top() == Top() + Height(); break;
+      default: break;
+    }
+    if (touches) return c;
+  }
+  return nullptr;
+}
+
+int TSplitter::sizeAt(TPoint screen) const {
+  int delta = horizontal() ? screen.x - downPos_.x : screen.y - downPos_.y;
+  if (Align() == alRight || Align() == alBottom) delta = -delta;
+  int size = startSize_ + delta;
+  if (size > maxSize_) size = maxSize_;
+  if (size < minSize_) size = minSize_;
+  return size;
+}
+
+void TSplitter::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  TGraphicControl::MouseDown(button, shift, x, y);
+  if (button != mbLeft) return;
+  control_ = FindControl();
+  if (!control_) return;
+  control_->FreeNotification(this);
+  downPos_ = ClientToScreen(TPoint(x, y));
+  startSize_ = sizeOf(control_);
+  // The room: the parent's client extent less what its other aligned controls of this direction
+  // take, less the splitter itself.
+  TWinControl* parent = Parent();
+  int room = horizontal() ? parent->ClientWidth() : parent->ClientHeight();
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    TControl* c = parent->Controls(i);
+    if (c == control_ || !c->Visible()) continue;
+    const bool across = c->Align() == alLeft || c->Align() == alRight;
+    const bool upDown = c->Align() == alTop || c->Align() == alBottom;
+    if (horizontal() ? across : upDown) room -= sizeOf(c);
+  }
+  maxSize_ = room < minSize_ ? minSize_ : room;
+}
+
+void TSplitter::MouseMove(TShiftState shift, int x, int y) {
+  TGraphicControl::MouseMove(shift, x, y);
+  if (!control_ || !shift.Contains(ssLeft)) return;
+  const int size = sizeAt(ClientToScreen(TPoint(x, y)));
+  if (horizontal()) control_->SetWidth(size);
+  else control_->SetHeight(size);
+}
+
+void TSplitter::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  TGraphicControl::MouseUp(button, shift, x, y);
+  if (button != mbLeft || !control_) return;
+  TControl* control = control_;
+  control_ = nullptr;
+  control->RemoveFreeNotification(this);
+  const int size = sizeAt(ClientToScreen(TPoint(x, y)));
+  if (horizontal()) control->SetWidth(size);
+  else control->SetHeight(size);
+  if (sizeOf(control) != startSize_ && OnMoved) OnMoved(this);
+}
+
+void TSplitter::Notification(TComponent* component, TOperation operation) {
+  TGraphicControl::Notification(component, operation);
+  if (operation == opRemove && component == control_) control_ = nullptr;
+}
+
+void TSplitter::Paint() {
+  Canvas()->Brush()->SetColor(Color());
+  Canvas()->FillRect(ClientRect());
+}

@@ -157,3 +157,44 @@ private:
   TBevelShape shape_ = TBevelShape::bsBox;
   TBevelStyle style_ = TBevelStyle::bsLowered;
 };
+
+// A bar between an aligned control and the rest of its parent that the user drags to size that
+// control. It sizes the visible sibling aligned the same way (alLeft, alRight, alTop, alBottom) that
+// touches its aligned side, live while dragged, between MinSize and the room the parent's other
+// aligned controls leave; OnMoved tells a drag that changed the size, once, on the release. Its
+// cursor follows the alignment (crHSplit across, crVSplit up and down).
+class TSplitter : public TGraphicControl {
+  KESTRUM_CLASS(TSplitter, TGraphicControl)
+
+public:
+  // alLeft, 3 pixels wide, MinSize 30.
+  explicit TSplitter(TComponent* owner);
+
+  int MinSize() const { return minSize_; }
+  // Below 1 is taken as 1.
+  void SetMinSize(int value);
+  // The control the splitter sizes now (null: none).
+  TControl* FindControl();
+
+  TNotifyEvent OnMoved;
+
+protected:
+  void Paint() override;
+  void RequestAlign() override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  void Notification(TComponent* component, TOperation operation) override;
+
+private:
+  bool horizontal() const { return Align() == alLeft || Align() == alRight; }
+  int sizeOf(TControl* control) const { return horizontal() ? control->Width() : control->Height(); }
+  // The size the mouse at the screen point asks for, within MinSize and the room left.
+  int sizeAt(TPoint screen) const;
+
+  TControl* control_ = nullptr;  // while dragging
+  TPoint downPos_;               // screen point of the press
+  int startSize_ = 0;
+  int maxSize_ = 0;
+  int minSize_ = 30;
+};

@@ -475,6 +475,12 @@ void TCustomForm::CreateParams(TCreateParams& params) {
       params.ExStyle |= WS_EX_CONTEXTHELP;
   }
   if (formStyle_ == fsStayOnTop) params.ExStyle |= WS_EX_TOPMOST;
+  if (formStyle_ == fsMDIChild && !Parent()) {
+    params.Style &= ~static_cast<std::uint32_t>(WS_POPUP);
+    params.WindowClass.lpfnWndProc = reinterpret_cast<void*>(&DefMDIChildProcW);
+    TCustomForm* main = Application ? Application->MainForm() : nullptr;
+    params.WndParent = main && main != this ? main->ClientHandle() : nullptr;
+  }
   if (windowState_ == wsMaximized) params.Style |= WS_MAXIMIZE;
   else if (windowState_ == wsMinimized) params.Style |= WS_MINIMIZE;
   params.WindowClass.style = CS_DBLCLKS;
@@ -482,6 +488,15 @@ void TCustomForm::CreateParams(TCreateParams& params) {
 
 void TCustomForm::CreateWnd() {
   TScrollingWinControl::CreateWnd();
+  if (formStyle_ == fsMDIForm && !Parent()) {
+    CLIENTCREATESTRUCT client{nullptr, 0xFF00};
+    const TRect area = ClientRect();
+    clientHandle_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"MDICLIENT", nullptr,
+                                    WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_VSCROLL | WS_HSCROLL,
+                                    0, 0, area.Width(), area.Height(), Handle(), nullptr, Instance(), &client);
+    if (!clientHandle_)
+      throw EOutOfResources("Cannot create the MDI client: " + SysErrorMessage(static_cast<int>(GetLastError())));
+  }
   if (menu_) {
     ::SetMenu(Handle(), menu_->Handle());
   }
@@ -492,10 +507,37 @@ void TCustomForm::CreateWnd() {
   }
 }
 
+void TCustomForm::CreateWindowHandle(const TCreateParams& params) {
+  if (formStyle_ != fsMDIChild || Parent()) {
+    TScrollingWinControl::CreateWindowHandle(params);
+    return;
+  }
+  if (!params.WndParent) throw EInvalidOperation("Cannot create form. No MDI forms are currently active");
+  // The class library binds the window to this form on its first message.
+  CreateMDIWindowW(W(params.WinClassName), W(params.Caption), params.Style, params.X, params.Y, params.Width,
+                   params.Height, params.WndParent, Instance(), reinterpret_cast<LPARAM>(params.Param));
+}
+
 void TCustomForm::DestroyWindowHandle() {
   // The menu's handle is the menu's: the window must not take it along.
-  if (menu_ && HandleAllocated()) ::SetMenu(Handle(), nullptr);
+  if (menu_ && HandleAllocated() && formStyle_ != fsMDIChild) ::SetMenu(Handle(), nullptr);
+  clientHandle_ = nullptr;  // a child of the window: it goes with it
+  // An MDI child leaves through its client, which keeps the list of its children.
+  if (formStyle_ == fsMDIChild && HandleAllocated() && !Parent()) {
+    HWND client = GetParent(Handle());
+    if (client) SendMessageW(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(Handle()), 0);
+    if (!HandleAllocated()) return;
+  }
   TScrollingWinControl::DestroyWindowHandle();
+}
+
+void TCustomForm::DefaultHandler(void* message) {
+  if (!clientHandle_ || !HandleAllocated()) {
+    TScrollingWinControl::DefaultHandler(message);
+    return;
+  }
+  TMessage& m = *static_cast<TMessage*>(message);
+  m.Result = DefFrameProcW(Handle(), clientHandle_, m.Msg, m.WParam, m.LParam);
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle value) {

@@ -231,8 +231,15 @@ public:
   void SetBorderStyle(TFormBorderStyle value);
   TBorderIcons BorderIcons() const { return borderIcons_; }
   void SetBorderIcons(TBorderIcons value);
+  // fsMDIForm: the window holds an MDI client (ClientHandle), in which the MDI child forms
+  // (fsMDIChild) of the main form open; its messages' default handling is the MDI frame's. Set
+  // before the window is made.
   TFormStyle FormStyle() const { return formStyle_; }
   void SetFormStyle(TFormStyle value);
+  // The MDI client window of an fsMDIForm form (null otherwise, and without a window).
+  HWND ClientHandle() const { return clientHandle_; }
+  // The default handling of the MDI frame with a client, else the window's.
+  void DefaultHandler(void* message) override;
   TPosition Position() const { return position_; }
   void SetPosition(TPosition value) { position_ = value; }
   TWindowState WindowState() const;
@@ -276,6 +283,8 @@ protected:
 
   void CreateParams(TCreateParams& params) override;
   void CreateWnd() override;
+  // An MDI child form's window is made in the main form's MDI client (CreateMDIWindow).
+  void CreateWindowHandle(const TCreateParams& params) override;
   void DestroyWindowHandle() override;
   void Loaded() override;
   void DoSetClientSize(int width, int height) override;
@@ -324,6 +333,7 @@ private:
   TFormBorderStyle borderStyle_ = bsSizeable;
   TBorderIcons borderIcons_{biSystemMenu, biMinimize, biMaximize};
   TFormStyle formStyle_ = fsNormal;
+  HWND clientHandle_ = nullptr;
   TPosition position_ = poDesigned;
   TWindowState windowState_ = wsNormal;
   bool keyPreview_ = false;

@@ -337,7 +337,7 @@ HMENU TMenu::Handle() {
   if (handle_) return handle_;
   handle_ = IsPopup() ? CreatePopupMenu() : CreateMenu();
   if (!handle_) throw EOutOfResources("Cannot create a menu");
-  for (TMenuItem* item : items_->items_) item->appendTo(handle_);
+  for (TMenuItem* item : ShownItems()) item->appendTo(handle_);
   return handle_;
 }
 
@@ -345,8 +345,10 @@ void TMenu::DestroyHandle() {
   if (!handle_) return;
   DestroyMenu(handle_);
   handle_ = nullptr;
-  items_->destroyHandle();
+  for (TMenuItem* item : ShownItems()) item->destroyHandle();
 }
+
+std::vector<TMenuItem*> TMenu::ShownItems() const { return items_->items_; }
 
 void TMenu::MenuChanged() {
   if (!IsPopup()) {
@@ -355,7 +357,7 @@ void TMenu::MenuChanged() {
     if (form && form->Menu() == this && form->HandleAllocated() && handle_) {
       HMENU old = handle_;
       handle_ = nullptr;
-      items_->destroyHandle();
+      for (TMenuItem* item : ShownItems()) item->destroyHandle();
       ::SetMenu(form->Handle(), Handle());
       DrawMenuBar(form->Handle());
       DestroyMenu(old);
@@ -367,7 +369,58 @@ void TMenu::MenuChanged() {
 
 void TMainMenu::Publish(TPublisher<TMainMenu>&) {}
 
-void TMainMenu::MenuChanged() { TMenu::MenuChanged(); }
+TMainMenu::~TMainMenu() {
+  if (mergedInto_) mergedInto_->Unmerge(this);
+  if (merged_) Unmerge(merged_);
+}
+
+void TMainMenu::MenuChanged() {
+  TMenu::MenuChanged();
+  if (mergedInto_ && !mergedInto_->ComponentState().Contains(csDestroying)) mergedInto_->MenuChanged();
+}
+
+void TMainMenu::Merge(TMainMenu* menu) {
+  if (menu == merged_ || menu == this) return;
+  if (merged_) Unmerge(merged_);
+  if (!menu) return;
+  if (menu->mergedInto_) menu->mergedInto_->Unmerge(menu);
+  merged_ = menu;
+  menu->mergedInto_ = this;
+  menu->FreeNotification(this);
+  MenuChanged();
+}
+
+void TMainMenu::Unmerge(TMainMenu* menu) {
+  if (!menu || menu != merged_) return;
+  merged_ = nullptr;
+  menu->mergedInto_ = nullptr;
+  menu->RemoveFreeNotification(this);
+  if (!ComponentState().Contains(csDestroying)) MenuChanged();
+  // The items stood in this menu's system menu, which is gone or made again without them.
+  for (TMenuItem* item : menu->TMenu::ShownItems()) ForgetHandle(item);
+}
+
+std::vector<TMenuItem*> TMainMenu::ShownItems() const {
+  std::vector<TMenuItem*> shown = TMenu::ShownItems();
+  if (!merged_) return shown;
+  const std::vector<TMenuItem*> added = merged_->TMenu::ShownItems();
+  std::erase_if(shown, [&](TMenuItem* own) {
+    return std::any_of(added.begin(), added.end(),
+                       [own](TMenuItem* item) { return item->GroupIndex() == own->GroupIndex(); });
+  });
+  for (TMenuItem* item : added) {
+    auto at = shown.begin();
+    for (auto it = shown.begin(); it != shown.end(); ++it)
+      if ((*it)->GroupIndex() <= item->GroupIndex()) at = it + 1;
+    shown.insert(at, item);
+  }
+  return shown;
+}
+
+void TMainMenu::Notification(TComponent* component, TOperation operation) {
+  TMenu::Notification(component, operation);
+  if (operation == opRemove && component == merged_) Unmerge(merged_);
+}
 
 namespace {
 
@@ -381,21 +434,15 @@ TMenuItem* findItem(const std::vector<TMenuItem*>& items, const std::function<bo
   return nullptr;
 }
 
-std::vector<TMenuItem*> itemsOf(TMenuItem* root) {
-  std::vector<TMenuItem*> items;
-  for (int i = 0; i < root->Count(); ++i) items.push_back(root->Items(i));
-  return items;
-}
-
 }  // namespace
 
 TMenuItem* TMenu::FindItem(int command) const {
-  return findItem(itemsOf(items_.get()), [command](TMenuItem* item) { return item->Command() == command; });
+  return findItem(ShownItems(), [command](TMenuItem* item) { return item->Command() == command; });
 }
 
 TMenuItem* TMenu::FindShortCut(TShortCut shortCut) const {
   if (shortCut == 0) return nullptr;
-  return findItem(itemsOf(items_.get()), [shortCut](TMenuItem* item) { return item->ShortCut() == shortCut; });
+  return findItem(ShownItems(), [shortCut](TMenuItem* item) { return item->ShortCut() == shortCut; });
 }
 
 bool TMenu::IsShortCut(TWMKey& message) {

@@ -157,6 +157,10 @@ protected:
   virtual void MenuChanged();
   virtual bool IsPopup() const { return true; }
   void DestroyHandle();
+  // The items the menu shows, in order (its own; a main menu's with a merged menu's).
+  virtual std::vector<TMenuItem*> ShownItems() const;
+  // The item (and its sub-items) no longer stands in a system menu.
+  static void ForgetHandle(TMenuItem* item) { item->destroyHandle(); }
 
 private:
   std::unique_ptr<TMenuItem> items_;
@@ -164,15 +168,33 @@ private:
 };
 
 // The menu bar of a form (TCustomForm::Menu).
+//
+// Merging. Merge(menu) shows the items of another main menu (a child form's) among this one's by
+// group index: an item of the merged menu takes the place of this menu's items of its GroupIndex,
+// and an item of a group this menu lacks stands after the last item of a lower or equal group.
+// Unmerge(menu) shows this menu's own items again. One menu is merged at a time (merging another
+// replaces it); a merged menu that changes shows its change here, and one that is freed is unmerged.
 class TMainMenu : public TMenu {
   KESTRUM_CLASS(TMainMenu, TMenu)
 
 public:
   explicit TMainMenu(TComponent* owner) : TMenu(owner) {}
+  ~TMainMenu() override;
+
+  void Merge(TMainMenu* menu);
+  // Nothing unless menu is the merged one.
+  void Unmerge(TMainMenu* menu);
+  TMainMenu* Merged() const { return merged_; }
 
 protected:
   void MenuChanged() override;
   bool IsPopup() const override { return false; }
+  std::vector<TMenuItem*> ShownItems() const override;
+  void Notification(TComponent* component, TOperation operation) override;
+
+private:
+  TMainMenu* merged_ = nullptr;      // the menu shown among this one's items
+  TMainMenu* mergedInto_ = nullptr;  // the menu this one is shown in
 };
 
 KESTRUM_ENUM(TPopupAlignment, paLeft, paRight, paCenter)

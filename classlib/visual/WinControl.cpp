@@ -183,6 +183,9 @@ TWinControl::TWinControl(TComponent* owner)
 
 TWinControl::~TWinControl() {
   Destroying();
+  // Its clients stay where they are, docked nowhere.
+  for (TControl* client : dockClients_) client->hostDockSite_ = nullptr;
+  dockClients_.clear();
   if (TCustomForm* form = GetParentForm()) form->controlGoing(this);
   // Leave the parent while still a windowed control (its tab order lists it).
   if (Parent()) {
@@ -1194,6 +1197,9 @@ void TWinControl::WndProc(TMessage& message) {
 void TWinControl::Dispatch(void* message) {
   TMessage& m = *static_cast<TMessage*>(message);
   switch (m.Msg) {
+    case CM_DOCKCLIENT: CMDockClient(m); break;
+    case CM_UNDOCKCLIENT: CMUnDockClient(m); break;
+    case CM_DOCKNOTIFICATION: CMDockNotification(m); break;
     case WM_ERASEBKGND: WMEraseBkgnd(reinterpret_cast<TWMEraseBkgnd&>(m)); break;
     case WM_PRINTCLIENT: WMPrintClient(reinterpret_cast<TWMPaint&>(m)); break;
     case WM_PRINT: WMPrint(m); break;
@@ -1577,3 +1583,54 @@ void TCustomControl::PaintWindow(HDC dc) {
   TControlCanvas::PaintScope painting(canvas_.get(), dc);
   Paint();
 }
+
+// ---------------------------------------------------------------------------------------------
+// Docking
+// ---------------------------------------------------------------------------------------------
+
+TControl* TWinControl::DockClients(int index) const {
+  if (index < 0 || index >= DockClientCount()) throw EListError(Format("List index out of bounds (%d)", index));
+  return dockClients_[static_cast<std::size_t>(index)];
+}
+
+void TWinControl::DockOver(TDragDockObject* source, int x, int y, TDragState state, bool& accept) {
+  if (OnDockOver) OnDockOver(this, source, x, y, state, accept);
+  if (!accept || state == dsDragLeave) return;
+  const TPoint origin = ClientToScreen(TPoint(0, 0));
+  const TRect client = ClientRect();
+  source->DockRect = TRect(origin.x, origin.y, origin.x + client.Width(), origin.y + client.Height());
+}
+
+void TWinControl::GetSiteInfo(TControl* client, TRect& influenceRect, TPoint mousePos, bool& canDock) {
+  if (HandleAllocated()) {
+    RECT r{};
+    GetWindowRect(Handle(), &r);
+    influenceRect = TRect(r.left - 10, r.top - 10, r.right + 10, r.bottom + 10);
+  }
+  if (OnGetSiteInfo) OnGetSiteInfo(this, client, influenceRect, mousePos, canDock);
+}
+
+void TWinControl::DockDrop(TDragDockObject* source, int x, int y) {
+  if (ComponentState().Contains(csDestroying)) return;
+  Perform(CM_DOCKCLIENT, reinterpret_cast<WPARAM>(source), MAKELPARAM(x, y));
+  if (OnDockDrop) OnDockDrop(this, source, x, y);
+}
+
+void TWinControl::DoAddDockClient(TControl* client, const TRect& rect) {
+  client->SetParent(this);
+  if (!rect.IsEmpty()) client->SetBoundsRect(rect);
+}
+
+void TWinControl::CMDockClient(TMessage& message) {
+  message.Result = 0;
+  auto* source = reinterpret_cast<TDragDockObject*>(message.WParam);
+  if (!source || !source->Control() || ComponentState().Contains(csDestroying)) return;
+  TRect rect = source->DockRect;
+  const TPoint topLeft = ScreenToClient(TPoint(rect.Left, rect.Top));
+  rect = TRect(topLeft.x, topLeft.y, topLeft.x + rect.Width(), topLeft.y + rect.Height());
+  DisableAlign();
+  const TScopeExit enable([&] { EnableAlign(); });
+  source->Control()->Dock(this, rect);
+}
+
+void TWinControl::CMUnDockClient(TMessage& message) { message.Result = 0; }

@@ -628,3 +628,32 @@ void TKWOCustomControl::WMSize(TWMSize& message) {
   if (CheckOptimized()) BackUpdate();
   else Invalidate();
 }
+
+// ---------------------------------------------------------------------------------------------
+// TKWOBaseListView
+// ---------------------------------------------------------------------------------------------
+
+void TKWOBaseListView::Publish(TPublisher<TKWOBaseListView>& p) {
+  p.Property("ThemeGlobalMode", &TKWOBaseListView::ThemeGlobalMode, &TKWOBaseListView::SetThemeGlobalMode)
+      .Default(false);
+  p.Property("ThemeMode", &TKWOBaseListView::ThemeMode, &TKWOBaseListView::SetThemeMode).Default(ttmPlatform);
+}
+
+void TKWOBaseListView::SetThemeGlobalMode(bool value) {
+  if (themeGlobalMode_ == value) return;
+  themeGlobalMode_ = value;
+  DoThemeChanged();
+}
+
+void TKWOBaseListView::SetThemeMode(TKWOThemeMode value) {
+  if (themeMode_ == value) return;
+  themeMode_ = value;
+  if (!themeGlobalMode_) DoThemeChanged();
+}
+
+void TKWOBaseListView::DoThemeChanged() {
+  Invalidate();
+  for (int i = 0; i < ControlCount(); ++i) Controls(i)->Perform(::CMKWOThemeChanged);
+}
+
+void TKWOBaseListView::CMKWOThemeChanged(TMessage&) { DoThemeChanged(); }

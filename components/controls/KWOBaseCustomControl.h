@@ -3,7 +3,8 @@
 // (transparency over the parent's back bitmap, theming per control or globally, flat borders, an
 // image-list reference, and moving, sizing and locking by the user). Panels, group boxes, edits,
 // button controls, sheets and the status bar derive from them; neither is placed on a form itself.
-// TKWOBasePopupMenu, the library's pop-up menu base, adds nothing to the class library's.
+// TKWOBasePopupMenu, the library's pop-up menu base, and TKWOBaseTreeView, its tree view base, add
+// nothing to the class library's; TKWOBaseListView, its list view base, adds the theme modes.
 //
 // Updates. BeginUpdate and EndUpdate nest (a 16-bit count). Inside a bracket GetChange does
 // nothing: the changes of appearance objects and setters are held back, and the outermost
@@ -33,6 +34,7 @@
 // messages), CMKWOThemeChanged, CMTRANSPARENTCHANGED, CMKWOSCROLLBOXSCROLLEVENT, CMKWOBackChanged.
 #pragma once
 
+#include "classlib/visual/ComCtrls.h"
 #include "classlib/visual/Controls.h"
 #include "classlib/visual/ImgList.h"
 #include "classlib/visual/Menus.h"
@@ -353,3 +355,36 @@ private:
 // ---------------------------------------------------------------------------------------------
 
 KESTRUM_PUBLISHED_CLASS(TKWOBasePopupMenu, TPopupMenu)
+
+// ---------------------------------------------------------------------------------------------
+// TKWOBaseListView, TKWOBaseTreeView
+// ---------------------------------------------------------------------------------------------
+
+// The library's list view base: the class library's list view with the theme modes of
+// TKWOCustomControl. A change of the mode in effect (and CMKWOThemeChanged) runs DoThemeChanged,
+// which invalidates the control and passes CMKWOThemeChanged on to its child controls.
+class TKWOBaseListView : public TCustomListView {
+  KESTRUM_CLASS(TKWOBaseListView, TCustomListView)
+  KESTRUM_MESSAGE_MAP(TKWOBaseListView, TCustomListView, {::CMKWOThemeChanged, &TKWOBaseListView::CMKWOThemeChanged})
+
+public:
+  explicit TKWOBaseListView(TComponent* owner) : TCustomListView(owner) {}
+
+  bool ThemeGlobalMode() const { return themeGlobalMode_; }
+  void SetThemeGlobalMode(bool value);
+  TKWOThemeMode ThemeMode() const { return themeMode_; }
+  // DoThemeChanged only while ThemeGlobalMode is off.
+  void SetThemeMode(TKWOThemeMode value);
+  TKWOThemeMode UseThemeMode() const { return KWOUseThemeMode(themeGlobalMode_, themeMode_); }
+  bool IsThemed() const { return UseThemeMode() != ttmNone; }
+
+protected:
+  virtual void DoThemeChanged();
+  virtual void CMKWOThemeChanged(TMessage& message);
+
+private:
+  bool themeGlobalMode_ = false;
+  TKWOThemeMode themeMode_ = ttmPlatform;
+};
+
+KESTRUM_PUBLISHED_CLASS(TKWOBaseTreeView, TCustomTreeView)

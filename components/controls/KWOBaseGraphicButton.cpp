@@ -604,6 +604,15 @@ void TKWOBaseGraphicButton::GetIMLChange(TObject*) {
   Invalidate();
 }
 
+void TKWOBaseGraphicButton::ActionChange(TObject* sender, bool checkDefaults) {
+  TKWOBaseGraphicControl::ActionChange(sender, checkDefaults);
+  auto* action = dynamic_cast<TCustomAction*>(sender);
+  if (!action || !ActionChangeable()) return;
+  if (!KWOSetActionGlyph(glyph_.get(), action) && !ComponentState().Contains(csLoading)) glyph_->SetGlyph(nullptr);
+  autoSizePending_ = true;
+  Invalidate();
+}
+
 void TKWOBaseGraphicButton::Loaded() {
   TKWOBaseGraphicControl::Loaded();
   recomputeCombo();

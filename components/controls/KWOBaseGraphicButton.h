@@ -34,6 +34,15 @@
 #include <array>
 #include <memory>
 
+// The action link of the library's windowless buttons: caption, hint, enabled, visible and the click
+// follow the action as for any control; the checked state and the image index are not linked.
+class TKWOSpeedButtonActionLink : public TControlActionLink {
+public:
+  using TControlActionLink::TControlActionLink;
+  bool IsCheckedLinked() override { return false; }
+  bool IsImageIndexLinked() override { return false; }
+};
+
 class TKWOBaseGraphicButton : public TKWOBaseGraphicControl {
   KESTRUM_CLASS(TKWOBaseGraphicButton, TKWOBaseGraphicControl)
 
@@ -145,6 +154,12 @@ protected:
   virtual void DrawGlyphAndText(TCanvas* canvas, const TRect& rect);
   // The descendant's standard glyph when its own is wanted and empty.
   virtual void RequestDefaultGlyph() {}
+  // Whether the action gives the glyph (ActionChange).
+  virtual bool ActionChangeable() { return true; }
+  // The class library's handling; then, when ActionChangeable, the action's image becomes the
+  // glyph, or (not while loading) the glyph is cleared when the action has none.
+  void ActionChange(TObject* sender, bool checkDefaults) override;
+  TControlActionLinkClass GetActionLinkClass() override { return &ActionLinkClass<TKWOSpeedButtonActionLink>; }
 
   void SetHotTrack(bool value) { hotTrack_ = value; }
   void SetCustomHitTest(bool value) { customHitTest_ = value; }

@@ -206,6 +206,19 @@ void TKWOCustomButton::CMFontChanged(TMessage& message) {
   GetChange(Font());
 }
 
+void TKWOCustomButton::ActionChange(TObject* sender, bool checkDefaults) {
+  TButton::ActionChange(sender, checkDefaults);
+  auto* action = dynamic_cast<TCustomAction*>(sender);
+  if (!action || glyphKind_ != gkCustom) return;
+  // A glyph the button has already stays: the action's image is taken once, not taken and cleared
+  // in turn as the action changes.
+  if (action->HasImage()) {
+    if (glyph_->Glyph()->Empty()) KWOSetActionGlyph(glyph_.get(), action);
+  } else if (!ComponentState().Contains(csLoading)) {
+    glyph_->SetGlyph(nullptr);
+  }
+}
+
 void TKWOCustomButton::Loaded() {
   TButton::Loaded();
   if (ImageList() && KWOIsCollectionImageList(ImageList())) GetIMLChange(nullptr);

@@ -130,6 +130,9 @@ protected:
   void CreateParams(TCreateParams& params) override;
   void DefineProperties(TFiler* filer) override;
   void Loaded() override;
+  // The class library's handling; then, with gkCustom, an empty glyph takes the action's image, and
+  // (not while loading) the glyph is cleared when the action has no image.
+  void ActionChange(TObject* sender, bool checkDefaults) override;
   void Notification(TComponent* component, TOperation operation) override;
   // The default (or focused) look, as the class library tells it: stored, repainted.
   void SetButtonStyle(bool ADefault) override;

@@ -12,7 +12,7 @@
 
 void TKWOButtonControl::Publish(TPublisher<TKWOButtonControl>& p) {
   using B = TKWOButtonControl;
-  p.Property("Caption", &B::Caption, &B::SetCaption);
+  p.Property("Caption", &B::Caption, &B::SetCaption).Stored(&B::IsCaptionStored);
   p.Property("Alignment", &B::Alignment, &B::SetAlignment);
   p.Property("AutoSize", &B::GetBool, &B::SetBool, 0).Default(false);
   p.Property("GlyphTransparent", &B::GetBool, &B::SetBool, 1).Default(false);
@@ -38,6 +38,35 @@ void TKWOButtonControl::Publish(TPublisher<TKWOButtonControl>& p) {
   p.Property("ImageIndex", &B::GetIndex, &B::SetIndex, 0).Default(0);
   p.Property("ListIndex", &B::GetIndex, &B::SetIndex, 1).Default(0);
   p.Property("OnChange", &B::OnChange);
+}
+
+TKWOButtonActionLink::TKWOButtonActionLink(TControl* client)
+    : TWinControlActionLink(client), button_(dynamic_cast<TKWOButtonControl*>(client)) {}
+
+bool TKWOButtonActionLink::IsCheckedLinked() {
+  return TWinControlActionLink::IsCheckedLinked() && button_ && button_->GetChecked() == CustomAction()->Checked();
+}
+
+void TKWOButtonActionLink::SetChecked(bool value) {
+  if (IsCheckedLinked()) button_->setCheckedGuarded(value);
+}
+
+bool TKWOButtonControl::IsCheckedStored() const {
+  auto* link = dynamic_cast<TKWOButtonActionLink*>(ActionLink());
+  return !link || !link->IsCheckedLinked();
+}
+
+void TKWOButtonControl::setCheckedGuarded(bool value) {
+  const bool saved = clickGuard_;
+  clickGuard_ = true;
+  const TScopeExit restore([&] { clickGuard_ = saved; });
+  SetChecked(value);
+}
+
+void TKWOButtonControl::ActionChange(TObject* sender, bool checkDefaults) {
+  TKWOCustomPanel::ActionChange(sender, checkDefaults);
+  if (auto* action = dynamic_cast<TCustomAction*>(sender); action && (!checkDefaults || !GetChecked()))
+    setCheckedGuarded(action->Checked());
 }
 
 TKWOButtonControl::TKWOButtonControl(TComponent* owner)

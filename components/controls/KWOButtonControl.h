@@ -18,6 +18,20 @@
 
 #include <memory>
 
+class TKWOButtonControl;
+
+// The action link of check boxes and radio buttons: the checked state follows the action's while
+// they are equal, set under the control's click guard (so that it fires no click).
+class TKWOButtonActionLink : public TWinControlActionLink {
+public:
+  explicit TKWOButtonActionLink(TControl* client);
+  bool IsCheckedLinked() override;
+  void SetChecked(bool value) override;
+
+private:
+  TKWOButtonControl* button_;
+};
+
 class TKWOButtonControl : public TKWOCustomPanel,
                           public IKWOFaceControllerEditable,
                           public IKWOFaceControllerPressable {
@@ -62,6 +76,8 @@ public:
 
   virtual bool GetChecked() { return false; }
   virtual void SetChecked(bool) {}
+  // Form files store the checked state unless the action link carries it.
+  bool IsCheckedStored() const;
   bool CanModify() const { return !readOnly_; }
   // The face controller's questions (IKWOFaceControllerEditable, IKWOFaceControllerPressable).
   bool GetInterface(const TGUID& iid, void*& object) override;
@@ -114,6 +130,10 @@ protected:
   void DoThemeChanged() override;
   void DoExit() override;
   void GetIMLChange(TObject* sender) override;
+  // The class library's handling; then, unless the defaults are kept and the control is checked
+  // already, the action's checked state (under the click guard).
+  void ActionChange(TObject* sender, bool checkDefaults) override;
+  TControlActionLinkClass GetActionLinkClass() override { return &ActionLinkClass<TKWOButtonActionLink>; }
 
   // The strip drawn by the system or the theme.
   virtual void CreateStandardGlyph() = 0;
@@ -141,6 +161,9 @@ protected:
   void CNCommand(TWMCommand& message) override;
 
 private:
+  friend class TKWOButtonActionLink;
+  // SetChecked under the click guard.
+  void setCheckedGuarded(bool value);
   void paintToControl(int flag);
 
   std::unique_ptr<TKWOGlyphTextLayout> alignment_;

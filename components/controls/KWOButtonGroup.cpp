@@ -204,21 +204,21 @@ void TKWOCustomButtonGroup::alignmentChange(TObject*) {
 }
 
 void TKWOCustomButtonGroup::SetHelpContext(int value) {
-  helpContext_ = value;
+  TKWOCustomGroupBox::SetHelpContext(value);
   SetHelpContextBtn(helpContextBtn_);
 }
 
 int TKWOCustomButtonGroup::ButtonHelpContext(int index) const {
   switch (helpContextBtn_) {
-    case ciSameAsParent: return helpContext_;
-    case ciAutoNumbered: return helpContext_ + index + 1;
+    case ciSameAsParent: return HelpContext();
+    case ciAutoNumbered: return HelpContext() + index + 1;
     default: return 0;
   }
 }
 
 void TKWOCustomButtonGroup::SetHelpContextBtn(TKWOChildHelpContextID value) {
   helpContextBtn_ = value;
-  // The buttons ask ButtonHelpContext for theirs.
+  for (std::size_t i = 0; i < buttons_.size(); ++i) buttons_[i]->SetHelpContext(ButtonHelpContext(static_cast<int>(i)));
 }
 
 void TKWOCustomButtonGroup::SetAutoSize(bool value) {
@@ -250,6 +250,7 @@ void TKWOCustomButtonGroup::ApplyCommonSettings(TKWOButtonControl* b, int index)
   b->SetParentBackground(ParentBackground());
   b->SetThemeMode(ThemeMode());
   b->SetEnabled(Enabled());
+  b->SetHelpContext(ButtonHelpContext(index));
 }
 
 // ---- layout ----

@@ -82,8 +82,8 @@ public:
   void SetBtnAlignment(TKWOGlyphTextLayout* value);
   TKWO3DCaption* Font3D() const { return font3D_.get(); }
   void SetFont3D(TKWO3DCaption* value) { font3D_->Assign(value); }
-  // The group's help context, and how its buttons take theirs from it.
-  int HelpContext() const { return helpContext_; }
+  // The group's help context (the control's), and how its buttons take theirs from it (each
+  // button's own HelpContext).
   void SetHelpContext(int value);
   TKWOChildHelpContextID HelpContextBtn() const { return helpContextBtn_; }
   void SetHelpContextBtn(TKWOChildHelpContextID value);
@@ -174,7 +174,6 @@ private:
   int glyphSize_ = 13;
   int glyphImageIndex_ = 0;
   int glyphListIndex_ = 0;
-  int helpContext_ = 0;
   bool flatGlyphs_ = false;
   bool glyphFlat_ = false;
   bool useBitmap_ = false;

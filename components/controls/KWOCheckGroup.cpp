@@ -26,10 +26,6 @@ TKWOCheckGroupButton::TKWOCheckGroupButton(TKWOCustomCheckGroup* group) : TKWOCu
 
 TKWOCheckGroupButton::~TKWOCheckGroupButton() { group_->UnRegisterButton(this); }
 
-int TKWOCheckGroupButton::HelpContext() const {
-  return group_->ButtonHelpContext(const_cast<TKWOCheckGroupButton*>(this));
-}
-
 void TKWOCheckGroupButton::WndProc(TMessage& message) {
   const UINT msg = message.Msg;
   if (msg >= WM_MOUSEMOVE && msg <= WM_MOUSEWHEEL && !ComponentState().Contains(csDesigning)) {

@@ -24,8 +24,6 @@ public:
   ~TKWOCheckGroupButton() override;
 
   TKWOCustomCheckGroup* Group() const { return group_; }
-  // The help context the group gives this button (HelpContextBtn).
-  int HelpContext() const;
 
 protected:
   void WndProc(TMessage& message) override;

@@ -12,6 +12,7 @@ void TKWOCustomComboBox::Publish(TPublisher<TKWOCustomComboBox>& p) {
   p.Property("DropDownWidth", &C::GetInteger, &C::SetInteger, 0).Default(0);
   p.Property("Flat", &C::GetBoolean, &C::SetBoolean, 0).Default(false);
   p.Property("FocusControl", &C::FocusControl, &C::SetFocusControl);
+  p.Property("HelpContext", &C::HelpContext, &C::SetHelpContext).Default(0);
   p.Property("Interval", &C::Interval, &C::SetInterval).Default(1500);
   p.Property("MRUList", &C::GetBoolean, &C::SetBoolean, 1).Default(false);
   p.Property("MRUMax", &C::GetInteger, &C::SetInteger, 1).Default(5);

@@ -2,6 +2,7 @@
 #include "components/controls/KWOFormDisplay.h"
 
 #include "classlib/core/WinApi.h"
+#include "classlib/visual/Menus.h"
 #include "components/controls/KWOResWinControl.h"
 #include "components/graphics/KWOCaptionLayout.h"
 
@@ -189,6 +190,7 @@ void TKWOFormDisplay::SetActiveFormIndex(int index) {
   if (TCustomForm* old = GetActiveForm()) HideForm(old);
   activeFormIndex_ = index;
   if (!next) return;
+  mergeMenu(next, true);
   HWND window = next->Handle();
   SetWindowLongPtrW(window, GWL_STYLE, kChildStyle);
   SetWindowLongPtrW(window, GWL_EXSTYLE, 0);
@@ -211,6 +213,13 @@ void TKWOFormDisplay::SetActiveFormIndex(int index) {
   if (OnChange) OnChange(this);
 }
 
+void TKWOFormDisplay::mergeMenu(TCustomForm* form, bool merge) {
+  TCustomForm* host = GetParentForm();
+  if (!host || host == form || !host->Menu() || !form->Menu()) return;
+  if (merge) host->Menu()->Merge(form->Menu());
+  else host->Menu()->Unmerge(form->Menu());
+}
+
 void TKWOFormDisplay::place(TCustomForm* form) {
   const TRect client(0, 0, form->ClientWidth(), form->ClientHeight());
   TRect r;
@@ -229,6 +238,7 @@ void TKWOFormDisplay::HideForm(TCustomForm* form) {
   if (!form || form != GetActiveForm()) return;
   if (form->OnDeactivate) form->OnDeactivate(form);
   if (form == hooked_) unhook();
+  mergeMenu(form, false);
   form->SetAlign(alNone);
   form->SetVisible(false);  // OnHide
   if (saveResources_) KWOFreeResources(form);

@@ -127,6 +127,9 @@ protected:
 private:
   void adopt(TCustomForm* form);
   void place(TCustomForm* form);
+  // The form's main menu merged into (or unmerged from) the main menu of the form that holds the
+  // display, when both have one.
+  void mergeMenu(TCustomForm* form, bool merge);
   void unhook();
 
   TCustomForm* form_ = nullptr;

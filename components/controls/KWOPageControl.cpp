@@ -1,9 +1,12 @@
 // The page control and its tab sheets.
 #include "components/controls/KWOPageControl.h"
 
+#include "classlib/core/ScopeExit.h"
 #include "classlib/core/WinApi.h"
 #include "components/runtime/KWOControlMessages.h"
 #include "components/runtime/KWOUtilsWindows.h"
+
+#include <cmath>
 
 // ---------------------------------------------------------------------------------------------
 // TKWOTabSheet
@@ -72,6 +75,11 @@ void TKWOTabSheet::CMColorChanged(TMessage& message) {
 void TKWOPageControl::Publish(TPublisher<TKWOPageControl>& p) {
   using C = TKWOPageControl;
   p.Property("DockSite", &C::DockSite, &C::SetDockSite).Default(false);
+  p.Property("DockOrientation", &C::DockOrientation, &C::SetDockOrientation).Default(doNoOrient);
+  p.Property("OnDblClick", &C::OnDblClick);
+  p.Property("OnDockOver", &C::OnDockOver);
+  p.Property("OnDockDrop", &C::OnDockDrop);
+  p.Property("OnGetSiteInfo", &C::OnGetSiteInfo);
   p.Property("DefaultPage", &C::DefaultPage, &C::SetDefaultPage);
   p.Property("ActivePage", &C::GetActivePage, &C::SetActivePage);
   p.Property("FreeClosedPages", &C::FreeClosedPages, &C::SetFreeClosedPages).Default(true);
@@ -89,7 +97,10 @@ TKWOPageControl::TKWOPageControl(TComponent* owner) : TKWOCustomTabControl(owner
 
 void TKWOPageControl::Notification(TComponent* component, TOperation operation) {
   TKWOCustomTabControl::Notification(component, operation);
-  if (operation == opRemove && component == defaultPage_) defaultPage_ = nullptr;
+  if (operation != opRemove) return;
+  if (component == defaultPage_) defaultPage_ = nullptr;
+  if (component == newDockSheet_) newDockSheet_ = nullptr;
+  if (component == undockSheet_) undockSheet_ = nullptr;
 }
 
 TColor TKWOPageControl::GetTabColor(int index) {
@@ -152,4 +163,132 @@ void TKWOPageControl::MovePage(int curIndex, int newIndex) {
 TKWOTabSheet* TKWOPageControl::PageAt(int x, int y) const {
   const int index = IndexOfTabAt(x, y);
   return index >= 0 && index < GetCount() ? static_cast<TKWOTabSheet*>(GetSheet(index)) : nullptr;
+}
+
+// ---- docking ----
+
+TControl* TKWOPageControl::DockedClientOf(TKWOTabSheet* page) const {
+  if (!page || page->PageControl() != this || page->ControlCount() == 0) return nullptr;
+  TControl* client = page->Controls(0);
+  return client->HostDockSite() == this ? client : nullptr;
+}
+
+void TKWOPageControl::DockOver(TDragDockObject* source, int x, int y, TDragState state, bool& accept) {
+  TKWOCustomTabControl::DockOver(source, x, y, state, accept);
+  if (!accept || state == dsDragLeave || !HandleAllocated()) return;
+  RECT r{};
+  GetWindowRect(Handle(), &r);
+  source->DockRect = TRect(r.left, r.top, r.right, r.bottom);
+}
+
+void TKWOPageControl::GetSiteInfo(TControl* client, TRect& influenceRect, TPoint mousePos, bool& canDock) {
+  canDock = client && client->HostDockSite() != this;
+  TKWOCustomTabControl::GetSiteInfo(client, influenceRect, mousePos, canDock);
+}
+
+void TKWOPageControl::CMDockClient(TMessage& message) {
+  message.Result = 0;
+  dragPending_ = false;
+  auto* source = reinterpret_cast<TDragDockObject*>(message.WParam);
+  if (!source || !source->Control() || ComponentState().Contains(csDestroying)) return;
+  TControl* client = source->Control();
+  auto* sheet = new TKWOTabSheet(this);
+  sheet->FreeNotification(this);
+  newDockSheet_ = sheet;
+  const TScopeExit clear([&] {
+    if (newDockSheet_ == sheet) newDockSheet_ = nullptr;
+    sheet->RemoveFreeNotification(this);
+  });
+  try {
+    sheet->SetPageControl(this);
+    TKWOCustomTabControl::CMDockClient(message);
+  } catch (...) {
+    delete sheet;
+    throw;
+  }
+  sheet->SetTabVisible(client->Visible());
+  sheet->SetCaption(client->Name());
+  if (client->Visible()) SetActivePage(sheet);
+  client->SetAlign(alClient);
+}
+
+void TKWOPageControl::DoAddDockClient(TControl* client, const TRect& rect) {
+  if (newDockSheet_) client->SetParent(newDockSheet_);
+  else TKWOCustomTabControl::DoAddDockClient(client, rect);
+}
+
+void TKWOPageControl::CMUnDockClient(TMessage& message) {
+  TKWOCustomTabControl::CMUnDockClient(message);
+  message.Result = 0;
+  auto* client = reinterpret_cast<TControl*>(message.LParam);
+  if (!client) return;
+  auto* page = dynamic_cast<TKWOTabSheet*>(client->Parent());
+  undockSheet_ = page && page->PageControl() == this ? page : nullptr;
+  if (undockSheet_) undockSheet_->FreeNotification(this);
+  client->SetAlign(alNone);
+}
+
+void TKWOPageControl::DoRemoveDockClient(TControl* client) {
+  TKWOCustomTabControl::DoRemoveDockClient(client);
+  TKWOTabSheet* sheet = undockSheet_;
+  undockSheet_ = nullptr;
+  if (!sheet || ComponentState().Contains(csDestroying)) return;
+  sheet->RemoveFreeNotification(this);
+  // The sheet leaves the list first: when it was the active one, the page after it (else before
+  // it) takes over, never a page that is going.
+  FreePage(sheet);
+}
+
+void TKWOPageControl::CMDockNotification(TMessage& message) {
+  auto* client = reinterpret_cast<TControl*>(message.WParam);
+  auto* notified = reinterpret_cast<TMessage*>(message.LParam);
+  if (client && notified && client->HostDockSite() == this) {
+    auto* page = dynamic_cast<TKWOTabSheet*>(client->Parent());
+    if (page && page->PageControl() == this) {
+      if (notified->Msg == WM_SETTEXT) {
+        const UnicodeString text = client->WideText();
+        const std::u16string& units = text.Units();
+        const std::size_t end = units.find_first_of(u"\r\n");
+        page->SetWideText(UnicodeString(units.substr(0, end)));
+      } else if (notified->Msg == CM_VISIBLECHANGED) {
+        page->SetTabVisible(client->Visible());
+      }
+    }
+  }
+  TKWOCustomTabControl::CMDockNotification(message);
+}
+
+void TKWOPageControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  TKWOCustomTabControl::MouseDown(button, shift, x, y);
+  if (button != mbLeft || !DockSite()) return;
+  TControl* client = DockedClientOf(PageAt(x, y));
+  if (!client) return;
+  if (shift.Contains(ssDouble)) {
+    client->BeginDrag(true);
+  } else {
+    dragPending_ = true;
+    dragStart_ = TPoint(x, y);
+  }
+}
+
+void TKWOPageControl::MouseMove(TShiftState shift, int x, int y) {
+  TKWOCustomTabControl::MouseMove(shift, x, y);
+  if (!dragPending_) return;
+  const double dx = x - dragStart_.x;
+  const double dy = y - dragStart_.y;
+  if (std::lround(std::hypot(dx, dy)) < 5) return;
+  TControl* client = DockedClientOf(PageAt(x, y));
+  if (!client) return;
+  dragPending_ = false;
+  client->BeginDrag(true);
+}
+
+void TKWOPageControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  TKWOCustomTabControl::MouseUp(button, shift, x, y);
+  dragPending_ = false;
+}
+
+void TKWOPageControl::MouseExit() {
+  TKWOCustomTabControl::MouseExit();
+  dragPending_ = false;
 }

@@ -8,7 +8,11 @@
 //
 // The close button closes the current page: destroyed with FreeClosedPages, else only hidden.
 //
-// Docking is not built: the class library has no dock manager; DockSite is kept as stored data.
+// Docking (DockSite): a control docked here gets a sheet of its own, owned by the page control, its
+// tab captioned with the control's Name and later with its text up to the first line break, shown
+// while the control is visible; the control fills the sheet. A press on such a tab and a move of 5
+// pixels (or a double click) drags the control out. A control undocked leaves its sheet, which is
+// freed; when that sheet was the active one the page after it (else before it) becomes active.
 #pragma once
 
 #include "components/controls/KWOTabControl.h"
@@ -79,8 +83,6 @@ public:
 
   bool FreeClosedPages() const { return freeClosedPages_; }
   void SetFreeClosedPages(bool value) { freeClosedPages_ = value; }
-  bool DockSite() const { return dockSite_; }
-  void SetDockSite(bool value) { dockSite_ = value; }
   TKWOTabSheet* DefaultPage() const { return defaultPage_; }
   void SetDefaultPage(TKWOTabSheet* value) { defaultPage_ = value; }
 
@@ -94,6 +96,13 @@ public:
   using TKWOCustomTabControl::RemovePage;
   // The page whose tab is at the point, none elsewhere.
   TKWOTabSheet* PageAt(int x, int y) const;
+  // The control docked here that stands on page (its first control), or none.
+  TControl* DockedClientOf(TKWOTabSheet* page) const;
+
+  // Accepted: the dock rectangle is the whole window.
+  void DockOver(TDragDockObject* source, int x, int y, TDragState state, bool& accept) override;
+  // A control docked here already cannot dock again.
+  void GetSiteInfo(TControl* client, TRect& influenceRect, TPoint mousePos, bool& canDock) override;
 
   int GetTabCount() override { return GetCount(); }
   int GetTabIndex() override { return GetPageIndex(); }
@@ -112,11 +121,23 @@ protected:
   void DoPageChange(TKWOCustomSheet* sheet, bool& cancel) override;
   TKWOSheetClass GetSheetClass() const override { return TKWOTabSheet::StaticClass(); }
   void Notification(TComponent* component, TOperation operation) override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseExit() override;
+  void DoAddDockClient(TControl* client, const TRect& rect) override;
+  void DoRemoveDockClient(TControl* client) override;
+  void CMDockClient(TMessage& message) override;
+  void CMUnDockClient(TMessage& message) override;
+  void CMDockNotification(TMessage& message) override;
 
 private:
   bool moveTo(TKWOCustomSheet* page);
 
   bool freeClosedPages_ = true;
-  bool dockSite_ = false;
   TKWOTabSheet* defaultPage_ = nullptr;
+  TKWOTabSheet* newDockSheet_ = nullptr;  // the sheet made for a control being docked
+  TKWOTabSheet* undockSheet_ = nullptr;   // the sheet of the control being undocked
+  bool dragPending_ = false;              // a press on a docked control's tab may start its drag
+  TPoint dragStart_;
 };

@@ -8,7 +8,9 @@
 #include <algorithm>
 
 void TKWORadioButton::Publish(TPublisher<TKWORadioButton>& p) {
-  p.Property("Checked", &TKWORadioButton::Checked, &TKWORadioButton::SetChecked);
+  p.Property("Checked", &TKWORadioButton::Checked, &TKWORadioButton::SetChecked)
+      .Stored(&TKWORadioButton::IsCheckedStored);
+  p.Property("HelpContext", &TKWORadioButton::HelpContext, &TKWORadioButton::SetHelpContext).Default(0);
   p.Property("GlyphTransparent", &TKWORadioButton::GetBool, &TKWORadioButton::SetBool, 1).Default(true);
   p.Property("TabStop", &TKWORadioButton::TabStop, &TKWORadioButton::SetTabStop).Default(false);
 }

@@ -24,10 +24,6 @@ TKWORadioGroupButton::TKWORadioGroupButton(TKWOCustomRadioGroup* group) : TKWORa
 
 TKWORadioGroupButton::~TKWORadioGroupButton() { group_->UnRegisterButton(this); }
 
-int TKWORadioGroupButton::HelpContext() const {
-  return group_->ButtonHelpContext(const_cast<TKWORadioGroupButton*>(this));
-}
-
 void TKWORadioGroupButton::DblClick() {
   TKWORadioButton::DblClick();
   if (group_->OnDblClick) group_->OnDblClick(group_);

@@ -23,8 +23,6 @@ public:
   ~TKWORadioGroupButton() override;
 
   TKWOCustomRadioGroup* Group() const { return group_; }
-  // The help context the group gives this button (HelpContextBtn).
-  int HelpContext() const;
 
 protected:
   void DblClick() override;

@@ -57,6 +57,15 @@ void KWOSetImageListGlyph(TKWOGlyph* glyph, TCustomImageList* list, int listInde
   glyph->SetGlyph(&bitmap);
 }
 
+bool KWOSetActionGlyph(TKWOGlyph* glyph, TCustomAction* action) {
+  if (!action || !action->HasImage()) return false;
+  TBitmap bitmap;
+  if (!action->Images()->GetBitmap(action->ImageIndex(), &bitmap)) return false;
+  bitmap.SetTransparent(true);
+  glyph->SetGlyph(&bitmap);
+  return true;
+}
+
 void KWOEndDropDownMenu() {
   MSG pending;
   while (PeekMessageW(&pending, nullptr, WM_MOUSEFIRST, WM_MOUSEWHEEL, PM_REMOVE)) {}

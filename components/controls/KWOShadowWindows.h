@@ -20,6 +20,9 @@ TBitmap* KWOGetSysButton(TBitmap* bitmap);
 // library's own stores) as the glyph, cleared when the list holds no such item.
 void KWOSetStandardGlyph(TKWOGlyph* glyph, TKWOGlyphKind kind);
 void KWOSetImageListGlyph(TKWOGlyph* glyph, TCustomImageList* list, int listIndex, int imageIndex);
+// The image of an action (the image of its list's Images at its ImageIndex, transparent) as the
+// glyph; false, and the glyph left as it is, when the action has no such image.
+bool KWOSetActionGlyph(TKWOGlyph* glyph, TCustomAction* action);
 // After a button's drop-down menu: the pending mouse messages dropped, WM_CANCELMODE to the window
 // that holds the capture.
 void KWOEndDropDownMenu();

@@ -92,6 +92,10 @@ void TKWOCustomSimpleLabel::Execute() {
   Click();
 }
 
+void TKWOCustomSimpleLabel::ActionChange(TObject* sender, bool checkDefaults) {
+  if (jumpMode_ == kKWOJumpAction) TKWOBaseLabel::ActionChange(sender, checkDefaults);
+}
+
 void TKWOCustomSimpleLabel::Click() {
   switch (jumpMode_) {
     case kKWOJumpURL:

@@ -4,9 +4,10 @@
 // through the runtime's URL opener, which refuses programs; a target it cannot open turns the label
 // into a plain one (mode 2) and disables it. 1 opens the target as it stands through the runtime's
 // opener, refusing programs and scripts the same way. 2 is a plain label whose click is the normal
-// click. 3 is a link whose click is the normal click (OnClick). In the link modes the text shows
-// in LinkColor, underlined with JumpUnderLine; a press counts a visit and shows VisitedColor. In
-// mode 0 the label can show its target as its hint (ShowTargetHint) and offer a context menu with
+// click. 3 is a link through the label's action: its click is the normal click (OnClick, or the
+// action), and only in this mode does the action give the label its caption, hint and states. In the link modes the
+// text shows in LinkColor, underlined with JumpUnderLine; a press counts a visit and shows VisitedColor. In mode 0 the
+// label can show its target as its hint (ShowTargetHint) and offer a context menu with
 // "&Open URL" and "&Copy URL" (ShowTargetMenu); that menu is made once and kept with the label.
 //
 // Older form data mark a link with "UseAsJump" (read only): such a label is in mode 0 once loaded.
@@ -84,6 +85,8 @@ protected:
   TPopupMenu* GetPopupMenu() override;
   // Mode 0 with ShowTargetHint and no hint of its own: the target is the hint.
   void CMHintShow(TCMHintShow& message) override;
+  // Passed on in mode 3 only.
+  void ActionChange(TObject* sender, bool checkDefaults) override;
 
 private:
   void font3DChange(TObject* sender) { FontChange(sender); }

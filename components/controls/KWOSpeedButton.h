@@ -44,6 +44,8 @@ protected:
   bool IsHotState() override;
   bool RepaintOnMouse() override;
   void RequestDefaultGlyph() override;
+  // The action gives the glyph only to a button of its own glyph (gkCustom).
+  bool ActionChangeable() override { return glyphKind_ == gkCustom; }
 
 private:
   void readStyle(TReader* reader);

@@ -4,6 +4,7 @@
 
 #include "classlib/core/ScopeExit.h"
 #include "classlib/core/WinApi.h"
+#include "classlib/visual/Forms.h"
 #include "components/runtime/KWOUnicode.h"
 
 #include <algorithm>
@@ -36,14 +37,23 @@ UnicodeString KWOUnicodeClassName(const UnicodeString& winClassName) {
   return UnicodeString(std::move(name));
 }
 
-void KWOCreateControlHandle(TWinControl* control, const TCreateParams& params, const UnicodeString& subclassName) {
+namespace {
+
+void createHandle(TWinControl* control, const TCreateParams& params, const UnicodeString& subclassName, bool mdiChild) {
+  HWND mdiClient = nullptr;
+  if (mdiChild) {
+    TCustomForm* main = Application ? Application->MainForm() : nullptr;
+    mdiClient = main && main != control ? main->ClientHandle() : nullptr;
+    if (!mdiClient) throw EInvalidOperation("Cannot create form. No MDI forms are currently active");
+  }
   if (!subclassName.IsEmpty()) {
     WNDCLASSW sub{};
     if (!GetClassInfoW(moduleInstance(), W(subclassName), &sub) && !GetClassInfoW(nullptr, W(subclassName), &sub))
       raiseLastError();
     control->SetDefWndProc(reinterpret_cast<void*>(sub.lpfnWndProc));
   } else {
-    control->SetDefWndProc(reinterpret_cast<void*>(&DefWindowProcW));
+    control->SetDefWndProc(mdiChild ? reinterpret_cast<void*>(&DefMDIChildProcW)
+                                    : reinterpret_cast<void*>(&DefWindowProcW));
   }
 
   const WNDPROC proc = libraryWindowProc(params);
@@ -70,12 +80,26 @@ void KWOCreateControlHandle(TWinControl* control, const TCreateParams& params, c
   }
 
   // The class library binds the window to the control it is making on the window's first message.
-  HWND window = CreateWindowExW(params.ExStyle, W(className), nullptr, params.Style, params.X, params.Y, params.Width,
-                                params.Height, params.WndParent, nullptr, moduleInstance(), params.Param);
+  HWND window =
+      mdiChild ? CreateMDIWindowW(W(className), nullptr, params.Style & ~static_cast<DWORD>(WS_POPUP), params.X,
+                                  params.Y, params.Width, params.Height, mdiClient, moduleInstance(),
+                                  reinterpret_cast<LPARAM>(params.Param))
+               : CreateWindowExW(params.ExStyle, W(className), nullptr, params.Style, params.X, params.Y, params.Width,
+                                 params.Height, params.WndParent, nullptr, moduleInstance(), params.Param);
   if (!window) raiseLastError();
-  if ((params.Style & WS_CHILD) && GetWindowLongPtrW(window, GWLP_ID) == 0)
+  if (!mdiChild && (params.Style & WS_CHILD) && GetWindowLongPtrW(window, GWLP_ID) == 0)
     SetWindowLongPtrW(window, GWLP_ID, reinterpret_cast<LONG_PTR>(window));
   if (!SetWindowTextW(window, W(params.Caption))) raiseLastError();
+}
+
+}  // namespace
+
+void KWOCreateControlHandle(TWinControl* control, const TCreateParams& params, const UnicodeString& subclassName) {
+  createHandle(control, params, subclassName, false);
+}
+
+void KWOCreateMDIWindowHandle(TWinControl* control, const TCreateParams& params, const UnicodeString& subclassName) {
+  createHandle(control, params, subclassName, true);
 }
 
 UnicodeString KWOGetControlText(TControl* control) { return control->WideText(); }

@@ -25,6 +25,10 @@ inline constexpr char16_t kKWOUnicodeClassSuffix[] = u"_K_W_O_UNICODECLS";
 // the control's default procedure, else DefWindowProcW. A child window made with identifier 0 gets
 // its handle as identifier. The window text is params.Caption. Failures of the system raise EOSError.
 void KWOCreateControlHandle(TWinControl* control, const TCreateParams& params, const UnicodeString& subclassName);
+// The same for an MDI child window, made (CreateMDIWindowW) in the MDI client of the application's
+// main form; DefMDIChildProcW is the default procedure without subclassName. Without a main form
+// that has an MDI client it raises EInvalidOperation.
+void KWOCreateMDIWindowHandle(TWinControl* control, const TCreateParams& params, const UnicodeString& subclassName);
 // The full name of the Unicode class KWOCreateControlHandle uses for a class library's class name.
 UnicodeString KWOUnicodeClassName(const UnicodeString& winClassName);
 

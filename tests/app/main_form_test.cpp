@@ -197,6 +197,48 @@ TEST_F(MainFormTest, TheFormFilesAreReadWithEveryComponentBound) {
   EXPECT_EQ(form->AdcChannelFrames[17]->Top(), first->Height() + 2);
 }
 
+// An edit that counts its text drawings.
+class TCountingEdit : public TKWOEdit {
+public:
+  using TKWOEdit::TKWOEdit;
+  int Draws = 0;
+
+protected:
+  void DrawEditText(int pos) override {
+    ++Draws;
+    TKWOEdit::DrawEditText(pos);
+  }
+};
+
+TEST_F(MainFormTest, TheVerificationPagesEditAndSplitterAct) {
+  auto* form = new TMainForm(Application);
+  MainForm = form;
+  TKWOEdit* edit = form->CfgFileNameEdit;
+  ASSERT_NE(edit, nullptr);
+  ASSERT_NE(form->VerifySplitter, nullptr);
+  EXPECT_EQ(form->VerifySplitter->FindControl(), form->FindComponent("TextBoxVerification"));
+  // The edit's hint follows its text.
+  edit->pSetText(u"D:\\cfg\\z83.z83tolvcfg");
+  EXPECT_EQ(edit->Hint(), UnicodeString(u"D:\\cfg\\z83.z83tolvcfg"));
+
+  // A move of the splitter draws the edit's text once, and changes nothing else: an edit that
+  // counts its drawings stands in for the form's.
+  TCountingEdit counting(form);
+  counting.SetParent(edit->Parent());
+  counting.pSetText(u"name");
+  int changes = 0;
+  counting.OnChange = TNotifyEvent::FromFunction([&](TObject*) { ++changes; });
+  form->CfgFileNameEdit = &counting;
+  const TScopeExit back([&] { form->CfgFileNameEdit = edit; });
+  ASSERT_TRUE(form->VerifySplitter->OnMoved);
+  counting.Draws = 0;
+  form->VerifySplitter->OnMoved(form->VerifySplitter);
+  EXPECT_EQ(counting.Draws, 1);
+  EXPECT_EQ(changes, 0);
+  EXPECT_FALSE(counting.IsUpdating());
+  EXPECT_EQ(counting.GetText(), UnicodeString(u"name"));
+}
+
 TEST_F(MainFormTest, TheWindowFitsTheScreenWithItsHiddenPartsHidden) {
   TMainForm* form = ShowWindow();
   EXPECT_LE(form->Width(), 1280);

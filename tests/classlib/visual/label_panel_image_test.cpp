@@ -65,6 +65,60 @@ TEST_F(LabelTest, AcceleratorFocusesTheFocusControl) {
 
 using PanelTest = ShownFormTest;
 
+using SplitterTest = ShownFormTest;
+
+// A drag of the bar by real mouse messages to its parent window, (dx, dy) from a press at its middle.
+void DragSplitter(TSplitter* splitter, int dx, int dy) {
+  const int x = splitter->Left() + splitter->Width() / 2;
+  const int y = splitter->Top() + splitter->Height() / 2;
+  const HWND window = splitter->Parent()->Handle();
+  SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  SendMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + dx / 2, y + dy / 2));
+  SendMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + dx, y + dy));
+  SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(x + dx, y + dy));
+}
+
+TEST_F(SplitterTest, ADragSizesTheControlBesideItWithinItsLimits) {
+  struct Case {
+    TAlign align;
+    int dx, dy;
+    int expected;
+  };
+  // The form's client area is about 400 x 260; the bar is 3 pixels; MinSize 30.
+  const Case cases[] = {{alLeft, 40, 0, 140}, {alLeft, -200, 0, 30},   {alRight, 40, 0, 60},
+                        {alTop, 0, 25, 125},  {alBottom, 0, -20, 120}, {alLeft, 0, 0, 100}};
+  for (const Case& c : cases) {
+    auto* sized = Make<TPanel>(0, 0, 100, 100);
+    sized->SetAlign(c.align);
+    auto* splitter = Make<TSplitter>(0, 0);
+    splitter->SetAlign(c.align);
+    // 3 pixels thick, placed after the sized control, on its inner side.
+    if (c.align == alLeft) splitter->SetBounds(200, 0, 3, 3);
+    if (c.align == alTop) splitter->SetBounds(0, 200, 3, 3);
+    if (c.align == alRight) splitter->SetBounds(0, 0, 3, 3);
+    if (c.align == alBottom) splitter->SetBounds(0, 0, 3, 3);
+    auto* rest = Make<TPanel>(0, 0, 50, 50);
+    rest->SetAlign(alClient);
+    Pump();
+    ASSERT_EQ(splitter->FindControl(), sized) << c.align;
+    EXPECT_EQ(splitter->Cursor(), c.align == alLeft || c.align == alRight ? crHSplit : crVSplit);
+    int moved = 0;
+    splitter->OnMoved = TNotifyEvent::FromFunction([&](TObject*) { ++moved; });
+    DragSplitter(splitter, c.dx, c.dy);
+    const bool across = c.align == alLeft || c.align == alRight;
+    EXPECT_EQ(across ? sized->Width() : sized->Height(), c.expected) << c.align << " " << c.dx << " " << c.dy;
+    EXPECT_EQ(moved, c.expected == 100 ? 0 : 1) << "once per drag that changed the size";
+    delete rest;
+    delete splitter;
+    delete sized;
+  }
+  // A bar with nothing aligned beside it sizes nothing.
+  auto* lone = Make<TSplitter>(0, 0);
+  lone->SetAlign(alTop);
+  EXPECT_EQ(lone->FindControl(), nullptr);
+  DragSplitter(lone, 0, 30);
+}
+
 TEST_F(PanelTest, ChildrenAlignInsideTheBevelsAndBorder) {
   TPanel* panel = Make<TPanel>(10, 10, 200, 100);
   panel->SetBevelWidth(2);

@@ -1,7 +1,8 @@
 // The windowed control bases: the constructor's values, updates against paint counts, the wide
 // hint, the opaque-state matrix with its recreations, own and global theme modes, the library's
 // message table, the three ways of erasing, flat frames in the window's frame, focus and after
-// events, moving and sizing by hit tests, and the themed border's element and state.
+// events, moving and sizing by hit tests, the themed border's element and state, and the list and tree
+// view bases.
 #include "tests/components/controls/ControlsTestSupport.h"
 
 #include "classlib/core/Streaming.h"
@@ -12,6 +13,7 @@
 #include "components/graphics/ThemedElements.h"
 #include "components/runtime/KWOUnicode.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -187,6 +189,52 @@ TEST_F(BaseCustomControlTest, ThemeModeOwnOrGlobal) {
   c->Perform(WM_THEMECHANGED);
   c->Perform(CMKWOThemeChanged);
   EXPECT_EQ(c->ThemeChanges, 4);
+}
+
+TEST_F(BaseCustomControlTest, TheListViewBasePassesThemeChangesToItsChildren) {
+  auto* view = new TKWOBaseListView(form_);
+  view->SetParent(form_);
+  view->SetBounds(10, 10, 200, 120);
+  auto* child = new TTestBox(form_);
+  child->SetParent(view);
+  Show();
+  EXPECT_EQ(view->ThemeMode(), ttmPlatform);
+  EXPECT_FALSE(view->ThemeGlobalMode());
+  child->RecordMessages = true;
+  const auto themeChanges = [&] { return std::count(child->Messages.begin(), child->Messages.end(), 0xB0D6u); };
+  view->SetThemeMode(ttmNone);
+  EXPECT_EQ(themeChanges(), 1);
+  EXPECT_FALSE(view->IsThemed());
+  view->SetThemeMode(ttmNone);
+  view->SetThemeGlobalMode(true);
+  EXPECT_EQ(themeChanges(), 2);
+  view->SetThemeMode(ttmPlatform);
+  EXPECT_EQ(themeChanges(), 2) << "the global mode applies";
+  view->Perform(CMKWOThemeChanged);
+  EXPECT_EQ(themeChanges(), 3);
+  // A real list-view window: a column goes in.
+  LVCOLUMNW column{};
+  column.mask = LVCF_WIDTH;
+  column.cx = 50;
+  EXPECT_EQ(SendMessageW(view->Handle(), LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column)), 0);
+}
+
+TEST_F(BaseCustomControlTest, TheTreeViewBaseIsARealTreeView) {
+  auto* tree = new TKWOBaseTreeView(form_);
+  tree->SetParent(form_);
+  tree->SetBounds(10, 10, 150, 100);
+  Show();
+  EXPECT_TRUE(tree->TabStop());
+  EXPECT_EQ(SendMessageW(tree->Handle(), TVM_GETCOUNT, 0, 0), 0);
+  TVINSERTSTRUCTW insert{};
+  insert.hParent = TVI_ROOT;
+  insert.hInsertAfter = TVI_LAST;
+  insert.item.mask = TVIF_TEXT;
+  wchar_t text[] = L"Node";
+  insert.item.pszText = text;
+  EXPECT_NE(SendMessageW(tree->Handle(), TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)), 0);
+  EXPECT_EQ(SendMessageW(tree->Handle(), TVM_GETCOUNT, 0, 0), 1);
+  EXPECT_TRUE(GetWindowLongW(tree->Handle(), GWL_STYLE) & TVS_HASLINES);
 }
 
 TEST_F(BaseCustomControlTest, ScrollEventsTellTheChildrenOnlyOverABackBitmap) {

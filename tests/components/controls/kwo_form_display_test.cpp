@@ -1,8 +1,10 @@
 // The form display: the active form and its events in order, OnChanging refusing, indexes and forms
 // outside the list, removing and moving forms keep the form shown active, the nine placements and
-// the client one, Execute, and a display destroyed with hooked forms it does not own.
+// the client one, Execute, a display destroyed with hooked forms it does not own, and the shown form's
+// menu merged into its host's.
 #include "tests/components/controls/ControlsTestSupport.h"
 
+#include "classlib/visual/Menus.h"
 #include "components/controls/KWOFormDisplay.h"
 #include "components/controls/KWOParentPanel.h"
 
@@ -95,6 +97,65 @@ TEST_F(FormDisplayTest, SwitchingFormsFiresItsEventsInOrderAndCanBeRefused) {
   EXPECT_EQ(display_->GetActiveForm(), b);
   EXPECT_EQ(display_->FindNextForm(b, true), a);
   EXPECT_EQ(display_->FindNextForm(a, false), b);
+}
+
+// The captions of the menu bar of a window.
+std::vector<std::string> MenuBar(HWND window) {
+  std::vector<std::string> captions;
+  HMENU bar = GetMenu(window);
+  for (int i = 0; bar && i < GetMenuItemCount(bar); ++i) {
+    wchar_t text[64] = {};
+    GetMenuStringW(bar, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
+    captions.emplace_back(text, text + wcslen(text));
+  }
+  return captions;
+}
+
+TEST_F(FormDisplayTest, TheShownFormsMenuIsMergedIntoTheHostsMenuByGroup) {
+  auto* hostMenu = new TMainMenu(form_);
+  auto* file = new TMenuItem(form_);
+  file->SetCaption("File");
+  hostMenu->Items()->Add(file);
+  auto* help = new TMenuItem(form_);
+  help->SetCaption("Help");
+  help->SetGroupIndex(9);
+  hostMenu->Items()->Add(help);
+  form_->SetMenu(hostMenu);
+  TForm* editing = makeForm("Editing");
+  auto* editMenu = new TMainMenu(editing);
+  auto* edit = new TMenuItem(editing);
+  edit->SetCaption("Edit");
+  edit->SetGroupIndex(1);
+  int edits = 0;
+  edit->OnClick = TNotifyEvent::FromFunction([&](TObject*) { ++edits; });
+  editMenu->Items()->Add(edit);
+  auto* ownHelp = new TMenuItem(editing);
+  ownHelp->SetCaption("Help!");
+  ownHelp->SetGroupIndex(9);
+  editMenu->Items()->Add(ownHelp);
+  editing->SetMenu(editMenu);
+  TForm* plain = makeForm("Plain");
+  display_->AddForm(editing, false);
+  display_->AddForm(plain, false);
+  EXPECT_EQ(MenuBar(form_->Handle()), (std::vector<std::string>{"File", "Help"}));
+
+  display_->SetActiveForm(editing);
+  EXPECT_EQ(MenuBar(form_->Handle()), (std::vector<std::string>{"File", "Edit", "Help!"}));
+  // The merged item is chosen through the host's window.
+  SendMessageW(form_->Handle(), WM_COMMAND, MAKEWPARAM(edit->Command(), 0), 0);
+  EXPECT_EQ(edits, 1);
+
+  display_->SetActiveForm(plain);
+  EXPECT_EQ(MenuBar(form_->Handle()), (std::vector<std::string>{"File", "Help"}));
+  EXPECT_EQ(hostMenu->Merged(), nullptr);
+
+  // A merged form that is freed leaves the host's menu as it was.
+  display_->SetActiveForm(editing);
+  EXPECT_EQ(hostMenu->Merged(), editMenu);
+  delete editing;
+  EXPECT_EQ(hostMenu->Merged(), nullptr);
+  EXPECT_EQ(MenuBar(form_->Handle()), (std::vector<std::string>{"File", "Help"}));
+  SendMessageW(form_->Handle(), WM_COMMAND, MAKEWPARAM(file->Command(), 0), 0);
 }
 
 TEST_F(FormDisplayTest, RemovingAndMovingFormsKeepsTheFormShownActive) {

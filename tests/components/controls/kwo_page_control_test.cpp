@@ -1,12 +1,14 @@
 // The page control and its sheets: the page change as recorded event sequences (order, vetoes, no
 // page, hidden pages, removal, freeing, changes asked for from the show events), index errors,
 // closing, TabEnabled on the page's controls, the page-less tab control, the main window's page
-// control read from form data, a real tab click under a veto, and a worker thread reading the
-// active page.
+// control read from form data, a real tab click under a veto, a worker thread reading the active
+// page, and docking (a sheet per docked control, its tab following the control, drags out by the
+// tab and in by the mouse, undocking).
 #include "tests/components/controls/ControlsTestSupport.h"
 
 #include "classlib/core/Streaming.h"
 #include "classlib/core/Threads.h"
+#include "classlib/visual/ExtCtrls.h"
 #include "classlib/visual/StdCtrls.h"
 #include "components/controls/KWOPageControl.h"
 
@@ -323,6 +325,139 @@ TEST_F(PageControlTest, ButtonStylesStayOffTheSides) {
 }
 
 // ---- the page-less tab control ----
+
+// The centre of the tab of page, in the page control's client coordinates.
+TPoint TabCentre(TKWOPageControl* pc, TKWOTabSheet* page) {
+  int left = -1, right = -1, top = -1, bottom = -1;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < pc->Width(); ++x)
+      if (pc->PageAt(x, y) == page) {
+        if (left < 0 || x < left) left = x;
+        if (x > right) right = x;
+        if (top < 0) top = y;
+        bottom = y;
+      }
+  return TPoint((left + right) / 2, (top + bottom) / 2);
+}
+
+TEST_F(PageControlTest, AControlDockedGetsASheetOfItsOwnAndLeavesIt) {
+  pc_->SetDockSite(true);
+  Show();
+  auto* tools = new TPanel(form_);
+  tools->SetName("Tools");
+  tools->SetParent(form_);
+  tools->SetBounds(10, 275, 80, 20);
+  tools->SetDragKind(dkDock);
+  tools->ManualDock(pc_);
+  ASSERT_EQ(pc_->PageCount(), 5);
+  TKWOTabSheet* sheet = pc_->GetPage(4);
+  EXPECT_EQ(sheet->Owner(), pc_);
+  EXPECT_EQ(pc_->GetActivePage(), sheet);
+  EXPECT_EQ(sheet->Caption(), "Tools");
+  EXPECT_EQ(tools->Parent(), sheet);
+  EXPECT_EQ(tools->Align(), alClient);
+  EXPECT_EQ(tools->HostDockSite(), pc_);
+  ASSERT_EQ(pc_->DockClientCount(), 1);
+  EXPECT_EQ(pc_->DockClients(0), tools);
+  EXPECT_EQ(pc_->DockedClientOf(sheet), tools);
+  // Docking into the same site again changes nothing.
+  tools->ManualDock(pc_);
+  EXPECT_EQ(pc_->PageCount(), 5);
+
+  // The tab follows the control's text (its first line) and visibility.
+  tools->SetText("a\r\nb");
+  EXPECT_EQ(sheet->Caption(), "a");
+  tools->SetVisible(false);
+  EXPECT_FALSE(sheet->TabVisible());
+  tools->SetVisible(true);
+  EXPECT_TRUE(sheet->TabVisible());
+
+  // A press on its tab and a move of 5 pixels drag the control; Escape ends the drag, nothing moves.
+  pc_->SetActivePage(sheet);
+  Pump();
+  const TPoint tab = TabCentre(pc_, sheet);
+  ASSERT_EQ(pc_->PageAt(tab.x, tab.y), sheet);
+  const HWND strip = pc_->Handle();
+  SendMessageW(strip, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(tab.x, tab.y));
+  SendMessageW(strip, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(tab.x + 2, tab.y + 2));
+  EXPECT_FALSE(tools->Dragging()) << "3 pixels";
+  SendMessageW(strip, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(tab.x + 3, tab.y + 4));
+  EXPECT_TRUE(tools->Dragging());
+  SendMessageW(tools->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_FALSE(tools->Dragging());
+  EXPECT_EQ(tools->HostDockSite(), pc_);
+  SendMessageW(strip, WM_LBUTTONUP, 0, MAKELPARAM(tab.x + 3, tab.y + 4));
+
+  // Undocking the sheet after the active one: the active page stays, the sheet goes.
+  pc_->SetActivePageIndex(3);
+  tools->ManualDock(nullptr);
+  EXPECT_EQ(pc_->PageCount(), 4);
+  EXPECT_EQ(pc_->GetActivePage(), pages_[3]);
+  EXPECT_EQ(tools->Parent(), nullptr);
+  EXPECT_EQ(tools->HostDockSite(), nullptr);
+  EXPECT_EQ(tools->Align(), alNone);
+  EXPECT_EQ(pc_->DockClientCount(), 0);
+  // Undocking the active last sheet hands over to the page before it.
+  tools->ManualDock(pc_);
+  EXPECT_EQ(pc_->GetActivePageIndex(), 4);
+  tools->ManualDock(nullptr);
+  EXPECT_EQ(pc_->GetActivePage(), pages_[3]);
+  // Undocking the only sheet leaves no page active.
+  for (TKWOTabSheet* p : pages_) pc_->RemovePage(p);
+  pages_.clear();
+  tools->ManualDock(pc_);
+  ASSERT_EQ(pc_->PageCount(), 1);
+  tools->ManualDock(nullptr);
+  EXPECT_EQ(pc_->PageCount(), 0);
+  EXPECT_EQ(pc_->GetActivePage(), nullptr);
+  EXPECT_EQ(pc_->GetActivePageIndex(), -1);
+  // A docked control that is freed leaves the site's clients; its sheet stays, empty.
+  tools->ManualDock(pc_);
+  delete tools;
+  EXPECT_EQ(pc_->DockClientCount(), 0);
+  ASSERT_EQ(pc_->PageCount(), 1);
+  EXPECT_EQ(pc_->DockedClientOf(pc_->GetPage(0)), nullptr);
+}
+
+TEST_F(PageControlTest, AnAutomaticDockDragByTheMouseDocksIntoThePageControl) {
+  pc_->SetDockSite(true);
+  Show();
+  auto* tools = new TPanel(form_);
+  tools->SetName("Dragged");
+  tools->SetParent(form_);
+  tools->SetBounds(10, 275, 80, 20);
+  tools->SetDragKind(dkDock);
+  tools->SetDragMode(dmAutomatic);
+  std::vector<std::string> overs;
+  pc_->OnDockOver =
+      TDockOverEvent::FromFunction([&](TObject*, TDragDockObject* source, int, int, TDragState state, bool& accept) {
+        overs.push_back(state == dsDragEnter ? "enter" : state == dsDragMove ? "move" : "leave");
+        accept = source->Control() == tools;
+      });
+  int drops = 0;
+  pc_->OnDockDrop = TDockDropEvent::FromFunction([&](TObject*, TDragDockObject*, int, int) { ++drops; });
+  Pump();
+  const TPoint press = tools->ClientToScreen(TPoint(5, 5));
+  SetCursorPos(press.x, press.y);
+  SendMessageW(tools->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  EXPECT_TRUE(tools->Dragging());
+  const TPoint over = pc_->ClientToScreen(TPoint(180, 150));
+  SetCursorPos(over.x, over.y);
+  SendMessageW(tools->Handle(), WM_MOUSEMOVE, MK_LBUTTON, 0);
+  SetCursorPos(over.x + 4, over.y);
+  SendMessageW(tools->Handle(), WM_MOUSEMOVE, MK_LBUTTON, 0);
+  SendMessageW(tools->Handle(), WM_LBUTTONUP, 0, 0);
+  EXPECT_FALSE(tools->Dragging());
+  EXPECT_EQ((std::vector<std::string>{"enter", "move"}), overs);
+  EXPECT_EQ(drops, 1);
+  EXPECT_EQ(tools->HostDockSite(), pc_);
+  EXPECT_EQ(pc_->GetActivePage()->Caption(), "Dragged");
+  // The page control goes with its docked control: nothing points at it afterwards.
+  delete pc_;
+  pc_ = nullptr;
+  pages_.clear();
+  EXPECT_EQ(form_->FindComponent("Dragged"), nullptr);
+}
 
 TEST_F(ControlsTest, TabControlKeepsItsIndexInRange) {
   auto* tc = new TKWOTabControl(form_);

@@ -1,8 +1,10 @@
 // Unicode support: the Unicode window class registered once and reused (and taken back from another
 // procedure), wide texts across RecreateWnd and on windowless controls, characters of key messages,
-// the UTF-7 companions of wide properties in form data, and the hint window on the desktop.
+// the UTF-7 companions of wide properties in form data, the hint window on the desktop, and an MDI
+// child opened in the main form's client.
 #include "tests/components/controls/ControlsTestSupport.h"
 
+#include "classlib/core/ScopeExit.h"
 #include "classlib/core/Streaming.h"
 #include "components/controls/KWOUnicodeControls.h"
 #include "components/runtime/KWOUnicode.h"
@@ -195,6 +197,58 @@ TEST_F(UnicodeControlsTest, HintsStayOnTheDesktopAndLetTheMouseThrough) {
   EXPECT_LE(wrapped.Width(), 66);
   EXPECT_GT(wrapped.Height(), one.Height());
   hint->ReleaseHandle();
+}
+
+// An MDI child form made through the Unicode routine.
+class TUnicodeMDIChild : public TForm {
+public:
+  explicit TUnicodeMDIChild(TComponent* owner) : TForm(owner) { SetFormStyle(fsMDIChild); }
+
+protected:
+  void CreateWindowHandle(const TCreateParams& params) override { KWOCreateMDIWindowHandle(this, params, {}); }
+};
+
+TEST_F(UnicodeControlsTest, AnMDIChildOpensInTheMainFormsClient) {
+  ASSERT_EQ(Application->MainForm(), nullptr) << "the test makes the main form";
+  // Without an MDI main form there is nowhere to open it.
+  {
+    TUnicodeMDIChild orphan(nullptr);
+    EXPECT_THROW(orphan.HandleNeeded(), EInvalidOperation);
+  }
+  TForm* frame = nullptr;
+  Application->CreateForm(frame);
+  const TScopeExit freeFrame([&] { delete frame; });
+  ASSERT_EQ(Application->MainForm(), frame);
+  frame->SetFormStyle(fsMDIForm);
+  frame->SetBounds(40, 40, 500, 400);
+  frame->Show();
+  Pump();
+  ASSERT_NE(frame->ClientHandle(), nullptr);
+  EXPECT_EQ(GetParent(frame->ClientHandle()), frame->Handle());
+
+  auto* child = new TUnicodeMDIChild(frame);
+  child->SetCaption(u8"Окно");
+  child->SetBounds(10, 10, 200, 150);
+  child->Show();
+  Pump();
+  HWND window = child->Handle();
+  EXPECT_EQ(GetParent(window), frame->ClientHandle());
+  EXPECT_EQ(KWOUnicodeClassName(u"TUnicodeMDIChild"), UnicodeString(u"TUnicodeMDIChild_K_W_O_UNICODECLS"));
+  wchar_t className[128] = {};
+  GetClassNameW(window, className, 128);
+  EXPECT_EQ(std::wstring(className).find(L"_K_W_O_UNICODECLS"), std::wstring(className).size() - 17);
+  wchar_t text[32] = {};
+  GetWindowTextW(window, text, 32);
+  EXPECT_EQ(std::wstring(text), L"\u041e\u043a\u043d\u043e");
+  EXPECT_EQ(reinterpret_cast<HWND>(SendMessageW(frame->ClientHandle(), WM_MDIGETACTIVE, 0, 0)), window);
+  // The frame's client follows its size; the child leaves through the client.
+  frame->SetBounds(40, 40, 600, 450);
+  RECT client{};
+  GetClientRect(frame->ClientHandle(), &client);
+  EXPECT_GT(client.right, 500);
+  delete child;
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(SendMessageW(frame->ClientHandle(), WM_MDIGETACTIVE, 0, 0), 0);
 }
 
 TEST_F(UnicodeControlsTest, TextRectFillsAndClipsToItsRectangle) {
