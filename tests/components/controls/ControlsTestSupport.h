@@ -119,6 +119,25 @@ public:
   void DrawThemeText(HDC, TThemedElement, int, int, const wchar_t*, int, unsigned, unsigned, const TRect&) override {}
 };
 
+// The rotated caption of the push and speed buttons (their FontFX): a bitmap font cannot turn,
+// so turning it takes a TrueType font; a change of the font itself resets the angle instead.
+template <class Button>
+void ExpectARotatedCaptionKeepsToTrueTypeFonts(Button* b) {
+  b->Font()->SetName("MS Sans Serif");
+  b->FontFX()->SetAngle(90);
+  EXPECT_EQ(b->Font()->Name(), "Arial");
+  EXPECT_EQ(b->FontFX()->Angle(), 90);
+  b->FontFX()->SetAngle(0);
+  b->Font()->SetName("MS Sans Serif");
+  b->FontFX()->BeginUpdate();
+  b->FontFX()->SetAngle(45);
+  b->FontFX()->EndUpdate(false);
+  b->Font()->SetSize(12);
+  EXPECT_EQ(b->FontFX()->Angle(), 0);
+  EXPECT_EQ(b->Font()->Name(), "MS Sans Serif");
+  EXPECT_FALSE(b->ParentFont());
+}
+
 // The recording fake with that renderer current: a control in ttmNative draws through it.
 class NativeRendererControlsTest : public FakeThemedControlsTest {
 protected:

@@ -246,25 +246,7 @@ TEST_F(PushButtonTest, FormDataKeepsTheGlyphUnlessItComesFromTheImageList) {
 }
 
 TEST_F(PushButtonTest, ARotatedCaptionKeepsToTrueTypeFonts) {
-  TTestButton* b = place(10, 10);
-  b->Font()->SetName("MS Sans Serif");  // a bitmap font: it cannot turn
-  b->FontFX()->SetAngle(90);            // the FX change takes a font that can
-  EXPECT_EQ(b->Font()->Name(), "Arial");
-  EXPECT_EQ(b->FontFX()->Angle(), 90);
-  b->FontFX()->SetAngle(0);
-  b->Font()->SetName("MS Sans Serif");
-  b->FontFX()->BeginUpdate();
-  b->FontFX()->SetAngle(45);
-  b->FontFX()->EndUpdate(false);
-  b->Font()->SetSize(12);  // a font change resets the angle instead
-  EXPECT_EQ(b->FontFX()->Angle(), 0);
-  EXPECT_EQ(b->Font()->Name(), "MS Sans Serif");
-  EXPECT_FALSE(b->ParentFont());
-  // A TrueType font turns as it is.
-  b->Font()->SetName("Arial");
-  b->FontFX()->SetAngle(30);
-  b->Font()->SetSize(14);
-  EXPECT_EQ(b->FontFX()->Angle(), 30);
+  ExpectARotatedCaptionKeepsToTrueTypeFonts(place(10, 10));
 }
 
 TEST_F(PushButtonTest, AStandardGlyphThatCannotBeMadeDoesNotRepaintForever) {
