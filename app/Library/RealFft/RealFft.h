@@ -291,6 +291,60 @@ struct Passes {
     }
   }
 
+  // Two levels p and p + 1 of one block of 4m values (m = 2h, h = 2^(p-1)) on interleaved lanes,
+  // with the table's twiddles (cp of level p, cq of level p + 1): combine2's steps on lane values.
+  RFFT_INLINE static void block2_lanes(T* __restrict o, const T* __restrict s, long h, const T* __restrict cp,
+                                       const T* __restrict cq) {
+    const long m = h << 1;
+    const T* const a = s;
+    const T* const b = s + m * LANES;
+    const T* const a2 = s + 2 * m * LANES;
+    const T* const b2 = s + 3 * m * LANES;
+    auto in = [](const T* p, long k) { return load(p + k * LANES); };
+    auto out = [o](long k, Lanes v) { store(o + k * LANES, v); };
+    {
+      // Level p at i = 0 and at h, then level p + 1 at 0, at m and at h.
+      const Lanes d0 = in(a, 0) + in(b, 0), e0 = in(a, 0) - in(b, 0);
+      const Lanes d1 = in(a2, 0) + in(b2, 0), e1 = in(a2, 0) - in(b2, 0);
+      out(0, d0 + d1);
+      out(2 * m, d0 - d1);
+      out(m, e0);
+      out(3 * m, e1);
+      const T c = cq[h], sn = cq[m - h];
+      const Lanes v = in(a2, h) * c - in(b2, h) * sn;
+      out(h, in(a, h) + v);
+      out(2 * m - h, in(a, h) - v);
+      const Lanes w = in(a2, h) * sn + in(b2, h) * c;
+      out(2 * m + h, w + in(b, h));
+      out(4 * m - h, w - in(b, h));
+    }
+    for (long i = 1; i < h; ++i) {
+      const T c = cp[i], sn = cp[h - i];
+      Lanes v = in(b, i) * c - in(b, h + i) * sn;
+      const Lanes d0i = in(a, i) + v, d0r = in(a, i) - v;
+      Lanes w = in(b, i) * sn + in(b, h + i) * c;
+      const Lanes e0i = w + in(a, h + i), e0r = w - in(a, h + i);
+      v = in(b2, i) * c - in(b2, h + i) * sn;
+      const Lanes d1i = in(a2, i) + v, d1r = in(a2, i) - v;
+      w = in(b2, i) * sn + in(b2, h + i) * c;
+      const Lanes e1i = w + in(a2, h + i), e1r = w - in(a2, h + i);
+      const T c1 = cq[i], s1 = cq[m - i];
+      v = d1i * c1 - e1i * s1;
+      out(i, d0i + v);
+      out(2 * m - i, d0i - v);
+      w = d1i * s1 + e1i * c1;
+      out(2 * m + i, w + e0i);
+      out(4 * m - i, w - e0i);
+      const T c2 = cq[m - i], s2 = cq[i];
+      v = d1r * c2 - e1r * s2;
+      out(m - i, d0r + v);
+      out(m + i, d0r - v);
+      w = d1r * s2 + e1r * c2;
+      out(3 * m - i, w + e0r);
+      out(3 * m + i, w - e0r);
+    }
+  }
+
   // Levels 0 .. bits-1 of LANES chunks of 2^bits values (3 <= bits): lane l is the chunk whose
   // output t has the input x[br[t] + offset + l]. table(p) is the cosine table of level p. The
   // result, still interleaved, ends in a or b (returned): work areas of LANES 2^bits values.
@@ -301,12 +355,21 @@ struct Passes {
     for (long t = 0; t < len; t += 8) first_three_group<Lanes>(a + t * LANES, x + (br[t] + offset), q);
     T* src = a;
     T* dst = b;
-    for (int pass = 3; pass < bits; ++pass) {
+    // Two levels at a time, the last one alone when their number is odd.
+    for (int pass = 3; pass < bits;) {
       const long h = 1L << (pass - 1);
       const long m = h << 1;
-      const T* const cosines = table(pass);
-      for (long j = 0; j < len; j += m << 1) {
-        block_lanes(dst + j * LANES, dst + (j + m) * LANES, src + j * LANES, src + (j + m) * LANES, h, cosines);
+      if (pass + 1 < bits) {
+        const T* const cp = table(pass);
+        const T* const cq = table(pass + 1);
+        for (long j = 0; j < len; j += m << 2) block2_lanes(dst + j * LANES, src + j * LANES, h, cp, cq);
+        pass += 2;
+      } else {
+        const T* const cosines = table(pass);
+        for (long j = 0; j < len; j += m << 1) {
+          block_lanes(dst + j * LANES, dst + (j + m) * LANES, src + j * LANES, src + (j + m) * LANES, h, cosines);
+        }
+        ++pass;
       }
       std::swap(src, dst);
     }
