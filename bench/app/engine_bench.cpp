@@ -1,8 +1,8 @@
 // The measurement engine's speed.
 //   BM_Fft_<impl>/N         forward real FFT of N doubles: ours against FFTW's real-to-complex
 //                           transform with FFTW_ESTIMATE and FFTW_MEASURE plans (made once, before
-//                           the timed loop). Goal: ours within 2x of FFTW_ESTIMATE at every size,
-//                           within 1.5x from 2^10 to 2^18.
+//                           the timed loop). Goal: ours at most as long as FFTW_ESTIMATE and at
+//                           most 1.3x FFTW_MEASURE at every size.
 //   BM_Block_ours/L/N       one block as the measurement thread computes it with method "fft": L
 //                           channels of N samples split from the interleaved block, windowed,
 //                           transformed, reduced to amplitudes, peak, band sums, AC and frequency.
@@ -25,7 +25,7 @@
 
 namespace {
 
-const long kFftSizes[] = {1L << 10, 1L << 14, 1L << 18, 1L << 20, 1L << 22};
+const long kFftSizes[] = {1L << 10, 1L << 13, 1L << 14, 1L << 15, 1L << 18, 1L << 20, 1L << 22};
 
 void fillRandom(double* x, long n) {
   std::mt19937_64 gen(42);
@@ -159,7 +159,7 @@ void printSummary(const std::map<std::string, double>& s) {
     const auto it = s.find(name);
     return it == s.end() ? -1.0 : it->second;
   };
-  std::printf("\nFFT, time of ours / time of FFTW (goal: <= 2 against ESTIMATE, <= 1.5 up to 2^18)\n");
+  std::printf("\nFFT, time of ours / time of FFTW (goal: <= 1 against ESTIMATE, <= 1.3 against MEASURE)\n");
   std::printf("%10s %12s %14s %14s %10s %10s  %s\n", "N", "ours us", "estimate us", "measure us", "/estimate",
               "/measure", "goal");
   for (long n : kFftSizes) {
@@ -168,7 +168,7 @@ void printSummary(const std::map<std::string, double>& s) {
     const double est = find("BM_Fft_fftw_estimate" + arg);
     const double meas = find("BM_Fft_fftw_measure" + arg);
     if (ours < 0) continue;
-    const double goal = n <= (1L << 18) ? 1.5 : 2.0;
+    const bool met = est > 0 && meas > 0 && ours / est <= 1.0 && ours / meas <= 1.3;
     auto text = [](const char* format, double value, bool known) {
       char buffer[32] = "-";
       if (known) std::snprintf(buffer, sizeof buffer, format, value);
@@ -177,7 +177,10 @@ void printSummary(const std::map<std::string, double>& s) {
     auto us = [&](double t) { return text("%.1f", t * 1e6, t >= 0); };
     auto ratio = [&](double t) { return text("%.2f", ours / t, t > 0); };
     std::printf("%10ld %12s %14s %14s %10s %10s  %s\n", n, us(ours).c_str(), us(est).c_str(), us(meas).c_str(),
-                ratio(est).c_str(), ratio(meas).c_str(), est <= 0 ? "-" : ours / est <= goal ? "met" : "MISSED");
+                ratio(est).c_str(), ratio(meas).c_str(),
+                est <= 0 || meas <= 0 ? "-"
+                : met                 ? "met"
+                                      : "MISSED");
   }
   std::printf("\nWhole blocks, method \"fft\" (goal: under 2%% of the block's acquisition time)\n");
   for (const auto& [channels, n] : {std::pair{32u, 1u << 14}, std::pair{1u, 1u << 19}}) {

@@ -36,18 +36,70 @@ int matchLength(const std::uint8_t* in, int candidate, int x, int limit) {
 
 // ---- LZRW1 -------------------------------------------------------------------------------------
 
+namespace {
+
+// The hash of the 3 bytes at p: (((p0 * 16) ^ p1) * 16 ^ p2) * 40543, bits 4 to 15. Those bits of
+// the product depend only on its low 16 bits, so 16-bit arithmetic gives them.
+inline std::uint16_t hash3(const std::uint8_t* p) {
+  const auto key = static_cast<std::uint16_t>(p[0] << 8 ^ p[1] << 4 ^ p[2]);
+  return static_cast<std::uint16_t>(static_cast<std::uint16_t>(key * 40543u) >> 4);
+}
+
+// The encoder's table: per hash, the position last seen (low 16 bits; 0xFFFF is empty, never
+// within 4095 bytes of a position, since positions stay below 0xFFFF) and above it the 6 bytes
+// found there, so that a candidate is judged without reading the input at its position.
+struct LzrwTable {
+  std::uint64_t entries[4096];
+  LzrwTable() { std::memset(entries, 0xFF, sizeof entries); }
+};
+
+// Hashes of the positions base .. end - 1, computed ahead in bulk (the loop vectorises), which
+// takes the hash off the path from one item's position to the next.
+struct LzrwHashes {
+  static constexpr int kCount = 1024;
+  std::uint16_t values[kCount];
+  int base = 0;
+  int end = 0;
+  std::uint32_t at(const std::uint8_t* in, int x, int n) {
+    if (x >= end) {
+      base = x;
+      end = std::min(x + kCount, n - 2);
+      for (int i = 0; i < end - base; ++i) values[i] = hash3(in + base + i);
+    }
+    return values[x - base];
+  }
+};
+
+// The length of a match of 3 bytes or more, at most 18, where 18 bytes from both places can be
+// read; computed without branches, since which length comes cannot be foreseen.
+inline int matchLength18(const std::uint8_t* in, int candidate, int x, std::uint64_t w) {
+  const std::uint64_t d1 = load64(in + candidate) ^ w;
+  const std::uint64_t d2 = load64(in + candidate + 8) ^ load64(in + x + 8);
+  std::uint16_t t1, t2;
+  std::memcpy(&t1, in + candidate + 16, 2);
+  std::memcpy(&t2, in + x + 16, 2);
+  const auto e1 = static_cast<std::uint32_t>(std::countr_zero(d1)) >> 3;
+  const auto e2 = static_cast<std::uint32_t>(std::countr_zero(d2)) >> 3;
+  const auto e3 = static_cast<std::uint32_t>(std::countr_zero(static_cast<std::uint32_t>(t1 ^ t2) | 0x10000u)) >> 3;
+  const std::uint32_t all1 = -static_cast<std::uint32_t>(d1 == 0);
+  const std::uint32_t all2 = -static_cast<std::uint32_t>(d2 == 0);
+  return static_cast<int>(e1 + (all1 & (e2 + (all2 & e3))));
+}
+
+}  // namespace
+
 int KWOLZRWCompress(const std::uint8_t* in, std::uint8_t* out, int n) {
   if (n < 0 || n > 0xFFFF) throw ERangeError("LZRW slice size out of range");
-  // Positions of the last 3-byte sequence seen per hash; 0xFFFF is empty (never within 4095
-  // bytes of a position, since positions stay below 0xFFFF).
-  std::uint16_t table[4096];
-  std::memset(table, 0xFF, sizeof table);
+  LzrwTable table;
+  LzrwHashes hashes;
   out[0] = 0x40;
   int x = 0;
   int y = 3;
   int z = 1;
   int items = 0;
   std::uint32_t control = 0;
+  // Below xFast an item may read 32 bytes from its position without meeting the end.
+  const int xFast = n - 32;
   while (x < n && y <= n) {
     if (items == 16) {
       out[z] = static_cast<std::uint8_t>(control >> 8);
@@ -55,6 +107,51 @@ int KWOLZRWCompress(const std::uint8_t* in, std::uint8_t* out, int n) {
       z = y;
       y += 2;
       items = 0;
+    }
+    if (x < xFast && y + 64 <= n) {
+      // The rest of this group (at most 4 bytes an item) cannot pass the end of the output, nor
+      // its items read past the input: the same steps as below, with fewer checks.
+      do {
+        ++items;
+        const std::uint64_t w = load64(in + x);
+        const auto c = static_cast<std::uint8_t>(w);
+        if (((w ^ w >> 8) & 0xFF) == 0 && in[x + 15] == c) {
+          const int limit = std::min(4095, n - x);
+          int run = 2;
+          while (run < limit && in[x + run] == c) ++run;
+          if (run >= 16) {
+            out[y] = 0;
+            out[y + 1] = static_cast<std::uint8_t>((run - 16) >> 8);
+            out[y + 2] = static_cast<std::uint8_t>(run - 16);
+            out[y + 3] = c;
+            y += 4;
+            x += run;
+            control = control << 1 | 1;
+            continue;
+          }
+        }
+        std::uint64_t& entry = table.entries[hashes.at(in, x, n)];
+        const std::uint64_t seen = entry;
+        entry = w << 16 | static_cast<std::uint32_t>(x);
+        const int candidate = static_cast<std::uint16_t>(seen);
+        // Non-zero in its low 3 bytes unless the candidate is near and its first 3 bytes agree;
+        // free of branches, since on some data a candidate is near as often as not.
+        const std::uint64_t differ = ((seen >> 16) ^ w) | static_cast<std::uint32_t>(x - candidate) >> 12;
+        if ((differ & 0xFFFFFF) == 0) {
+          const int len = matchLength18(in, candidate, x, w);
+          const std::uint32_t v = static_cast<std::uint32_t>(x - candidate) * 16 + static_cast<std::uint32_t>(len - 3);
+          out[y] = static_cast<std::uint8_t>(v >> 8);
+          out[y + 1] = static_cast<std::uint8_t>(v);
+          y += 2;
+          x += len;
+          control = control << 1 | 1;
+          continue;
+        }
+        out[y++] = c;
+        ++x;
+        control <<= 1;
+      } while (items < 16 && x < xFast);
+      continue;
     }
     ++items;
     const std::uint8_t c = in[x];
@@ -74,13 +171,12 @@ int KWOLZRWCompress(const std::uint8_t* in, std::uint8_t* out, int n) {
         continue;
       }
     }
-    // One candidate per position; no match can start within the last two bytes.
+    // One candidate per position; no match can start within the last two bytes. Once here, the
+    // loop stays here (x and y only grow), so the bytes kept beside these entries are never read.
     if (x + 2 < n) {
-      const std::uint32_t h =
-          ((40543u * ((static_cast<std::uint32_t>(c) << 8) ^ (static_cast<std::uint32_t>(in[x + 1]) << 4) ^ in[x + 2])) >> 4) &
-          0x0FFF;
-      const int candidate = table[h];
-      table[h] = static_cast<std::uint16_t>(x);
+      std::uint64_t& entry = table.entries[hash3(in + x)];
+      const int candidate = static_cast<std::uint16_t>(entry);
+      entry = ~std::uint64_t{0xFFFF} | static_cast<std::uint32_t>(x);
       if (static_cast<unsigned>(x - candidate) < 4096u) {
         const int len = matchLength(in, candidate, x, std::min(18, n - x));
         if (len >= 3) {

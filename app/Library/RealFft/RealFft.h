@@ -101,9 +101,8 @@ private:
 namespace detail {
 
 // The positions of the oscillators of a range of levels, one block each (position i of level p is
-// the level's oscillator, reset, stepped i times), computed a few steps at a time by tick() inside
-// the loop of a pass of other levels: each step depends on the one before, and spread over that
-// independent work the wait for it is hidden. The positions of level p follow those of level p - 1.
+// the level's oscillator, reset, stepped i times). The positions of level p follow those of level
+// p - 1.
 template <class T>
 struct OscillatorRun {
   T pos_cos, pos_sin, step_cos, step_sin;  // the current level's oscillator, as Oscillator holds it
@@ -113,24 +112,13 @@ struct OscillatorRun {
   long k;      // next position
   long count;  // positions of the current level
   int level;
-  int last;    // one past the last level
-  long rate;   // steps per tick, in 1/65536
-  long owed;   // steps owed, in 1/65536
+  int last;  // one past the last level
 
   // Starts with level `first`, whose blocks have `count` positions.
-  OscillatorRun(const Oscillator<T>* oscs, T* cos_out, T* sin_out, long first_count, int first, int end,
-                long steps_per_tick)
-      : oscillators(oscs), cosines(cos_out), sines(sin_out), k(1), count(first_count), level(first), last(end),
-        rate(steps_per_tick), owed(0) {
+  OscillatorRun(const Oscillator<T>* oscs, T* cos_out, T* sin_out, long first_count, int first, int end)
+      : pos_cos(1), pos_sin(0), step_cos(1), step_sin(0), oscillators(oscs), cosines(cos_out), sines(sin_out), k(1),
+        count(first_count), level(first), last(end) {
     if (level < last) start_level();
-  }
-  // The steps owed so far, so that they spread evenly over the ticks.
-  RFFT_INLINE void tick() {
-    owed += rate;
-    while (owed >= 65536 && level < last) {
-      owed -= 65536;
-      step();
-    }
   }
   // Completes the levels up to `through`.
   void finish_through(int through) {
@@ -168,11 +156,6 @@ private:
     count <<= 1;
     start_level();
   }
-};
-
-// A run with nothing to compute: for transforms without oscillator levels.
-struct NoOscillatorRun {
-  RFFT_INLINE void tick() {}
 };
 
 // The passes of the transform. Every routine does the operations of the levels it covers, value
@@ -308,6 +291,60 @@ struct Passes {
     }
   }
 
+  // Two levels p and p + 1 of one block of 4m values (m = 2h, h = 2^(p-1)) on interleaved lanes,
+  // with the table's twiddles (cp of level p, cq of level p + 1): combine2's steps on lane values.
+  RFFT_INLINE static void block2_lanes(T* __restrict o, const T* __restrict s, long h, const T* __restrict cp,
+                                       const T* __restrict cq) {
+    const long m = h << 1;
+    const T* const a = s;
+    const T* const b = s + m * LANES;
+    const T* const a2 = s + 2 * m * LANES;
+    const T* const b2 = s + 3 * m * LANES;
+    auto in = [](const T* p, long k) { return load(p + k * LANES); };
+    auto out = [o](long k, Lanes v) { store(o + k * LANES, v); };
+    {
+      // Level p at i = 0 and at h, then level p + 1 at 0, at m and at h.
+      const Lanes d0 = in(a, 0) + in(b, 0), e0 = in(a, 0) - in(b, 0);
+      const Lanes d1 = in(a2, 0) + in(b2, 0), e1 = in(a2, 0) - in(b2, 0);
+      out(0, d0 + d1);
+      out(2 * m, d0 - d1);
+      out(m, e0);
+      out(3 * m, e1);
+      const T c = cq[h], sn = cq[m - h];
+      const Lanes v = in(a2, h) * c - in(b2, h) * sn;
+      out(h, in(a, h) + v);
+      out(2 * m - h, in(a, h) - v);
+      const Lanes w = in(a2, h) * sn + in(b2, h) * c;
+      out(2 * m + h, w + in(b, h));
+      out(4 * m - h, w - in(b, h));
+    }
+    for (long i = 1; i < h; ++i) {
+      const T c = cp[i], sn = cp[h - i];
+      Lanes v = in(b, i) * c - in(b, h + i) * sn;
+      const Lanes d0i = in(a, i) + v, d0r = in(a, i) - v;
+      Lanes w = in(b, i) * sn + in(b, h + i) * c;
+      const Lanes e0i = w + in(a, h + i), e0r = w - in(a, h + i);
+      v = in(b2, i) * c - in(b2, h + i) * sn;
+      const Lanes d1i = in(a2, i) + v, d1r = in(a2, i) - v;
+      w = in(b2, i) * sn + in(b2, h + i) * c;
+      const Lanes e1i = w + in(a2, h + i), e1r = w - in(a2, h + i);
+      const T c1 = cq[i], s1 = cq[m - i];
+      v = d1i * c1 - e1i * s1;
+      out(i, d0i + v);
+      out(2 * m - i, d0i - v);
+      w = d1i * s1 + e1i * c1;
+      out(2 * m + i, w + e0i);
+      out(4 * m - i, w - e0i);
+      const T c2 = cq[m - i], s2 = cq[i];
+      v = d1r * c2 - e1r * s2;
+      out(m - i, d0r + v);
+      out(m + i, d0r - v);
+      w = d1r * s2 + e1r * c2;
+      out(3 * m - i, w + e0r);
+      out(3 * m + i, w - e0r);
+    }
+  }
+
   // Levels 0 .. bits-1 of LANES chunks of 2^bits values (3 <= bits): lane l is the chunk whose
   // output t has the input x[br[t] + offset + l]. table(p) is the cosine table of level p. The
   // result, still interleaved, ends in a or b (returned): work areas of LANES 2^bits values.
@@ -318,12 +355,21 @@ struct Passes {
     for (long t = 0; t < len; t += 8) first_three_group<Lanes>(a + t * LANES, x + (br[t] + offset), q);
     T* src = a;
     T* dst = b;
-    for (int pass = 3; pass < bits; ++pass) {
+    // Two levels at a time, the last one alone when their number is odd.
+    for (int pass = 3; pass < bits;) {
       const long h = 1L << (pass - 1);
       const long m = h << 1;
-      const T* const cosines = table(pass);
-      for (long j = 0; j < len; j += m << 1) {
-        block_lanes(dst + j * LANES, dst + (j + m) * LANES, src + j * LANES, src + (j + m) * LANES, h, cosines);
+      if (pass + 1 < bits) {
+        const T* const cp = table(pass);
+        const T* const cq = table(pass + 1);
+        for (long j = 0; j < len; j += m << 2) block2_lanes(dst + j * LANES, src + j * LANES, h, cp, cq);
+        pass += 2;
+      } else {
+        const T* const cosines = table(pass);
+        for (long j = 0; j < len; j += m << 1) {
+          block_lanes(dst + j * LANES, dst + (j + m) * LANES, src + j * LANES, src + (j + m) * LANES, h, cosines);
+        }
+        ++pass;
       }
       std::swap(src, dst);
     }
@@ -368,12 +414,9 @@ struct Passes {
   // storing the values between them: d from s. Level p at i (both halves of a block of 4m) gives
   // exactly the inputs of level p + 1 at i and at m - i. Twiddles as for combine: (cp[i],
   // sp[SP * i]) for level p, (cq[i'], sq[SQ * i']) for level p + 1.
-  // run.tick() runs once per four i.
-  template <int SP, int SQ, class Run>
+  template <int SP, int SQ>
   RFFT_HOT static void combine2(T* __restrict d, const T* __restrict s, long len, long h, const T* __restrict cp,
-                                const T* __restrict sp, const T* __restrict cq, const T* __restrict sq,
-                                Run& shared_run) {
-    Run run = shared_run;  // in registers
+                                const T* __restrict sp, const T* __restrict cq, const T* __restrict sq) {
     const long m = h << 1;
     for (long j = 0; j < len; j += m << 2) {
       const T* const a = s + j;  // level p: a and b give the first half, a2 and b2 the second
@@ -401,21 +444,15 @@ struct Passes {
       if (h >= 2 * LANES) {
         for (long i = 1; i + LANES <= h; i += LANES) {
           combine2_lanes<SP, SQ>(h, i, a, o, cp, sp, cq, sq);
-          run.tick();
         }
         // The last ones again if h - 1 is not a multiple of four: the same values, written again.
         combine2_lanes<SP, SQ>(h, h - LANES, a, o, cp, sp, cq, sq);
-        run.tick();
       } else {
         combine2_span<SP, SQ>(h, a, b, a2, b2, o, o + h, o + m, o + m + h, o + 2 * m, o + 2 * m + h, o + 3 * m,
                               o + 3 * m + h, cp, sp, cq, sq);
       }
     }
-    shared_run = run;
   }
-
-  // The ticks of combine2 over len values.
-  static long combine2_ticks(long len, long h) { return h < 2 * LANES ? 0 : (len / (h << 3)) * ((h - 1) / LANES + 1); }
 
   // combine2 at i .. i+3 (1 <= i, i + 3 < h) of the block of 4m at a (inputs) and o (outputs).
   template <int SP, int SQ>
@@ -560,9 +597,8 @@ private:
   long osc_offset(int pass) const { return (1L << (pass - 1)) - (1L << TRIGO_BD_LIMIT); }
   // Level pass over the whole array: d from s.
   void pass_level(T* d, const T* s, int pass);
-  // Levels pass and pass + 1 over the whole array: d from s. Their oscillator positions are
-  // completed first; run then goes on during the pass.
-  void pass_levels(T* d, const T* s, int pass, detail::OscillatorRun<T>& run);
+  // Levels pass and pass + 1 over the whole array: d from s.
+  void pass_levels(T* d, const T* s, int pass);
 
   long _length;
   int _nbr_bits;
@@ -572,14 +608,11 @@ private:
   DynArray<T> _buffer;
   DynArray<Oscillator<T>> _trigo_osc;
   // The positions of the oscillators over one block, level after level (level p from
-  // osc_offset(p)): computed once per transform and read by every block of the level.
+  // osc_offset(p)), read by every block of the level. Each block resets its level's oscillator and
+  // steps it the same way, so the positions are the same for every block and every transform:
+  // they are computed once, with the object, and a transform only reads them.
   DynArray<T> _osc_cos;
   DynArray<T> _osc_sin;
-  // Oscillator steps per tick of the passes of two levels before the last pass, in 1/65536: the
-  // positions are computed a few steps at a time during those passes, spread so that they end with
-  // them (0: no such passes, or no oscillator levels; the positions are then computed before they
-  // are used).
-  long _osc_rate;
   // The interleaved chunks of the first levels.
   DynArray<T> _lanes;
   const CancelFlag* _cancel;
@@ -589,7 +622,7 @@ private:
 
 template <class T>
 RealFft<T>::RealFft(long length, const CancelFlag* cancel)
-    : _length(length), _nbr_bits(0), _chunk_bits(0), _osc_rate(0), _cancel(cancel) {
+    : _length(length), _nbr_bits(0), _chunk_bits(0), _cancel(cancel) {
   RFFT_ASSERT(RealFft_is_pow2(length));
   while ((1L << _nbr_bits) < length && _nbr_bits <= MAX_BIT_DEPTH) ++_nbr_bits;
   RFFT_ASSERT(_nbr_bits <= MAX_BIT_DEPTH);
@@ -601,13 +634,6 @@ RealFft<T>::RealFft(long length, const CancelFlag* cancel)
   if (_nbr_bits >= 5) {
     _chunk_bits = _nbr_bits - 2 < CHUNK_BITS ? _nbr_bits - 2 : CHUNK_BITS;
     _lanes.resize(2 * LANES << _chunk_bits);
-    // Ticks of the passes of two levels before the last pass, against oscillator steps.
-    long ticks = 0;
-    for (int pass = _chunk_bits + (_nbr_bits - _chunk_bits) % 2; pass + 2 < _nbr_bits; pass += 2)
-      ticks += Passes::combine2_ticks(_length, 1L << (pass - 1));
-    long steps = 0;
-    for (int pass = TRIGO_BD_LIMIT + 1; pass < _nbr_bits; ++pass) steps += (1L << (pass - 1)) - 1;
-    if (steps > 0 && ticks > 0) _osc_rate = static_cast<long>(std::ceil(65536.0 * steps / ticks));
   }
 }
 
@@ -650,6 +676,9 @@ void RealFft<T>::init_trigo_osc() {
   if (_nbr_bits > TRIGO_BD_LIMIT + 1) {
     _osc_cos.resize(osc_offset(_nbr_bits));
     _osc_sin.resize(osc_offset(_nbr_bits));
+    detail::OscillatorRun<T> run(_trigo_osc.data(), _osc_cos.data(), _osc_sin.data(), 1L << TRIGO_BD_LIMIT,
+                                 TRIGO_BD_LIMIT + 1, _nbr_bits);
+    run.finish_through(_nbr_bits - 1);
   }
 }
 
@@ -701,10 +730,6 @@ bool RealFft<T>::forward(T* f, const T* x) {
   T* dst = later_passes % 2 == 0 ? f : _buffer.data();
   T* src = dst == f ? _buffer.data() : f;
 
-  // The oscillators' positions, computed during the passes.
-  detail::OscillatorRun<T> run(_trigo_osc.data(), _osc_cos.data(), _osc_sin.data(), 1L << TRIGO_BD_LIMIT,
-                               TRIGO_BD_LIMIT + 1, _nbr_bits, _osc_rate);
-
   if (_chunk_bits == 0) {
     // 8 or 16 values.
     Passes::template first_three_group<T>(dst, x, _length >> 3);
@@ -729,11 +754,10 @@ bool RealFft<T>::forward(T* f, const T* x) {
   for (int pass = first_levels; pass < _nbr_bits;) {
     std::swap(src, dst);
     if (each_level || (_nbr_bits - pass) % 2 != 0) {
-      run.finish_through(pass);
       pass_level(dst, src, pass);
       ++pass;
     } else {
-      pass_levels(dst, src, pass, run);
+      pass_levels(dst, src, pass);
       pass += 2;
     }
     if (cancelled()) return false;
@@ -760,20 +784,16 @@ void RealFft<T>::pass_level(T* d, const T* s, int pass) {
 }
 
 template <class T>
-void RealFft<T>::pass_levels(T* d, const T* s, int pass, detail::OscillatorRun<T>& run) {
+void RealFft<T>::pass_levels(T* d, const T* s, int pass) {
   const long h = 1L << (pass - 1);
-  run.finish_through(pass + 1);
   const Twiddles tp = twiddles(pass);
   const Twiddles tq = twiddles(pass + 1);
-  if (_osc_rate == 0) {
-    detail::NoOscillatorRun none;
-    Passes::template combine2<-1, -1>(d, s, _length, h, tp.cosines, tp.sines, tq.cosines, tq.sines, none);
-  } else if (tp.table && tq.table) {
-    Passes::template combine2<-1, -1>(d, s, _length, h, tp.cosines, tp.sines, tq.cosines, tq.sines, run);
+  if (tp.table && tq.table) {
+    Passes::template combine2<-1, -1>(d, s, _length, h, tp.cosines, tp.sines, tq.cosines, tq.sines);
   } else if (tp.table) {
-    Passes::template combine2<-1, 1>(d, s, _length, h, tp.cosines, tp.sines, tq.cosines, tq.sines, run);
+    Passes::template combine2<-1, 1>(d, s, _length, h, tp.cosines, tp.sines, tq.cosines, tq.sines);
   } else {
-    Passes::template combine2<1, 1>(d, s, _length, h, tp.cosines, tp.sines, tq.cosines, tq.sines, run);
+    Passes::template combine2<1, 1>(d, s, _length, h, tp.cosines, tp.sines, tq.cosines, tq.sines);
   }
 }
 
