@@ -343,6 +343,8 @@ public:
   void SetParFirstLine(int index, int value);
   // The paragraph holding a position (the last one for a position beyond the text).
   int ParFromPos(int pos) const;
+  // The paragraph start positions the last ParFromPos read (a machine-independent cost figure).
+  int LastLookupReads() const { return lastLookupReads_; }
   // The visible display lines of a paragraph: none when hidden, the first line only for the first
   // paragraph of a collapsed block, else all of them.
   int VisibleLinesOf(int index) const;
@@ -487,6 +489,7 @@ private:
 
   std::vector<TextBlock> textBlocks_;
   std::vector<Shift> shifts_;
+  mutable int lastLookupReads_ = 0;
   int pendingFrom_ = kNoPending;
   int pendingChars_ = 0;
   int pendingLines_ = 0;
