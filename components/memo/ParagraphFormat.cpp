@@ -455,6 +455,24 @@ int FormatParsP(TQuendaMemoCore* memo, int first, int last, bool force) {
   return formatted;
 }
 
+void FormatParFromLineP(TQuendaMemoCore* memo, int p, int fromLine) {
+  TParagraphsList* list = memo->Paragraphs();
+  if (p < 0 || p >= list->Count()) return;
+  ParInfo* par = list->ParAt(p);
+  const int oldVisible = list->VisibleLinesOf(p);
+  int firstLine = std::max(fromLine, 0), lastLine = 0, lineDelta = 0, lineCount = 0;
+  int spaceWidth = 1, overhang = 0;
+  unsigned reserved = 0;
+  ReformatParP(memo, memo->Measure(), true, memo->ClientWidth(), par, p, firstLine, lastLine, false, reserved,
+               spaceWidth, overhang, lineDelta, lineCount);
+  const int visibleChange = list->VisibleLinesOf(p) - oldVisible;
+  list->UpdateLines(p + 1, visibleChange);
+  list->SetLineCount(list->LineCount() + lineDelta);
+  list->SetVisibleLineCount(list->VisibleLineCount() + visibleChange);
+  list->SetModVisibleLines(list->ModVisibleLines() + visibleChange);
+  InvalidateNavs(memo->Navigators(), list->ParStartPos(p), p);
+}
+
 void SetDynStyleP(TParagraphsList* list, TQuendaNavigatorU* nav1, TQuendaNavigatorU* nav2, const DynInfoRec& attr,
                   bool extendMods, bool setIt) {
   TQuendaNavigatorU* a = nav1;

@@ -35,6 +35,12 @@ void ReformatParP(TQuendaMemoCore* memo, IqdTextMeasure* canvas, bool selectFont
 // the change. Returns the number of paragraphs formatted.
 int FormatParsP(TQuendaMemoCore* memo, int first, int last, bool force);
 
+// Formats paragraph p from its display line fromLine on, stopping where a new line ends where an
+// old one ended (the lines before and after the changed ones stay), on the memo's measure at its
+// client width, keeping the store's line counts in step as FormatParsP does. For a paragraph whose
+// lines were valid before an edit inside one of them.
+void FormatParFromLineP(TQuendaMemoCore* memo, int p, int fromLine);
+
 // Lays attr between the two navigators (either order) when setIt, else removes every attribute
 // there; with extendMods the paragraphs are marked changed in the store. The text after the range
 // keeps the attribute it had.

@@ -197,7 +197,9 @@ void TParagraphsList::InsertBuf(const char16_t* buffer, TQuendaNavigatorU* start
   };
 
   if (sp == ep && k == 0) {
-    // 6. Within one paragraph.
+    // 6. Within one paragraph. Its lines are a base for a reformat from the edit line only when
+    // they were valid before it.
+    const bool linesValid = (startPar->States & qdpFormatted) != 0;
     const int length = GetParLength(startPar);
     const int oldVisible = VisibleLinesOf(sp);
     const std::u16string inserted = pieceText(0) + restore;
@@ -253,11 +255,11 @@ void TParagraphsList::InsertBuf(const char16_t* buffer, TQuendaNavigatorU* start
           lines[i].JustifyFrom += delta;
         }
         lineDelta = static_cast<int>(lines.size()) - oldCount;
-        allDone_ = true;
+        allDone_ = linesValid;
       }
       SetParLines(startPar, lines.data(), static_cast<int>(lines.size()));
     } else {
-      allDone_ = !dynsChanged;
+      allDone_ = !dynsChanged && linesValid;
     }
     SetParLength(startPar, newLength);
     startPar->States &= static_cast<std::uint8_t>(~qdpFormatted);

@@ -671,6 +671,31 @@ TEST(QuendaMemoModel, StyledRangeOverAFoldedBlockLeavesNoParagraphHidden) {
   EXPECT_EQ(modelscript::Run(script, sizeof script), "");
 }
 
+// A character typed into a long wrapped paragraph is measured from its line to the first line
+// that ends as before, and the lines are those a whole format gives; an edit that moves every
+// break after it still reaches the paragraph's end.
+TEST(QuendaMemoModel, TypingReformatsFromTheEditedLine) {
+  TTestModel t;
+  t.Memo.SetWordWrapR(true);
+  std::u16string text;
+  for (int i = 0; i < 20000; ++i) text += i % 7 ? u"word " : u"longer ";
+  t.Load(text);
+  ASSERT_GT(GetLineCount(t.List()->ParAt(0)), 1000);
+  struct TCase {
+    int Pos;
+    const char16_t* Typed;
+    int MaxCalls;
+  };
+  for (const TCase& c : {TCase{50000, u"x", 100}, TCase{3, u"x", 100}, TCase{50000, u"wide\twide", 100000}}) {
+    t.Metrics.ResetCounts();
+    t.Memo.Select(c.Pos, c.Pos);
+    t.Memo.SetSelTextBuf(c.Typed);
+    EXPECT_LT(t.Metrics.ExtentCalls(), c.MaxCalls) << c.Pos;
+    EXPECT_EQ(modelscript::LinesUnlikeWholeFormat(t.Memo), -1) << c.Pos;
+    EXPECT_EQ(StoreFault(*t.List()), "");
+  }
+}
+
 // Random edit scripts with undo snapshots; the fuzzer runs the same scripts.
 TEST(QuendaMemoModel, RandomEditScriptsWithUndo) {
   std::mt19937 random(20261212);
