@@ -449,6 +449,8 @@ private:
   void parseKeysUpTo(int par);
   void findWidest();
   void invalidateAll();
+  void followFormatting(int first, int last, int caretLineBefore);
+  void formatLinesAbove(int par, int line, int lines, int floorPar);
   void updateScrollBars() {
     setHScrollParams();
     setVScrollParams();

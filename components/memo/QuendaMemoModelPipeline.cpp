@@ -117,6 +117,7 @@ void TQuendaMemoModel::FormatNow(int first, int last, bool force) {
     TScopeExit lower([this] { lowerUpdateCount(); });
     parseKeysUpTo(last);
   }
+  const int caretLine = Paragraphs()->ParFirstLine(caret_->GetParNb());
   const int formatted = FormatParsP(this, first, last, force);
   if (fromUnformatted && last + 1 > list->UnformattedFrom()) {
     list->SetUnformattedFrom(last + 1);
@@ -130,7 +131,30 @@ void TQuendaMemoModel::FormatNow(int first, int last, bool force) {
     InvalidateNavs(Navigators(), list->ParStartPos(first), last);
     refitLineHeight();
     // Formatting everything for an outside canvas leaves the window's view alone.
-    if (services_->HandleAllocated() && !(outsideFormat_ && force)) updateScrollBars();
+    if (services_->HandleAllocated() && !(outsideFormat_ && force)) followFormatting(first, last, caretLine);
+  }
+}
+
+// Lines that formatting added or took above the view move the text under it: the top origin
+// follows the top navigator's line, so that the view keeps its text, and the thumb follows the
+// origin; the caret is placed again when its paragraph was formatted or lines changed before it.
+void TQuendaMemoModel::followFormatting(int first, int last, int caretLineBefore) {
+  const std::int64_t height = std::max(LineHeight(), 1);
+  const std::int64_t top = std::int64_t{topNav_->getVisibleLineNumber()} * height + TopOrigin() % height;
+  SetTopOrigin(static_cast<int>(std::min<std::int64_t>(top, INT32_MAX)));
+  updateScrollBars();
+  const int caretPar = caret_->GetParNb();
+  if ((caretPar >= first && caretPar <= last) || Paragraphs()->ParFirstLine(caretPar) != caretLineBefore) UpdateCaret();
+}
+
+// Formats the unformatted paragraphs before par (from its display line line on up) until lines
+// display lines lie above that line, or floorPar is reached: what a scroll up to there shows.
+void TQuendaMemoModel::formatLinesAbove(int par, int line, int lines, int floorPar) {
+  TParagraphsList* list = Paragraphs();
+  int counted = line;
+  for (int p = par - 1; p >= std::max(floorPar, 0) && counted < lines; --p) {
+    if (!(list->ParAt(p)->States & qdpFormatted)) FormatNow(p, p, true);
+    counted += list->VisibleLinesOf(p);
   }
 }
 
@@ -169,6 +193,8 @@ void TQuendaMemoModel::FormatSlice() {
   const std::uint32_t deadline = TickSource()() + 25;
   const int to = std::min(list->UnformattedTo(), ParCount() - 1);
   int p = std::max(list->UnformattedFrom(), 0);
+  const int from = p;
+  const int caretLine = list->ParFirstLine(caret_->GetParNb());
   int formatted = 0;
   while (p <= to) {
     if (!(list->ParAt(p)->States & qdpFormatted)) {
@@ -182,7 +208,7 @@ void TQuendaMemoModel::FormatSlice() {
   if (formatted > 0) {
     InvalidateNavs(Navigators(), 0, to);
     refitLineHeight();
-    if (services_->HandleAllocated()) updateScrollBars();
+    if (services_->HandleAllocated()) followFormatting(from, p - 1, caretLine);
   }
   if (p > to) {
     list->SetUnformattedFrom(ParCount());

@@ -5,6 +5,7 @@
 #include "classlib/core/ScopeExit.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -141,9 +142,17 @@ void TQuendaMemoModel::ScrollInView() {
     left = 0;
   }
 
+  const int bottom = edit.Bottom - edit.Top;
+  if (caretY_ >= 0 && std::int64_t{caretY_} > std::int64_t{bottom} - height - 3) {
+    // The lines the view scrolls over are formatted first, so that the caret stays where the top
+    // is computed to show it: a page above the caret, or all from the top paragraph when an
+    // animated scroll shows them.
+    const bool page = scrollTime_ == 0 || keyboardScrolling_;
+    formatLinesAbove(caret_->GetParNb(), caret_->GetParLine(), page ? VisibleLines() : INT_MAX, topNav_->GetParNb());
+    UpdateCaret();
+  }
   const int line = caret_->getVisibleLineNumber();
   std::int64_t top = TopOrigin();
-  const int bottom = edit.Bottom - edit.Top;
   if (caretY_ < 0) {
     top = std::int64_t{line} * height;
   } else if (std::int64_t{caretY_} > std::int64_t{bottom} - height - 3) {
@@ -404,8 +413,9 @@ void TQuendaMemoModel::VScroll(int code, int pos) {
       if (!(topLine < lines - 1 && topLine < lines - visible + 2)) return;
       top = std::int64_t{topLine + 1} * height;
       break;
-    case 2: {  // page up
-      const int newTop = std::max(topLine - visible + 2, 0);
+    case 2: {  // page up, over formatted lines
+      formatLinesAbove(topNav_->GetParNb(), topNav_->GetParLine(), visible - 2, 0);
+      const int newTop = std::max(topNav_->getVisibleLineNumber() - visible + 2, 0);
       top = std::int64_t{newTop} * height;
       break;
     }
