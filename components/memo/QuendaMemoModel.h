@@ -305,7 +305,8 @@ public:
   // ---- Change pipeline ----
   void EndModifications() override;
   // Formats first .. last now (without force only the unformatted ones from UnformattedFrom).
-  void FormatNow(int first, int last, bool force);
+  // withProgress: OnProgress with the share formatted whenever ProgressInterval ms passed.
+  void FormatNow(int first, int last, bool force, bool withProgress = false);
   // Everything to be formatted again, by the update mode.
   void Reformat();
   // Formatting for an outside canvas (printing) rather than the window: everything is formatted at
@@ -450,6 +451,7 @@ private:
   void findWidest();
   void invalidateAll();
   void followFormatting(int first, int last, int caretLineBefore);
+  void progressIfDue();
   void formatLinesAbove(int par, int line, int lines, int floorPar);
   void updateScrollBars() {
     setHScrollParams();
@@ -483,6 +485,7 @@ private:
   TQuendaLineBreak lineBreak_ = pbCRLF;
   char16_t nullReplacement_ = 0;
   unsigned progressInterval_ = 300;
+  std::uint32_t lastProgress_ = 0;  // the tick of the last progress event of a format run
   bool readOnly_ = false;
   bool optimizeCodes_ = true;
   bool loading_ = false;

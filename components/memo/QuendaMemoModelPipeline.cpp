@@ -105,7 +105,7 @@ void TQuendaMemoModel::findWidest() {
   SetWidestPar(list->ParFirstLine(at));
 }
 
-void TQuendaMemoModel::FormatNow(int first, int last, bool force) {
+void TQuendaMemoModel::FormatNow(int first, int last, bool force, bool withProgress) {
   TParagraphsList* list = Paragraphs();
   last = std::min(last, ParCount() - 1);
   const bool fromUnformatted = first <= list->UnformattedFrom();
@@ -118,7 +118,18 @@ void TQuendaMemoModel::FormatNow(int first, int last, bool force) {
     parseKeysUpTo(last);
   }
   const int caretLine = Paragraphs()->ParFirstLine(caret_->GetParNb());
-  const int formatted = FormatParsP(this, first, last, force);
+  int formatted = 0;
+  if (withProgress && OnProgress) {
+    // Paragraph by paragraph, with the share formatted whenever the interval has passed.
+    lastProgress_ = TickSource()();
+    for (int p = first; p <= last; ++p) {
+      formatted += FormatParsP(this, p, p, force);
+      if (fromUnformatted && p + 1 > list->UnformattedFrom() && p < last) list->SetUnformattedFrom(p + 1);
+      progressIfDue();
+    }
+  } else {
+    formatted = FormatParsP(this, first, last, force);
+  }
   if (fromUnformatted && last + 1 > list->UnformattedFrom()) {
     list->SetUnformattedFrom(last + 1);
     if (last + 1 > list->UnformattedTo()) {
@@ -133,6 +144,15 @@ void TQuendaMemoModel::FormatNow(int first, int last, bool force) {
     // Formatting everything for an outside canvas leaves the window's view alone.
     if (services_->HandleAllocated() && !(outsideFormat_ && force)) followFormatting(first, last, caretLine);
   }
+}
+
+// OnProgress with the share formatted, when more than ProgressInterval ms passed since the last.
+void TQuendaMemoModel::progressIfDue() {
+  if (!OnProgress) return;
+  const std::uint32_t now = TickSource()();
+  if (now - lastProgress_ <= progressInterval_) return;
+  lastProgress_ = now;
+  OnProgress(sender_, getFormatCompleted());
 }
 
 // Lines that formatting added or took above the view move the text under it: the top origin
@@ -170,10 +190,11 @@ void TQuendaMemoModel::Reformat() {
   // once, when its window comes), unless it is formatted for an outside canvas.
   if (!services_->HandleAllocated() && !outsideFormat_ && Measure() != nullptr) return;
   if (updateMode_ == umImmediate || Measure() == nullptr || outsideFormat_) {
-    FormatNow(0, ParCount() - 1, true);
+    FormatNow(0, ParCount() - 1, true, true);
     list->SetUnformattedFrom(ParCount());
     list->SetUnformattedTo(-1);
   } else if (updateMode_ == umBackground) {
+    lastProgress_ = TickSource()();
     services_->SignalFormat();
   }
   if (!WordWrap() || ColumnWrap() >= 1) findWidest();
@@ -215,6 +236,7 @@ void TQuendaMemoModel::FormatSlice() {
     list->SetUnformattedTo(-1);
     if (OnProgress) OnProgress(sender_, 100);
   } else {
+    progressIfDue();
     services_->SignalFormat();
   }
 }

@@ -57,6 +57,7 @@ void TQuendaMemoModel::LoadFromStream(TStream* stream) {
     list->SetUnformattedTo(-1);
     if (!WordWrap() || ColumnWrap() >= 1) findWidest();
   } else if (updateMode_ == umBackground) {
+    lastProgress_ = TickSource()();
     services_->SignalFormat();
   }
   list->SetFirstModLine(list->LineCount());

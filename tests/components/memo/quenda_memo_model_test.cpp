@@ -696,6 +696,36 @@ TEST(QuendaMemoModel, TypingReformatsFromTheEditedLine) {
   }
 }
 
+// Formatting a whole text reports the share formatted whenever the interval passed, then 100; the
+// background slices do the same between slices.
+TEST(QuendaMemoModel, FormattingReportsProgress) {
+  struct TProgress {
+    std::vector<int> Percents;
+    void Record(TObject*, int percent) { Percents.push_back(percent); }
+  };
+  std::u16string text;
+  for (int i = 0; i < 3000; ++i) text += u"some words\r\n";
+  for (TqdUpdateMode mode : {umImmediate, umBackground}) {
+    TTestModel t(mode);
+    t.Memo.SetWordWrapR(true);
+    t.Load(text);
+    for (int i = 0; i < 100000 && t.Memo.getFormatCompleted() < 100; ++i) t.Memo.FormatSlice();
+    TProgress progress;
+    t.Memo.OnProgress = TqdProgressEvent(&progress, &TProgress::Record);
+    t.Window.Step = 1000;  // every reading of the clock a second later
+    t.Memo.Reformat();
+    for (int i = 0; i < 100000 && t.Memo.getFormatCompleted() < 100; ++i) t.Memo.FormatSlice();
+    ASSERT_GE(progress.Percents.size(), 3u) << mode;
+    EXPECT_EQ(progress.Percents.back(), 100) << mode;
+    for (std::size_t i = 0; i + 1 < progress.Percents.size(); ++i) {
+      EXPECT_LT(progress.Percents[i], 100) << mode << " at " << i;
+      if (i > 0) {
+        EXPECT_GE(progress.Percents[i], progress.Percents[i - 1]) << mode << " at " << i;
+      }
+    }
+  }
+}
+
 // Random edit scripts with undo snapshots; the fuzzer runs the same scripts.
 TEST(QuendaMemoModel, RandomEditScriptsWithUndo) {
   std::mt19937 random(20261212);
