@@ -70,6 +70,7 @@ void TQuendaMemoModel::LoadFromStream(TStream* stream) {
     updateScrollBars();
     services_->SetScrollPos(qsbVert, 0);
     services_->SetScrollPos(qsbHorz, 0);
+    UpdateCaret();
   }
 }
 

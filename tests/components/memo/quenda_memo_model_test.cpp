@@ -726,6 +726,25 @@ TEST(QuendaMemoModel, FormattingReportsProgress) {
   }
 }
 
+// A load places the caret at the text's start and reports the move once.
+TEST(QuendaMemoModel, LoadPlacesTheCaret) {
+  struct TMoves {
+    int Count = 0;
+    void Moved(TObject*) { ++Count; }
+  };
+  TTestModel t;
+  t.Memo.SetLeftMarginR(9);
+  t.Load(u"one\r\ntwo\r\nthree\r\nfour");
+  t.Memo.setSelStart(t.Memo.CharCount());
+  ASSERT_GT(t.Memo.CaretY(), 0);
+  TMoves moves;
+  t.Memo.OnSelMove = TNotifyEvent(&moves, &TMoves::Moved);
+  t.Load(u"new text");
+  EXPECT_EQ(t.Memo.CaretX(), 9);
+  EXPECT_EQ(t.Memo.CaretY(), 0);
+  EXPECT_EQ(moves.Count, 1);
+}
+
 // Random edit scripts with undo snapshots; the fuzzer runs the same scripts.
 TEST(QuendaMemoModel, RandomEditScriptsWithUndo) {
   std::mt19937 random(20261212);

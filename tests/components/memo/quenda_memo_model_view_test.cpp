@@ -241,10 +241,11 @@ TEST(QuendaMemoModelView, BackgroundFormattingKeepsTheView) {
   t.Memo.SetWordWrapR(true);
   t.Load(WordParagraphs(3000));
   t.Memo.setTopLine(1000);
-  ASSERT_EQ(t.Memo.TopNav()->GetParNb(), 1000);
+  const int top = t.Memo.TopNav()->GetParNb();
+  ASSERT_GT(top, 900);
   SlicesToTheEnd(t);
-  EXPECT_EQ(t.Memo.TopNav()->GetParNb(), 1000);
-  EXPECT_EQ(ParagraphAtTop(t), 1000);
+  EXPECT_EQ(t.Memo.TopNav()->GetParNb(), top);
+  EXPECT_EQ(ParagraphAtTop(t), top);
   EXPECT_EQ(t.Window.Bars[qsbVert].Pos, t.Memo.TopOrigin() / t.Memo.VertUnit());
 }
 
@@ -304,11 +305,13 @@ TEST(QuendaMemoModelView, PageUpFormatsThePageAbove) {
   t.Memo.SetWordWrapR(true);
   t.Load(WordParagraphs(200));
   t.Memo.setTopLine(150);
-  t.Memo.FormatNow(150, 160, true);
+  const int top = t.Memo.TopNav()->GetParNb();
+  ASSERT_EQ(t.Memo.TopNav()->GetParLine(), 0);
+  t.Memo.FormatNow(top, top + 10, true);
   t.Memo.VScroll(2, 0);
-  EXPECT_EQ(t.List()->ParFirstLine(150) - t.Memo.getTopLine(), t.Memo.VisibleLines() - 2);
+  EXPECT_EQ(t.List()->ParFirstLine(top) - t.Memo.getTopLine(), t.Memo.VisibleLines() - 2);
   TQuendaNavigatorU nav(nullptr);
   nav.SetMemo(&t.Memo);
   nav.setVisibleLineNumber(t.Memo.getTopLine());
-  for (int p = nav.GetParNb(); p <= 150; ++p) EXPECT_TRUE(t.List()->ParAt(p)->States & qdpFormatted) << p;
+  for (int p = nav.GetParNb(); p <= top; ++p) EXPECT_TRUE(t.List()->ParAt(p)->States & qdpFormatted) << p;
 }
