@@ -226,8 +226,22 @@ void TQuendaMemoModel::UpdateCaret(bool recreate) {
     const int par = caret_->GetParNb();
     FormatNow(par, par, true);
   }
-  // Pending blanks are blanks the caret stands beyond its line's end.
-  const std::int64_t x = caret_->GetDisplayX() + std::int64_t{pendingBlanks_} * AveCharWidth();
+  // Pending blanks are blanks the caret stands beyond its line's end: a space one average
+  // character width each, a tab to the next stop of the grid the text's tabs are drawn on (every
+  // TabStops average widths, or -TabStops pixels, from LeftMargin less the left origin).
+  std::int64_t x = caret_->GetDisplayX();
+  const std::int64_t step = TabStops() > 0   ? std::int64_t{TabStops()} * AveCharWidth()
+                            : TabStops() < 0 ? -std::int64_t{TabStops()}
+                                             : 0;
+  const std::int64_t origin = std::int64_t{LeftMargin()} - LeftOrigin();
+  for (char16_t blank : pendingText_) {
+    if (blank != u'\t') {
+      x += AveCharWidth();
+    } else if (step > 0) {
+      const std::int64_t from = x - origin;
+      x = origin + ((from >= 0 ? from / step : -((-from + step - 1) / step)) + 1) * step;
+    }
+  }
   caretX_ = static_cast<int>(std::clamp<std::int64_t>(x, INT32_MIN, INT32_MAX));
   caretY_ = static_cast<int>(std::clamp<std::int64_t>(
       std::int64_t{caret_->getVisibleLineNumber()} * std::max(LineHeight(), 1) - TopOrigin(), INT32_MIN, INT32_MAX));

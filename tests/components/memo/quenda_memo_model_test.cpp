@@ -745,6 +745,35 @@ TEST(QuendaMemoModel, LoadPlacesTheCaret) {
   EXPECT_EQ(moves.Count, 1);
 }
 
+// Pending blanks at a paragraph's end: a space an average width each, a tab to the next stop of
+// the grid from LeftMargin less the left origin (average widths of 7 pixels here).
+TEST(QuendaMemoModel, PendingTabsReachTheTabGrid) {
+  struct TCase {
+    int TabStops;
+    int LeftMargin;
+    std::u16string Text;
+    std::u16string Pending;
+    int X;
+  };
+  const TCase cases[] = {
+      {-40, 0, u"ab", u"\t", 40},      {-40, 0, u"ab", u"\t\t", 80}, {-40, 0, u"ab", u" \t", 40},
+      {-40, 0, u"abcdef", u"\t ", 87}, {-40, 5, u"ab", u"\t", 45},   {-40, 0, u"", u"\t", 40},
+      {4, 0, u"ab", u"\t", 28},        {4, 0, u"abcd", u"\t", 56},   {4, 3, u"abcd", u"  \t", 59},
+      {0, 0, u"ab", u"\t ", 21},
+  };
+  for (const TCase& c : cases) {
+    TTestModel t;
+    t.Memo.SetTabStopsR(c.TabStops);
+    t.Memo.SetLeftMarginR(c.LeftMargin);
+    t.Load(c.Text);
+    t.Memo.setSelStart(t.Memo.CharCount());
+    for (char16_t blank : c.Pending) t.Memo.AddPendingBlank(blank, 1);
+    t.Memo.UpdateCaret();
+    EXPECT_EQ(t.Memo.CaretX(), c.X) << c.TabStops << " " << c.LeftMargin << " " << Utf16ToUtf8(c.Text) << " +"
+                                    << c.Pending.size();
+  }
+}
+
 // Random edit scripts with undo snapshots; the fuzzer runs the same scripts.
 TEST(QuendaMemoModel, RandomEditScriptsWithUndo) {
   std::mt19937 random(20261212);
