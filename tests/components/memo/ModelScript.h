@@ -21,7 +21,9 @@ namespace modelscript {
 using Pars = std::vector<std::u16string>;
 
 // The first formatted paragraph whose lines differ from those a whole format gives (-1: none).
-// A paragraph formatted in part (from an edited line, with the early stop) must equal it.
+// A paragraph formatted in part (from an edited line, with the early stop) must equal it. The
+// width with trailing blanks is left out: a one-line paragraph's compact record does not keep it,
+// and nothing reads it.
 inline int LinesUnlikeWholeFormat(TQuendaMemoModel& memo) {
   TParagraphsList* list = memo.Paragraphs();
   for (int p = 0; p < list->Count(); ++p) {
@@ -42,7 +44,7 @@ inline int LinesUnlikeWholeFormat(TQuendaMemoModel& memo) {
     const bool same = before.size() == after.size() &&
                       std::equal(before.begin(), before.end(), after.begin(), [](const LineInfo& a, const LineInfo& b) {
                         return a.Start == b.Start && a.Stop == b.Stop && a.Width == b.Width &&
-                               a.FullWidth == b.FullWidth && a.SpaceCount == b.SpaceCount &&
+                               a.SpaceCount == b.SpaceCount &&
                                a.JustifyFrom == b.JustifyFrom && a.Style == b.Style && a.DynIndex == b.DynIndex;
                       });
     if (!same) return p;
