@@ -451,6 +451,7 @@ private:
   void findWidest();
   void invalidateAll();
   void followFormatting(int first, int last, int caretLineBefore);
+  std::int64_t caretDisplayX();
   void progressIfDue();
   void formatLinesAbove(int par, int line, int lines, int floorPar);
   void updateScrollBars() {

@@ -294,7 +294,12 @@ void TQuendaMemoModel::InsertBlock(const UnicodeString& text) {
   keepStart.SetPos(SelFrom());
   keepStop.SetPos(SelTo());
   const int caretPar = caret_->GetParNb();
-  const int column = OffsetToCol(caret_->GetPar(), caret_->GetOffset(), tabColumns(), StaticFormat()) + pendingBlanks_;
+  // The caret's column on the screen: its x from the left margin in average character widths.
+  const int column =
+      AveCharWidth() > 0
+          ? static_cast<int>(std::clamp<std::int64_t>((caretDisplayX() + LeftOrigin() - LeftMargin()) / AveCharWidth(),
+                                                      0, INT32_MAX))
+          : OffsetToCol(caret_->GetPar(), caret_->GetOffset(), tabColumns(), StaticFormat()) + pendingBlanks_;
   columnBlock_ = false;
   BeginUpdate();
   {
@@ -315,6 +320,7 @@ void TQuendaMemoModel::InsertBlock(const UnicodeString& text) {
     }
   }
   if (keep) Select(keepStart.Pos(), keepStop.Pos());
+  if (UpdateCount() == 0) ScrollInView();
 }
 
 void TQuendaMemoModel::SelectBlock(int col1, int par1, int par2, int col2) {

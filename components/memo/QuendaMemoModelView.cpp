@@ -219,16 +219,11 @@ void TQuendaMemoModel::FontChanged() {
 
 // ---- Caret -------------------------------------------------------------------------------------
 
-void TQuendaMemoModel::UpdateCaret(bool recreate) {
-  if (UpdateCount() > 0) return;
-  const bool window = services_->HandleAllocated();
-  if (window && !(caret_->GetPar()->States & qdpFormatted)) {
-    const int par = caret_->GetParNb();
-    FormatNow(par, par, true);
-  }
-  // Pending blanks are blanks the caret stands beyond its line's end: a space one average
-  // character width each, a tab to the next stop of the grid the text's tabs are drawn on (every
-  // TabStops average widths, or -TabStops pixels, from LeftMargin less the left origin).
+// The caret's x in the client area. Pending blanks are blanks the caret stands beyond its line's
+// end: a space one average character width each, a tab to the next stop of the grid the text's
+// tabs are drawn on (every TabStops average widths, or -TabStops pixels, from LeftMargin less the
+// left origin).
+std::int64_t TQuendaMemoModel::caretDisplayX() {
   std::int64_t x = caret_->GetDisplayX();
   const std::int64_t step = TabStops() > 0   ? std::int64_t{TabStops()} * AveCharWidth()
                             : TabStops() < 0 ? -std::int64_t{TabStops()}
@@ -242,6 +237,17 @@ void TQuendaMemoModel::UpdateCaret(bool recreate) {
       x = origin + ((from >= 0 ? from / step : -((-from + step - 1) / step)) + 1) * step;
     }
   }
+  return x;
+}
+
+void TQuendaMemoModel::UpdateCaret(bool recreate) {
+  if (UpdateCount() > 0) return;
+  const bool window = services_->HandleAllocated();
+  if (window && !(caret_->GetPar()->States & qdpFormatted)) {
+    const int par = caret_->GetParNb();
+    FormatNow(par, par, true);
+  }
+  const std::int64_t x = caretDisplayX();
   caretX_ = static_cast<int>(std::clamp<std::int64_t>(x, INT32_MIN, INT32_MAX));
   caretY_ = static_cast<int>(std::clamp<std::int64_t>(
       std::int64_t{caret_->getVisibleLineNumber()} * std::max(LineHeight(), 1) - TopOrigin(), INT32_MIN, INT32_MAX));

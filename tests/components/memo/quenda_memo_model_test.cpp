@@ -434,6 +434,52 @@ TEST(QuendaMemoModel, ColumnPastePadsShortParagraphs) {
   ExpectSound(t);
 }
 
+// A column block goes in at the caret's column on the screen: its x from the left margin in
+// average character widths (7 pixels here), pending blanks and pixel tab stops included.
+TEST(QuendaMemoModel, ColumnBlockGoesInAtTheCaretsScreenColumn) {
+  struct TCase {
+    const char* Name;
+    int TabStops;
+    int LeftMargin;
+    std::u16string Text;
+    int Caret;
+    std::u16string Pending;
+    std::u16string After;
+  };
+  const TCase cases[] = {
+      {"plain", 4, 0, u"abcd\r\nefgh", 2, u"", u"abXcd\r\nefYgh"},
+      {"margin", 4, 10, u"abcd\r\nefgh", 2, u"", u"abXcd\r\nefYgh"},
+      {"character tab", 4, 0, u"\tb\r\n123456", 1, u"", u"\tXb\r\n1234Y56"},
+      {"pixel tab", -40, 0, u"a\tb\r\n12345678", 3, u"", u"a\tb   X\r\n123456Y78"},
+      {"pending pixel tab", -40, 0, u"a\r\n", 1, u"\t", u"a    X\r\n     Y"},
+  };
+  for (const TCase& c : cases) {
+    TTestModel t;
+    t.Memo.SetWordWrapR(false);
+    t.Memo.SetTabStopsR(c.TabStops);
+    t.Memo.SetLeftMarginR(c.LeftMargin);
+    t.Load(c.Text);
+    t.Memo.setSelStart(c.Caret);
+    for (char16_t blank : c.Pending) t.Memo.AddPendingBlank(blank, 1);
+    t.Memo.InsertBlock(UnicodeString(u"X\r\nY"));
+    EXPECT_EQ(t.Text(), c.After) << c.Name;
+  }
+}
+
+// After a column block the caret is in view.
+TEST(QuendaMemoModel, ColumnBlockScrollsTheCaretIntoView) {
+  TTestModel t;
+  t.Memo.SetWordWrapR(false);
+  t.Memo.SetScrollTime(0);
+  t.Load(u"a\r\nb");
+  std::u16string block;
+  for (int i = 0; i < 60; ++i) block += u"line\r\n";
+  t.Memo.InsertBlock(UnicodeString(block + u"end"));
+  EXPECT_GE(t.Memo.CaretY(), 0);
+  EXPECT_LT(t.Memo.CaretY(), t.Window.Client.Bottom);
+  EXPECT_GT(t.Memo.TopOrigin(), 0);
+}
+
 TEST(QuendaMemoModel, StyledRangesLaidAndCleared) {
   TTestModel t;
   t.Load(u"one two three\r\nfour");
