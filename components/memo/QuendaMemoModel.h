@@ -290,6 +290,9 @@ public:
   // ---- Styled ranges and blocks ----
   void SetDynStyle(int from, int to, TQuendaFontStyles style, bool flag, int context, int cursor, TColor color1,
                    TColor color2, bool collapsible);
+  // The same between two navigators of this memo (either order).
+  void SetDynStyle(TQuendaNavigatorU* nav1, TQuendaNavigatorU* nav2, TQuendaFontStyles style, bool flag, int context,
+                   int cursor, TColor color1, TColor color2, bool collapsible);
   void ClearStyle(int offset);
   void ClearStyleRange(int from, int to);
   void ReApplyKeywords();
@@ -297,6 +300,13 @@ public:
   void RemoveCollapsibleBlock(int par);
   bool CollapseBlock(int par, int level);
   bool ExpandBlock(int par, int level);
+  // The selection forms: a block over the paragraphs of the selection's start and stop; the block
+  // starting at the caret's paragraph removed; at the caret, the paragraph block of its paragraph's
+  // own level folded or opened, or in a paragraph outside blocks the attribute block there.
+  void MakeSelCollapsible();
+  void RemoveSelCollapsible();
+  bool CollapseSel();
+  bool ExpandSel();
   void CollapseAll(bool allLevels, bool paragraphs, bool attributes);
   void ExpandAll(bool allLevels, bool paragraphs, bool attributes);
   // One byte per block level containing par: byte k is the collapsed state of level k + 1.

@@ -511,6 +511,56 @@ TEST(QuendaMemoModel, StyledRangesLaidAndCleared) {
   ExpectSound(t);
 }
 
+// The navigator form lays the same range as the offset form, navigators in either order.
+TEST(QuendaMemoModel, StyledRangeBetweenNavigators) {
+  TTestModel t;
+  t.Load(u"one two three\r\nfour");
+  TQuendaNavigatorU from(&t.Memo), to(&t.Memo), probe(&t.Memo);
+  from.SetPos(13);
+  to.SetPos(4);
+  t.Memo.SetDynStyle(&from, &to, qfsItalic, false, 9, 0, clRed, clBlue, false);
+  for (const auto& [pos, context] : std::vector<std::pair<int, int>>{{2, 0}, {5, 9}, {12, 9}, {16, 0}}) {
+    probe.SetPos(pos);
+    EXPECT_EQ(probe.GetContext(), context) << pos;
+  }
+  ExpectSound(t);
+}
+
+// The selection forms of the block commands: a paragraph block over the selection's paragraphs,
+// folded and opened at the caret and removed there; outside paragraph blocks, the attribute block
+// at the caret.
+TEST(QuendaMemoModel, BlockCommandsOnTheSelection) {
+  TTestModel t;
+  t.Memo.SetWordWrapR(false);
+  t.Load(u"p0\r\np1\r\np2\r\np3\r\np4");
+  auto parStart = [&](int par) { return t.Memo.getParsOffset(par); };
+  t.Memo.Select(parStart(1) + 1, parStart(3) + 1);
+  t.Memo.MakeSelCollapsible();
+  EXPECT_EQ(t.Memo.GetBlocksStates(2), std::vector<std::uint8_t>{0});
+  EXPECT_TRUE(t.Memo.GetBlocksStates(0).empty());
+  EXPECT_TRUE(t.Memo.GetBlocksStates(4).empty());
+  t.Memo.setSelStart(parStart(2));
+  EXPECT_TRUE(t.Memo.CollapseSel());
+  EXPECT_EQ(t.List()->VisibleLineCount(), 3);
+  EXPECT_FALSE(t.Memo.CollapseSel());  // already folded
+  EXPECT_TRUE(t.Memo.ExpandSel());
+  EXPECT_EQ(t.List()->VisibleLineCount(), 5);
+  t.Memo.setSelStart(parStart(1));
+  t.Memo.RemoveSelCollapsible();
+  EXPECT_TRUE(t.Memo.GetBlocksStates(2).empty());
+  ExpectSound(t);
+
+  // An attribute block from p1 to p3, folded and opened at a caret inside it.
+  t.Memo.SetDynStyle(parStart(1), parStart(3) + 2, 0, false, 5, 0, clRed, clBlue, true);
+  t.Memo.setSelStart(parStart(1) + 1);
+  EXPECT_TRUE(t.Memo.CollapseSel());
+  EXPECT_LT(t.List()->VisibleLineCount(), 5);
+  ExpectSound(t);
+  EXPECT_TRUE(t.Memo.ExpandSel());
+  EXPECT_EQ(t.List()->VisibleLineCount(), 5);
+  ExpectSound(t);
+}
+
 // A replacement inside a styled range that removes attributes there: the inserted text takes no
 // styled range, the text after it keeps the one it had; across the range's end, the text after
 // stays plain (the range is not carried past its old end).
