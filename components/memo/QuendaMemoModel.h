@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,15 @@ public:
   void setParString(int par, const UnicodeString& text);
   // Display line's text ("" outside 0 .. total lines - 1).
   UnicodeString getLineString(int line);
+  // Buffer forms: the text between two offsets (clamped; none only when from is above to), a
+  // paragraph's text and a display line's (none outside the paragraphs or lines); setParsBuf is
+  // setParString with a 0-terminated text (null: empty).
+  std::optional<std::u16string> GetTextPartBuf(int from, int to);
+  std::optional<std::u16string> getParsBuf(int par);
+  void setParsBuf(int par, const char16_t* text);
+  std::optional<std::u16string> getLinesBuf(int line);
+  // The character at an offset (13 and 10 at a paragraph's break), 0 outside the text.
+  char16_t getChar(int offset);
   int getTotalLineCount();
   int getParsOffset(int par) const;
   // Buffer forms: at most size - 1 characters and a 0; the number of characters copied.
@@ -262,6 +272,8 @@ public:
   bool CanUndo() const { return undo_.Level() >= (undoInProgress_ ? 2 : 1); }
   bool CanRedo() const { return undoInProgress_ ? undo_.Count() >= undo_.Level() : undo_.Count() > undo_.Level(); }
   void ClearUndo() { undo_.Clear(); }
+  // Frees record index, the level falling when it lay below it; EListError outside the records.
+  void RemoveUndo(int index);
   const TqdUndoList& UndoList() const { return undo_; }
   void SaveUndo(TStream* stream) const { undo_.Save(stream); }
   // EReadError on a broken stream, the history kept.

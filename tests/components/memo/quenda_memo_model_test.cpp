@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 
 namespace {
@@ -887,6 +888,49 @@ TEST(QuendaMemoModel, PendingTabsReachTheTabGrid) {
     EXPECT_EQ(t.Memo.CaretX(), c.X) << c.TabStops << " " << c.LeftMargin << " " << Utf16ToUtf8(c.Text) << " +"
                                     << c.Pending.size();
   }
+}
+
+// The buffer forms of the text reads, the character at an offset, and one undo record removed.
+TEST(QuendaMemoModel, BufferFormsCharactersAndOneUndoRecordRemoved) {
+  TTestModel t;
+  t.Load(u"ab\r\ncd");
+  struct TPart {
+    int From, To;
+    std::optional<std::u16string> Text;
+  };
+  for (const TPart& c : {TPart{0, 6, u"ab\r\ncd"}, TPart{1, 1, u""}, TPart{-5, 1, u"a"}, TPart{3, 99, u"\ncd"},
+                         TPart{2, 1, std::nullopt}, TPart{99, 98, std::nullopt}})
+    EXPECT_EQ(t.Memo.GetTextPartBuf(c.From, c.To), c.Text) << c.From << ".." << c.To;
+  EXPECT_EQ(t.Memo.getParsBuf(1), std::optional<std::u16string>(u"cd"));
+  EXPECT_EQ(t.Memo.getParsBuf(2), std::nullopt);
+  EXPECT_EQ(t.Memo.getLinesBuf(0), std::optional<std::u16string>(u"ab"));
+  EXPECT_EQ(t.Memo.getLinesBuf(-1), std::nullopt);
+  EXPECT_EQ(t.Memo.getLinesBuf(2), std::nullopt);
+  const std::u16string chars = {u'a', u'b', 13, 10, u'c', u'd', 0, 0};
+  for (int offset = -1; offset < 7; ++offset)
+    EXPECT_EQ(t.Memo.getChar(offset), chars[static_cast<std::size_t>(offset < 0 ? 7 : offset)]) << offset;
+  t.Memo.setParsBuf(3, u"ef");
+  EXPECT_EQ(t.Text(), u"ab\r\ncd\r\n\r\nef");
+  t.Memo.setParsBuf(0, nullptr);
+  EXPECT_EQ(t.Text(), u"\r\ncd\r\n\r\nef");
+
+  TTestModel u;
+  u.Load(u"abc");
+  for (int at : {0, 4, 2}) {  // apart: three records
+    u.Memo.Select(at, at);
+    u.Memo.SetSelTextBuf(u"x");
+  }
+  u.Memo.Undo();
+  const int count = u.Memo.UndoList().Count(), level = u.Memo.UndoList().Level();
+  ASSERT_GE(count, 2);
+  ASSERT_LT(level, count);
+  u.Memo.RemoveUndo(count - 1);  // above the level: the level stays
+  EXPECT_EQ(u.Memo.UndoList().Count(), count - 1);
+  EXPECT_EQ(u.Memo.UndoList().Level(), level);
+  u.Memo.RemoveUndo(0);  // below it: the level falls
+  EXPECT_EQ(u.Memo.UndoList().Level(), level - 1);
+  EXPECT_THROW(u.Memo.RemoveUndo(u.Memo.UndoList().Count()), EListError);
+  EXPECT_THROW(u.Memo.RemoveUndo(-1), EListError);
 }
 
 // Random edit scripts with undo snapshots; the fuzzer runs the same scripts.
