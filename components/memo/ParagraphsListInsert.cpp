@@ -395,9 +395,14 @@ void TParagraphsList::InsertBuf(const char16_t* buffer, TQuendaNavigatorU* start
     }
     if (k > 0 && !lastDyns.empty()) SetParDyns(ParAt(sp + k), lastDyns.data(), static_cast<int>(lastDyns.size()));
     setBlockEnd(ParAt(sp + k), level - lowest);
+    // The paragraph after the new ones may now start the blocks it lay in: inside a collapsed
+    // block it was hidden, as the block's first paragraph it shows (worked out below).
+    bool nextStartMoved = false;
     if (sp + k + 1 < Count()) {
       ParInfo* next = ParAt(sp + k + 1);
+      const int oldStart = qdsGetParBlockStartLevel(next);
       setBlockStart(next, qdsGetParLevel(next) - lowest);
+      nextStartMoved = qdsGetParBlockStartLevel(next) != oldStart;
     }
 
     // Start styles and attributes of the new paragraphs from the paragraph before each.
@@ -423,6 +428,7 @@ void TParagraphsList::InsertBuf(const char16_t* buffer, TQuendaNavigatorU* start
     if (unformattedTo_ > ep) unformattedTo_ += parDelta;
     else unformattedTo_ = sp + k;
     if (Capacity() > Count() + Count() / 16 + 8) SetCapacity(Count() + Count() / 32 + 4);
+    if (nextStartMoved) RefreshHiding(sp + k + 1, sp + k + 1);
     editing_ = true;
     forgetOthers();
     startNav->setParNb(sp);
