@@ -31,6 +31,13 @@ void TQuendaMemoModel::SetServices(IqdWindowServices* services) {
 
 // ---- Events ----------------------------------------------------------------------------------
 
+void TQuendaMemoModel::SetHighlighter(TQuendaHighlighterU* highlighter) {
+  if (highlighter == Highlighter()) return;
+  if (Highlighter()) Unsubscribe(Highlighter());
+  TQuendaMemoCore::SetHighlighter(highlighter);
+  if (highlighter) Subscribe(highlighter);
+}
+
 void TQuendaMemoModel::Subscribe(IqdsNotify* subscriber) {
   if (std::find(subscribers_.begin(), subscribers_.end(), subscriber) == subscribers_.end())
     subscribers_.push_back(subscriber);

@@ -74,6 +74,8 @@ public:
   TqdProgressEvent OnProgress;
   TqdParseEvent OnParse;
   TqdBeforeChangeEvent OnBeforeChange;
+  // The highlighter also hears the memo's notifications while it serves it.
+  void SetHighlighter(TQuendaHighlighterU* highlighter) override;
   void Subscribe(IqdsNotify* subscriber);
   void Unsubscribe(IqdsNotify* subscriber);
   // Tells each subscriber the events, in subscription order.

@@ -6,6 +6,7 @@
 #include "tests/components/memo/RecordingServices.h"
 
 #include "components/memo/QdUndoList.h"
+#include "components/memo/QuendaHighlighterU.h"
 
 #include <gtest/gtest.h>
 
@@ -931,6 +932,42 @@ TEST(QuendaMemoModel, BufferFormsCharactersAndOneUndoRecordRemoved) {
   EXPECT_EQ(u.Memo.UndoList().Level(), level - 1);
   EXPECT_THROW(u.Memo.RemoveUndo(u.Memo.UndoList().Count()), EListError);
   EXPECT_THROW(u.Memo.RemoveUndo(-1), EListError);
+}
+
+// A highlighter hears the memo's notifications while it serves it, and learns the re-parse range
+// and the key lists' sizes before the start/stop keys are applied again after an edit.
+TEST(QuendaMemoModel, TheHighlighterHearsTheMemo) {
+  class TListening : public TQuendaHighlighterU {
+  public:
+    using TQuendaHighlighterU::TQuendaHighlighterU;
+    void Notify(TObject*, TqdEvents events) override {
+      if (events.Contains(qdeChange)) ++Changes;
+    }
+    void FixRange(TQuendaNavigatorU*, TQuendaNavigatorU*, int keywords, int pairs) override {
+      ++Ranges;
+      Keywords = keywords;
+      Pairs = pairs;
+    }
+    int Changes = 0, Ranges = 0, Keywords = -1, Pairs = -1;
+  };
+  TTestModel t;
+  t.Memo.SetApplyStartStopKeys(true);
+  t.Memo.StartStopKeys()->AddStartStopKey(UnicodeString(u"<"), UnicodeString(u">"), TWordOptions{}, 0, 4, 0, -1, -1,
+                                          false);
+  t.Load(u"a <b> c");
+  ASSERT_TRUE(t.List()->ParAt(0)->States & qdpSSDone);
+  TListening listening(nullptr);
+  t.Memo.SetHighlighter(&listening);
+  t.Memo.Select(1, 1);
+  t.Memo.SetSelTextBuf(u"x");
+  EXPECT_EQ(listening.Changes, 1);
+  EXPECT_EQ(listening.Ranges, 1);
+  EXPECT_EQ(listening.Keywords, 0);
+  EXPECT_EQ(listening.Pairs, 1);
+  t.Memo.SetHighlighter(nullptr);
+  t.Memo.SetSelTextBuf(u"y");
+  EXPECT_EQ(listening.Changes, 1);
+  ExpectSound(t);
 }
 
 // Random edit scripts with undo snapshots; the fuzzer runs the same scripts.
