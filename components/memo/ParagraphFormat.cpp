@@ -456,7 +456,7 @@ int FormatParsP(TQuendaMemoCore* memo, int first, int last, bool force) {
   return formatted;
 }
 
-void FormatParFromLineP(TQuendaMemoCore* memo, int p, int editLine) {
+void FormatParFromLineP(TQuendaMemoCore* memo, int p, int editLine, int editEnd) {
   TParagraphsList* list = memo->Paragraphs();
   if (p < 0 || p >= list->Count()) return;
   ParInfo* par = list->ParAt(p);
@@ -469,7 +469,7 @@ void FormatParFromLineP(TQuendaMemoCore* memo, int p, int editLine) {
   int spaceWidth = 1, overhang = 0;
   unsigned reserved = 0;
   ReformatParP(memo, memo->Measure(), true, memo->ClientWidth(), par, p, firstLine, lastLine, false, reserved,
-               spaceWidth, overhang, lineDelta, lineCount, editStart);
+               spaceWidth, overhang, lineDelta, lineCount, std::max(editStart, editEnd));
   const int visibleChange = list->VisibleLinesOf(p) - oldVisible;
   list->UpdateLines(p + 1, visibleChange);
   list->SetLineCount(list->LineCount() + lineDelta);
@@ -486,6 +486,8 @@ void SetDynStyleP(TParagraphsList* list, TQuendaNavigatorU* nav1, TQuendaNavigat
   for (TQuendaNavigatorU* nav : {a, b})
     if (nav->GetOffset() > GetParLength(nav->GetPar())) nav->setParOffset(GetParLength(nav->GetPar()));
   if (a->Pos() == b->Pos()) return;  // an empty range styles nothing
+  // Attributes change how the paragraphs measure: a reformat after this takes them whole.
+  list->SetAllDone(false);
   const int firstPar = a->GetParNb();
   const int lastPar = b->GetParNb();
   const int startOff = a->GetOffset();

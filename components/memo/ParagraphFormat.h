@@ -36,11 +36,12 @@ void ReformatParP(TQuendaMemoCore* memo, IqdTextMeasure* canvas, bool selectFont
 // the change. Returns the number of paragraphs formatted.
 int FormatParsP(TQuendaMemoCore* memo, int first, int last, bool force);
 
-// Formats paragraph p after an edit inside its display line editLine (its lines valid before the
-// edit, those after the edit line moved with it): from the line before, stopping at the first line
-// after the edit line's start that ends where an old one ended (the lines after it stay), on the
-// memo's measure at its client width, keeping the store's line counts in step as FormatParsP does.
-void FormatParFromLineP(TQuendaMemoCore* memo, int p, int editLine);
+// Formats paragraph p after edits from its display line editLine up to the offset editEnd (its
+// lines valid before the edits, those after them moved with them): from the line before, stopping
+// at the first line after the edit line's start and after editEnd that ends where an old one ended
+// (the lines after it stay), on the memo's measure at its client width, keeping the store's line
+// counts in step as FormatParsP does.
+void FormatParFromLineP(TQuendaMemoCore* memo, int p, int editLine, int editEnd);
 
 // Lays attr between the two navigators (either order) when setIt, else removes every attribute
 // there; with extendMods the paragraphs are marked changed in the store. The text after the range

@@ -541,6 +541,7 @@ void TParagraphsList::widenMods(int firstPar, int lineInPar, int lastPar) {
   firstPar = std::clamp(firstPar, 0, Count() - 1);
   lastPar = std::clamp(lastPar, 0, Count() - 1);
   if (lastModPar_ < firstModPar_) {
+    allDoneEnd_ = 0;
     firstModPar_ = Count();
     const int last = Count() - 1;
     firstModLine_ = ParFirstLine(last) + VisibleLinesOf(last);

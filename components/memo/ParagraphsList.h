@@ -379,6 +379,9 @@ public:
   void SetUnformattedTo(int value) { unformattedTo_ = value; }
   bool AllDone() const { return allDone_; }
   void SetAllDone(bool value) { allDone_ = value; }
+  // With AllDone: the paragraph offset where the edits since the modification range opened end
+  // (the text after it is as it was), so that a reformat may stop only behind it.
+  int AllDoneEnd() const { return allDoneEnd_; }
   // Where progress intervals read the time.
   void SetTickSource(TqdTickSource source) { ticks_ = std::move(source); }
   // Who follows the splices and reloads (the memo; may be null).
@@ -506,6 +509,7 @@ private:
   int unformattedFrom_ = 0;
   int unformattedTo_ = -1;
   bool allDone_ = false;
+  int allDoneEnd_ = 0;
   TqdTickSource ticks_;
   IqdStoreWatcher* watcher_ = nullptr;
 };

@@ -263,6 +263,11 @@ void TParagraphsList::InsertBuf(const char16_t* buffer, TQuendaNavigatorU* start
     }
     SetParLength(startPar, newLength);
     startPar->States &= static_cast<std::uint8_t>(~qdpFormatted);
+    // Where the edits in this paragraph end: an earlier end moves with this edit.
+    int end = allDoneEnd_;
+    if (end >= stopOff) end += delta;
+    else if (end > startOff) end = startOff + insLength;
+    allDoneEnd_ = std::max(end, startOff + insLength);
     const int visibleDelta = VisibleLinesOf(sp) - oldVisible;
     charDelta = delta;
     charCount_ += charDelta;

@@ -21,13 +21,13 @@ void TQuendaMemoModel::EndModifications() {
       TScopeExit lower([this] { lowerUpdateCount(); });
       parseKeysUpTo(last);
     }
-    // One edit inside one paragraph whose lines held (AllDone): from the edit's line, stopping at the
-    // first line that ends as before; else the changed paragraphs whole.
+    // Edits inside one paragraph whose lines held (AllDone): from the first changed line, stopping at
+    // the first line behind the edits that ends as before; else the changed paragraphs whole.
     const ParInfo* edited = list->ParAt(first);
     const int editLine = list->FirstModLine() - list->ParFirstLine(first);
     if (first == last && list->AllDone() && !(edited->States & qdpHidden) &&
         list->VisibleLinesOf(first) == GetLineCount(edited) && editLine >= 0 && editLine < GetLineCount(edited)) {
-      FormatParFromLineP(this, first, editLine);
+      FormatParFromLineP(this, first, editLine, list->AllDoneEnd());
     } else {
       for (int p = first; p <= last; ++p) list->ParAt(p)->States &= static_cast<std::uint8_t>(~qdpFormatted);
       FormatParsP(this, first, last, true);
