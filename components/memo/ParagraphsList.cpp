@@ -176,6 +176,9 @@ void SetStartDynAttrib(ParInfo* par, DynInfoRec* rec, bool copy) {
     ++next->Offset;
   }
   DynInfoRec* old = extra->StartDyn;
+  // The attribute in force at the start decides how the paragraph measures: another one leaves
+  // its lines to be formatted again.
+  if (!SameDyn(old ? *old : qdDefaultDyn, *next)) par->States &= static_cast<std::uint8_t>(~qdpFormatted);
   extra->StartDyn = next;
   RemoveRef(old);
 }
