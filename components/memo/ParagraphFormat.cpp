@@ -147,7 +147,7 @@ int trailingBlanks(const char16_t* text, const LineInfo& line) {
 
 void ReformatParP(TQuendaMemoCore* memo, IqdTextMeasure* canvas, bool selectFont, int clientWidth, ParInfo* par,
                   int parIndex, int& firstLine, int& lastLine, bool wholePar, unsigned& reserved, int& spaceWidth,
-                  int& overhang, int& lineDelta, int& lineCount) {
+                  int& overhang, int& lineDelta, int& lineCount, int earlyStopAfter) {
   (void)reserved;
   TParagraphsList* list = memo->Paragraphs();
   if (!par) par = list->getParPointers(parIndex);
@@ -257,7 +257,8 @@ void ReformatParP(TQuendaMemoCore* memo, IqdTextMeasure* canvas, bool selectFont
     // 9. Early stop: the new line ends where an old one ended, and the old line after it starts in
     // the style now in force.
     while (lastOld < oldCount - 1 && old[static_cast<std::size_t>(lastOld)].Stop < stop) ++lastOld;
-    if (!wholePar && lastOld < oldCount - 1 && old[static_cast<std::size_t>(lastOld)].Stop == stop) {
+    if (!wholePar && stop > earlyStopAfter && lastOld < oldCount - 1 &&
+        old[static_cast<std::size_t>(lastOld)].Stop == stop) {
       const LineInfo& next = old[static_cast<std::size_t>(lastOld) + 1];
       if (next.Start == stop && next.Style == style && next.DynIndex == DynCountBefore(par, stop)) stopped = true;
     }
@@ -455,6 +456,28 @@ int FormatParsP(TQuendaMemoCore* memo, int first, int last, bool force) {
   return formatted;
 }
 
+void FormatParFromLineP(TQuendaMemoCore* memo, int p, int editLine, int editEnd) {
+  TParagraphsList* list = memo->Paragraphs();
+  if (p < 0 || p >= list->Count()) return;
+  ParInfo* par = list->ParAt(p);
+  editLine = std::clamp(editLine, 0, GetLineCount(par) - 1);
+  LineInfo scratch;
+  const int editStart = GetParLine(par, editLine, scratch).Start;
+  const int oldVisible = list->VisibleLinesOf(p);
+  // From the line before: a blank typed at a line's start ends the line before it.
+  int firstLine = std::max(editLine - 1, 0), lastLine = 0, lineDelta = 0, lineCount = 0;
+  int spaceWidth = 1, overhang = 0;
+  unsigned reserved = 0;
+  ReformatParP(memo, memo->Measure(), true, memo->ClientWidth(), par, p, firstLine, lastLine, false, reserved,
+               spaceWidth, overhang, lineDelta, lineCount, std::max(editStart, editEnd));
+  const int visibleChange = list->VisibleLinesOf(p) - oldVisible;
+  list->UpdateLines(p + 1, visibleChange);
+  list->SetLineCount(list->LineCount() + lineDelta);
+  list->SetVisibleLineCount(list->VisibleLineCount() + visibleChange);
+  list->SetModVisibleLines(list->ModVisibleLines() + visibleChange);
+  InvalidateNavs(memo->Navigators(), list->ParStartPos(p), p);
+}
+
 void SetDynStyleP(TParagraphsList* list, TQuendaNavigatorU* nav1, TQuendaNavigatorU* nav2, const DynInfoRec& attr,
                   bool extendMods, bool setIt) {
   TQuendaNavigatorU* a = nav1;
@@ -463,6 +486,8 @@ void SetDynStyleP(TParagraphsList* list, TQuendaNavigatorU* nav1, TQuendaNavigat
   for (TQuendaNavigatorU* nav : {a, b})
     if (nav->GetOffset() > GetParLength(nav->GetPar())) nav->setParOffset(GetParLength(nav->GetPar()));
   if (a->Pos() == b->Pos()) return;  // an empty range styles nothing
+  // Attributes change how the paragraphs measure: a reformat after this takes them whole.
+  list->SetAllDone(false);
   const int firstPar = a->GetParNb();
   const int lastPar = b->GetParNb();
   const int startOff = a->GetOffset();

@@ -18,7 +18,8 @@ class TQuendaNavigatorU;
 //   firstLine       in: the first line to redo (clamped to the last line); out: one less when the
 //                   first word joined the line before it;
 //   lastLine        out: the last old line the new lines replace;
-//   wholePar        false: stop as soon as a new line ends where an old one ended, in the same style;
+//   wholePar        false: stop as soon as a new line ends where an old one ended, in the same style
+//                   (and beyond earlyStopAfter, an offset);
 //   reserved        not touched;
 //   spaceWidth, overhang  in/out: the blank width and overhang of the last selected font;
 //   lineDelta       out: new line count minus old; lineCount: out: the paragraph's line count.
@@ -27,13 +28,20 @@ class TQuendaNavigatorU;
 // does).
 void ReformatParP(TQuendaMemoCore* memo, IqdTextMeasure* canvas, bool selectFont, int clientWidth, ParInfo* par,
                   int parIndex, int& firstLine, int& lastLine, bool wholePar, unsigned& reserved, int& spaceWidth,
-                  int& overhang, int& lineDelta, int& lineCount);
+                  int& overhang, int& lineDelta, int& lineCount, int earlyStopAfter = -1);
 
 // Formats paragraphs first .. last whole (only the unformatted ones unless force) on the memo's
 // measure at its client width, setting each one's first line from the running count and moving
 // the later paragraphs' first lines, LineCount, VisibleLineCount and the visible-line counter by
 // the change. Returns the number of paragraphs formatted.
 int FormatParsP(TQuendaMemoCore* memo, int first, int last, bool force);
+
+// Formats paragraph p after edits from its display line editLine up to the offset editEnd (its
+// lines valid before the edits, those after them moved with them): from the line before, stopping
+// at the first line after the edit line's start and after editEnd that ends where an old one ended
+// (the lines after it stay), on the memo's measure at its client width, keeping the store's line
+// counts in step as FormatParsP does.
+void FormatParFromLineP(TQuendaMemoCore* memo, int p, int editLine, int editEnd);
 
 // Lays attr between the two navigators (either order) when setIt, else removes every attribute
 // there; with extendMods the paragraphs are marked changed in the store. The text after the range

@@ -176,6 +176,9 @@ void SetStartDynAttrib(ParInfo* par, DynInfoRec* rec, bool copy) {
     ++next->Offset;
   }
   DynInfoRec* old = extra->StartDyn;
+  // The attribute in force at the start decides how the paragraph measures: another one leaves
+  // its lines to be formatted again.
+  if (!SameDyn(old ? *old : qdDefaultDyn, *next)) par->States &= static_cast<std::uint8_t>(~qdpFormatted);
   extra->StartDyn = next;
   RemoveRef(old);
 }
@@ -436,16 +439,51 @@ void TParagraphsList::moveRecords(int from, int to, int count) {
   }
 }
 
+// A proportional estimate (in 64 bits, so that no product overflows), then a gallop from it in
+// steps that double, then a binary search between the last two places: the paragraph is the last
+// one starting at or before pos, as a walk from the estimate would find it, in O(log n) reads even
+// where the estimate is far off (lines of very different lengths). Never beyond the last paragraph.
 int TParagraphsList::ParFromPos(int pos) const {
+  lastLookupReads_ = 0;
   const int count = Count();
   if (count <= 1 || charCount_ <= 0 || pos <= 0) return 0;
-  // A proportional estimate (in 64 bits, so that no product overflows), then a short walk; the
-  // walk never passes the last paragraph.
-  int p = static_cast<int>(static_cast<std::int64_t>(count - 1) * pos / charCount_);
-  p = std::clamp(p, 0, count - 1);
-  while (p < count - 1 && ParStartPos(p) + GetParLength(ParAt(p)) + 1 < pos) ++p;
-  while (p > 0 && ParStartPos(p) > pos) --p;
-  return p;
+  auto startsAtOrBefore = [&](int index) {
+    ++lastLookupReads_;
+    return ParStartPos(index) <= pos;
+  };
+  const int estimate =
+      std::clamp(static_cast<int>(static_cast<std::int64_t>(count - 1) * pos / charCount_), 0, count - 1);
+  // lo starts at or before pos; hi (count when past the end) after it.
+  int lo = 0, hi = count;
+  if (startsAtOrBefore(estimate)) {
+    lo = estimate;
+    for (int step = 1;; step = std::min(step * 2, count)) {
+      const int next = lo + step;
+      if (next >= count) break;
+      if (!startsAtOrBefore(next)) {
+        hi = next;
+        break;
+      }
+      lo = next;
+    }
+  } else {
+    hi = estimate;
+    for (int step = 1;; step = std::min(step * 2, count)) {
+      const int next = hi - step;
+      if (next <= 0) break;  // paragraph 0 starts at 0
+      if (startsAtOrBefore(next)) {
+        lo = next;
+        break;
+      }
+      hi = next;
+    }
+  }
+  while (hi - lo > 1) {
+    const int mid = lo + (hi - lo) / 2;
+    if (startsAtOrBefore(mid)) lo = mid;
+    else hi = mid;
+  }
+  return lo;
 }
 
 bool TParagraphsList::isFoldingLine(const ParInfo* par) const {
@@ -506,6 +544,7 @@ void TParagraphsList::widenMods(int firstPar, int lineInPar, int lastPar) {
   firstPar = std::clamp(firstPar, 0, Count() - 1);
   lastPar = std::clamp(lastPar, 0, Count() - 1);
   if (lastModPar_ < firstModPar_) {
+    allDoneEnd_ = 0;
     firstModPar_ = Count();
     const int last = Count() - 1;
     firstModLine_ = ParFirstLine(last) + VisibleLinesOf(last);

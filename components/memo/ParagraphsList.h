@@ -343,6 +343,8 @@ public:
   void SetParFirstLine(int index, int value);
   // The paragraph holding a position (the last one for a position beyond the text).
   int ParFromPos(int pos) const;
+  // The paragraph start positions the last ParFromPos read (a machine-independent cost figure).
+  int LastLookupReads() const { return lastLookupReads_; }
   // The visible display lines of a paragraph: none when hidden, the first line only for the first
   // paragraph of a collapsed block, else all of them.
   int VisibleLinesOf(int index) const;
@@ -377,6 +379,9 @@ public:
   void SetUnformattedTo(int value) { unformattedTo_ = value; }
   bool AllDone() const { return allDone_; }
   void SetAllDone(bool value) { allDone_ = value; }
+  // With AllDone: the paragraph offset where the edits since the modification range opened end
+  // (the text after it is as it was), so that a reformat may stop only behind it.
+  int AllDoneEnd() const { return allDoneEnd_; }
   // Where progress intervals read the time.
   void SetTickSource(TqdTickSource source) { ticks_ = std::move(source); }
   // Who follows the splices and reloads (the memo; may be null).
@@ -487,6 +492,7 @@ private:
 
   std::vector<TextBlock> textBlocks_;
   std::vector<Shift> shifts_;
+  mutable int lastLookupReads_ = 0;
   int pendingFrom_ = kNoPending;
   int pendingChars_ = 0;
   int pendingLines_ = 0;
@@ -503,6 +509,7 @@ private:
   int unformattedFrom_ = 0;
   int unformattedTo_ = -1;
   bool allDone_ = false;
+  int allDoneEnd_ = 0;
   TqdTickSource ticks_;
   IqdStoreWatcher* watcher_ = nullptr;
 };

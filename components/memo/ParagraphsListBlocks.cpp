@@ -86,11 +86,13 @@ void TParagraphsList::RefreshHiding(int firstPar, int lastPar) {
     SetParFirstLine(p, running);
     running += VisibleLinesOf(p);
     fold.ApplyParagraph(par);
-    // Past the range, the walk ends where no folded block is open and the next paragraph already
-    // shows as it should (the state behind it comes from its own attributes).
+    // Past the range, the walk ends where no folded block is open and the next paragraph was shown
+    // and stays shown: its start lay in no collapsed block before either, so the state behind it
+    // comes from its own attributes. A next paragraph that was hidden proves nothing: a paragraph
+    // block may hide it while a folded attribute block that has gone still hides those after it.
     if (p >= lastPar && !fold.Any() && p + 1 < Count()) {
       const ParInfo* next = ParAt(p + 1);
-      if (hiddenByBlocks(next) == ((next->States & qdpHidden) != 0) && running == oldNext) break;
+      if (!hiddenByBlocks(next) && !(next->States & qdpHidden) && running == oldNext) break;
     }
   }
   const int last = std::min(p, Count() - 1);

@@ -197,7 +197,9 @@ void TParagraphsList::InsertBuf(const char16_t* buffer, TQuendaNavigatorU* start
   };
 
   if (sp == ep && k == 0) {
-    // 6. Within one paragraph.
+    // 6. Within one paragraph. Its lines are a base for a reformat from the edit line only when
+    // they were valid before it.
+    const bool linesValid = (startPar->States & qdpFormatted) != 0;
     const int length = GetParLength(startPar);
     const int oldVisible = VisibleLinesOf(sp);
     const std::u16string inserted = pieceText(0) + restore;
@@ -253,14 +255,19 @@ void TParagraphsList::InsertBuf(const char16_t* buffer, TQuendaNavigatorU* start
           lines[i].JustifyFrom += delta;
         }
         lineDelta = static_cast<int>(lines.size()) - oldCount;
-        allDone_ = true;
+        allDone_ = linesValid;
       }
       SetParLines(startPar, lines.data(), static_cast<int>(lines.size()));
     } else {
-      allDone_ = !dynsChanged;
+      allDone_ = !dynsChanged && linesValid;
     }
     SetParLength(startPar, newLength);
     startPar->States &= static_cast<std::uint8_t>(~qdpFormatted);
+    // Where the edits in this paragraph end: an earlier end moves with this edit.
+    int end = allDoneEnd_;
+    if (end >= stopOff) end += delta;
+    else if (end > startOff) end = startOff + insLength;
+    allDoneEnd_ = std::max(end, startOff + insLength);
     const int visibleDelta = VisibleLinesOf(sp) - oldVisible;
     charDelta = delta;
     charCount_ += charDelta;
@@ -393,9 +400,14 @@ void TParagraphsList::InsertBuf(const char16_t* buffer, TQuendaNavigatorU* start
     }
     if (k > 0 && !lastDyns.empty()) SetParDyns(ParAt(sp + k), lastDyns.data(), static_cast<int>(lastDyns.size()));
     setBlockEnd(ParAt(sp + k), level - lowest);
+    // The paragraph after the new ones may now start the blocks it lay in: inside a collapsed
+    // block it was hidden, as the block's first paragraph it shows (worked out below).
+    bool nextStartMoved = false;
     if (sp + k + 1 < Count()) {
       ParInfo* next = ParAt(sp + k + 1);
+      const int oldStart = qdsGetParBlockStartLevel(next);
       setBlockStart(next, qdsGetParLevel(next) - lowest);
+      nextStartMoved = qdsGetParBlockStartLevel(next) != oldStart;
     }
 
     // Start styles and attributes of the new paragraphs from the paragraph before each.
@@ -421,6 +433,7 @@ void TParagraphsList::InsertBuf(const char16_t* buffer, TQuendaNavigatorU* start
     if (unformattedTo_ > ep) unformattedTo_ += parDelta;
     else unformattedTo_ = sp + k;
     if (Capacity() > Count() + Count() / 16 + 8) SetCapacity(Count() + Count() / 32 + 4);
+    if (nextStartMoved) RefreshHiding(sp + k + 1, sp + k + 1);
     editing_ = true;
     forgetOthers();
     startNav->setParNb(sp);

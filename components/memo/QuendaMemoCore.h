@@ -78,7 +78,7 @@ public:
   TStartStopKeyList* StartStopKeys() const { return startStopKeys_.get(); }
   TQuendaHighlighterU* Highlighter() const { return highlighter_; }
   // Unregisters from the old highlighter and registers with the new one.
-  void SetHighlighter(TQuendaHighlighterU* highlighter);
+  virtual void SetHighlighter(TQuendaHighlighterU* highlighter);
 
   // ---- View values ----
   int ClientWidth() const { return clientWidth_; }

@@ -31,6 +31,13 @@ void TQuendaMemoModel::SetServices(IqdWindowServices* services) {
 
 // ---- Events ----------------------------------------------------------------------------------
 
+void TQuendaMemoModel::SetHighlighter(TQuendaHighlighterU* highlighter) {
+  if (highlighter == Highlighter()) return;
+  if (Highlighter()) Unsubscribe(Highlighter());
+  TQuendaMemoCore::SetHighlighter(highlighter);
+  if (highlighter) Subscribe(highlighter);
+}
+
 void TQuendaMemoModel::Subscribe(IqdsNotify* subscriber) {
   if (std::find(subscribers_.begin(), subscribers_.end(), subscriber) == subscribers_.end())
     subscribers_.push_back(subscriber);
@@ -454,6 +461,39 @@ UnicodeString TQuendaMemoModel::getLineString(int line) {
   TQuendaNavigatorU* nav = work_[0];
   nav->SetLineNb(line);
   return nav->GetLine();
+}
+
+std::optional<std::u16string> TQuendaMemoModel::GetTextPartBuf(int from, int to) {
+  if (from > to) return std::nullopt;
+  return GetTextPart(from, to).Units();
+}
+
+std::optional<std::u16string> TQuendaMemoModel::getParsBuf(int par) {
+  if (par < 0 || par >= ParCount()) return std::nullopt;
+  return getParString(par).Units();
+}
+
+void TQuendaMemoModel::setParsBuf(int par, const char16_t* text) {
+  setParString(par, text ? UnicodeString(text) : UnicodeString());
+}
+
+std::optional<std::u16string> TQuendaMemoModel::getLinesBuf(int line) {
+  if (line < 0 || line >= getTotalLineCount()) return std::nullopt;
+  return getLineString(line).Units();
+}
+
+char16_t TQuendaMemoModel::getChar(int offset) {
+  if (offset < 0 || offset >= CharCount()) return 0;
+  TQuendaNavigatorU* nav = work_[4];
+  nav->SetPos(offset);
+  const char16_t c = nav->GetText();
+  nav->Invalidate();
+  return c;
+}
+
+void TQuendaMemoModel::RemoveUndo(int index) {
+  if (index < 0 || index >= undo_.Count()) throw EListError(Format("List index out of bounds (%d)", index));
+  undo_.Remove(index);
 }
 
 int TQuendaMemoModel::getParsOffset(int par) const {

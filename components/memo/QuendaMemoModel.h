@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,8 @@ public:
   TqdProgressEvent OnProgress;
   TqdParseEvent OnParse;
   TqdBeforeChangeEvent OnBeforeChange;
+  // The highlighter also hears the memo's notifications while it serves it.
+  void SetHighlighter(TQuendaHighlighterU* highlighter) override;
   void Subscribe(IqdsNotify* subscriber);
   void Unsubscribe(IqdsNotify* subscriber);
   // Tells each subscriber the events, in subscription order.
@@ -216,6 +219,15 @@ public:
   void setParString(int par, const UnicodeString& text);
   // Display line's text ("" outside 0 .. total lines - 1).
   UnicodeString getLineString(int line);
+  // Buffer forms: the text between two offsets (clamped; none only when from is above to), a
+  // paragraph's text and a display line's (none outside the paragraphs or lines); setParsBuf is
+  // setParString with a 0-terminated text (null: empty).
+  std::optional<std::u16string> GetTextPartBuf(int from, int to);
+  std::optional<std::u16string> getParsBuf(int par);
+  void setParsBuf(int par, const char16_t* text);
+  std::optional<std::u16string> getLinesBuf(int line);
+  // The character at an offset (13 and 10 at a paragraph's break), 0 outside the text.
+  char16_t getChar(int offset);
   int getTotalLineCount();
   int getParsOffset(int par) const;
   // Buffer forms: at most size - 1 characters and a 0; the number of characters copied.
@@ -262,6 +274,8 @@ public:
   bool CanUndo() const { return undo_.Level() >= (undoInProgress_ ? 2 : 1); }
   bool CanRedo() const { return undoInProgress_ ? undo_.Count() >= undo_.Level() : undo_.Count() > undo_.Level(); }
   void ClearUndo() { undo_.Clear(); }
+  // Frees record index, the level falling when it lay below it; EListError outside the records.
+  void RemoveUndo(int index);
   const TqdUndoList& UndoList() const { return undo_; }
   void SaveUndo(TStream* stream) const { undo_.Save(stream); }
   // EReadError on a broken stream, the history kept.
@@ -290,6 +304,9 @@ public:
   // ---- Styled ranges and blocks ----
   void SetDynStyle(int from, int to, TQuendaFontStyles style, bool flag, int context, int cursor, TColor color1,
                    TColor color2, bool collapsible);
+  // The same between two navigators of this memo (either order).
+  void SetDynStyle(TQuendaNavigatorU* nav1, TQuendaNavigatorU* nav2, TQuendaFontStyles style, bool flag, int context,
+                   int cursor, TColor color1, TColor color2, bool collapsible);
   void ClearStyle(int offset);
   void ClearStyleRange(int from, int to);
   void ReApplyKeywords();
@@ -297,6 +314,13 @@ public:
   void RemoveCollapsibleBlock(int par);
   bool CollapseBlock(int par, int level);
   bool ExpandBlock(int par, int level);
+  // The selection forms: a block over the paragraphs of the selection's start and stop; the block
+  // starting at the caret's paragraph removed; at the caret, the paragraph block of its paragraph's
+  // own level folded or opened, or in a paragraph outside blocks the attribute block there.
+  void MakeSelCollapsible();
+  void RemoveSelCollapsible();
+  bool CollapseSel();
+  bool ExpandSel();
   void CollapseAll(bool allLevels, bool paragraphs, bool attributes);
   void ExpandAll(bool allLevels, bool paragraphs, bool attributes);
   // One byte per block level containing par: byte k is the collapsed state of level k + 1.
@@ -305,7 +329,8 @@ public:
   // ---- Change pipeline ----
   void EndModifications() override;
   // Formats first .. last now (without force only the unformatted ones from UnformattedFrom).
-  void FormatNow(int first, int last, bool force);
+  // withProgress: OnProgress with the share formatted whenever ProgressInterval ms passed.
+  void FormatNow(int first, int last, bool force, bool withProgress = false);
   // Everything to be formatted again, by the update mode.
   void Reformat();
   // Formatting for an outside canvas (printing) rather than the window: everything is formatted at
@@ -449,6 +474,10 @@ private:
   void parseKeysUpTo(int par);
   void findWidest();
   void invalidateAll();
+  void followFormatting(int first, int last, int caretLineBefore);
+  std::int64_t caretDisplayX();
+  void progressIfDue();
+  void formatLinesAbove(int par, int line, int lines, int floorPar);
   void updateScrollBars() {
     setHScrollParams();
     setVScrollParams();
@@ -481,6 +510,7 @@ private:
   TQuendaLineBreak lineBreak_ = pbCRLF;
   char16_t nullReplacement_ = 0;
   unsigned progressInterval_ = 300;
+  std::uint32_t lastProgress_ = 0;  // the tick of the last progress event of a format run
   bool readOnly_ = false;
   bool optimizeCodes_ = true;
   bool loading_ = false;

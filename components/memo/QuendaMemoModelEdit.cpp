@@ -312,6 +312,9 @@ void TQuendaMemoModel::reparse(int startPar, int lastPar, bool needed, int fromP
     a->Invalidate();
     a->SetPos(fromPos);
     b->Assign(*selStop_);
+    // The highlighter learns the range and the two key lists' sizes first (it may widen the range).
+    if (TQuendaHighlighterU* highlighter = Highlighter())
+      highlighter->FixRange(a, b, Keywords()->Count(), StartStopKeys()->Count());
     DynInfoRec endAttr;
     ApplyStartStopKeyListP(a, b, endAttr);
   }

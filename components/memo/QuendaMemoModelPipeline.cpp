@@ -21,8 +21,17 @@ void TQuendaMemoModel::EndModifications() {
       TScopeExit lower([this] { lowerUpdateCount(); });
       parseKeysUpTo(last);
     }
-    for (int p = first; p <= last; ++p) list->ParAt(p)->States &= static_cast<std::uint8_t>(~qdpFormatted);
-    FormatParsP(this, first, last, true);
+    // Edits inside one paragraph whose lines held (AllDone): from the first changed line, stopping at
+    // the first line behind the edits that ends as before; else the changed paragraphs whole.
+    const ParInfo* edited = list->ParAt(first);
+    const int editLine = list->FirstModLine() - list->ParFirstLine(first);
+    if (first == last && list->AllDone() && !(edited->States & qdpHidden) &&
+        list->VisibleLinesOf(first) == GetLineCount(edited) && editLine >= 0 && editLine < GetLineCount(edited)) {
+      FormatParFromLineP(this, first, editLine, list->AllDoneEnd());
+    } else {
+      for (int p = first; p <= last; ++p) list->ParAt(p)->States &= static_cast<std::uint8_t>(~qdpFormatted);
+      FormatParsP(this, first, last, true);
+    }
     if (list->UnformattedFrom() >= first && list->UnformattedFrom() <= last + 1) {
       int from = last + 1;
       while (from < count && from <= list->UnformattedTo() && (list->ParAt(from)->States & qdpFormatted)) ++from;
@@ -96,7 +105,7 @@ void TQuendaMemoModel::findWidest() {
   SetWidestPar(list->ParFirstLine(at));
 }
 
-void TQuendaMemoModel::FormatNow(int first, int last, bool force) {
+void TQuendaMemoModel::FormatNow(int first, int last, bool force, bool withProgress) {
   TParagraphsList* list = Paragraphs();
   last = std::min(last, ParCount() - 1);
   const bool fromUnformatted = first <= list->UnformattedFrom();
@@ -108,7 +117,19 @@ void TQuendaMemoModel::FormatNow(int first, int last, bool force) {
     TScopeExit lower([this] { lowerUpdateCount(); });
     parseKeysUpTo(last);
   }
-  const int formatted = FormatParsP(this, first, last, force);
+  const int caretLine = Paragraphs()->ParFirstLine(caret_->GetParNb());
+  int formatted = 0;
+  if (withProgress && OnProgress) {
+    // Paragraph by paragraph, with the share formatted whenever the interval has passed.
+    lastProgress_ = TickSource()();
+    for (int p = first; p <= last; ++p) {
+      formatted += FormatParsP(this, p, p, force);
+      if (fromUnformatted && p + 1 > list->UnformattedFrom() && p < last) list->SetUnformattedFrom(p + 1);
+      progressIfDue();
+    }
+  } else {
+    formatted = FormatParsP(this, first, last, force);
+  }
   if (fromUnformatted && last + 1 > list->UnformattedFrom()) {
     list->SetUnformattedFrom(last + 1);
     if (last + 1 > list->UnformattedTo()) {
@@ -121,7 +142,39 @@ void TQuendaMemoModel::FormatNow(int first, int last, bool force) {
     InvalidateNavs(Navigators(), list->ParStartPos(first), last);
     refitLineHeight();
     // Formatting everything for an outside canvas leaves the window's view alone.
-    if (services_->HandleAllocated() && !(outsideFormat_ && force)) updateScrollBars();
+    if (services_->HandleAllocated() && !(outsideFormat_ && force)) followFormatting(first, last, caretLine);
+  }
+}
+
+// OnProgress with the share formatted, when more than ProgressInterval ms passed since the last.
+void TQuendaMemoModel::progressIfDue() {
+  if (!OnProgress) return;
+  const std::uint32_t now = TickSource()();
+  if (now - lastProgress_ <= progressInterval_) return;
+  lastProgress_ = now;
+  OnProgress(sender_, getFormatCompleted());
+}
+
+// Lines that formatting added or took above the view move the text under it: the top origin
+// follows the top navigator's line, so that the view keeps its text, and the thumb follows the
+// origin; the caret is placed again when its paragraph was formatted or lines changed before it.
+void TQuendaMemoModel::followFormatting(int first, int last, int caretLineBefore) {
+  const std::int64_t height = std::max(LineHeight(), 1);
+  const std::int64_t top = std::int64_t{topNav_->getVisibleLineNumber()} * height + TopOrigin() % height;
+  SetTopOrigin(static_cast<int>(std::min<std::int64_t>(top, INT32_MAX)));
+  updateScrollBars();
+  const int caretPar = caret_->GetParNb();
+  if ((caretPar >= first && caretPar <= last) || Paragraphs()->ParFirstLine(caretPar) != caretLineBefore) UpdateCaret();
+}
+
+// Formats the unformatted paragraphs before par (from its display line line on up) until lines
+// display lines lie above that line, or floorPar is reached: what a scroll up to there shows.
+void TQuendaMemoModel::formatLinesAbove(int par, int line, int lines, int floorPar) {
+  TParagraphsList* list = Paragraphs();
+  int counted = line;
+  for (int p = par - 1; p >= std::max(floorPar, 0) && counted < lines; --p) {
+    if (!(list->ParAt(p)->States & qdpFormatted)) FormatNow(p, p, true);
+    counted += list->VisibleLinesOf(p);
   }
 }
 
@@ -137,10 +190,11 @@ void TQuendaMemoModel::Reformat() {
   // once, when its window comes), unless it is formatted for an outside canvas.
   if (!services_->HandleAllocated() && !outsideFormat_ && Measure() != nullptr) return;
   if (updateMode_ == umImmediate || Measure() == nullptr || outsideFormat_) {
-    FormatNow(0, ParCount() - 1, true);
+    FormatNow(0, ParCount() - 1, true, true);
     list->SetUnformattedFrom(ParCount());
     list->SetUnformattedTo(-1);
   } else if (updateMode_ == umBackground) {
+    lastProgress_ = TickSource()();
     services_->SignalFormat();
   }
   if (!WordWrap() || ColumnWrap() >= 1) findWidest();
@@ -160,6 +214,8 @@ void TQuendaMemoModel::FormatSlice() {
   const std::uint32_t deadline = TickSource()() + 25;
   const int to = std::min(list->UnformattedTo(), ParCount() - 1);
   int p = std::max(list->UnformattedFrom(), 0);
+  const int from = p;
+  const int caretLine = list->ParFirstLine(caret_->GetParNb());
   int formatted = 0;
   while (p <= to) {
     if (!(list->ParAt(p)->States & qdpFormatted)) {
@@ -173,13 +229,14 @@ void TQuendaMemoModel::FormatSlice() {
   if (formatted > 0) {
     InvalidateNavs(Navigators(), 0, to);
     refitLineHeight();
-    if (services_->HandleAllocated()) updateScrollBars();
+    if (services_->HandleAllocated()) followFormatting(from, p - 1, caretLine);
   }
   if (p > to) {
     list->SetUnformattedFrom(ParCount());
     list->SetUnformattedTo(-1);
     if (OnProgress) OnProgress(sender_, 100);
   } else {
+    progressIfDue();
     services_->SignalFormat();
   }
 }

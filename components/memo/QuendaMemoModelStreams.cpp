@@ -57,6 +57,7 @@ void TQuendaMemoModel::LoadFromStream(TStream* stream) {
     list->SetUnformattedTo(-1);
     if (!WordWrap() || ColumnWrap() >= 1) findWidest();
   } else if (updateMode_ == umBackground) {
+    lastProgress_ = TickSource()();
     services_->SignalFormat();
   }
   list->SetFirstModLine(list->LineCount());
@@ -69,6 +70,7 @@ void TQuendaMemoModel::LoadFromStream(TStream* stream) {
     updateScrollBars();
     services_->SetScrollPos(qsbVert, 0);
     services_->SetScrollPos(qsbHorz, 0);
+    UpdateCaret();
   }
 }
 
@@ -292,7 +294,12 @@ void TQuendaMemoModel::InsertBlock(const UnicodeString& text) {
   keepStart.SetPos(SelFrom());
   keepStop.SetPos(SelTo());
   const int caretPar = caret_->GetParNb();
-  const int column = OffsetToCol(caret_->GetPar(), caret_->GetOffset(), tabColumns(), StaticFormat()) + pendingBlanks_;
+  // The caret's column on the screen: its x from the left margin in average character widths.
+  const int column =
+      AveCharWidth() > 0
+          ? static_cast<int>(std::clamp<std::int64_t>((caretDisplayX() + LeftOrigin() - LeftMargin()) / AveCharWidth(),
+                                                      0, INT32_MAX))
+          : OffsetToCol(caret_->GetPar(), caret_->GetOffset(), tabColumns(), StaticFormat()) + pendingBlanks_;
   columnBlock_ = false;
   BeginUpdate();
   {
@@ -313,6 +320,7 @@ void TQuendaMemoModel::InsertBlock(const UnicodeString& text) {
     }
   }
   if (keep) Select(keepStart.Pos(), keepStop.Pos());
+  if (UpdateCount() == 0) ScrollInView();
 }
 
 void TQuendaMemoModel::SelectBlock(int col1, int par1, int par2, int col2) {

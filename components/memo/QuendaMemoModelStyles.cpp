@@ -13,8 +13,10 @@ void TQuendaMemoModel::layAttribute(TQuendaNavigatorU* a, TQuendaNavigatorU* b, 
   Paragraphs()->RefreshHiding(first, std::min(last + 1, ParCount() - 1));
 }
 
-void TQuendaMemoModel::SetDynStyle(int from, int to, TQuendaFontStyles style, bool flag, int context, int cursor,
-                                   TColor color1, TColor color2, bool collapsible) {
+namespace {
+
+DynInfoRec styledRange(TQuendaFontStyles style, bool flag, int context, int cursor, TColor color1, TColor color2,
+                       bool collapsible) {
   DynInfoRec attr;
   attr.Flags = static_cast<std::uint8_t>((style & 0x3F) | (flag ? 0x40 : 0));
   for (auto& k : attr.KeyIndex) k = -1;
@@ -23,14 +25,29 @@ void TQuendaMemoModel::SetDynStyle(int from, int to, TQuendaFontStyles style, bo
   attr.Foregnd = color2;
   attr.Context = context;
   attr.Cursor = static_cast<std::int16_t>(cursor);
+  return attr;
+}
+
+}  // namespace
+
+void TQuendaMemoModel::SetDynStyle(int from, int to, TQuendaFontStyles style, bool flag, int context, int cursor,
+                                   TColor color1, TColor color2, bool collapsible) {
   TQuendaNavigatorU* a = work_[1];
   TQuendaNavigatorU* b = work_[2];
   a->SetPos(std::clamp(std::min(from, to), 0, CharCount()));
   b->SetPos(std::clamp(std::max(from, to), 0, CharCount()));
-  layAttribute(a, b, attr, true);
-  InvalidateNavs(Navigators(), a->Pos(), b->GetParNb());
+  SetDynStyle(a, b, style, flag, context, cursor, color1, color2, collapsible);
   a->Invalidate();
   b->Invalidate();
+}
+
+void TQuendaMemoModel::SetDynStyle(TQuendaNavigatorU* nav1, TQuendaNavigatorU* nav2, TQuendaFontStyles style, bool flag,
+                                   int context, int cursor, TColor color1, TColor color2, bool collapsible) {
+  if (!nav1 || !nav2 || nav1->Memo() != this || nav2->Memo() != this) return;
+  TQuendaNavigatorU* a = nav1->Pos() <= nav2->Pos() ? nav1 : nav2;
+  TQuendaNavigatorU* b = a == nav1 ? nav2 : nav1;
+  layAttribute(a, b, styledRange(style, flag, context, cursor, color1, color2, collapsible), true);
+  InvalidateNavs(Navigators(), a->Pos(), b->GetParNb());
   if (UpdateCount() == 0) EndModifications();
 }
 
@@ -119,6 +136,28 @@ bool TQuendaMemoModel::ExpandBlock(int par, int level) {
   BeginUpdate();
   TScopeExit end([this] { EndUpdate(); });
   return Paragraphs()->CollapseExpandPar(par, level, false, level);
+}
+
+void TQuendaMemoModel::MakeSelCollapsible() { MakeCollapsibleBlock(selStart_->GetParNb(), selStop_->GetParNb()); }
+
+void TQuendaMemoModel::RemoveSelCollapsible() { RemoveCollapsibleBlock(caret_->GetParNb()); }
+
+bool TQuendaMemoModel::CollapseSel() {
+  const int par = caret_->GetParNb();
+  const int level = qdsGetParLevel(Paragraphs()->ParAt(par));
+  if (level > 0) return CollapseBlock(par, level);
+  BeginUpdate();
+  TScopeExit end([this] { EndUpdate(); });
+  return caret_->Collapse();
+}
+
+bool TQuendaMemoModel::ExpandSel() {
+  const int par = caret_->GetParNb();
+  const int level = qdsGetParLevel(Paragraphs()->ParAt(par));
+  if (level > 0) return ExpandBlock(par, level);
+  BeginUpdate();
+  TScopeExit end([this] { EndUpdate(); });
+  return caret_->Expand();
 }
 
 // Paragraph blocks from the outside in: at each paragraph the levels opened since the running

@@ -5,6 +5,7 @@
 #include "classlib/core/ScopeExit.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -141,9 +142,17 @@ void TQuendaMemoModel::ScrollInView() {
     left = 0;
   }
 
+  const int bottom = edit.Bottom - edit.Top;
+  if (caretY_ >= 0 && std::int64_t{caretY_} > std::int64_t{bottom} - height - 3) {
+    // The lines the view scrolls over are formatted first, so that the caret stays where the top
+    // is computed to show it: a page above the caret, or all from the top paragraph when an
+    // animated scroll shows them.
+    const bool page = scrollTime_ == 0 || keyboardScrolling_;
+    formatLinesAbove(caret_->GetParNb(), caret_->GetParLine(), page ? VisibleLines() : INT_MAX, topNav_->GetParNb());
+    UpdateCaret();
+  }
   const int line = caret_->getVisibleLineNumber();
   std::int64_t top = TopOrigin();
-  const int bottom = edit.Bottom - edit.Top;
   if (caretY_ < 0) {
     top = std::int64_t{line} * height;
   } else if (std::int64_t{caretY_} > std::int64_t{bottom} - height - 3) {
@@ -210,6 +219,27 @@ void TQuendaMemoModel::FontChanged() {
 
 // ---- Caret -------------------------------------------------------------------------------------
 
+// The caret's x in the client area. Pending blanks are blanks the caret stands beyond its line's
+// end: a space one average character width each, a tab to the next stop of the grid the text's
+// tabs are drawn on (every TabStops average widths, or -TabStops pixels, from LeftMargin less the
+// left origin).
+std::int64_t TQuendaMemoModel::caretDisplayX() {
+  std::int64_t x = caret_->GetDisplayX();
+  const std::int64_t step = TabStops() > 0   ? std::int64_t{TabStops()} * AveCharWidth()
+                            : TabStops() < 0 ? -std::int64_t{TabStops()}
+                                             : 0;
+  const std::int64_t origin = std::int64_t{LeftMargin()} - LeftOrigin();
+  for (char16_t blank : pendingText_) {
+    if (blank != u'\t') {
+      x += AveCharWidth();
+    } else if (step > 0) {
+      const std::int64_t from = x - origin;
+      x = origin + ((from >= 0 ? from / step : -((-from + step - 1) / step)) + 1) * step;
+    }
+  }
+  return x;
+}
+
 void TQuendaMemoModel::UpdateCaret(bool recreate) {
   if (UpdateCount() > 0) return;
   const bool window = services_->HandleAllocated();
@@ -217,8 +247,7 @@ void TQuendaMemoModel::UpdateCaret(bool recreate) {
     const int par = caret_->GetParNb();
     FormatNow(par, par, true);
   }
-  // Pending blanks are blanks the caret stands beyond its line's end.
-  const std::int64_t x = caret_->GetDisplayX() + std::int64_t{pendingBlanks_} * AveCharWidth();
+  const std::int64_t x = caretDisplayX();
   caretX_ = static_cast<int>(std::clamp<std::int64_t>(x, INT32_MIN, INT32_MAX));
   caretY_ = static_cast<int>(std::clamp<std::int64_t>(
       std::int64_t{caret_->getVisibleLineNumber()} * std::max(LineHeight(), 1) - TopOrigin(), INT32_MIN, INT32_MAX));
@@ -404,8 +433,9 @@ void TQuendaMemoModel::VScroll(int code, int pos) {
       if (!(topLine < lines - 1 && topLine < lines - visible + 2)) return;
       top = std::int64_t{topLine + 1} * height;
       break;
-    case 2: {  // page up
-      const int newTop = std::max(topLine - visible + 2, 0);
+    case 2: {  // page up, over formatted lines
+      formatLinesAbove(topNav_->GetParNb(), topNav_->GetParLine(), visible - 2, 0);
+      const int newTop = std::max(topNav_->getVisibleLineNumber() - visible + 2, 0);
       top = std::int64_t{newTop} * height;
       break;
     }

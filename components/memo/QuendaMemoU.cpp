@@ -72,6 +72,9 @@ void TQuendaMemoU::Publish(TPublisher<TQuendaMemoU>& p) {
   p.Property("OnProgress", &TQuendaMemoU::OnProgress);
   p.Property("OnParse", &TQuendaMemoU::OnParse);
   p.Property("OnBeforeChange", &TQuendaMemoU::OnBeforeChange);
+  p.Property("OnContext", &TQuendaMemoU::OnContext);
+  p.Property("OnAfterMouseDown", &TQuendaMemoU::OnAfterMouseDown);
+  p.Property("OnInternalPopup", &TQuendaMemoU::OnInternalPopup);
   p.Property("CollapseHandler", &TQuendaMemoU::CollapseHandler, &TQuendaMemoU::SetCollapseHandler);
   p.Property("AltFont", &TQuendaMemoU::AltFont, &TQuendaMemoU::SetAltFont);
   p.Property("BackgroundBmp", &TQuendaMemoU::BackgroundBmp, &TQuendaMemoU::SetBackgroundBmp);

@@ -97,6 +97,10 @@ public:
   // set. A null canvas formats for the window again (nothing without a window).
   void FormatText(TCanvas* canvas, int width);
   TCanvas* OutsideCanvas() const { return outsideCanvas_; }
+  // Draws display lines first .. last on canvas with the first line's top left at (x, y), through
+  // the paint handler, as they are formatted now; the window's view stays, and so does the canvas
+  // FormatText set.
+  void DrawLines(TCanvas* canvas, int first, int last, int x, int y);
 
   // OnChange after the subscribers are told; with message subscribers, CM_TEXTCHANGED first.
   void Change() override;

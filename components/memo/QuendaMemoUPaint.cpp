@@ -2,6 +2,7 @@
 // erase swallowed, and the drawing objects handed to the painter.
 #include "components/memo/QuendaMemoU.h"
 
+#include "classlib/core/ScopeExit.h"
 #include "classlib/core/WinApi.h"
 #include "components/memo/QdMemoPainterWindows.h"
 
@@ -40,6 +41,18 @@ TqdPaintStyle TQuendaMemoU::paintStyle() {
 void TQuendaMemoU::Paint() {
   TWMPaint message{};
   message.Msg = WM_PAINT;
+  WMPaint(message);
+}
+
+void TQuendaMemoU::DrawLines(TCanvas* canvas, int first, int last, int x, int y) {
+  if (!canvas) return;
+  TqdPaintLines lines{first, last, x, y};
+  TCanvas* const previous = outsideCanvas_;
+  outsideCanvas_ = canvas;
+  TScopeExit restore([&] { outsideCanvas_ = previous; });
+  TWMPaint message{};
+  message.Msg = WM_PAINT;
+  message.Unused = reinterpret_cast<LPARAM>(&lines);
   WMPaint(message);
 }
 

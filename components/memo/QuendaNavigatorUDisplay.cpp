@@ -355,19 +355,26 @@ bool TQuendaNavigatorU::Expand() {
 }
 
 // From the attribute in force outward: every enclosing block (a lower collapse level met walking
-// back) that is collapsed is expanded.
+// back) that is collapsed is expanded. A block's state at a place is that of the last collapsible
+// attribute of its level before it: attributes of the same level that are not collapsible (a
+// highlighting run inside the block) keep the state, so the walk passes over them.
 bool TQuendaNavigatorU::ExpandAllLevels() {
   resolve();
   TParagraphsList* l = list();
   TAttrRef ref = attrRightOf(memo_, *this);
   bool any = false;
   int level = INT_MAX;
+  bool decided = true;  // the state of the block of this level is known
   while (ref.Valid()) {
     const DynInfoRec& d = attrOf(l, ref);
     const int c = DynToCollapseLevel(d);
     if (c <= 0) break;
     if (c < level) {
       level = c;
+      decided = false;
+    }
+    if (c == level && !decided && (d.CollapseState & (qddCollapsible | qddCollapsed))) {
+      decided = true;
       if (d.CollapseState & qddCollapsed) {
         const TAttrRef opening = blockOpening(l, ref, c);
         foldBlock(memo_, opening, c, false);

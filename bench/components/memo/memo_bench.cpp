@@ -5,8 +5,10 @@
 // loading, formatting at 600 pixels and highlighting at most 40 ms per MB, without keywords 2x the
 // split and measure; one typed character (keywords and reformat included) at most 3 us at 1k, 10k
 // and 100k lines; a line break at most 0.3 ms at 100k lines; find case-sensitive at most 1 ms per
-// MB and 2x std::u16string_view::find, case-insensitive at most 3 ms per MB. The figures against
-// the goals are printed at the end.
+// MB and 2x std::u16string_view::find, case-insensitive at most 3 ms per MB; a character typed
+// into uneven texts (half the lines 200 characters long, or a first paragraph of 3,000,000
+// characters) at most 1.5x its cost in the even text, and at 100k lines at most 2x its cost at 1k.
+// The figures against the goals are printed at the end.
 #include <benchmark/benchmark.h>
 
 #include "components/memo/ParagraphFormat.h"
@@ -410,6 +412,70 @@ void BM_BackgroundSlices_ours(benchmark::State& state) {
 }
 BENCHMARK(BM_BackgroundSlices_ours)->Arg(kFull)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
+// ---- Typing in uneven texts ---------------------------------------------------------------------
+
+// The text shapes: 0 the benchmark's even text (lines of 20 to 60 characters); 1 the first half of
+// the lines 200 characters long and the second half 20; 2 a first paragraph of 3,000,000
+// characters and lines of 20 after it. Words of the vocabulary, each line cut to its length.
+const std::u16string& ShapedText(int shape, int lines) {
+  static std::map<std::pair<int, int>, std::u16string> texts;
+  std::u16string& text = texts[{shape, lines}];
+  if (!text.empty()) return text;
+  if (shape == 0) return text = Text(lines);
+  std::mt19937 rng(5);
+  const auto& words = Vocabulary();
+  for (int i = 0; i < lines; ++i) {
+    const std::size_t length = shape == 1 ? (i < lines / 2 ? 200 : 20) : (i == 0 ? 3000000 : 20);
+    std::u16string line;
+    while (line.size() < length) {
+      if (!line.empty()) line += u' ';
+      line += words[rng() % words.size()];
+    }
+    line.resize(length);
+    if (i) text += u"\r\n";
+    text += line;
+  }
+  return text;
+}
+
+// One character typed at three quarters of the text (the paragraph three quarters down) and taken
+// away again, word wrap off, formatting at once: the model's replacement path with undo and
+// EndModifications.
+void BM_TypeShape_ours(benchmark::State& state) {
+  const int shape = static_cast<int>(state.range(0));
+  const int lines = static_cast<int>(state.range(1));
+  TqdFixedMetrics metrics{7, 0};
+  TRecordingServices window;
+  TQuendaMemoModel memo;
+  memo.SetServices(&window);
+  memo.SetTickSource(qdSystemTickCount);
+  memo.SetMeasure(&metrics);
+  memo.UpdateFontMeasures();
+  memo.SetClientWidth(600);
+  memo.SetFontLineHeight(16);
+  memo.SetUpdateMode(umImmediate);
+  memo.SetWordWrapR(false);
+  {
+    TMemoryStream stream;
+    const std::string bytes = Utf16Bytes(ShapedText(shape, lines));
+    stream.WriteBuffer(bytes.data(), static_cast<int>(bytes.size()));
+    stream.SetPosition(0);
+    memo.LoadFromStream(&stream);
+  }
+  const int pos = memo.getParsOffset(lines * 3 / 4) + 10;
+  for (auto _ : state) {
+    memo.Select(pos, pos);
+    memo.SetSelTextBuf(u"x");
+    memo.Select(pos, pos + 1);
+    memo.SetSelTextBuf(nullptr);
+  }
+  state.SetItemsProcessed(2 * state.iterations());
+}
+BENCHMARK(BM_TypeShape_ours)
+    ->ArgsProduct({{0, 1, 2}, {1000, kFull}})
+    ->Repetitions(3)
+    ->Unit(benchmark::kMicrosecond);
+
 // ---- Find ----------------------------------------------------------------------------------------------
 
 void Find(benchmark::State& state, bool matchCase) {
@@ -562,6 +628,17 @@ public:
     std::printf("keys through the keyboard logic: %.2f us each at 100k lines (goal 5)\n",
                 item("BM_Keys_ours/100000") * 1e6);
     std::printf("model, background: longest slice %.2f ms (goal 25 plus one paragraph)\n", longestSlice_);
+    // Typing at three quarters of uneven texts, word wrap off.
+    const char* shapes[] = {"even lines", "first half 200 characters", "first paragraph 3,000,000 characters"};
+    const double even = item("BM_TypeShape_ours/0/100000");
+    for (int shape = 0; shape < 3; ++shape) {
+      const std::string name = "BM_TypeShape_ours/" + std::to_string(shape) + "/";
+      const double small = item((name + "1000").c_str()), large = item((name + "100000").c_str());
+      std::printf("typed character, %s: %.2f us at 1k, %.2f us at 100k lines (100k / 1k %.2f, goal 2; against even "
+                  "text %.2f, goal 1.5)\n",
+                  shapes[shape], small * 1e6, large * 1e6, small > 0 ? large / small : 0.0,
+                  even > 0 ? large / even : 0.0);
+    }
   }
 
 private:

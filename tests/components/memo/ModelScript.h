@@ -10,12 +10,47 @@
 #include "tests/components/memo/EditScript.h"
 #include "tests/components/memo/RecordingServices.h"
 
+#include "components/memo/ParagraphFormat.h"
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace modelscript {
 
 using Pars = std::vector<std::u16string>;
+
+// The first formatted paragraph whose lines differ from those a whole format gives (-1: none).
+// A paragraph formatted in part (from an edited line, with the early stop) must equal it. The
+// width with trailing blanks is left out: a one-line paragraph's compact record does not keep it,
+// and nothing reads it.
+inline int LinesUnlikeWholeFormat(TQuendaMemoModel& memo) {
+  TParagraphsList* list = memo.Paragraphs();
+  for (int p = 0; p < list->Count(); ++p) {
+    ParInfo* par = list->ParAt(p);
+    if ((par->States & (qdpFormatted | qdpKeywDone)) != (qdpFormatted | qdpKeywDone)) continue;
+    auto linesOf = [&] {
+      std::vector<LineInfo> lines;
+      LineInfo scratch;
+      for (int i = 0; i < GetLineCount(par); ++i) lines.push_back(GetParLine(par, i, scratch));
+      return lines;
+    };
+    const std::vector<LineInfo> before = linesOf();
+    int firstLine = 0, lastLine = 0, lineDelta = 0, lineCount = 0, spaceWidth = 1, overhang = 0;
+    unsigned reserved = 0;
+    ReformatParP(&memo, memo.Measure(), true, memo.ClientWidth(), par, p, firstLine, lastLine, true, reserved,
+                 spaceWidth, overhang, lineDelta, lineCount);
+    const std::vector<LineInfo> after = linesOf();
+    const bool same = before.size() == after.size() &&
+                      std::equal(before.begin(), before.end(), after.begin(), [](const LineInfo& a, const LineInfo& b) {
+                        return a.Start == b.Start && a.Stop == b.Stop && a.Width == b.Width &&
+                               a.SpaceCount == b.SpaceCount &&
+                               a.JustifyFrom == b.JustifyFrom && a.Style == b.Style && a.DynIndex == b.DynIndex;
+                      });
+    if (!same) return p;
+  }
+  return -1;
+}
 
 inline std::string Run(const std::uint8_t* data, std::size_t size, bool trace = false) {
   editscript::TBytes in(data, size);
@@ -189,6 +224,9 @@ inline std::string Run(const std::uint8_t* data, std::size_t size, bool trace = 
     }
     const std::string fault = StoreFault(*list);
     if (!fault.empty()) return fail(step, op, fault + "\n" + editscript::Dump(list));
+    const int unlike = LinesUnlikeWholeFormat(memo);
+    if (unlike >= 0)
+      return fail(step, op, "paragraph " + std::to_string(unlike) + " is formatted unlike a whole format");
     if (Paragraphs(*list) != model.Pars) {
       std::string detail;
       for (const auto& p : model.Pars) detail += "  model \"" + editscript::Printable(p) + "\"\n";

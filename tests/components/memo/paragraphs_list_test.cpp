@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <random>
 #include <string>
@@ -384,6 +385,43 @@ TEST(ParagraphsListInsert, ScatteredEditsKeepPositionsAndLines) {
       default: Splice(t.Memo, pos, pos, u"ab\r\ncd\r\n"); break;
     }
     ASSERT_EQ(StoreFault(*t.List()), "") << step;
+  }
+}
+
+// A position's paragraph on uneven text (where the proportional estimate lands far off) is the
+// last one starting at or before it, also after edits that leave shifts pending, and costs a
+// logarithmic number of reads of start positions.
+TEST(ParagraphsListLookup, ParFromPosReadsLogarithmicallyManyRecords) {
+  struct TShape {
+    const char* Name;
+    int Pars;
+    int Long;  // paragraphs of 200 characters first; 20 after them
+    int Huge;  // characters of the first paragraph, when above 0
+  };
+  for (const TShape& shape : {TShape{"half long", 20000, 10000, 0}, TShape{"huge first", 20000, 0, 300000}}) {
+    TTestMemo t;
+    std::u16string text;
+    for (int i = 0; i < shape.Pars; ++i) {
+      const int length = i == 0 && shape.Huge ? shape.Huge : (i < shape.Long ? 200 : 20);
+      text.append(static_cast<std::size_t>(length), u'a');
+      if (i + 1 < shape.Pars) text += u"\r\n";
+    }
+    LoadText(t.Memo, text);
+    Splice(t.Memo, 7, 7, u"xyz\r\n");  // a shift pending behind the edit
+    TParagraphsList& l = *t.List();
+    std::vector<int> starts;
+    for (int i = 0; i < l.Count(); ++i) starts.push_back(l.ParStartPos(i));
+    int bound = 3;
+    for (int n = l.Count(); n > 1; n /= 2) bound += 3;
+    std::mt19937 rng(3);
+    for (int k = 0; k < 2000; ++k) {
+      const int pos = k < 4 ? std::vector<int>{0, 1, l.CharCount(), l.CharCount() + 5}[static_cast<std::size_t>(k)]
+                            : static_cast<int>(rng() % static_cast<unsigned>(l.CharCount() + 1));
+      const int expected =
+          pos <= 0 ? 0 : static_cast<int>(std::upper_bound(starts.begin(), starts.end(), pos) - starts.begin()) - 1;
+      ASSERT_EQ(l.ParFromPos(pos), expected) << shape.Name << " at " << pos;
+      ASSERT_LE(l.LastLookupReads(), bound) << shape.Name << " at " << pos;
+    }
   }
 }
 

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -172,6 +174,116 @@ TEST(QdMemoPainter, NothingInsideAnUpdateAndOnlyThePaintedLinesFormatted) {
   EXPECT_TRUE(list->ParAt(53)->States & qdpFormatted);
   EXPECT_FALSE(list->ParAt(150)->States & qdpFormatted);
   EXPECT_EQ(t.Pixel(20, 5), 0x123456u);  // outside the rectangle: untouched
+}
+
+// The last column of a row band where a pixel differs from white (-1: none).
+int LastInk(const TPainted& t, int y0, int y1) {
+  for (int x = W - 1; x >= 0; --x)
+    for (int y = y0; y < y1; ++y)
+      if (t.Pixel(x, y) != 0xFFFFFF) return x;
+  return -1;
+}
+
+// Right and centred lines stand against the right margin and around the middle; a justified line
+// spreads its free width over its blanks and reaches the right margin, its paragraph's last line
+// is not widened.
+TEST(QdMemoPainter, AlignmentsAndJustifiedLines) {
+  const int right = W - 8;  // the right margin's edge
+  for (TAlignment alignment : {taRightJustify, taCenter}) {
+    TPainted t;
+    t.Memo.SetWordWrapR(true);
+    t.Memo.SetAlignmentR(alignment);
+    t.Load(u"middle");
+    ASSERT_TRUE(t.Paint());
+    const int first = t.FirstInk(0, t.Height()), last = LastInk(t, 0, t.Height());
+    ASSERT_GT(first, 8) << alignment;
+    if (alignment == taRightJustify) {
+      EXPECT_GE(last, right - 8);  // the last glyph's own right bearing
+      EXPECT_LT(last, right + 1);
+    } else {
+      EXPECT_NEAR((first + last) / 2, (8 + right) / 2, 3);
+    }
+  }
+  TPainted t;
+  t.Memo.SetWordWrapR(true);
+  t.Memo.SetJustifiedR(true);
+  std::u16string words;
+  for (int i = 0; i < 40; ++i) words += u"word ";
+  t.Load(words + u"end");
+  ASSERT_GT(t.Memo.getTotalLineCount(), 1);
+  ASSERT_TRUE(t.Paint());
+  const int h = t.Height();
+  EXPECT_GE(LastInk(t, 0, h), right - 8);  // widened to the margin
+  EXPECT_LT(LastInk(t, 0, h), right + 1);
+  const int lastLine = t.Memo.getTotalLineCount() - 1;
+  EXPECT_LT(LastInk(t, lastLine * h, (lastLine + 1) * h), right - 40);  // the last line is not widened
+}
+
+// Visible blanks: a space shows a dot where it stands; without the option it stays empty.
+TEST(QdMemoPainter, VisibleBlanksShowDots) {
+  for (bool shown : {false, true}) {
+    TPainted t;
+    if (shown) t.Memo.SetShowNonPrintChars(TqdNonPrintChars{qdNPSpace});
+    t.Load(u"W           W");
+    ASSERT_TRUE(t.Paint());
+    const int h = t.Height();
+    const int a = t.FirstInk(0, h);
+    int inkBetween = 0;
+    for (int x = a + 16; x < a + 50; ++x)
+      for (int y = 0; y < h; ++y) inkBetween += t.Pixel(x, y) != 0xFFFFFF;
+    EXPECT_EQ(inkBetween > 0, shown);
+  }
+}
+
+// A column block is filled in the selection colour on each of its rows between its columns only.
+TEST(QdMemoPainter, ColumnBlockRows) {
+  TPainted t;
+  t.Memo.SetOptions(t.Memo.Options() + TQuendaMemoOptions{qdoWindowsSelColors});
+  t.Memo.SetHideSelection(false);
+  t.Memo.SetWordWrapR(false);
+  t.Load(u"abcdefghij\r\nabcdefghij\r\nabcdefghij");
+  t.Memo.SelectBlock(2, 0, 1, 6);
+  ASSERT_TRUE(t.Paint());
+  const int h = t.Height();
+  const std::uint32_t navy = 0x000080;
+  auto navyIn = [&](int line) {
+    int first = -1, last = -1;
+    for (int x = 0; x < W; ++x)
+      if (t.Pixel(x, line * h + h / 2) == navy || t.Pixel(x, line * h + 1) == navy) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    return std::pair<int, int>(first, last);
+  };
+  const auto row0 = navyIn(0), row1 = navyIn(1), row2 = navyIn(2);
+  EXPECT_GT(row0.first, 8);
+  EXPECT_EQ(row0, row1);  // the same columns on both rows
+  EXPECT_LT(row0.second, W / 2);
+  EXPECT_EQ(row2.first, -1);  // the third row is outside the block
+}
+
+// The wavy underline of a run with its own style bits 3 and 4 is drawn in the special-underline
+// colour on the rows of its wave only, under the run (the end-of-text mark, red too, is off).
+TEST(QdMemoPainter, WavyUnderlineRows) {
+  TPainted t;
+  t.Style.EndOfTextColor = -1;
+  t.Load(u"plain wavy plain");
+  t.Memo.SetDynStyle(6, 10, 0x18, false, 0, 0, clNone, clNone, false);
+  ASSERT_TRUE(t.Paint());
+  const int top = t.Memo.SpecUnderlineOffset(), bottom = top + t.Memo.WaveHeight();
+  int red = 0, minX = W, maxX = -1;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      if (t.Pixel(x, y) != 0xFF0000) continue;
+      ++red;
+      EXPECT_TRUE(y >= top && y <= bottom) << x << ", " << y;
+      minX = std::min(minX, x);
+      maxX = std::max(maxX, x);
+    }
+  EXPECT_GT(red, 5);
+  const int wavyStart = t.FirstInk(0, t.Height());
+  EXPECT_GT(minX, wavyStart + 10);  // not under "plain "
+  EXPECT_LT(maxX, W / 2);
 }
 
 TEST(QdMemoPainter, TiledBackgroundIsAnchoredToTheText) {

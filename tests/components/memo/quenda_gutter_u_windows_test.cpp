@@ -1,11 +1,15 @@
-// The gutter's window side under Wine: its defaults and the shared bookmark icons from the memo's
-// bitmap resource (white transparent).
+// The gutter's window side under Wine: its defaults, the shared bookmark icons from the memo's
+// bitmap resource (white transparent), and the lines OnDrawItem draws.
 #include "components/memo/QuendaGutterU.h"
 
 #include "classlib/core/WinApi.h"
+#include "classlib/visual/Graphics.h"
+#include "components/memo/QuendaMemoU.h"
 #include "tests/classlib/visual/ControlsTestUtil.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -53,6 +57,70 @@ TEST(QuendaGutterU, BookmarkIconsComeFromTheResource) {
   SelectObject(dc, old);
   DeleteObject(bitmap);
   DeleteDC(dc);
+}
+
+// OnDrawItem gives each visible line its text and picture: the text placed by the alignment in
+// the number area, the picture at the line's left.
+struct TDrawnItems {
+  TBitmap Picture;
+  TDrawnItems() {
+    Picture.SetPixelFormat(pf32bit);
+    Picture.SetSize(4, 4);
+    Picture.Canvas()->Brush()->SetColor(clRed);
+    Picture.Canvas()->FillRect(TRect(0, 0, 4, 4));
+  }
+  void Draw(TObject*, int, UnicodeString& text, TGraphic*& graphic) {
+    text = UnicodeString(u"WW");
+    graphic = &Picture;
+  }
+};
+
+TEST(QuendaGutterU, DrawnItemsTextByAlignmentAndPicture) {
+  TDrawnItems items;
+  for (TAlignment alignment : {taLeftJustify, taRightJustify, taCenter}) {
+    TestForm form;
+    form->SetColor(clWhite);
+    auto* memo = new TQuendaMemoU(form);
+    memo->SetParent(form);
+    memo->SetBounds(60, 0, 200, 100);
+    memo->setTextContent(UnicodeString(u"one\r\ntwo"));
+    auto* gutter = new TQuendaGutterU(form);
+    gutter->SetParent(form);
+    gutter->SetBounds(0, 0, 50, 100);
+    gutter->SetColor(clWhite);
+    gutter->SetQuendaMemoU(memo);
+    gutter->SetAlignment(alignment);
+    gutter->SetOnDrawItem(TpgDrawItemEvent(&items, &TDrawnItems::Draw));
+    form->Show();
+    Pump();
+    gutter->Invalidate();
+    Pump();
+    const int area = 50 - 2;  // less the right border
+    const int h = memo->LineHeight();
+    HDC dc = GetDC(form->Handle());
+    int first = -1, last = -1, red = 0, redTop = h, redBottom = -1;
+    for (int x = 0; x < area; ++x)
+      for (int y = 0; y < h; ++y) {
+        const COLORREF c = GetPixel(dc, x, y) & 0xFFFFFF;
+        if (c == RGB(255, 0, 0)) {
+          ++red;
+          EXPECT_LT(x, 4) << y;
+          redTop = std::min(redTop, y);
+          redBottom = std::max(redBottom, y);
+          continue;
+        }
+        if (c == RGB(255, 255, 255) || x < 4) continue;
+        if (first < 0) first = x;
+        last = x;
+      }
+    ReleaseDC(form->Handle(), dc);
+    EXPECT_EQ(red, 16) << alignment;  // the picture, at the first line's top
+    EXPECT_EQ(redBottom - redTop, 3) << alignment;
+    ASSERT_GE(first, 0) << alignment;
+    if (alignment == taLeftJustify) EXPECT_LT(first, 8);
+    else if (alignment == taRightJustify) EXPECT_GT(last, area - 5);
+    else EXPECT_NEAR((first + last) / 2, area / 2, 3);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // caret into view, scroll-bar values and the scroll-bar messages.
 #include "tests/components/memo/RecordingServices.h"
 
+#include "components/memo/QdMemoInput.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -205,3 +207,111 @@ TEST(QuendaMemoModelView, FocusRepaintsAHiddenSelectionsLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// Paragraphs of 40 words (about four lines each at 600 pixels when wrapped).
+std::u16string WordParagraphs(int count) {
+  std::u16string paragraph;
+  for (int w = 0; w < 40; ++w) paragraph += w ? u" words" : u"words";
+  return Lines(count, paragraph);
+}
+
+// The paragraph shown at the top origin, as a navigator set to that line finds it.
+int ParagraphAtTop(TTestModel& t) {
+  TQuendaNavigatorU nav(nullptr);
+  nav.SetMemo(&t.Memo);
+  nav.setVisibleLineNumber(t.Memo.TopOrigin() / t.Memo.LineHeight());
+  return nav.GetParNb();
+}
+
+// Background slices until the text is formatted (the limit only stops a hang).
+void SlicesToTheEnd(TTestModel& t) {
+  for (int i = 0; i < 100000 && t.Memo.getFormatCompleted() < 100; ++i) t.Memo.FormatSlice();
+  ASSERT_EQ(t.Memo.getFormatCompleted(), 100);
+}
+
+}  // namespace
+
+// The view keeps its paragraph while background slices change the lines above it, and the
+// thumb follows the top origin.
+TEST(QuendaMemoModelView, BackgroundFormattingKeepsTheView) {
+  TTestModel t(umBackground);
+  t.Window.Step = 1;  // a 25-paragraph slice at a time
+  t.Memo.SetWordWrapR(true);
+  t.Load(WordParagraphs(3000));
+  t.Memo.setTopLine(1000);
+  const int top = t.Memo.TopNav()->GetParNb();
+  ASSERT_GT(top, 900);
+  SlicesToTheEnd(t);
+  EXPECT_EQ(t.Memo.TopNav()->GetParNb(), top);
+  EXPECT_EQ(ParagraphAtTop(t), top);
+  EXPECT_EQ(t.Window.Bars[qsbVert].Pos, t.Memo.TopOrigin() / t.Memo.VertUnit());
+}
+
+// Ctrl+End through the key handler right after a load: the lines it scrolls over are formatted,
+// and the slices after it keep the caret in the view.
+TEST(QuendaMemoModelView, CtrlEndAfterALoadStaysInViewThroughTheSlices) {
+  TTestModel t(umBackground);
+  t.Window.Step = 1;
+  t.Memo.SetWordWrapR(true);
+  t.Load(WordParagraphs(3000));
+  TqdMemoInput input(t.Memo);
+  std::uint16_t key = qvkEnd;
+  input.KeyDown(key, qksCtrl);
+  ASSERT_EQ(t.Memo.getSelStart(), t.Memo.CharCount());
+  SlicesToTheEnd(t);
+  EXPECT_EQ(ParagraphAtTop(t), t.Memo.TopNav()->GetParNb());
+  t.Memo.UpdateCaret();
+  EXPECT_GE(t.Memo.CaretY(), 0);
+  EXPECT_LT(t.Memo.CaretY(), t.Window.Client.Bottom);
+}
+
+// In umOnNeed, ScrollInView formats the lines it scrolls over, so that formatting what the
+// painter then formats (the paragraphs of the view's lines) leaves the caret in the view.
+TEST(QuendaMemoModelView, ScrollInViewFormatsWhatItScrollsOver) {
+  for (int scrollTime : {0, 300}) {
+    TTestModel t(umOnNeed);
+    t.Memo.SetScrollTime(scrollTime);
+    t.Memo.SetWordWrapR(true);
+    t.Load(WordParagraphs(2000));
+    t.Memo.setSelStart(t.Memo.getParsOffset(1500));
+    t.Memo.ScrollInView();
+    TParagraphsList* list = t.List();
+    const int height = t.Memo.LineHeight();
+    const int last = (t.Memo.TopOrigin() + t.Window.Client.Bottom - 1) / height;
+    for (int pass = 0; pass < 4; ++pass) {
+      TQuendaNavigatorU nav(nullptr);
+      nav.SetMemo(&t.Memo);
+      nav.setVisibleLineNumber(t.Memo.TopOrigin() / height);
+      bool formatted = false;
+      for (int p = nav.GetParNb(); p < list->Count() && list->ParFirstLine(p) <= last; ++p) {
+        if (list->ParAt(p)->States & qdpFormatted) continue;
+        t.Memo.FormatNow(p, p, true);
+        formatted = true;
+      }
+      if (!formatted) break;
+    }
+    t.Memo.UpdateCaret();
+    EXPECT_GE(t.Memo.CaretY(), 0) << scrollTime;
+    EXPECT_LT(t.Memo.CaretY(), t.Window.Client.Bottom) << scrollTime;
+  }
+}
+
+// Page up lands on formatted lines: the view moves up by a page of them.
+TEST(QuendaMemoModelView, PageUpFormatsThePageAbove) {
+  TTestModel t(umOnNeed);
+  t.Memo.SetScrollTime(0);
+  t.Memo.SetWordWrapR(true);
+  t.Load(WordParagraphs(200));
+  t.Memo.setTopLine(150);
+  const int top = t.Memo.TopNav()->GetParNb();
+  ASSERT_EQ(t.Memo.TopNav()->GetParLine(), 0);
+  t.Memo.FormatNow(top, top + 10, true);
+  t.Memo.VScroll(2, 0);
+  EXPECT_EQ(t.List()->ParFirstLine(top) - t.Memo.getTopLine(), t.Memo.VisibleLines() - 2);
+  TQuendaNavigatorU nav(nullptr);
+  nav.SetMemo(&t.Memo);
+  nav.setVisibleLineNumber(t.Memo.getTopLine());
+  for (int p = nav.GetParNb(); p <= top; ++p) EXPECT_TRUE(t.List()->ParAt(p)->States & qdpFormatted) << p;
+}

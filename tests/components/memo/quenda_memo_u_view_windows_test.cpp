@@ -8,6 +8,7 @@
 #include "classlib/core/WinApi.h"
 #include "classlib/visual/Clipbrd.h"
 #include "classlib/visual/Forms.h"
+#include "classlib/visual/Graphics.h"
 #include "components/memo/QuendaMemoUnitWindows.h"
 #include "tests/classlib/visual/ControlsTestUtil.h"
 
@@ -210,6 +211,40 @@ TEST(QuendaMemoUView, FormatTextFormatsForAnOutsideCanvasAndBack) {
   EXPECT_EQ(memo->OutsideCanvas(), nullptr);
   EXPECT_EQ(memo->getTotalLineCount(), onScreen);
   EXPECT_NO_THROW(memo->CheckIntegrity());
+}
+
+// Lines drawn on an outside canvas land at the place asked for, and the window's view stays.
+TEST(QuendaMemoUView, DrawLinesInkOnlyInTheirBand) {
+  TestForm form;
+  auto* memo = new TQuendaMemoU(form);
+  memo->SetUpdateMode(umImmediate);
+  memo->SetParent(form);
+  memo->SetBounds(0, 0, 200, 100);
+  form->Show();
+  std::u16string text;
+  for (int i = 0; i < 20; ++i) text += u"line of words\r\n";
+  memo->setTextContent(UnicodeString(text));
+  memo->SetScrollTime(0);
+  SendMessageW(memo->Handle(), WM_VSCROLL, SB_LINEDOWN, 0);
+  const int top = memo->TopOrigin();
+  ASSERT_GT(top, 0);
+  TBitmap page;
+  page.SetPixelFormat(pf32bit);
+  page.SetSize(300, 200);
+  page.Canvas()->Brush()->SetColor(clWhite);
+  page.Canvas()->FillRect(TRect(0, 0, 300, 200));
+  memo->DrawLines(page.Canvas(), 1, 2, 30, 40);
+  EXPECT_EQ(memo->TopOrigin(), top);
+  EXPECT_EQ(memo->OutsideCanvas(), nullptr);
+  const int bottom = 40 + 2 * memo->LineHeight();
+  int inked = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 300; ++x) {
+      if ((page.Canvas()->Pixels(x, y) & 0xFFFFFF) == 0xFFFFFF) continue;
+      ++inked;
+      ASSERT_TRUE(x >= 30 && y >= 40 && y < bottom) << x << ", " << y;
+    }
+  EXPECT_GT(inked, 20);
 }
 
 TEST(QuendaMemoUView, TheRealClipboardCarriesCyrillicAndNoStaleBlockMarker) {

@@ -275,4 +275,12 @@ TEST(QuendaMemoU, AFormFileMakesTheMemoAsTheProgramPlacesIt) {
   EXPECT_EQ(memo->FormatThread(), nullptr);  // umImmediate: never a thread
 }
 
+// The memo's own events are published, so that a form file can bind handlers to them.
+TEST(QuendaMemoU, ItsEventsArePublished) {
+  TestForm form;
+  TQuendaMemoU* memo = PlaceMemo(form);
+  for (const char* name : {"OnChange", "OnSelMove", "OnContext", "OnAfterMouseDown", "OnInternalPopup"})
+    EXPECT_NE(GetPropInfo(memo, name), nullptr) << name;
+}
+
 }  // namespace
