@@ -259,9 +259,16 @@ bool TKWOCustomComboBox::mouseOver() { return MouseAbove(); }
 void TKWOCustomComboBox::RepaintBorder() {
   if (IsThemed() || !HandleAllocated()) return;
   HDC dc = GetWindowDC(Handle());
+  if (!dc) return;
   RECT r;
   GetWindowRect(Handle(), &r);
   OffsetRect(&r, -r.left, -r.top);
+  drawBorder(dc, TRect(r.left, r.top, r.right, r.bottom));
+  ReleaseDC(Handle(), dc);
+}
+
+void TKWOCustomComboBox::drawBorder(HDC dc, const TRect& rect) {
+  RECT r{rect.Left, rect.Top, rect.Right, rect.Bottom};
   const bool idle = flat_ && (exiting_ || (!ComponentState().Contains(csDesigning) && !mouseOver() && !Focused() &&
                                            !focusFlag_));
   HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
@@ -278,7 +285,6 @@ void TKWOCustomComboBox::RepaintBorder() {
     FrameRect(dc, &frame, face);
     DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
   }
-  ReleaseDC(Handle(), dc);
 }
 
 void TKWOCustomComboBox::ExitCtrl() {
@@ -294,8 +300,30 @@ void TKWOCustomComboBox::ExitCtrl() {
 }
 
 void TKWOCustomComboBox::WMPaint(TWMPaint& message) {
+  if (IsThemed() || message.DC || !HandleAllocated()) {
+    TKWOThemedComboBox::WMPaint(message);
+    if (!IsThemed()) RepaintBorder();
+    return;
+  }
+  // The border goes on the paint's own context when that reaches the whole window: a second,
+  // window context for every paint is dear on Wine (a repaint of the main window paints some 70 of
+  // these). Otherwise (a frame outside the client area, or a paint of a part) on the window's, as
+  // the border must cover all of the window.
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(Handle(), &ps);
+  RECT window, client, box;
+  GetWindowRect(Handle(), &window);
+  ::GetClientRect(Handle(), &client);
+  const bool whole = window.right - window.left == client.right && window.bottom - window.top == client.bottom &&
+                     GetClipBox(dc, &box) == SIMPLEREGION && EqualRect(&box, &client);
+  const int saved = SaveDC(dc);
+  message.DC = dc;
   TKWOThemedComboBox::WMPaint(message);
-  if (!IsThemed()) RepaintBorder();
+  message.DC = nullptr;
+  RestoreDC(dc, saved);
+  if (whole) drawBorder(dc, TRect(0, 0, client.right, client.bottom));
+  EndPaint(Handle(), &ps);
+  if (!whole) RepaintBorder();
 }
 
 void TKWOCustomComboBox::CMEnter(TMessage& message) {

@@ -121,6 +121,8 @@ private:
   void handOver();
   void searchTimer(TObject* sender);
   bool mouseOver();
+  // The border's frames on a context whose origin is the window's top-left corner.
+  void drawBorder(HDC dc, const TRect& rect);
 
   bool focusFlag_ = false;
   bool keyNavigation_ = false;
