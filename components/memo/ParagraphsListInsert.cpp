@@ -129,7 +129,9 @@ void TParagraphsList::InsertBuf(const char16_t* buffer, TQuendaNavigatorU* start
   for (TQuendaNavigatorU* nav : {startNav, stopNav})
     if (nav->GetOffset() > GetParLength(nav->GetPar())) nav->setParOffset(GetParLength(nav->GetPar()));
 
-  // 1. The modification range, and no collapsed block around either end.
+  // 1. The modification range, and no collapsed block around either end. Lines kept whole by
+  // every edit since the range opened (AllDone) stay so only while nothing else cleared that.
+  const bool doneSoFar = allDone_ || lastModPar_ < firstModPar_;
   ExtendMods(startNav->GetParNb(), startNav->GetParLine(), stopNav->GetParNb());
   expandAround(this, startNav);
   expandAround(this, stopNav);
@@ -199,7 +201,7 @@ void TParagraphsList::InsertBuf(const char16_t* buffer, TQuendaNavigatorU* start
   if (sp == ep && k == 0) {
     // 6. Within one paragraph. Its lines are a base for a reformat from the edit line only when
     // they were valid before it.
-    const bool linesValid = (startPar->States & qdpFormatted) != 0;
+    const bool linesValid = (startPar->States & qdpFormatted) != 0 && doneSoFar;
     const int length = GetParLength(startPar);
     const int oldVisible = VisibleLinesOf(sp);
     const std::u16string inserted = pieceText(0) + restore;

@@ -22,10 +22,11 @@ void TQuendaMemoModel::EndModifications() {
       parseKeysUpTo(last);
     }
     // Edits inside one paragraph whose lines held (AllDone): from the first changed line, stopping at
-    // the first line behind the edits that ends as before; else the changed paragraphs whole.
+    // the first line behind the edits that ends as before; else the changed paragraphs whole (also
+    // when its keywords are to be applied again: they may style any of its lines).
     const ParInfo* edited = list->ParAt(first);
     const int editLine = list->FirstModLine() - list->ParFirstLine(first);
-    if (first == last && list->AllDone() && !(edited->States & qdpHidden) &&
+    if (first == last && list->AllDone() && (edited->States & qdpKeywDone) && !(edited->States & qdpHidden) &&
         list->VisibleLinesOf(first) == GetLineCount(edited) && editLine >= 0 && editLine < GetLineCount(edited)) {
       FormatParFromLineP(this, first, editLine, list->AllDoneEnd());
     } else {

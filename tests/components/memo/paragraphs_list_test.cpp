@@ -318,6 +318,9 @@ TEST(ParagraphsListInsert, AttributesAndLines) {
   attr.Flags = 0x80;
   attr.Offset = 12;
   SetParDyns(par, &attr, 1);
+  // The modification range closed, as the model's EndModifications leaves it.
+  t.List()->SetLastModPar(-1);
+  t.List()->SetFirstModPar(t.List()->Count());
   // An insertion before the attribute moves it and the line after the edit line.
   TQuendaNavigatorU start(&t.Memo), stop(&t.Memo);
   start.SetPos(2);
