@@ -70,6 +70,24 @@ struct LzrwHashes {
   }
 };
 
+// The length of the run of c that starts at x, its first two bytes known equal (at most 4095), or
+// 0 when it is shorter than the 16 bytes a run item needs.
+inline int runOf(const std::uint8_t* in, int x, int n, std::uint8_t c) {
+  const int limit = std::min(4095, n - x);
+  int run = 2;
+  while (run < limit && in[x + run] == c) ++run;
+  return run >= 16 ? run : 0;
+}
+
+// A run item: 0, the length less 16 in two bytes, the byte.
+inline void putRun(std::uint8_t* out, int& y, int run, std::uint8_t c) {
+  out[y] = 0;
+  out[y + 1] = static_cast<std::uint8_t>((run - 16) >> 8);
+  out[y + 2] = static_cast<std::uint8_t>(run - 16);
+  out[y + 3] = c;
+  y += 4;
+}
+
 // The length of a match of 3 bytes or more, at most 18, where 18 bytes from both places can be
 // read; computed without branches, since which length comes cannot be foreseen.
 inline int matchLength18(const std::uint8_t* in, int candidate, int x, std::uint64_t w) {
@@ -116,15 +134,8 @@ int KWOLZRWCompress(const std::uint8_t* in, std::uint8_t* out, int n) {
         const std::uint64_t w = load64(in + x);
         const auto c = static_cast<std::uint8_t>(w);
         if (((w ^ w >> 8) & 0xFF) == 0 && in[x + 15] == c) {
-          const int limit = std::min(4095, n - x);
-          int run = 2;
-          while (run < limit && in[x + run] == c) ++run;
-          if (run >= 16) {
-            out[y] = 0;
-            out[y + 1] = static_cast<std::uint8_t>((run - 16) >> 8);
-            out[y + 2] = static_cast<std::uint8_t>(run - 16);
-            out[y + 3] = c;
-            y += 4;
+          if (const int run = runOf(in, x, n, c)) {
+            putRun(out, y, run, c);
             x += run;
             control = control << 1 | 1;
             continue;
@@ -157,15 +168,8 @@ int KWOLZRWCompress(const std::uint8_t* in, std::uint8_t* out, int n) {
     const std::uint8_t c = in[x];
     // A run of at least 16 equal bytes (runs do not enter the hash table).
     if (x + 16 <= n && in[x + 1] == c && in[x + 15] == c) {
-      const int limit = std::min(4095, n - x);
-      int run = 2;
-      while (run < limit && in[x + run] == c) ++run;
-      if (run >= 16) {
-        out[y] = 0;
-        out[y + 1] = static_cast<std::uint8_t>((run - 16) >> 8);
-        out[y + 2] = static_cast<std::uint8_t>(run - 16);
-        out[y + 3] = c;
-        y += 4;
+      if (const int run = runOf(in, x, n, c)) {
+        putRun(out, y, run, c);
         x += run;
         control = control << 1 | 1;
         continue;
