@@ -230,6 +230,24 @@ struct TBenchModel {
   TRecordingServices window;
   TQuendaMemoModel memo;
   TBenchModel(int lines, bool wrap, TqdUpdateMode mode = umImmediate) {
+    configure(wrap, mode);
+    AddKeywords(memo);
+    auto stream = StreamOf(lines);
+    stream->SetPosition(0);
+    memo.LoadFromStream(stream.get());
+  }
+  // Without the keywords, on the given text, formatting at once.
+  TBenchModel(const std::u16string& text, bool wrap) {
+    configure(wrap, umImmediate);
+    TMemoryStream stream;
+    const std::string bytes = Utf16Bytes(text);
+    stream.WriteBuffer(bytes.data(), static_cast<int>(bytes.size()));
+    stream.SetPosition(0);
+    memo.LoadFromStream(&stream);
+  }
+
+private:
+  void configure(bool wrap, TqdUpdateMode mode) {
     window.Now = 0;
     memo.SetServices(&window);
     memo.SetTickSource(qdSystemTickCount);
@@ -239,10 +257,6 @@ struct TBenchModel {
     memo.SetFontLineHeight(16);
     memo.SetUpdateMode(mode);
     memo.SetWordWrapR(wrap);
-    AddKeywords(memo);
-    auto stream = StreamOf(lines);
-    stream->SetPosition(0);
-    memo.LoadFromStream(stream.get());
   }
 };
 
@@ -444,24 +458,8 @@ const std::u16string& ShapedText(int shape, int lines) {
 void BM_TypeShape_ours(benchmark::State& state) {
   const int shape = static_cast<int>(state.range(0));
   const int lines = static_cast<int>(state.range(1));
-  TqdFixedMetrics metrics{7, 0};
-  TRecordingServices window;
-  TQuendaMemoModel memo;
-  memo.SetServices(&window);
-  memo.SetTickSource(qdSystemTickCount);
-  memo.SetMeasure(&metrics);
-  memo.UpdateFontMeasures();
-  memo.SetClientWidth(600);
-  memo.SetFontLineHeight(16);
-  memo.SetUpdateMode(umImmediate);
-  memo.SetWordWrapR(false);
-  {
-    TMemoryStream stream;
-    const std::string bytes = Utf16Bytes(ShapedText(shape, lines));
-    stream.WriteBuffer(bytes.data(), static_cast<int>(bytes.size()));
-    stream.SetPosition(0);
-    memo.LoadFromStream(&stream);
-  }
+  TBenchModel model(ShapedText(shape, lines), false);
+  TQuendaMemoModel& memo = model.memo;
   const int pos = memo.getParsOffset(lines * 3 / 4) + 10;
   for (auto _ : state) {
     memo.Select(pos, pos);
