@@ -28,6 +28,12 @@ bool insideStartStop(const DynInfoRec& d) {
   return level >= 0 && level < 16 && d.KeyIndex[level] < -1;
 }
 
+// A keyword's range, as the highlighting opens it.
+bool isKeyword(const DynInfoRec& d) {
+  const int level = DynToLevel(d);
+  return (d.Flags & kParserMade) && level >= 0 && level < 16 && d.KeyIndex[level] >= 0;
+}
+
 void orderNavs(TQuendaNavigatorU*& a, TQuendaNavigatorU*& b) {
   if (b->Pos() < a->Pos()) std::swap(a, b);
 }
@@ -478,7 +484,13 @@ void ApplyStartStopKeyListP(TQuendaNavigatorU* startNav, TQuendaNavigatorU* stop
         nav->ExpandAllLevels();
       }
     }
-    changed |= removeParsed(list, p, DynCountBefore(par, from), to);
+    // A keyword running over from goes whole: without its closing record, which starts at from or
+    // later, it would stay open to the paragraph's end. The keywords are applied there again.
+    int first = DynCountBefore(par, from);
+    if (first > 0 && first < GetDynCount(par) && GetDynArray(par)[first].Offset <= to &&
+        (GetDynArray(par)[first].Flags & kParserMade) && isKeyword(GetDynArray(par)[first - 1]))
+      --first;
+    changed |= removeParsed(list, p, first, to);
     nav->setParNb(p);
     nav->setParOffset(from);
     end->setParNb(p);

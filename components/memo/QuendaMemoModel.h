@@ -450,6 +450,8 @@ private:
   void removeCodePairs(int firstPar, int lastPar, int group);
   void moveRegisteredNavs(int startPos, int stopPos, int charDelta);
   int repairAttributes(const DynInfoRec& oldAttr, const DynInfoRec& afterAttr, bool dynsChanged, bool& reparse);
+  // The longest keyword, start key or stop key.
+  int longestKey();
   // The start of the first attribute after pos (the text's end when none).
   int nextAttributeStart(int pos);
   void lowerFirstModified(TQuendaNavigatorU* nav);

@@ -224,9 +224,12 @@ int TQuendaMemoModel::repairAttributes(const DynInfoRec& oldAttr, const DynInfoR
   if (newKeyed) {
     const int level = std::clamp(DynToLevel(newAttr), 0, 15);
     if (newAttr.KeyIndex[level] == -1) {
-      if (a->BackToDyn(0)) lowerFirstModified(a);
+      // Back on the record that closed the range, when a key the edit can reach might end there:
+      // behind a record further back lies only text parsed already, and walking to it would make a
+      // keystroke cost as much as the distance to the text's previous keyword.
+      if (a->BackToDyn(std::max(0, start - longestKey() - 1))) lowerFirstModified(a);
     } else {
-      while (a->BackToDyn(0) && start - a->Pos() <= newAttr.StartLen) {
+      while (a->BackToDyn(std::max(0, start - newAttr.StartLen))) {
         lowerFirstModified(a);
         if (DynToLevel(*a->GetpDynInfo()) < 0) break;
       }
@@ -265,6 +268,11 @@ int TQuendaMemoModel::repairAttributes(const DynInfoRec& oldAttr, const DynInfoR
   a->Invalidate();
   b->Invalidate();
   return parseFrom;
+}
+
+int TQuendaMemoModel::longestKey() {
+  TStartStopKeyList* pairs = StartStopKeys();
+  return std::max({Keywords()->MaxLength(), pairs->MaxStartLen(), pairs->MaxStopLen()});
 }
 
 int TQuendaMemoModel::nextAttributeStart(int pos) {

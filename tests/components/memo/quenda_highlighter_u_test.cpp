@@ -186,6 +186,34 @@ TEST(ApplyStartStopKeyListP, WholeWordKeysAndNoKeys) {
   EXPECT_EQ(GetDynCount(off.List()->ParAt(0)), 0);
 }
 
+// Parsing the start/stop keys again from a keyword's end takes the keyword away whole, so that
+// applying the keywords again closes it where it ends (its closing record alone went before, and the
+// keyword ran on to the paragraph's end).
+TEST(ApplyStartStopKeyListP, FromAKeywordsEndTheKeywordStaysClosed) {
+  TTestMemo t;
+  t.Memo.StartStopKeys()->AddStartStopKey(UnicodeString(u"/*"), UnicodeString(u"*/"), TWordOptions{woMatchCase}, 0, 3,
+                                          0, -1, clGray, false);
+  t.Memo.Keywords()->AddKeyWord(UnicodeString(u"alpha"), TWordOptions{woMatchCase}, 0, 1, 0, -1, -1);
+  LoadText(t.Memo, u"alpha word word word");
+  t.Memo.DoDynParse(0, 0, false);
+  TParagraphsList* l = t.List();
+  const std::vector<Attr> keyword{{0, 1, 0}, {5, 0, -1}};
+  ASSERT_EQ(Attrs(l, 0), keyword);
+  TQuendaNavigatorU from(&t.Memo), to(&t.Memo);
+  from.SetPos(5);
+  to.SetPos(16);
+  DynInfoRec end;
+  ApplyStartStopKeyListP(&from, &to, end);
+  EXPECT_EQ(Attrs(l, 0), std::vector<Attr>{});
+  from.Invalidate();
+  to.Invalidate();
+  from.SetPos(0);
+  to.SetPos(GetParLength(l->ParAt(0)));
+  ApplyKeywordsListP(&from, &to);
+  EXPECT_EQ(Attrs(l, 0), keyword);
+  EXPECT_EQ(StoreFault(*l), "");
+}
+
 // ---- The outside highlighter --------------------------------------------------------------------------
 
 namespace {

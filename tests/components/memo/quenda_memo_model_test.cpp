@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <optional>
 #include <random>
 
@@ -792,6 +793,68 @@ TEST(QuendaMemoModel, TypingReformatsFromTheEditedLine) {
     EXPECT_EQ(modelscript::LinesUnlikeWholeFormat(t.Memo), -1) << c.Pos;
     EXPECT_EQ(StoreFault(*t.List()), "");
   }
+}
+
+// A character typed far behind the last attribute record (a keyword closed long before in a long
+// paragraph, or inside a comment opened thousands of paragraphs before) is parsed from near where it
+// was typed, not from that record; typing next to a keyword still parses it again, and a stop key
+// typed far inside the comment still ends it there.
+TEST(QuendaMemoModel, TypingFarBehindTheLastRecordParsesOnlyAroundTheEdit) {
+  // Hears where each parse of the keywords and of the start/stop keys begins.
+  class TParseStarts : public TQuendaHighlighterU {
+  public:
+    using TQuendaHighlighterU::TQuendaHighlighterU;
+    void ApplyKeywordsList(TQuendaNavigatorU* from, TQuendaNavigatorU*, int) override { note(from); }
+    void FixRange(TQuendaNavigatorU* from, TQuendaNavigatorU*, int, int) override { note(from); }
+    int First = INT_MAX;
+
+  private:
+    void note(TQuendaNavigatorU* from) { First = std::min(First, from->Pos()); }
+  };
+  TTestModel t;
+  t.Memo.Keywords()->AddKeyWord(UnicodeString(u"alpha"), TWordOptions{woMatchCase, woWholeWordsOnly}, qfsBold, 1, 0,
+                                -1, -1);
+  t.Memo.StartStopKeys()->AddStartStopKey(UnicodeString(u"/*"), UnicodeString(u"*/"), TWordOptions{woMatchCase}, 0,
+                                          3, 0, -1, clGray, false);
+  std::u16string text = u"alpha";
+  for (int i = 0; i < 3000; ++i) text += u" word";
+  text += u"\r\n/* open";
+  for (int i = 0; i < 3000; ++i) text += u"\r\nword word";
+  t.Load(text);
+  TParseStarts parses(nullptr);
+  t.Memo.SetHighlighter(&parses);
+  TParagraphsList* list = t.List();
+  auto contextAt = [&](int pos) {
+    TQuendaNavigatorU nav(&t.Memo);
+    nav.SetPos(pos);
+    nav.RightOfDyn();
+    return DynToContext(*nav.GetpDynInfo());
+  };
+  // Types at pos; returns how far before pos the parse began.
+  auto type = [&](int pos, const char16_t* typed) {
+    parses.First = INT_MAX;
+    t.Memo.Select(pos, pos);
+    t.Memo.SetSelTextBuf(typed);
+    EXPECT_EQ(modelscript::LinesUnlikeWholeFormat(t.Memo), -1) << pos;
+    ExpectSound(t);
+    return pos - parses.First;
+  };
+  ASSERT_EQ(contextAt(0), 1);
+  ASSERT_EQ(contextAt(list->ParStartPos(1) + 4), 3);
+
+  const int behind = GetParLength(list->ParAt(0));  // 15,000 characters behind the keyword
+  EXPECT_LE(type(behind, u"x"), 6);
+  EXPECT_EQ(contextAt(behind), 0);
+  const int inside = list->ParStartPos(1500) + 4;  // 1,500 paragraphs into the comment
+  EXPECT_LE(type(inside, u"x"), 6);
+  EXPECT_EQ(contextAt(inside), 3);
+  type(inside, u"*/");
+  EXPECT_EQ(contextAt(inside + 3), 0);
+  EXPECT_EQ(DynToContext(*GetStartDynAttrib(list->ParAt(1501))), 0);
+  EXPECT_EQ(contextAt(t.Memo.CharCount() - 1), 0);
+  EXPECT_EQ(type(5, u"s"), 5);  // "alphas" is no keyword
+  EXPECT_EQ(contextAt(0), 0);
+  t.Memo.SetHighlighter(nullptr);
 }
 
 // Found by the fuzzer: blanks typed at the start of a wrapped line end the line before it, and a
