@@ -88,6 +88,14 @@ inline void putRun(std::uint8_t* out, int& y, int run, std::uint8_t c) {
   y += 4;
 }
 
+// Writes a copy item: 12 bits of distance back, 4 of length less 3.
+inline void putCopy(std::uint8_t* out, int& y, int distance, int len) {
+  const std::uint32_t v = static_cast<std::uint32_t>(distance) * 16 + static_cast<std::uint32_t>(len - 3);
+  out[y] = static_cast<std::uint8_t>(v >> 8);
+  out[y + 1] = static_cast<std::uint8_t>(v);
+  y += 2;
+}
+
 // The length of a match of 3 bytes or more, at most 18, where 18 bytes from both places can be
 // read; computed without branches, since which length comes cannot be foreseen.
 inline int matchLength18(const std::uint8_t* in, int candidate, int x, std::uint64_t w) {
@@ -150,10 +158,7 @@ int KWOLZRWCompress(const std::uint8_t* in, std::uint8_t* out, int n) {
         const std::uint64_t differ = ((seen >> 16) ^ w) | static_cast<std::uint32_t>(x - candidate) >> 12;
         if ((differ & 0xFFFFFF) == 0) {
           const int len = matchLength18(in, candidate, x, w);
-          const std::uint32_t v = static_cast<std::uint32_t>(x - candidate) * 16 + static_cast<std::uint32_t>(len - 3);
-          out[y] = static_cast<std::uint8_t>(v >> 8);
-          out[y + 1] = static_cast<std::uint8_t>(v);
-          y += 2;
+          putCopy(out, y, x - candidate, len);
           x += len;
           control = control << 1 | 1;
           continue;
@@ -184,10 +189,7 @@ int KWOLZRWCompress(const std::uint8_t* in, std::uint8_t* out, int n) {
       if (static_cast<unsigned>(x - candidate) < 4096u) {
         const int len = matchLength(in, candidate, x, std::min(18, n - x));
         if (len >= 3) {
-          const std::uint32_t v = static_cast<std::uint32_t>(x - candidate) * 16 + static_cast<std::uint32_t>(len - 3);
-          out[y] = static_cast<std::uint8_t>(v >> 8);
-          out[y + 1] = static_cast<std::uint8_t>(v);
-          y += 2;
+          putCopy(out, y, x - candidate, len);
           x += len;
           control = control << 1 | 1;
           continue;
