@@ -3,6 +3,7 @@
 // strips with the canvas's brush unless transparent.
 #include "components/graphics/KWOBevel.h"
 #include "tests/classlib/visual/GraphicsTestUtil.h"
+#include "tests/components/graphics/ClipTestSupport.h"
 #include "tests/components/graphics/RectPrinting.h"
 
 #include <gtest/gtest.h>
@@ -114,12 +115,7 @@ TEST(KWOBevelWindowsTest, EdgeOnTopAndBottomFillsTheSideStrips) {
   bevel.SetMode(bmEdge);
   bevel.SetBorderSides({fsTop, fsBottom});
   bevel.PaintBevel(bitmap.Canvas(), TRect(0, 0, 40, 20), false);
-  HRGN after = CreateRectRgn(0, 0, 0, 0);
-  ASSERT_EQ(GetClipRgn(dc, after), 1);
-  EXPECT_TRUE(EqualRgn(after, callers));
-  SelectClipRgn(dc, nullptr);
-  DeleteObject(after);
-  DeleteObject(callers);
+  ASSERT_NO_FATAL_FAILURE(ExpectCallersClipBack(dc, callers));
   EXPECT_EQ(CountColor(bitmap, TRect(0, 2, 2, 18), clAqua), 0);
   EXPECT_EQ(CountColor(bitmap, TRect(38, 2, 40, 18), clAqua), 32);
 }

@@ -6,6 +6,7 @@
 #include "components/graphics/KWOGraphicsUnits.h"
 #include "components/runtime/KWOApplication.h"
 #include "tests/classlib/visual/GraphicsTestUtil.h"
+#include "tests/components/graphics/ClipTestSupport.h"
 #include "tests/components/graphics/RectPrinting.h"
 
 #include <gtest/gtest.h>
@@ -189,12 +190,7 @@ TEST(KWOCaptionWindowsTest, ClipIsWithinTheCallersClipAndPutBack) {
   TKWO3DCaption caption(nullptr);
   KWODrawTextExt(s.Canvas(), u"WWWWWWWW", &caption, TRect(10, 10, 160, 40), DT_SINGLELINE,
                  TKWODrawTextStyles{dtEnabled, dtClip}, &clip);
-  HRGN after = CreateRectRgn(0, 0, 0, 0);
-  ASSERT_EQ(GetClipRgn(dc, after), 1);
-  EXPECT_TRUE(EqualRgn(after, callers)) << "the caller's clip is selected again";
-  SelectClipRgn(dc, nullptr);
-  DeleteObject(after);
-  DeleteObject(callers);
+  ASSERT_NO_FATAL_FAILURE(ExpectCallersClipBack(dc, callers));
   const TRect ink = s.Ink(kText);
   EXPECT_GE(ink.Left, 30) << "not left of the caption's clip";
   EXPECT_LE(ink.Right, 40) << "not right of the caller's clip";

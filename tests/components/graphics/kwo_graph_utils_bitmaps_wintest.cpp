@@ -3,6 +3,7 @@
 #include "components/graphics/KWOGraphUtilsWindows.h"
 #include "components/runtime/KWOUnits.h"
 #include "tests/classlib/visual/GraphicsTestUtil.h"
+#include "tests/components/graphics/ClipTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -463,12 +464,7 @@ TEST(KWOBitmapsTest, TheParentPaintsItsBackgroundUnderTheChild) {
   EXPECT_EQ(PixelAt(b, 4, 6), kGreen) << "outside the rectangle";
   EXPECT_EQ(PixelAt(b, 6, 6), clBlue) << "the parent's (51, 56)";
   EXPECT_EQ(PixelAt(b, 9, 6), kGreen) << "outside the caller's clip";
-  HRGN after = CreateRectRgn(0, 0, 0, 0);
-  ASSERT_EQ(GetClipRgn(dc, after), 1);
-  EXPECT_TRUE(EqualRgn(after, callers));
-  SelectClipRgn(dc, nullptr);
-  DeleteObject(after);
-  DeleteObject(callers);
+  ASSERT_NO_FATAL_FAILURE(ExpectCallersClipBack(dc, callers));
   DestroyWindow(parent);
 }
 

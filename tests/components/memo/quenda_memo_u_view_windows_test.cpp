@@ -58,6 +58,16 @@ struct TProgramsPage {
   }
 };
 
+// A memo formatting at once, of the given size, on the form, which is then shown.
+TQuendaMemoU* ShownImmediateMemo(TForm* form, int width, int height) {
+  auto* memo = new TQuendaMemoU(form);
+  memo->SetUpdateMode(umImmediate);
+  memo->SetParent(form);
+  memo->SetBounds(0, 0, width, height);
+  form->Show();
+  return memo;
+}
+
 SCROLLINFO VertBar(TQuendaMemoU* memo) {
   SCROLLINFO info{};
   info.cbSize = sizeof(info);
@@ -166,11 +176,7 @@ TEST(QuendaMemoUView, BackgroundSlicesAreWokenThroughTheFormatThread) {
 
 TEST(QuendaMemoUView, TheDisplayWidthFollowsTheWindowAndTheFontItsMeasure) {
   TestForm form;
-  auto* memo = new TQuendaMemoU(form);
-  memo->SetUpdateMode(umImmediate);
-  memo->SetParent(form);
-  memo->SetBounds(0, 0, 240, 150);
-  form->Show();
+  auto* memo = ShownImmediateMemo(form, 240, 150);
   memo->setTextContent(UnicodeString(std::u16string(60, u'w') + u" " + std::u16string(60, u'w')));
   const int wide = memo->getTotalLineCount();
   memo->SetWidth(120);
@@ -185,11 +191,7 @@ TEST(QuendaMemoUView, TheDisplayWidthFollowsTheWindowAndTheFontItsMeasure) {
 
 TEST(QuendaMemoUView, FormatTextFormatsForAnOutsideCanvasAndBack) {
   TestForm form;
-  auto* memo = new TQuendaMemoU(form);
-  memo->SetUpdateMode(umImmediate);
-  memo->SetParent(form);
-  memo->SetBounds(0, 0, 200, 100);
-  form->Show();
+  auto* memo = ShownImmediateMemo(form, 200, 100);
   std::u16string text;
   for (int i = 0; i < 40; ++i) text += u"слово word ";
   memo->setTextContent(UnicodeString(text + u"\r\nend"));
@@ -216,11 +218,7 @@ TEST(QuendaMemoUView, FormatTextFormatsForAnOutsideCanvasAndBack) {
 // Lines drawn on an outside canvas land at the place asked for, and the window's view stays.
 TEST(QuendaMemoUView, DrawLinesInkOnlyInTheirBand) {
   TestForm form;
-  auto* memo = new TQuendaMemoU(form);
-  memo->SetUpdateMode(umImmediate);
-  memo->SetParent(form);
-  memo->SetBounds(0, 0, 200, 100);
-  form->Show();
+  auto* memo = ShownImmediateMemo(form, 200, 100);
   std::u16string text;
   for (int i = 0; i < 20; ++i) text += u"line of words\r\n";
   memo->setTextContent(UnicodeString(text));
