@@ -117,19 +117,18 @@ inline void UsePagesGallery(TPagesGallery& g) {
   const TRect forward = line->GetButtonRect(tbkScrollForward);
   const LPARAM at = MAKELPARAM(forward.Left + 8, forward.Top + 8);
   // Held until the timer has scrolled twice after the press's own scroll: the image shows three
-  // scrolls however busy the machine is. Meanwhile the real cursor rests on the button, so that no
-  // mouse move from the desktop releases it; then it goes back where it was.
-  POINT cursor{};
-  GetCursorPos(&cursor);
-  const TPoint onScreen = line->ClientToScreen(TPoint(forward.Left + 8, forward.Top + 8));
-  SetCursorPos(onScreen.x, onScreen.y);
+  // scrolls however busy the machine is. Meanwhile the control hears no mouse move: the desktop
+  // sends some from wherever the real cursor is, and moving off the button releases it.
+  line->WindowProc = TWndMethod::FromFunction([line](TMessage& m) {
+    if (m.Msg != WM_MOUSEMOVE) line->WndProc(m);
+  });
   const int firstTab = line->FirstTab();
   SendMessageW(line->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
   PumpUntil([&] {
     return line->FirstTab() >= firstTab + 3 || !line->CanScroll(tbkScrollForward) || line->ScrollTimer() == nullptr;
   });
   SendMessageW(line->Handle(), WM_LBUTTONUP, 0, at);
-  SetCursorPos(cursor.x, cursor.y);
+  line->ResetWindowProc();
 
   auto* menu = new TPopupMenu(g.Form);
   auto* item = new TMenuItem(menu);

@@ -83,11 +83,12 @@ TEST_F(TabStripTest, HeldScrollButtonRepeats) {
   EXPECT_FALSE(pc->CanScroll(tbkScrollBack));
   ASSERT_TRUE(pc->CanScroll(tbkScrollForward));
   const TPoint forward = middle(pc->GetButtonRect(tbkScrollForward));
-  // The real cursor rests on the button: a mouse move the desktop sends while the test pumps
-  // would otherwise come from wherever the cursor is, and moving off the button releases it.
-  const TPoint onScreen = pc->ClientToScreen(forward);
-  SetCursorPos(onScreen.x, onScreen.y);
-  Pump();
+  // The control hears no mouse move while the test pumps: the desktop sends some from wherever the
+  // real cursor is (resting it on the button with SetCursorPos was not enough under load), and
+  // moving off the button releases it, which is not what this test is about.
+  pc->WindowProc = TWndMethod::FromFunction([pc](TMessage& m) {
+    if (m.Msg != WM_MOUSEMOVE) pc->WndProc(m);
+  });
   press(pc, forward);
   EXPECT_EQ(pc->FirstTab(), 1) << "once at once";
   ASSERT_NE(pc->ScrollTimer(), nullptr);
@@ -106,6 +107,7 @@ TEST_F(TabStripTest, HeldScrollButtonRepeats) {
   EXPECT_EQ(pc->ScrollTimer()->Interval(), 100u);
 
   release(pc, forward);
+  pc->ResetWindowProc();
   EXPECT_EQ(pc->ScrollTimer(), nullptr) << "released: no timer left to scroll";
   const int first = pc->FirstTab();
   Pump();
