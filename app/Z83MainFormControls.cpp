@@ -215,6 +215,10 @@ void TMainForm::CommonInputConnectionModeKWOComboBoxChange(TObject*) {
   // The group check box follows the rows that now take part: checked over 32 channels only when
   // the second column is checked too (else a run would acquire rows that are off).
   UpdateAllChannelsCheckBox();
+  // The module takes the new channel table and its rates as after a change of the rows: the frame
+  // rate follows the channel count, and a run asks the module for the one the label shows (a
+  // stale one would make it measure at another rate, or with an inter-frame delay).
+  updateModuleRate();
 }
 
 // ---------------------------------------------------------------------------------------------

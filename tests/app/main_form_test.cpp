@@ -302,7 +302,7 @@ TEST_F(MainFormTest, StartMeasuresUntilStopAndEscStopsOnTheFirstPage) {
   EXPECT_EQ(form->CanStartMain.load(), 1);
   PumpUntil([form] { return AnsiString(form->AdcChannelFrames[0]->Value1KWOEdit->GetText()) != ""; });
   EXPECT_EQ(form->MeasurementIdle.load(), 0);
-  // A second START while one runs restarts it: the thread is stopped first.
+  // Esc on the first page stops the run (and leaves the key unhandled); START comes back up.
   TWMKey esc{};
   esc.CharCode = VK_ESCAPE;
   bool handled = false;
@@ -839,6 +839,190 @@ TEST_F(MainFormTest, TheLedsTimerTogglesThePhaseAndCallsOnTimer) {
   EXPECT_EQ(phases[0], 1);
   EXPECT_EQ(phases[1], 0);
   EXPECT_EQ(phases[2], 1);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The connection mode's module update, the value fields' pointing and the application's
+// activation, and the mouse wheel over the rows ----
+
+// A change of the connection mode gives the module the new channel table and its rates, as a
+// change of the rows does: the frame-rate label reads the rate that the module then runs at, and
+// the next run asks the module for it (no inter-frame delay, chunks of 0.1 s at that rate). Each
+// case has every row checked, has run in the mode it leaves (so the module holds that mode's
+// table) and has its rate entered there. Switching to 16 channels disables rows 17-32 whole and
+// keeps them checked; switching to 32 gives them back.
+TEST_F(MainFormTest, AConnectionModeChangeGivesTheModuleItsTableAndTheLabelItsFrameRate) {
+  StartUp();
+  TMainForm* form = MainForm;
+  const auto setMode = [form](int mode) {
+    form->CommonInputConnectionModeKWOComboBox->SetItemIndex(mode);
+    form->CommonInputConnectionModeKWOComboBoxChange(form->CommonInputConnectionModeKWOComboBox);
+  };
+  const auto press = [form](bool down) {
+    form->StartMultimeterKWOSpeedButton->SetDown(down);
+    form->StartKWOSpeedButtonClick(form->StartMultimeterKWOSpeedButton);
+  };
+  // START, until one block has been converted.
+  const auto start = [&] {
+    const int blocks = device_.Count("Q717_ProcessAdcData");
+    press(true);
+    PumpUntil([&] { return device_.Count("Q717_ProcessAdcData") > blocks; });
+  };
+  const auto label = [form] { return std::string(form->KadrRateKWOLabel->Caption().c_str()); };
+  struct TCase {
+    int From, To;
+    const char* Rate;  // kHz, entered in the mode left
+    const char* FromLabel;
+    const char* ToLabel;
+    const char* Table;  // what the run in the new mode asks of the module
+    const char* Requested;
+    const char* Chunk;
+  };
+  const TCase cases[] = {
+      {cnCommonGround, cnDifferential, "500", "15.62", "31.25", "Q717_SetLChannelCount(16)",
+       "Q717_SetAdcFreq(500000, 31250)", "Q717_Recv(50000, 500)"},
+      {cnDifferential, cnCommonGround, "100", "6.25", "3.12", "Q717_SetLChannelCount(32)",
+       "Q717_SetAdcFreq(100000, 3125)", "Q717_Recv(10000, 500)"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Table);
+    setMode(cnCommonGround);
+    form->AllChannelsKWOCheckBox->SetChecked(true);
+    ASSERT_EQ(form->AllChannelsKWOCheckBox->State(), cbChecked);
+    setMode(c.From);
+    start();
+    press(false);
+    Enter(form->AdcRateKWOEdit, c.Rate);
+    ASSERT_EQ(label(), c.FromLabel);
+
+    setMode(c.To);
+    EXPECT_EQ(label(), c.ToLabel);
+    EXPECT_TRUE(form->AdcRateKWOEdit->Enabled());
+    for (int i = RowsPerColumn; i < ChannelRows; ++i) {
+      const TZ83AdcChannelFrame* row = form->AdcChannelFrames[static_cast<std::size_t>(i)];
+      const bool taking = c.To == cnCommonGround;
+      EXPECT_EQ(row->Z83AdcChannelKWOSimplePanel->Enabled(), taking) << i;
+      EXPECT_EQ(row->ChannelNumberKWOCheckBox->Enabled(), taking) << i;
+      EXPECT_TRUE(row->ChannelNumberKWOCheckBox->Checked()) << i;
+      EXPECT_EQ(row->Value1KWOEdit->Enabled(), taking) << i;
+      if (!taking) {
+        EXPECT_EQ(AnsiString(row->Value1KWOEdit->GetText()), NoValueText) << i;
+      }
+    }
+    EXPECT_EQ(form->AllChannelsKWOCheckBox->State(), cbChecked);
+
+    device_.ClearCalls();
+    start();
+    EXPECT_EQ(device_.Count(c.Table), 1);
+    EXPECT_EQ(device_.Count(c.Requested), 1);
+    EXPECT_GT(device_.Count(c.Chunk), 0);
+    EXPECT_EQ(label(), c.ToLabel);
+    press(false);
+  }
+}
+
+// The value fields' mouse handlers as the application's activation sets them: while the
+// application is active a field takes the focus and selects its value when pointed at, and drops
+// the selection when left; a field that shows "--------" selects nothing. While it is inactive,
+// pointing does neither. The activation comes as the window's WM_ACTIVATEAPP.
+TEST_F(MainFormTest, PointingAtAValueFieldSelectsItsValueOnlyWhileTheApplicationIsActive) {
+  StartUp();
+  TMainForm* form = MainForm;
+  TZ83AdcChannelFrame* row = form->AdcChannelFrames[0];
+  // Row 0 measures DC: its first field holds a value, its second shows "--------".
+  row->ComputationMethodKWOComboBox->SetItemIndex(cmDc);
+  form->ComputationMethodKWOComboBoxChange(row->ComputationMethodKWOComboBox);
+  row->Value1KWOEdit->pSetText(AnsiString("1250.00"));
+  ASSERT_EQ(AnsiString(row->Value2KWOEdit->GetText()), NoValueText);
+  form->FindDeviceKWOButton->SetFocus();
+  // The mouse over a field, as the application's idle step finds the control under it.
+  const auto point = [](TKWOEdit* edit) {
+    const TPoint centre = edit->ClientToScreen(TPoint(edit->Width() / 2, edit->Height() / 2));
+    SetCursorPos(centre.x, centre.y);
+    TControl* under = FindDragTarget(centre, true);
+    ASSERT_EQ(under, edit);
+    Application->SetMouseControl(under);
+  };
+  const auto leave = [] {
+    SetCursorPos(5, 5);
+    Application->SetMouseControl(nullptr);
+  };
+  const auto activate = [form](bool active) {
+    SendMessage(form->Handle(), WM_ACTIVATEAPP, active ? TRUE : FALSE, 0);
+    ASSERT_EQ(Application->Active(), active);
+  };
+  // How many rows have both fields set for that state.
+  const auto rowsSetFor = [form](bool active) {
+    int set = 0;
+    for (const TZ83AdcChannelFrame* r : form->AdcChannelFrames)
+      set += r->EditsActive == (active ? 1u : 0u) && r->Value1KWOEdit->FocusOnMouseAbove() == active &&
+             r->Value2KWOEdit->FocusOnMouseAbove() == active;
+    return set;
+  };
+
+  activate(false);
+  EXPECT_EQ(rowsSetFor(false), ChannelRows);
+  point(row->Value1KWOEdit);
+  EXPECT_FALSE(row->Value1KWOEdit->Focused());
+  EXPECT_EQ(row->Value1KWOEdit->SelLength(), 0);
+  leave();
+
+  activate(true);
+  EXPECT_EQ(rowsSetFor(true), ChannelRows);
+  point(row->Value1KWOEdit);
+  EXPECT_TRUE(row->Value1KWOEdit->Focused());
+  EXPECT_EQ(row->Value1KWOEdit->SelLength(), 7);
+  leave();
+  EXPECT_EQ(row->Value1KWOEdit->SelLength(), 0);
+  point(row->Value2KWOEdit);
+  EXPECT_EQ(row->Value2KWOEdit->SelLength(), 0);
+  leave();
+}
+
+// The wheel over the rows' scroll box, while it shows its vertical bar, moves the rows one step
+// (down +1, up -1) and is handled; over a row, or while the box shows no bar (the rows fit the
+// window), it moves nothing and is left to the default handling.
+TEST_F(MainFormTest, TheWheelOverTheRowsScrollBoxMovesTheRowsOneStep) {
+  StartUp();
+  TMainForm* form = MainForm;
+  TKWOScrollBox* box = form->AdcIndividualParsKWOScrollBox;
+  TControlScrollBar* bar = box->VertScrollBar();
+  // The wheel at a place of the screen, as the window's own wheel message: the result says
+  // whether it was handled.
+  const auto wheel = [form](TPoint at, int delta) {
+    return SendMessageW(form->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(delta)), MAKELPARAM(at.x, at.y));
+  };
+  // Just inside the box's right edge: its vertical bar when it shows one.
+  const auto boxEdge = [box] {
+    RECT r{};
+    GetWindowRect(box->Handle(), &r);
+    return TPoint(r.right - 5, (r.top + r.bottom) / 2);
+  };
+  TZ83AdcChannelFrame* row = form->AdcChannelFrames[3];
+  const TPoint overRow = row->ClientToScreen(TPoint(row->Width() / 2, row->Height() / 2));
+
+  ASSERT_EQ(GetWindowLongW(box->Handle(), GWL_STYLE) & WS_VSCROLL, 0);
+  ASSERT_EQ(FindDragTarget(boxEdge(), true), box);
+  EXPECT_EQ(wheel(boxEdge(), -WHEEL_DELTA), 0);
+  EXPECT_EQ(bar->Position(), 0);
+
+  // A lower box shows its bar.
+  box->SetHeight(box->Height() / 2);
+  Pump();
+  ASSERT_NE(GetWindowLongW(box->Handle(), GWL_STYLE) & WS_VSCROLL, 0);
+  ASSERT_EQ(FindDragTarget(boxEdge(), true), box);
+  EXPECT_NE(wheel(boxEdge(), -WHEEL_DELTA), 0);
+  EXPECT_EQ(bar->Position(), 1);
+  EXPECT_NE(wheel(boxEdge(), -WHEEL_DELTA), 0);
+  EXPECT_EQ(bar->Position(), 2);
+  EXPECT_NE(wheel(boxEdge(), WHEEL_DELTA), 0);
+  EXPECT_EQ(bar->Position(), 1);
+  EXPECT_EQ(GetScrollPos(box->Handle(), SB_VERT), 1);
+  EXPECT_EQ(wheel(overRow, -WHEEL_DELTA), 0);
+  EXPECT_EQ(bar->Position(), 1);
 }
 
 }  // namespace
