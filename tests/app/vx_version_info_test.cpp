@@ -1,5 +1,6 @@
-// The version-information component on a 1.2.3.4 block with three translations, on a file
-// without a block, and on this program's own block (the one Kestrum carries: "версия 1.0").
+// The version-information component on a 1.2.3.4 block with three translations, on a block
+// without a translation table, on a file without a block, and on this program's own block (the
+// one Kestrum carries: "версия 1.0").
 #include <gtest/gtest.h>
 
 #include "app/VxVersionInfo.h"
@@ -51,6 +52,28 @@ TEST(VxVersionInfoTest, ABlockGivesItsVersionsTranslationsAndStrings) {
   EXPECT_EQ(info.GetCurrentTranslation(), -1);
   EXPECT_EQ(info.GetLanguageCode(), 0);
   EXPECT_EQ(info.GetTransStr(), "");
+}
+
+// A block without a translation table: its versions are read, but there is no current
+// translation, so no string is found (the block's own strings included), also for a component
+// that read a block with translations before.
+TEST(VxVersionInfoTest, ABlockWithoutATranslationTableGivesVersionsButNoStrings) {
+  TVxVersionInfo info(nullptr);
+  info.SetFileName(besideThisProgram(VERSION_FIXTURE));
+  ASSERT_EQ(info.NumTranslations(), 3);
+  info.SetFileName(besideThisProgram(VERSION_UNTRANSLATED_FIXTURE));
+  ASSERT_TRUE(info.HaveInfo());
+  const TVxVersionNumber file = info.GetFileVersionNumber();
+  EXPECT_EQ((std::array<int, 4>{file.V1, file.V2, file.V3, file.V4}), (std::array<int, 4>{2, 0, 0, 1}));
+  EXPECT_EQ(info.NumTranslations(), 0);
+  EXPECT_EQ(info.GetCurrentTranslation(), -1);
+  info.SetCurrentTranslation(0);
+  EXPECT_EQ(info.GetCurrentTranslation(), -1);
+  EXPECT_EQ(info.GetLanguageCode(), 0);
+  EXPECT_EQ(info.GetCharSetCode(), 0);
+  EXPECT_EQ(info.GetTransStr(), "");
+  EXPECT_EQ(info.GetStringFileInfo("FileDescription"), "");
+  EXPECT_EQ(info.GetStringFileInfoByIdx(3), "");
 }
 
 TEST(VxVersionInfoTest, AFileWithoutABlockGivesNothing) {
