@@ -341,7 +341,9 @@ TEST_F(ActionsTest, FormDataLeavesEveryLinkedValueToTheAction) {
 
   // The author recaptions the action and clears its check: every control follows it.
   const std::string edited = editRunAction(written);
-  ASSERT_EQ(edited.find("'Run'"), std::string::npos) << edited;
+  const std::string actionBlock = objectBlock(edited, "object RunAction: TAction");
+  ASSERT_NE(actionBlock.find("Caption = 'Go'"), std::string::npos) << actionBlock;
+  ASSERT_EQ(actionBlock.find("Checked"), std::string::npos) << actionBlock;
   std::unique_ptr<TComponent> again(ReadComponentText(edited, nullptr));
   auto* action = static_cast<TAction*>(find(again.get(), "RunAction"));
   ASSERT_TRUE(action);
