@@ -1214,7 +1214,7 @@ void TButtonControl::SetWordWrap(bool value) {
 }
 
 void TButtonControl::Publish(TPublisher<TButtonControl>& p) {
-  p.Property("Caption", &TButtonControl::Caption, &TButtonControl::SetCaption);
+  p.Property("Caption", &TButtonControl::Caption, &TButtonControl::SetCaption).Stored(&TButtonControl::IsCaptionStored);
   p.Property("WordWrap", &TButtonControl::WordWrap, &TButtonControl::SetWordWrap).Default(false);
 }
 

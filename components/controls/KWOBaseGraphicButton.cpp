@@ -27,7 +27,7 @@ TRect unionOf(const TRect& a, const TRect& b) {
 
 void TKWOBaseGraphicButton::Publish(TPublisher<TKWOBaseGraphicButton>& p) {
   using B = TKWOBaseGraphicButton;
-  p.Property("Caption", &B::Caption, &B::SetCaption);
+  p.Property("Caption", &B::Caption, &B::SetCaption).Stored(&B::IsCaptionStored);
   p.Property("AllowAllUp", &B::AllowAllUp, &B::SetAllowAllUp).Default(false);
   p.Property("GroupIndex", &B::GroupIndex, &B::SetGroupIndex).Default(0);
   p.Property("Pressed", &B::Pressed, &B::SetPressed).Default(false);

@@ -77,6 +77,8 @@ public:
   void SetUseGlobalTimer(bool value) { useGlobalTimer_ = value; }
   // Whether timer slot 0 (mouse-over check) or 1 (repeat) runs.
   bool TimerRunning(int index) const { return index >= 0 && index < 2 && timers_[static_cast<std::size_t>(index)]; }
+  // The repeat timer (slot 1) while it runs, else null.
+  TKWOTimer* RepeatTimer() const { return timers_[1].get(); }
 
   // ---- drop-down ----
   TPopupMenu* DropDownMenu() const { return dropDownMenu_; }

@@ -9,7 +9,7 @@ void TKWOCustomCheckBox::Publish(TPublisher<TKWOCustomCheckBox>& p) {
   using C = TKWOCustomCheckBox;
   p.Property("AllowGrayed", &C::AllowGrayed, &C::SetAllowGrayed).Default(false);
   p.Property("GlyphNumber", &C::GlyphNumber, &C::SetGlyphNumber).Default(3);
-  p.Property("State", &C::State, &C::SetState).Default(cbUnchecked);
+  p.Property("State", &C::State, &C::SetState).Default(cbUnchecked).Stored(&C::isStateStored);
   p.Property("Checked", &C::getStateChecked, &C::setStateChecked).Default(false).Stored(&C::IsCheckedStored);
   p.Property("HelpContext", &C::HelpContext, &C::SetHelpContext).Default(0);
   p.Property("TabStop", &C::TabStop, &C::SetTabStop).Default(true);

@@ -46,6 +46,9 @@ protected:
   void WMKeyDown(TWMKey& message) override;
 
 private:
+  // State carries the checked state as well: a linked action that carries it leaves it out of form
+  // data, but a grayed box, which no action's Checked gives, keeps it.
+  bool isStateStored() const { return state_ == cbGrayed || IsCheckedStored(); }
   bool getStateChecked() const { return state_ == cbChecked; }
   void setStateChecked(bool value) { SetChecked(value); }
 

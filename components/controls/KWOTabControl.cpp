@@ -189,6 +189,15 @@ void TKWOCustomTabControl::GetChange(TObject* sender) {
   TKWOCustomSheetControl::GetChange(sender);
 }
 
+void TKWOCustomTabControl::GetIMLChange(TObject* sender) {
+  // Setting a list that already holds images, or another ListIndex, tells no change of the list
+  // itself: without reading the size here, the tabs would keep no room for the images and the text
+  // would run over them until the list next changed.
+  updateImageValues();
+  TKWOCustomSheetControl::GetIMLChange(sender);
+  if (!ComponentState().Contains(csLoading) && !ComponentState().Contains(csDestroying)) Realign();
+}
+
 void TKWOCustomTabControl::DoThemeChanged() {
   TKWOCustomSheetControl::DoThemeChanged();
   GetChange(nullptr);

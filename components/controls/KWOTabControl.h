@@ -155,6 +155,9 @@ public:
 
 protected:
   void Loaded() override;
+  // A list set, changed or looked at by another ListIndex: the image size is read again (every tab's
+  // width and the strip's height take it) and the pages are placed anew.
+  void GetIMLChange(TObject* sender) override;
   void AdjustClientRect(TRect& rect) override;
   void Paint() override;
   void DoThemeChanged() override;

@@ -5,6 +5,8 @@
 #include "classlib/core/ScopeExit.h"
 #include "classlib/core/WinApi.h"
 #include "classlib/visual/Forms.h"
+#include "components/controls/KWOBaseGraphicControl.h"
+#include "components/graphics/KWOThemeServicesWindows.h"
 #include "components/runtime/KWOUnicode.h"
 
 #include <algorithm>
@@ -245,6 +247,13 @@ void TKWOHintWindow::Paint() {
 }
 
 void TKWOHintWindow::NCPaint(HDC dc) {
+  // The hint window is the application's: the application's theme mode says whether themes draw it.
+  // The edge then takes the colours of the style's tooltip.
+  const TKWOThemeMode mode = KWOUseThemeMode(true, ttmPlatform);
+  if (mode != ttmNone &&
+      KWOThemeServices()->DrawThemeEdge(mode, dc, ThemedElementDetails(tttToolTipRoot), TRect(0, 0, Width(), Height()),
+                                        BDR_RAISEDOUTER, BF_RECT, nullptr))
+    return;
   RECT r{0, 0, Width(), Height()};
   DrawEdge(dc, &r, BDR_RAISEDOUTER, BF_RECT);
 }

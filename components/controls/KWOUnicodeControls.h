@@ -93,7 +93,8 @@ protected:
   void CreateParams(TCreateParams& params) override;
   void CreateWindowHandle(const TCreateParams& params) override;
   void Paint() override;
-  // The raised outer edge around the window.
+  // The raised outer edge around the window: through the theme services in the application's theme
+  // mode when themes are on (the tooltip's edge), else the system's.
   virtual void NCPaint(HDC dc);
   void WMNCHitTest(TWMNCHitTest& message) override;
   void WMNCPaint(TMessage& message) override;

@@ -209,12 +209,14 @@ void KWODrawParentBackground(HWND window, HDC dc, const TRect* rect) {
   // context's origin.
   POINT origin{rect ? rect->Left : 0, rect ? rect->Top : 0};
   MapWindowPoints(window, parent, &origin, 1);
-  // A clip region the device context has is narrowed to the rectangle; without one the whole
-  // context is painted (a buffer of the rectangle's size lies elsewhere).
+  // A clip region the device context has is narrowed to the buffer the rectangle stands for, where
+  // the rectangle's top-left lands: at the origin. (Narrowed to the rectangle itself, in the window's
+  // coordinates, it would lie beside a buffer of the rectangle's size and nothing would be painted.)
+  // Without a clip region the whole context is painted.
   std::optional<TNarrowedClip> clip;
   if (rect) {
     TGdiObject<HRGN> current(CreateRectRgn(0, 0, 0, 0));
-    if (GetClipRgn(dc, current.get()) == 1) clip.emplace(dc, *rect);
+    if (GetClipRgn(dc, current.get()) == 1) clip.emplace(dc, TRect(0, 0, rect->Width(), rect->Height()));
   }
   POINT oldOrigin;
   OffsetViewportOrgEx(dc, -origin.x, -origin.y, &oldOrigin);

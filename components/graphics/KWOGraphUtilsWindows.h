@@ -78,7 +78,8 @@ void KWODrawSmoothLine(TBitmap* bitmap, int x1, int y1, int x2, int y2, TColor c
 // rect, dc stands for the window's client area: the parent's pixels under it land at its pixels.
 // With rect (in window's client coordinates), dc stands for a buffer of rect's size: the parent's
 // pixels under rect's top-left land at dc's origin; a clip region dc has (GetClipRgn gives 1) is
-// narrowed to rect for the call, and a dc without one is left unclipped.
+// narrowed to that buffer, (0, 0, rect's width, rect's height), for the call, and a dc without one is
+// left unclipped.
 void KWODrawParentBackground(HWND window, HDC dc, const TRect* rect);
 // source over dest: (s x a + (256 - a) x d) >> 8 per channel (KWOAlphaBlendPixels), the source
 // stretched to dest's size when they differ.

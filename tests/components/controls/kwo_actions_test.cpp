@@ -1,8 +1,9 @@
 // The controls' action links over the class library's actions, under Wine with real messages: one
 // action with caption, hint and image linked to a speed button, a push button, a check box, a radio
 // button and a link label in mode 3; the checked state moving the check box and the radio button
-// (the radio button without a click); form data naming the action; a freed action, image list or
-// action list leaving the controls unlinked; the help context in form data.
+// (the radio button without a click); form data naming the action and leaving out what the action
+// gives (an edited action is followed on the next read; a grayed box keeps its state); a freed action,
+// image list or action list leaving the controls unlinked; the help context in form data.
 #include "tests/components/controls/ControlsTestSupport.h"
 
 #include "classlib/core/ScopeExit.h"
@@ -261,6 +262,107 @@ TEST_F(ActionsTest, FormDataNamesTheActionAndStoresNoLinkedState) {
   EXPECT_FALSE(box->IsCheckedStored());
   box->SetChecked(false);
   EXPECT_TRUE(box->IsCheckedStored());
+}
+
+const char* const kLinkedForm =
+    "object F: TActionsForm\r\n"
+    "  Left = 0\r\n  Top = 0\r\n  ClientWidth = 300\r\n  ClientHeight = 200\r\n"
+    "  object Actions: TActionList\r\n"
+    "    object RunAction: TAction\r\n"
+    "      Caption = 'Run'\r\n"
+    "      Checked = True\r\n"
+    "    end\r\n"
+    "    object IdleAction: TAction\r\n"
+    "      Caption = 'Idle'\r\n"
+    "    end\r\n"
+    "  end\r\n"
+    "  object Push: TKWOButton\r\n"
+    "    Left = 8\r\n    Top = 8\r\n    Width = 80\r\n    Height = 25\r\n"
+    "    Action = RunAction\r\n"
+    "  end\r\n"
+    "  object Speed: TKWOSpeedButton\r\n"
+    "    Left = 100\r\n    Top = 8\r\n    Width = 60\r\n    Height = 24\r\n"
+    "    Action = RunAction\r\n"
+    "  end\r\n"
+    "  object Box: TKWOCheckBox\r\n"
+    "    Left = 8\r\n    Top = 40\r\n    Width = 100\r\n    Height = 20\r\n"
+    "    Action = RunAction\r\n"
+    "  end\r\n"
+    "  object Radio: TKWORadioButton\r\n"
+    "    Left = 8\r\n    Top = 70\r\n    Width = 100\r\n    Height = 20\r\n"
+    "    Action = RunAction\r\n"
+    "  end\r\n"
+    "  object Gray: TKWOCheckBox\r\n"
+    "    Left = 8\r\n    Top = 100\r\n    Width = 100\r\n    Height = 20\r\n"
+    "    AllowGrayed = True\r\n"
+    "    State = cbGrayed\r\n"
+    "    Action = IdleAction\r\n"
+    "  end\r\n"
+    "end\r\n";
+
+// The written form with RunAction edited as a form-file author would: captioned 'Go', its Checked
+// line removed.
+std::string editRunAction(std::string written) {
+  const std::size_t start = written.find("object RunAction: TAction");
+  const std::size_t end = written.find(" end", start);
+  std::string block = written.substr(start, end - start);
+  const std::size_t caption = block.find("Caption = 'Run'");
+  if (caption != std::string::npos) block.replace(caption, 15, "Caption = 'Go'");
+  const std::size_t checked = block.find("Checked = True");
+  if (checked != std::string::npos) {
+    const std::size_t lineStart = block.rfind('\n', checked) + 1;
+    block.erase(lineStart, block.find('\n', checked) + 1 - lineStart);
+  }
+  return written.replace(start, end - start, block);
+}
+
+TEST_F(ActionsTest, FormDataLeavesEveryLinkedValueToTheAction) {
+  RegisterClasses({TActionsForm::StaticClass(), TActionList::StaticClass(), TAction::StaticClass()});
+  std::unique_ptr<TComponent> form(ReadComponentText(kLinkedForm, nullptr));
+  auto find = [](TComponent* f, const char* name) { return f->FindComponent(name); };
+  auto* push = static_cast<TKWOButton*>(find(form.get(), "Push"));
+  auto* speed = static_cast<TKWOSpeedButton*>(find(form.get(), "Speed"));
+  auto* box = static_cast<TKWOCheckBox*>(find(form.get(), "Box"));
+  auto* radio = static_cast<TKWORadioButton*>(find(form.get(), "Radio"));
+  ASSERT_TRUE(push && speed && box && radio);
+  for (TControl* c : std::initializer_list<TControl*>{push, speed, box, radio})
+    EXPECT_EQ(c->Caption(), "Run") << c->Name().c_str();
+  EXPECT_EQ(box->State(), cbChecked);
+  EXPECT_TRUE(radio->Checked());
+
+  const std::string written = WriteComponentText(form.get());
+  for (const char* header : {"object Push: TKWOButton", "object Speed: TKWOSpeedButton", "object Box: TKWOCheckBox",
+                             "object Radio: TKWORadioButton"}) {
+    const std::string block = objectBlock(written, header);
+    EXPECT_EQ(block.find("Caption"), std::string::npos) << block;
+    EXPECT_EQ(block.find("State"), std::string::npos) << block;
+    EXPECT_EQ(block.find("Checked"), std::string::npos) << block;
+  }
+
+  // The author recaptions the action and clears its check: every control follows it.
+  const std::string edited = editRunAction(written);
+  const std::string actionBlock = objectBlock(edited, "object RunAction: TAction");
+  ASSERT_NE(actionBlock.find("Caption = 'Go'"), std::string::npos) << actionBlock;
+  ASSERT_EQ(actionBlock.find("Checked"), std::string::npos) << actionBlock;
+  std::unique_ptr<TComponent> again(ReadComponentText(edited, nullptr));
+  auto* action = static_cast<TAction*>(find(again.get(), "RunAction"));
+  ASSERT_TRUE(action);
+  EXPECT_FALSE(action->Checked());
+  for (const char* name : {"Push", "Speed", "Box", "Radio"})
+    EXPECT_EQ(static_cast<TControl*>(find(again.get(), name))->Caption(), "Go") << name;
+  EXPECT_EQ(static_cast<TKWOCheckBox*>(find(again.get(), "Box"))->State(), cbUnchecked);
+  EXPECT_FALSE(static_cast<TKWORadioButton*>(find(again.get(), "Radio"))->Checked());
+  EXPECT_FALSE(static_cast<TKWOSpeedButton*>(find(again.get(), "Speed"))->Pressed());
+
+  // A grayed box shows what no action's Checked gives: it keeps its State through a write and a read.
+  auto* gray = static_cast<TKWOCheckBox*>(find(again.get(), "Gray"));
+  ASSERT_TRUE(gray);
+  EXPECT_EQ(gray->State(), cbGrayed);
+  EXPECT_EQ(gray->Caption(), "Idle");
+  const std::string grayBlock = objectBlock(WriteComponentText(again.get()), "object Gray: TKWOCheckBox");
+  EXPECT_NE(grayBlock.find("State = cbGrayed"), std::string::npos) << grayBlock;
+  std::unique_ptr<TComponent> third(ReadComponentText(WriteComponentText(again.get()), nullptr));
+  EXPECT_EQ(static_cast<TKWOCheckBox*>(find(third.get(), "Gray"))->State(), cbGrayed);
 }
 
 }  // namespace

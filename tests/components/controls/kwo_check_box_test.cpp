@@ -1,8 +1,9 @@
 // The check box and the radio button over their button control base: SetState and its events, the
 // click cycles, the event order, ReadOnly, Space and the accelerator, a click that cannot win the
 // focus, GlyphNumber, a row's box from form data greyed and repainted, auto size, the focus marks
-// and their repaints, an image list's strip with down cells; radio buttons excluding each other per
-// parent, checks from code and by focus, and a radio button without a parent.
+// and their repaints, the off-screen paint of UseBitmap, an image list's strip with down cells; radio
+// buttons excluding each other per parent, checks from code and by focus, and a radio button without
+// a parent.
 #include "tests/components/controls/ControlsTestSupport.h"
 
 #include "classlib/core/ScopeExit.h"
@@ -339,6 +340,60 @@ TEST_F(CheckBoxTest, TheFocusMarkGoesAroundTextGlyphOrControl) {
 
 // An image list's strip with GlyphNumber 2 and DownGlyph: 8 cells, unchecked and checked (each
 // enabled and disabled), then the same held down; the grayed state takes the checked cells.
+// A check box that notes the canvas of each painting pass.
+class TCanvasNotingBox : public TKWOCheckBox {
+public:
+  using TKWOCheckBox::TKWOCheckBox;
+  std::vector<TCanvas*> DrawnOn;
+  TRect DrawItem(TCanvas* canvas, bool paint, int flag) override {
+    if (paint) DrawnOn.push_back(canvas);
+    return TKWOCheckBox::DrawItem(canvas, paint, flag);
+  }
+};
+
+// UseBitmap paints the box off screen and copies it in at once: the pixels of the direct path, over
+// the box's colour and, transparent, over its parent's back bitmap.
+TEST_F(CheckBoxTest, UseBitmapPaintsOffScreenWhatTheDirectPathPaints) {
+  new TTestBackProvider(form_);
+  auto* box = place<TCanvasNotingBox>(30, 20, "Buffered");
+  box->SetState(cbChecked);
+  box->SetColor(clYellow);
+  auto* other = place<TKWOCheckBox>(10, 80, "Other");
+  Show();
+  other->SetFocus();
+  Pump();
+  const int right = box->ClientWidth() - 1, bottom = box->ClientHeight() - 1;
+  for (const bool transparent : {false, true}) {
+    box->SetTransparent(transparent);
+    box->SetUseBitmap(false);
+    Pump();
+    box->DrawnOn.clear();
+    box->Repaint();
+    ASSERT_EQ(box->DrawnOn.size(), 1u) << transparent;
+    EXPECT_EQ(box->DrawnOn[0], box->Canvas());
+    const std::vector<COLORREF> direct = clientPixels(box);
+    EXPECT_EQ(direct.back(), transparent ? ProviderPixel(box->Left() + right, box->Top() + bottom) : RGB(255, 255, 0))
+        << "the background at the lower right, transparent " << transparent;
+
+    box->SetUseBitmap(true);
+    HDC dc = GetDC(box->Handle());
+    RECT all{0, 0, box->ClientWidth(), box->ClientHeight()};
+    HBRUSH marker = CreateSolidBrush(RGB(255, 0, 255));
+    FillRect(dc, &all, marker);
+    DeleteObject(marker);
+    ReleaseDC(box->Handle(), dc);
+    box->DrawnOn.clear();
+    box->Repaint();
+    ASSERT_EQ(box->DrawnOn.size(), 1u) << transparent;
+    EXPECT_NE(box->DrawnOn[0], box->Canvas()) << "drawn on a bitmap's canvas";
+    const std::vector<COLORREF> buffered = clientPixels(box);
+    ASSERT_EQ(buffered.size(), direct.size());
+    int different = 0;
+    for (std::size_t i = 0; i < direct.size(); ++i) different += buffered[i] != direct[i];
+    EXPECT_EQ(different, 0) << "transparent " << transparent;
+  }
+}
+
 TEST_F(CheckBoxTest, AnImageListStripWithTwoGlyphsAndDownCells) {
   const COLORREF colours[8] = {RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(0, 0, 255), RGB(255, 255, 0),
                                RGB(255, 0, 255), RGB(0, 255, 255), RGB(128, 0, 0), RGB(0, 128, 0)};

@@ -1,9 +1,9 @@
 // The graphic button engine through the speed button: the transition table driven by mouse messages
 // with OnClick counts, option groups among siblings, the repeated click on real timers (paused off
-// the button, ended by capture loss), the drop-down menu through the modal hook, the MDI-inactive
-// rule, the speed button's defaults, style rules, content offset, the theme class of the style in
-// effect, old form data, standard glyphs and AutoSize, and the START road from form data with a
-// worker thread's release.
+// the button, ended by capture loss, the delay then the interval), the drop-down menu through the
+// modal hook, the MDI-inactive rule, the speed button's defaults, style rules, content offset, the
+// theme class of the style in effect, old form data, standard glyphs and AutoSize, and the START road
+// from form data with a worker thread's release.
 #include "tests/components/controls/ControlsTestSupport.h"
 
 #include "classlib/core/ScopeExit.h"
@@ -200,6 +200,35 @@ TEST_F(SpeedButtonTest, RepeatedClickOnRealTimersPausesOffTheButtonAndStopsOnCap
   EXPECT_EQ(b->State(), bsUp);
   release(b);
   EXPECT_EQ(b->Clicks, stopped) << "no click on the release of a repetition";
+}
+
+// The repeat timer waits RepeatingDelay for the first repetition, then runs at RepeatingInterval. The
+// test reads the timer's interval after each tick, not the clock.
+TEST_F(SpeedButtonTest, TheFirstRepetitionSwitchesTheTimerToTheInterval) {
+  TTestSpeedButton* b = place(10, 10);
+  b->SetRepeatedClick(true);
+  b->SetRepeatingDelay(400);
+  b->SetRepeatingInterval(30);
+  Show();
+  // The form hears no mouse move from the desktop while the test pumps: one off the button would pause
+  // the repetitions, which is not what this test is about.
+  form_->WindowProc = TWndMethod::FromFunction([this](TMessage& m) {
+    if (m.Msg != WM_MOUSEMOVE) form_->WndProc(m);
+  });
+  const TScopeExit reset([this] { form_->ResetWindowProc(); });
+  press(b);
+  EXPECT_EQ(b->Clicks, 1) << "at once";
+  ASSERT_NE(b->RepeatTimer(), nullptr);
+  EXPECT_EQ(b->RepeatTimer()->Interval(), 400u) << "the first repetition waits for the delay";
+  ASSERT_TRUE(PumpUntil([&] { return b->Clicks >= 2 || !b->TimerRunning(1); }));
+  ASSERT_NE(b->RepeatTimer(), nullptr) << "released before it repeated";
+  EXPECT_EQ(b->RepeatTimer()->Interval(), 30u) << "then the interval";
+  const int afterFirst = b->Clicks;
+  ASSERT_TRUE(PumpUntil([&] { return b->Clicks > afterFirst || !b->TimerRunning(1); }));
+  ASSERT_NE(b->RepeatTimer(), nullptr) << "released before it repeated twice";
+  EXPECT_EQ(b->RepeatTimer()->Interval(), 30u);
+  release(b);
+  EXPECT_FALSE(b->TimerRunning(1));
 }
 
 TEST_F(SpeedButtonTest, RepeatedClickEndsWhenTheClickHidesOrDisablesTheButton) {

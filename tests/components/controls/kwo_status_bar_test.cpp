@@ -1,7 +1,7 @@
 // The status bar: presses and the owner-drawn panels against the painted rectangles, the old style,
-// the grip over panels and simple text, the bar's own bevel under a face controller, the validator's
-// message and its bounds, and the panel controls' ids ("BarPanelId") through new panels, removals and
-// form data.
+// the grip over panels and simple text, one changed panel painted alone, a disabled bar's grey texts,
+// the bar's own bevel under a face controller, the validator's message and its bounds, and the panel
+// controls' ids ("BarPanelId") through new panels, removals and form data.
 #include "tests/components/controls/ControlsTestSupport.h"
 
 #include "classlib/core/ScopeExit.h"
@@ -181,6 +181,79 @@ TEST_F(StatusBarTest, TheGripIsDrawnOverPanelsAndSimpleTextButNotOnAMaximisedFor
     Show();
     bar->Repaint();
     EXPECT_EQ(gripShadowPixels(bar), c.shadow) << "simple " << c.simple << " maximised " << c.maximised;
+  }
+}
+
+// The pixels of one colour in a rectangle of a window's client area.
+int countColour(TWinControl* c, const TRect& r, COLORREF colour) {
+  HDC dc = GetDC(c->Handle());
+  int count = 0;
+  for (int y = r.Top; y < r.Bottom; ++y)
+    for (int x = r.Left; x < r.Right; ++x) count += (GetPixel(dc, x, y) & 0xFFFFFF) == colour;
+  ReleaseDC(c->Handle(), dc);
+  return count;
+}
+
+// A changed panel is painted again alone (UpdatePanel); a change of the last one, which may reach to
+// the grip, repaints the whole bar.
+TEST_F(StatusBarTest, AChangedPanelIsPaintedAloneUnlessItIsTheLast) {
+  TKWOStatusBar* bar = place({60, 60, 60});
+  bar->SetBoolean(1, false);
+  Show();
+  bar->Repaint();
+  const std::vector<TRect> rects = bar->PanelRects();
+  ASSERT_EQ(rects.size(), 3u);
+  constexpr COLORREF kMarker = RGB(255, 0, 255);
+  const auto cover = [&] {
+    Pump();
+    HDC dc = GetDC(bar->Handle());
+    RECT all{0, 0, bar->ClientWidth(), bar->ClientHeight()};
+    HBRUSH brush = CreateSolidBrush(kMarker);
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    ReleaseDC(bar->Handle(), dc);
+  };
+  const auto inside = [&](int i) { return bar->Panels()->Items(i)->Bevel()->ClientRect(rects[i]); };
+
+  cover();
+  bar->Panels()->Items(0)->SetText("One");
+  EXPECT_EQ(countColour(bar, inside(0), kMarker), 0) << "the changed panel";
+  EXPECT_GT(countColour(bar, inside(0), RGB(0, 0, 0)), 0) << "with its text";
+  EXPECT_EQ(countColour(bar, rects[1], kMarker), rects[1].Width() * rects[1].Height()) << "not its neighbour";
+  EXPECT_EQ(countColour(bar, TRect(0, 0, bar->ClientWidth(), rects[0].Top), kMarker), bar->ClientWidth() * rects[0].Top)
+      << "nor the bar's frame";
+
+  cover();
+  bar->Panels()->Items(2)->SetText("Three");
+  EXPECT_EQ(countColour(bar, bar->ClientRect(), kMarker), 0) << "the last panel's change repaints the bar";
+}
+
+// A disabled bar draws its panels' texts and its simple text in the grey-text colour.
+TEST_F(StatusBarTest, ADisabledBarGreysItsTexts) {
+  const COLORREF grey = GetSysColor(COLOR_GRAYTEXT) & 0xFFFFFF;
+  for (const bool simple : {false, true}) {
+    TKWOStatusBar* bar = place({80, 80});
+    const TScopeExit freeBar([&] { delete bar; });
+    bar->SetBoolean(1, false);
+    bar->SetBoolean(0, simple);
+    bar->SetSimpleText("Ready");
+    bar->Panels()->Items(0)->SetText("Ready");
+    Show();
+    for (const bool enabled : {true, false}) {
+      bar->SetEnabled(enabled);
+      bar->Repaint();
+      // The text's room, clear of the grip at the right end.
+      TRect text = simple ? bar->PanelArea() : bar->Panels()->Items(0)->Bevel()->ClientRect(bar->PanelRects()[0]);
+      text.Right = text.Left + 60;
+      const int black = countColour(bar, text, RGB(0, 0, 0)), greyed = countColour(bar, text, grey);
+      if (enabled) {
+        EXPECT_GT(black, 0) << "simple " << simple;
+        EXPECT_EQ(greyed, 0) << "simple " << simple;
+      } else {
+        EXPECT_EQ(black, 0) << "simple " << simple;
+        EXPECT_GT(greyed, 0) << "simple " << simple;
+      }
+    }
   }
 }
 

@@ -1,9 +1,10 @@
 // The tab strip under Wine: mouse (tabs, the close button, held scroll buttons on real timers, hot
 // tracking), wheel, arrow keys and accelerators by real messages; and its pixels (the tsNetTabs frame
-// and separators, the selected tab drawn over its neighbours, the side tabs' accelerators, owner draw
-// without a handler).
+// and separators, the selected tab drawn over its neighbours, the side tabs' accelerators, the tabs'
+// images on each side, owner draw without a handler).
 #include "tests/components/controls/ControlsTestSupport.h"
 
+#include "classlib/visual/ImgList.h"
 #include "components/controls/KWOPageControl.h"
 #include "tests/classlib/visual/ScreenshotPng.h"
 
@@ -224,6 +225,68 @@ TEST_F(TabStripTest, SideTabsUnderlineTheAcceleratorInsteadOfShowingTheAmpersand
       for (int x = tab.Left; x < tab.Right; ++x) key += (GetPixel(dc, x, y) & 0xFFFFFF) == RGB(255, 0, 255);
     ReleaseDC(pc->Handle(), dc);
     EXPECT_EQ(key, 0) << position;
+  }
+}
+
+// The box of the pixels of one colour inside a rectangle of the control.
+TRect colourBox(TWinControl* c, const TRect& area, COLORREF colour) {
+  HDC dc = GetDC(c->Handle());
+  TRect box(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+  for (int y = area.Top; y < area.Bottom; ++y)
+    for (int x = area.Left; x < area.Right; ++x) {
+      if ((GetPixel(dc, x, y) & 0xFFFFFF) != colour) continue;
+      box = TRect(std::min<int>(box.Left, x), std::min<int>(box.Top, y), std::max<int>(box.Right, x + 1),
+                  std::max<int>(box.Bottom, y + 1));
+    }
+  ReleaseDC(c->Handle(), dc);
+  return box;
+}
+
+// A tab's image stands at the start of its text, ImageSpacing (5) in from the text rectangle (the tab
+// less 2 a side) and centred across it: on the left for top and bottom strips, at the bottom for a
+// left strip, at the top for a right one. The text then starts past it (image and twice the spacing)
+// where a tab without an image starts it 3 pixels in.
+TEST_F(TabStripTest, ImagesStandAtTheStartOfTheTextAndMoveIt) {
+  form_->SetBounds(60, 60, 480, 420);
+  TKWOPageControl* pc = place(3);
+  pc->SetBounds(10, 10, 360, 320);
+  auto* images = new TImageList(form_);
+  images->SetSize(12, 12);
+  TBitmap image;
+  image.SetSize(12, 12);
+  image.Canvas()->Brush()->SetColor(clRed);
+  image.Canvas()->FillRect(TRect(0, 0, 12, 12));
+  image.Canvas()->SetPixels(0, 11, clFuchsia);  // the drawn image's transparent colour
+  images->Add(&image, nullptr);
+  pc->SetImageList(images);
+  pc->SetActivePageIndex(2);  // tab 0 with the image and tab 1 without it, both unselected
+  const int size = 12, spacing = 5, advance = size + 2 * spacing;
+  for (TTabPosition position : {tpTop, tpBottom, tpLeft, tpRight}) {
+    pc->SetTabPosition(position);
+    pc->Repaint();
+    const TRect tab = pc->TabRect(0), plainTab = pc->TabRect(1);
+    TRect text = tab;
+    text.Inflate(-2, -2);
+    TPoint at;
+    switch (position) {
+      case tpTop:
+      case tpBottom: at = TPoint(text.Left + spacing, text.Top + (text.Height() - size) / 2); break;
+      case tpLeft: at = TPoint(text.Left + (text.Width() - size) / 2, text.Bottom - spacing - size); break;
+      case tpRight: at = TPoint(text.Left + (text.Width() - size) / 2, text.Top + spacing); break;
+    }
+    EXPECT_EQ(colourBox(pc, tab, RGB(255, 0, 0)), TRect(at.x, at.y, at.x + size, at.y + size)) << position;
+    // The captions "Tab 0" and "Tab 1" begin alike: their ink moves by the image's room less the 3 pixels.
+    const TRect ink = inkInTab(pc, tab), plainInk = inkInTab(pc, plainTab);
+    ASSERT_NE(ink.Right, INT_MIN) << position;
+    ASSERT_NE(plainInk.Right, INT_MIN) << position;
+    int moved = 0;
+    switch (position) {
+      case tpTop:
+      case tpBottom: moved = (ink.Left - tab.Left) - (plainInk.Left - plainTab.Left); break;
+      case tpLeft: moved = (tab.Bottom - ink.Bottom) - (plainTab.Bottom - plainInk.Bottom); break;
+      case tpRight: moved = (ink.Top - tab.Top) - (plainInk.Top - plainTab.Top); break;
+    }
+    EXPECT_EQ(moved, advance - 3) << position;
   }
 }
 

@@ -1,9 +1,13 @@
 // The bases' themed pixels, in the prefix with Wine's "Light" visual style (KESTRUM_WINE_STYLE=light):
 // ttmPlatform in effect, the themed border drawn as the visual style draws the edit box in the
-// control's state, a themed transparent control erased with its parent's background.
+// control's state, a themed transparent control erased with its parent's background, the hint
+// window's frame drawn by the theme while the application's themes are on.
 #include "tests/components/controls/ControlsTestSupport.h"
 
+#include "classlib/core/ScopeExit.h"
+#include "components/controls/KWOUnicodeControls.h"
 #include "components/graphics/ThemeServicesWindows.h"
+#include "components/runtime/KWOApplication.h"
 
 #include <vector>
 
@@ -102,6 +106,33 @@ TEST_F(ThemedTest, ThemedTransparentControlIsErasedWithItsParentsBackground) {
   EXPECT_EQ(panel->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc)), 1);
   EXPECT_EQ(GetPixel(dc, 10, 10) & 0xFFFFFF, RGB(0, 255, 0));
   ReleaseDC(panel->Handle(), dc);
+}
+
+class HintFrameTest : public NativeRendererControlsTest {};
+
+// The hint window follows the application's theme mode: with themes on (here the renderer's) the theme
+// draws its raised edge as the tooltip's; with themes off the system draws it.
+TEST_F(HintFrameTest, TheFrameIsTheThemesEdgeWhileThemesAreOn) {
+  auto* hint = new TKWOHintWindow(form_);
+  hint->ActivateHint(TRect(100, 100, 220, 120), UnicodeString(u"Hint"));
+  Pump();
+  const TScopeExit restore([] { KWOApplication->SetGlobalThemeMode(ttmPlatform); });
+  KWOApplication->SetGlobalThemeMode(ttmNative);
+  renderer_.Edges.clear();
+  SendMessageW(hint->Handle(), WM_NCPAINT, 1, 0);
+  ASSERT_EQ(renderer_.Edges.size(), 1u);
+  EXPECT_EQ(renderer_.Edges[0].Details, ThemedElementDetails(tttToolTipRoot));
+  EXPECT_EQ(renderer_.Edges[0].EdgeKind, static_cast<unsigned>(BDR_RAISEDOUTER));
+  EXPECT_EQ(renderer_.Edges[0].Flags, static_cast<unsigned>(BF_RECT));
+
+  KWOApplication->SetGlobalThemeMode(ttmNone);
+  renderer_.Edges.clear();
+  SendMessageW(hint->Handle(), WM_NCPAINT, 1, 0);
+  EXPECT_TRUE(renderer_.Edges.empty());
+  GdiFlush();
+  EXPECT_EQ(WindowPixel(hint, 0, 0), GetSysColor(COLOR_3DLIGHT) & 0xFFFFFF);
+  EXPECT_EQ(WindowPixel(hint, hint->Width() - 1, hint->Height() - 1), GetSysColor(COLOR_3DDKSHADOW) & 0xFFFFFF);
+  hint->ReleaseHandle();
 }
 
 }  // namespace

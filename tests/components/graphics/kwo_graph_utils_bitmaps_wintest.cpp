@@ -447,23 +447,43 @@ TEST(KWOBitmapsTest, TheParentPaintsItsBackgroundUnderTheChild) {
   EXPECT_EQ(origin.x, 0);
   EXPECT_FALSE(HasClip(dc));
   // A rectangle: a buffer of its size receives the parent's pixels under it, the child's (5, 5) at
-  // (0, 0); the parent's blue square begins at the child's (10, 5).
-  TBitmap buffer;
-  MakeSurface(buffer, 10, 5, kGreen);
+  // (0, 0); the parent's blue square begins at the child's (10, 5). A clip region of the buffer's own
+  // (here the whole buffer) is narrowed in the buffer's coordinates, so it changes nothing.
   const TRect part(5, 5, 15, 10);
-  KWODrawParentBackground(child, buffer.Canvas()->Handle(), &part);
-  for (int y = 0; y < 5; ++y)
-    for (int x = 0; x < 10; ++x) EXPECT_EQ(PixelAt(buffer, x, y), x < 5 ? clRed : clBlue) << x << "," << y;
-  EXPECT_FALSE(HasClip(buffer.Canvas()->Handle()));
-  // A clip region the device context has is narrowed to the rectangle for the call, then restored.
+  for (const bool clipped : {false, true}) {
+    TBitmap buffer;
+    MakeSurface(buffer, 10, 5, kGreen);
+    HDC bufferDc = buffer.Canvas()->Handle();
+    HRGN whole = CreateRectRgn(0, 0, 10, 5);
+    if (clipped) SelectClipRgn(bufferDc, whole);
+    KWODrawParentBackground(child, bufferDc, &part);
+    std::string rows;
+    for (int y = 0; y < 5; ++y) {
+      for (int x = 0; x < 10; ++x) {
+        const TColor c = PixelAt(buffer, x, y);
+        rows += c == clRed ? 'R' : c == clBlue ? 'B' : '.';
+      }
+      rows += y < 4 ? "|" : "";
+    }
+    EXPECT_EQ(rows, "RRRRRBBBBB|RRRRRBBBBB|RRRRRBBBBB|RRRRRBBBBB|RRRRRBBBBB") << "clipped " << clipped;
+    if (clipped) {
+      ASSERT_NO_FATAL_FAILURE(ExpectCallersClipBack(bufferDc, whole));  // frees the region
+    } else {
+      EXPECT_FALSE(HasClip(bufferDc));
+      DeleteObject(whole);
+    }
+  }
+  // A larger context with a clip region of its own: the buffer's area at its origin, cut by that
+  // region, for the call; the region restored after it.
   MakeSurface(b, 30, 30, kGreen);
   dc = b.Canvas()->Handle();
   HRGN callers = CreateRectRgn(0, 0, 8, 30);
   SelectClipRgn(dc, callers);
   KWODrawParentBackground(child, dc, &part);
-  EXPECT_EQ(PixelAt(b, 4, 6), kGreen) << "outside the rectangle";
-  EXPECT_EQ(PixelAt(b, 6, 6), clBlue) << "the parent's (51, 56)";
-  EXPECT_EQ(PixelAt(b, 9, 6), kGreen) << "outside the caller's clip";
+  EXPECT_EQ(PixelAt(b, 4, 2), clRed) << "the parent's (49, 52)";
+  EXPECT_EQ(PixelAt(b, 6, 2), clBlue) << "the parent's (51, 52)";
+  EXPECT_EQ(PixelAt(b, 9, 2), kGreen) << "outside the caller's clip";
+  EXPECT_EQ(PixelAt(b, 6, 6), kGreen) << "below the buffer's area";
   ASSERT_NO_FATAL_FAILURE(ExpectCallersClipBack(dc, callers));
   DestroyWindow(parent);
 }
