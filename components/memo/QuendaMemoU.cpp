@@ -204,9 +204,15 @@ void TQuendaMemoU::specUnderlineChanged(TObject*) {
   Invalidate();
 }
 
+// The alternate font measures only the runs in it: the lines are formatted again when they wrap,
+// and the view refreshed where it stands (the main font's measures and the top line stay).
 void TQuendaMemoU::altFontChanged(TObject*) {
-  measureFonts();
-  Invalidate();
+  if (formatDc_) {
+    makeMeasure();
+    UpdateFontMeasures();
+  }
+  if (WordWrap()) Reformat();
+  RefreshDisplay();
 }
 
 void TQuendaMemoU::SetBorderStyle(TBorderStyle value) {
