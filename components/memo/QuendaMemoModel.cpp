@@ -119,8 +119,8 @@ void TQuendaMemoModel::SetAlignmentR(TAlignment value) {
 
 // A setting of the line width: stored, then formatted again when lines wrap, and (refresh) the
 // view brought back to the text's end when it now lies beyond it, and repainted.
-void TQuendaMemoModel::setWrapping(int value, int (TQuendaMemoCore::*get)() const,
-                                   void (TQuendaMemoCore::*set)(int), bool refresh) {
+void TQuendaMemoModel::setWrapping(int value, int (TQuendaMemoCore::*get)() const, void (TQuendaMemoCore::*set)(int),
+                                   bool refresh) {
   if (value == (this->*get)()) return;
   (this->*set)(value);
   if (WordWrap()) Reformat();
