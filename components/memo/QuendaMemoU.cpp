@@ -204,14 +204,16 @@ void TQuendaMemoU::specUnderlineChanged(TObject*) {
   Invalidate();
 }
 
-// The alternate font measures only the runs in it: the lines are formatted again when they wrap,
-// and the view refreshed where it stands (the main font's measures and the top line stay).
+// The alternate font measures only the runs in it: the lines are formatted again (also without
+// word wrap: right and centred lines stand by their widths, and the widest line sizes the
+// horizontal bar), and the view refreshed where it stands (the main font's measures and the top
+// line stay).
 void TQuendaMemoU::altFontChanged(TObject*) {
   if (formatDc_) {
     makeMeasure();
     UpdateFontMeasures();
   }
-  if (WordWrap()) Reformat();
+  Reformat();
   RefreshDisplay();
 }
 
