@@ -439,11 +439,13 @@ void TParagraphsList::moveRecords(int from, int to, int count) {
   }
 }
 
-// A proportional estimate (in 64 bits, so that no product overflows), then a gallop from it in
-// steps that double, then a binary search between the last two places: the paragraph is the last
-// one starting at or before pos, as a walk from the estimate would find it, in O(log n) reads even
-// where the estimate is far off (lines of very different lengths). Never beyond the last paragraph.
-// Paragraph 0 is taken to hold (its start position and first line are 0), so it is never read.
+// From a proportional estimate (the callers' products in 64 bits, so that none overflows), a gallop
+// in steps that double, then a binary search between the last two places: the last paragraph
+// starting (or whose first line is) at or before the one asked for, as a walk from the estimate
+// would find it, in O(log n) reads even where the estimate is far off (paragraphs of very
+// different lengths). Never beyond the last paragraph. Paragraph 0 is taken to hold (its start
+// position and first line are 0), so it is never read. The values read are those with the deferred
+// shifts applied (ParStartPos, ParFirstLine).
 template <class AtOrBefore>
 int TParagraphsList::lastAtOrBefore(int estimate, AtOrBefore atOrBefore) const {
   const int count = Count();
