@@ -439,28 +439,29 @@ void TParagraphsList::moveRecords(int from, int to, int count) {
   }
 }
 
-// A proportional estimate (in 64 bits, so that no product overflows), then a gallop from it in
-// steps that double, then a binary search between the last two places: the paragraph is the last
-// one starting at or before pos, as a walk from the estimate would find it, in O(log n) reads even
-// where the estimate is far off (lines of very different lengths). Never beyond the last paragraph.
-int TParagraphsList::ParFromPos(int pos) const {
-  lastLookupReads_ = 0;
+// From a proportional estimate (the callers' products in 64 bits, so that none overflows), a gallop
+// in steps that double, then a binary search between the last two places: the last paragraph
+// starting (or whose first line is) at or before the one asked for, as a walk from the estimate
+// would find it, in O(log n) reads even where the estimate is far off (paragraphs of very
+// different lengths). Never beyond the last paragraph. Paragraph 0 is taken to hold (its start
+// position and first line are 0), so it is never read. The values read are those with the deferred
+// shifts applied (ParStartPos, ParFirstLine).
+template <class AtOrBefore>
+int TParagraphsList::lastAtOrBefore(int estimate, AtOrBefore atOrBefore) const {
   const int count = Count();
-  if (count <= 1 || charCount_ <= 0 || pos <= 0) return 0;
-  auto startsAtOrBefore = [&](int index) {
+  auto holds = [&](int index) {
     ++lastLookupReads_;
-    return ParStartPos(index) <= pos;
+    return atOrBefore(index);
   };
-  const int estimate =
-      std::clamp(static_cast<int>(static_cast<std::int64_t>(count - 1) * pos / charCount_), 0, count - 1);
-  // lo starts at or before pos; hi (count when past the end) after it.
+  estimate = std::clamp(estimate, 0, count - 1);
+  // lo holds; hi (count when past the end) does not.
   int lo = 0, hi = count;
-  if (startsAtOrBefore(estimate)) {
+  if (estimate == 0 || holds(estimate)) {
     lo = estimate;
     for (int step = 1;; step = std::min(step * 2, count)) {
       const int next = lo + step;
       if (next >= count) break;
-      if (!startsAtOrBefore(next)) {
+      if (!holds(next)) {
         hi = next;
         break;
       }
@@ -470,8 +471,8 @@ int TParagraphsList::ParFromPos(int pos) const {
     hi = estimate;
     for (int step = 1;; step = std::min(step * 2, count)) {
       const int next = hi - step;
-      if (next <= 0) break;  // paragraph 0 starts at 0
-      if (startsAtOrBefore(next)) {
+      if (next <= 0) break;
+      if (holds(next)) {
         lo = next;
         break;
       }
@@ -480,10 +481,26 @@ int TParagraphsList::ParFromPos(int pos) const {
   }
   while (hi - lo > 1) {
     const int mid = lo + (hi - lo) / 2;
-    if (startsAtOrBefore(mid)) lo = mid;
+    if (holds(mid)) lo = mid;
     else hi = mid;
   }
   return lo;
+}
+
+int TParagraphsList::ParFromPos(int pos) const {
+  lastLookupReads_ = 0;
+  const int count = Count();
+  if (count <= 1 || charCount_ <= 0 || pos <= 0) return 0;
+  return lastAtOrBefore(static_cast<int>(static_cast<std::int64_t>(count - 1) * pos / charCount_),
+                        [&](int index) { return ParStartPos(index) <= pos; });
+}
+
+int TParagraphsList::ParFromLine(int line, int lines) const {
+  lastLookupReads_ = 0;
+  const int count = Count();
+  if (count <= 1 || lines <= 0 || line <= 0) return 0;
+  return lastAtOrBefore(static_cast<int>(static_cast<std::int64_t>(count - 1) * line / lines),
+                        [&](int index) { return ParFirstLine(index) <= line; });
 }
 
 bool TParagraphsList::isFoldingLine(const ParInfo* par) const {

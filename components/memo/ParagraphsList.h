@@ -343,7 +343,12 @@ public:
   void SetParFirstLine(int index, int value);
   // The paragraph holding a position (the last one for a position beyond the text).
   int ParFromPos(int pos) const;
-  // The paragraph start positions the last ParFromPos read (a machine-independent cost figure).
+  // The paragraph showing display line line when lines are counted in all (LineCount or
+  // VisibleLineCount): the last one whose first line is at or before it (a hidden paragraph shares
+  // its first line with the visible one after it, so this one is visible within the count).
+  int ParFromLine(int line, int lines) const;
+  // The start positions or first lines the last ParFromPos or ParFromLine read (a
+  // machine-independent cost figure).
   int LastLookupReads() const { return lastLookupReads_; }
   // The visible display lines of a paragraph: none when hidden, the first line only for the first
   // paragraph of a collapsed block, else all of them.
@@ -485,6 +490,10 @@ private:
   void setLevel(ParInfo* par, int level);
   void setCollapsedBit(ParInfo* par, int level, bool collapsed);
   bool isFoldingLine(const ParInfo* par) const;
+  // The last paragraph for which atOrBefore (monotone: true up to some paragraph, then false) holds,
+  // paragraph 0 when none does; searched from estimate by galloping, then halving.
+  template <class AtOrBefore>
+  int lastAtOrBefore(int estimate, AtOrBefore atOrBefore) const;
   int blockFirstPar(int par, int level) const;
   int blockLastPar(int par, int level) const;
 

@@ -327,6 +327,17 @@ void TqdMemoInput::moveVertical(int lines, TqdShift shift, bool page) {
                                                                     INT32_MIN + 1, INT32_MAX)));
   TParagraphsList* list = memo_.Paragraphs();
   const int height = std::max(memo_.LineHeight(), 1);
+  if (page && lines < 0) {
+    // Up a page: every line from the caret up to the view's new top is formatted first (the
+    // caret's row and a page above the view), so that the lines the view then shows are those it
+    // was scrolled over and the caret keeps its row.
+    const bool onScreen = memo_.CaretY() >= 0 && memo_.CaretY() < ClientHeight();
+    const int row = onScreen ? std::max(nav_->getVisibleLineNumber() - memo_.getTopLine(), 0) : 0;
+    const std::int64_t above = std::int64_t{row} - lines + 1;
+    memo_.formatLinesAbove(nav_->GetParNb(), nav_->GetParLine(),
+                           static_cast<int>(std::min<std::int64_t>(above, INT32_MAX)), 0);
+    nav_->Invalidate();
+  }
   const int oldLine = nav_->getVisibleLineNumber();
   const int last = std::max(list->VisibleLineCount() - 1, 0);
   const int target = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{oldLine} + lines, 0, last));

@@ -106,6 +106,7 @@ void TQuendaMemoModel::SetWordWrapR(bool value) {
   SetWordWrap(value);
   SetLeftOrigin(0);
   Reformat();
+  RefreshDisplay();
 }
 
 void TQuendaMemoModel::SetAlignmentR(TAlignment value) {
@@ -116,13 +117,14 @@ void TQuendaMemoModel::SetAlignmentR(TAlignment value) {
   else invalidateAll();
 }
 
-// A setting of the line width: stored, then formatted again when lines wrap, and repainted.
-void TQuendaMemoModel::setWrapping(int value, int (TQuendaMemoCore::*get)() const,
-                                   void (TQuendaMemoCore::*set)(int), bool repaint) {
+// A setting of the line width: stored, then formatted again when lines wrap, and (refresh) the
+// view brought back to the text's end when it now lies beyond it, and repainted.
+void TQuendaMemoModel::setWrapping(int value, int (TQuendaMemoCore::*get)() const, void (TQuendaMemoCore::*set)(int),
+                                   bool refresh) {
   if (value == (this->*get)()) return;
   (this->*set)(value);
   if (WordWrap()) Reformat();
-  if (repaint) invalidateAll();
+  if (refresh) RefreshDisplay();
 }
 
 void TQuendaMemoModel::SetLeftMarginR(int value) {

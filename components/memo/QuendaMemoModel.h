@@ -331,6 +331,9 @@ public:
   // Formats first .. last now (without force only the unformatted ones from UnformattedFrom).
   // withProgress: OnProgress with the share formatted whenever ProgressInterval ms passed.
   void FormatNow(int first, int last, bool force, bool withProgress = false);
+  // Formats the unformatted paragraphs before par (from its display line line on up) until lines
+  // display lines lie above that line, or floorPar is reached: what a scroll up to there shows.
+  void formatLinesAbove(int par, int line, int lines, int floorPar);
   // Everything to be formatted again, by the update mode.
   void Reformat();
   // Formatting for an outside canvas (printing) rather than the window: everything is formatted at
@@ -397,7 +400,9 @@ public:
   // text's height (the vertical one).
   // Repaints display lines a .. b (either order) where they lie in the client area.
   void InvalidateLines(int a, int b);
-  // The top line no lower than the text needs, then everything repainted and the caret placed.
+  // After a setting changed the lines: a top line beyond max(visible line count - visible lines
+  // + 1, 0) comes up to it (the thumb following), then everything is repainted at once and the
+  // caret placed.
   void RefreshDisplay();
   void setHScrollParams();
   // Also takes the display width from the client area: when it changed (and no update runs), the
@@ -462,7 +467,7 @@ private:
   int currentGroup() const { return UpdateCount() > 0 ? group_ : 0; }
   int tabColumns() const { return TabStops() > 0 ? TabStops() : 0; }
   void reload(bool discardTrailing);
-  void setWrapping(int value, int (TQuendaMemoCore::*get)() const, void (TQuendaMemoCore::*set)(int), bool repaint);
+  void setWrapping(int value, int (TQuendaMemoCore::*get)() const, void (TQuendaMemoCore::*set)(int), bool refresh);
   // Undoes (or redoes) record index: its range replaced by its text, the record then holding what
   // that replacement removed. Returns the record's group.
   int swapRecord(int index);
@@ -479,7 +484,6 @@ private:
   void followFormatting(int first, int last, int caretLineBefore);
   std::int64_t caretDisplayX();
   void progressIfDue();
-  void formatLinesAbove(int par, int line, int lines, int floorPar);
   void updateScrollBars() {
     setHScrollParams();
     setVScrollParams();

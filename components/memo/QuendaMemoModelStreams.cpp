@@ -51,7 +51,8 @@ void TQuendaMemoModel::LoadFromStream(TStream* stream) {
   if (OnProgress) OnProgress(sender_, 100);
   refitLineHeight();
   if (loading_ || UpdateCount() > 0) return;
-  if (updateMode_ == umImmediate) {
+  // Lines drawn onto an outside canvas must exist when it draws them: no formatting waits then.
+  if (updateMode_ == umImmediate || outsideFormat_) {
     FormatNow(0, ParCount() - 1, true);
     list->SetUnformattedFrom(ParCount());
     list->SetUnformattedTo(-1);

@@ -351,6 +351,7 @@ void TQuendaMemoModel::RefreshDisplay() {
     topNav_->setVisibleLineNumber(lastTop);
     SetTopOrigin(
         static_cast<int>(std::min<std::int64_t>(std::int64_t{lastTop} * std::max(LineHeight(), 1), INT32_MAX)));
+    if (vertBar_) services_->SetScrollPos(qsbVert, TopOrigin() / vertUnit_);
   }
   services_->Invalidate();
   services_->Update();

@@ -204,9 +204,17 @@ void TQuendaMemoU::specUnderlineChanged(TObject*) {
   Invalidate();
 }
 
+// The alternate font measures only the runs in it: the lines are formatted again (also without
+// word wrap: right and centred lines stand by their widths, and the widest line sizes the
+// horizontal bar), and the view refreshed where it stands (the main font's measures and the top
+// line stay).
 void TQuendaMemoU::altFontChanged(TObject*) {
-  measureFonts();
-  Invalidate();
+  if (formatDc_) {
+    makeMeasure();
+    UpdateFontMeasures();
+  }
+  Reformat();
+  RefreshDisplay();
 }
 
 void TQuendaMemoU::SetBorderStyle(TBorderStyle value) {

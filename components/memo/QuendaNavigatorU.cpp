@@ -173,8 +173,8 @@ int TQuendaNavigatorU::GetLineNb() {
   return list()->ParFirstLine(parNb_) + GetParLine();
 }
 
-// Without word wrap and left-aligned every paragraph is one line; otherwise a proportional
-// estimate over the lines, then a walk by first lines.
+// Without word wrap and left-aligned every paragraph is one line; otherwise the paragraph is
+// searched by first lines from a proportional estimate over the lines.
 void TQuendaNavigatorU::SetLineNb(int line) {
   TParagraphsList* l = list();
   const int count = l->Count();
@@ -183,10 +183,7 @@ void TQuendaNavigatorU::SetLineNb(int line) {
     return;
   }
   line = std::clamp(line, 0, std::max(l->LineCount() - 1, 0));
-  int p = l->LineCount() > 0 ? static_cast<int>(std::int64_t{count - 1} * line / l->LineCount()) : 0;
-  p = std::clamp(p, 0, count - 1);
-  while (p > 0 && l->ParFirstLine(p) > line) --p;
-  while (p < count - 1 && l->ParFirstLine(p) + GetLineCount(l->ParAt(p)) <= line) ++p;
+  const int p = l->ParFromLine(line, l->LineCount());
   setParNb(p);
   SetParLine(line - l->ParFirstLine(p));
 }
@@ -210,10 +207,7 @@ void TQuendaNavigatorU::setVisibleLineNumber(int line) {
     setParNb(line);
     return;
   }
-  int p = visibleCount > 0 ? static_cast<int>(std::int64_t{count - 1} * line / visibleCount) : 0;
-  p = std::clamp(p, 0, count - 1);
-  while (p > 0 && l->ParFirstLine(p) > line) --p;
-  while (p < count - 1 && l->ParFirstLine(p) + l->VisibleLinesOf(p) <= line) ++p;
+  const int p = l->ParFromLine(line, visibleCount);
   setParNb(p);
   const int visible = std::max(l->VisibleLinesOf(p), 1);
   SetParLine(std::clamp(line - l->ParFirstLine(p), 0, visible - 1));

@@ -7,7 +7,9 @@
 // and 100k lines; a line break at most 0.3 ms at 100k lines; find case-sensitive at most 1 ms per
 // MB and 2x std::u16string_view::find, case-insensitive at most 3 ms per MB; a character typed
 // into uneven texts (half the lines 200 characters long, or a first paragraph of 3,000,000
-// characters) at most 1.5x its cost in the even text, and at 100k lines at most 2x its cost at 1k.
+// characters) at most 1.5x its cost in the even text, and at 100k lines at most 2x its cost at 1k;
+// a page key with its paint's display-line lookups on uneven wrapped text (the first half of the
+// paragraphs 2,000 characters, the second 20) at most 3x its cost on even wrapped text.
 // The figures against the goals are printed at the end.
 #include <benchmark/benchmark.h>
 
@@ -18,6 +20,7 @@
 #include "tests/components/memo/MemoTestSupport.h"
 #include "tests/components/memo/RecordingServices.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -558,6 +561,95 @@ void BM_Keys_vector(benchmark::State& state) {
 }
 BENCHMARK(BM_Keys_vector)->Arg(kFull)->Repetitions(3)->Unit(benchmark::kMicrosecond);
 
+// ---- Display lines on uneven wrapped text ---------------------------------------------------------
+
+// Paragraphs of words for the display-line cases, wrapped at 600 pixels: shape 0 even (the
+// benchmark's lines of 20 to 60 characters), shape 1 uneven (the first half 2,000 characters, the
+// second half 20), where an estimate proportional to the lines lands far from the paragraph.
+const std::u16string& WrappedText(int shape) {
+  static std::u16string texts[2];
+  std::u16string& text = texts[shape];
+  if (!text.empty()) return text;
+  if (shape == 0) return text = Text(kFull);
+  std::mt19937 rng(9);
+  const auto& words = Vocabulary();
+  for (int i = 0; i < kFull; ++i) {
+    const std::size_t length = i < kFull / 2 ? 2000 : 20;
+    std::u16string line;
+    while (line.size() < length) {
+      if (!line.empty()) line += u' ';
+      line += words[rng() % words.size()];
+    }
+    line.resize(length);
+    if (i) text += u"\r\n";
+    text += line;
+  }
+  return text;
+}
+
+// One model per shape, word wrap on, formatted at once (kept between the cases).
+TBenchModel& WrappedModel(int shape) {
+  static std::unique_ptr<TBenchModel> models[2];
+  if (!models[shape]) models[shape] = std::make_unique<TBenchModel>(WrappedText(shape), true);
+  return *models[shape];
+}
+
+// Random display lines looked up by a navigator, as painting and scrolling do: ours searches the
+// paragraphs' first lines; walk is the walk by first lines from the proportional estimate that
+// it replaced.
+void LineLookups(benchmark::State& state, bool walk) {
+  TQuendaMemoModel& memo = WrappedModel(static_cast<int>(state.range(0))).memo;
+  TParagraphsList* list = memo.Paragraphs();
+  TQuendaNavigatorU nav(nullptr);
+  nav.SetMemo(&memo);
+  std::mt19937 rng(11);
+  const int lines = list->VisibleLineCount(), count = list->Count();
+  for (auto _ : state) {
+    const int line = static_cast<int>(rng() % static_cast<unsigned>(lines));
+    if (walk) {
+      int p = std::clamp(static_cast<int>(std::int64_t{count - 1} * line / lines), 0, count - 1);
+      while (p > 0 && list->ParFirstLine(p) > line) --p;
+      while (p < count - 1 && list->ParFirstLine(p) + list->VisibleLinesOf(p) <= line) ++p;
+      nav.setParNb(p);
+      nav.SetParLine(line - list->ParFirstLine(p));
+    } else {
+      nav.setVisibleLineNumber(line);
+    }
+    benchmark::DoNotOptimize(nav.Pos());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+void BM_LineLookup_ours(benchmark::State& state) { LineLookups(state, false); }
+BENCHMARK(BM_LineLookup_ours)->Arg(0)->Arg(1)->Repetitions(3)->Unit(benchmark::kMicrosecond);
+void BM_LineLookup_walk(benchmark::State& state) { LineLookups(state, true); }
+BENCHMARK(BM_LineLookup_walk)->Arg(0)->Arg(1)->Repetitions(3)->Unit(benchmark::kMicrosecond);
+
+// Page Down and Page Up in turn through the keyboard logic, a quarter down the text, each with the
+// lookups its paint makes (every line of the view found by a navigator).
+void BM_PageKey_ours(benchmark::State& state) {
+  TBenchModel& model = WrappedModel(static_cast<int>(state.range(0)));
+  TQuendaMemoModel& memo = model.memo;
+  TqdMemoInput input(memo);
+  memo.SetScrollTime(0);
+  memo.setSelStart(memo.getParsOffset(kFull / 4));
+  memo.ScrollInView();
+  TQuendaNavigatorU paint(nullptr);
+  paint.SetMemo(&memo);
+  bool down = true;
+  for (auto _ : state) {
+    std::uint16_t key = down ? qvkNext : qvkPrior;
+    input.KeyDown(key, 0);
+    down = !down;
+    const int top = memo.getTopLine();
+    for (int line = top; line < top + memo.VisibleLines(); ++line) {
+      paint.setVisibleLineNumber(line);
+      benchmark::DoNotOptimize(paint.Pos());
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PageKey_ours)->Arg(0)->Arg(1)->Repetitions(3)->Unit(benchmark::kMicrosecond);
+
 // Keeps each case's best time per iteration and per item over its repetitions, then prints
 // ours / reference and the figures the goals are stated in.
 class TGoalReporter : public benchmark::ConsoleReporter {
@@ -626,6 +718,18 @@ public:
     std::printf("keys through the keyboard logic: %.2f us each at 100k lines (goal 5)\n",
                 item("BM_Keys_ours/100000") * 1e6);
     std::printf("model, background: longest slice %.2f ms (goal 25 plus one paragraph)\n", longestSlice_);
+    for (const char* shape : {"0", "1"})
+      ratio(("BM_LineLookup_ours/" + std::string(shape)).c_str(), ("BM_LineLookup_walk/" + std::string(shape)).c_str());
+    const double evenPage = item("BM_PageKey_ours/0"), unevenPage = item("BM_PageKey_ours/1");
+    std::printf(
+        "display-line lookup, wrapped at 600 px: %.3f us on even text, %.3f us on uneven text (the walk: "
+        "%.3f us, %.3f us)\n",
+        item("BM_LineLookup_ours/0") * 1e6, item("BM_LineLookup_ours/1") * 1e6, item("BM_LineLookup_walk/0") * 1e6,
+        item("BM_LineLookup_walk/1") * 1e6);
+    std::printf(
+        "page key with its paint's lookups: %.2f us on even text, %.2f us on uneven text (uneven / even %.2f, "
+        "goal 3)\n",
+        evenPage * 1e6, unevenPage * 1e6, evenPage > 0 ? unevenPage / evenPage : 0.0);
     // Typing at three quarters of uneven texts, word wrap off.
     const char* shapes[] = {"even lines", "first half 200 characters", "first paragraph 3,000,000 characters"};
     const double even = item("BM_TypeShape_ours/0/100000");

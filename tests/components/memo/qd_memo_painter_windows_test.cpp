@@ -286,6 +286,82 @@ TEST(QdMemoPainter, WavyUnderlineRows) {
   EXPECT_LT(maxX, W / 2);
 }
 
+// The pixels of colour rgb in columns x0 .. x1 - 1 and rows y0 .. y1 - 1.
+int CountPixels(const TPainted& t, std::uint32_t rgb, int x0, int x1, int y0, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) n += t.Pixel(x, y) == rgb;
+  return n;
+}
+
+// Three marks, each painted only with its setting: the highlight bit's colours (HighlightColor on
+// HighlightBackgnd, only under the highlighted run); the paragraph's own background behind the runs
+// with qdoKeepParBackgnd where no line fill lies under them (onto an outside canvas); the small box
+// of a selected paragraph break with ShowEndParSelected, between a third and two thirds of the line.
+TEST(QdMemoPainter, HighlightKeptParagraphBackgroundAndSelectedBreakBox) {
+  struct Case {
+    const char* Name;
+    void (*Set)(TPainted&, bool on);
+    bool (*Marked)(TPainted&);
+  };
+  const Case cases[] = {
+      {"highlight",
+       [](TPainted& t, bool on) {
+         t.Memo.SetStaticFormat(true);
+         t.Memo.SetHighlightColor(clRed);
+         t.Memo.SetHighlightBackgnd(clLime);
+         t.Load(on ? u"plain \x03LIGHT\x03 plain" : u"plain LIGHT plain");
+         t.Paint();
+       },
+       [](TPainted& t) {
+         // Lime under the highlighted word only, red ink on it; none of either elsewhere.
+         const int h = t.Height();
+         EXPECT_EQ(CountPixels(t, 0x00FF00, 0, t.FirstInk(0, h) + 20, 0, h), 0);  // not under "plain"
+         return CountPixels(t, 0x00FF00, 0, W, 0, h) > 0 && CountPixels(t, 0xFF0000, 0, W, 0, h) > 0;
+       }},
+      {"kept paragraph background",
+       [](TPainted& t, bool on) {
+         if (on) t.Memo.SetOptions(t.Memo.Options() + TQuendaMemoOptions{qdoKeepParBackgnd});
+         t.Load(u"coloured paragraph\r\nplain");
+         t.Memo.setParBackgnd(0, clYellow);
+         t.Clear(0xFFFFFF);
+         t.Painter.PaintLines(t.Dc, 0, 1, 0, 0, t.Style);
+       },
+       [](TPainted& t) {
+         const int h = t.Height();
+         EXPECT_EQ(CountPixels(t, 0xFFFF00, 0, W, h, 2 * h), 0);  // the second paragraph has no colour
+         return CountPixels(t, 0xFFFF00, 0, W, 0, h) > 0;
+       }},
+      {"selected break box",
+       [](TPainted& t, bool on) {
+         t.Memo.SetOptions(t.Memo.Options() + TQuendaMemoOptions{qdoWindowsSelColors});
+         t.Memo.SetShowEndParSelected(on);
+         t.Memo.SetHideSelection(false);
+         t.Load(u"abc\r\nxyz");
+         t.Memo.Select(1, 7);  // from "b" over the break into "x"
+         t.Paint();
+       },
+       [](TPainted& t) {
+         TQuendaNavigatorU nav(nullptr);
+         nav.SetMemo(&t.Memo);
+         nav.SetPos(3);
+         const int end = nav.GetDisplayX(), h = t.Height();
+         const int right = end + t.Memo.AveCharWidth() / 2 + 1;
+         // Nothing selected right of the box, nor above or below it.
+         EXPECT_EQ(CountPixels(t, 0x000080, right + 1, W, 0, h), 0);
+         EXPECT_EQ(CountPixels(t, 0x000080, end, right, 0, h / 3), 0);
+         EXPECT_EQ(CountPixels(t, 0x000080, end, right, 2 * (h / 3), h), 0);
+         return CountPixels(t, 0x000080, end, right, h / 3, 2 * (h / 3)) == (right - end) * (2 * (h / 3) - h / 3);
+       }},
+  };
+  for (const Case& c : cases)
+    for (bool on : {false, true}) {
+      TPainted t;
+      c.Set(t, on);
+      EXPECT_EQ(c.Marked(t), on) << c.Name << " " << on;
+    }
+}
+
 TEST(QdMemoPainter, TiledBackgroundIsAnchoredToTheText) {
   TPainted t;
   // A 4 x 4 tile: its left column red, the rest white.

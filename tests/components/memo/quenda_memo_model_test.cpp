@@ -636,6 +636,30 @@ TEST(QuendaMemoModel, BackgroundSlicesStopAtTheLastParagraph) {
   ExpectSound(t);
 }
 
+// A text loaded while an outside canvas (printing) is set is formatted whole at once in every
+// update mode, with or without a window, so that drawing onto that canvas finds its lines.
+TEST(QuendaMemoModel, ALoadForAnOutsideCanvasFormatsEverything) {
+  std::u16string text;
+  for (int i = 0; i < 2000; ++i) text += u"word word word word word word word word word word word\r\n";
+  for (TqdUpdateMode mode : {umBackground, umOnNeed, umImmediate}) {
+    for (bool window : {true, false}) {
+      TTestModel t(mode);
+      t.Window.Window = window;
+      t.Memo.SetWordWrapR(true);
+      t.Memo.SetClientWidth(200);
+      t.Memo.SetOutsideFormat(true);
+      t.Load(text);
+      int unformatted = 0;
+      for (int p = 0; p < t.List()->Count(); ++p)
+        if (!(t.List()->ParAt(p)->States & qdpFormatted)) ++unformatted;
+      EXPECT_EQ(unformatted, 0) << mode << " " << window;
+      EXPECT_EQ(t.Memo.getFormatCompleted(), 100) << mode << " " << window;
+      EXPECT_GT(t.List()->VisibleLineCount(), t.List()->Count()) << mode << " " << window;
+      ExpectSound(t);
+    }
+  }
+}
+
 TEST(QuendaMemoModel, OnNeedStaysBelowAHundred) {
   TTestModel t(umOnNeed);
   t.Load(u"a\r\nb\r\nc");

@@ -225,6 +225,26 @@ int ParagraphAtTop(TTestModel& t) {
   return nav.GetParNb();
 }
 
+// What painting formats: the paragraphs of the view's lines, again while that moved the view's
+// text (the limit only stops a loop that never settles).
+void FormatTheView(TTestModel& t) {
+  TParagraphsList* list = t.List();
+  const int height = t.Memo.LineHeight();
+  for (int pass = 0; pass < 4; ++pass) {
+    const int last = (t.Memo.TopOrigin() + t.Window.Client.Bottom - 1) / height;
+    TQuendaNavigatorU nav(nullptr);
+    nav.SetMemo(&t.Memo);
+    nav.setVisibleLineNumber(t.Memo.TopOrigin() / height);
+    bool formatted = false;
+    for (int p = nav.GetParNb(); p < list->Count() && list->ParFirstLine(p) <= last; ++p) {
+      if (list->ParAt(p)->States & qdpFormatted) continue;
+      t.Memo.FormatNow(p, p, true);
+      formatted = true;
+    }
+    if (!formatted) break;
+  }
+}
+
 // Background slices until the text is formatted (the limit only stops a hang).
 void SlicesToTheEnd(TTestModel& t) {
   for (int i = 0; i < 100000 && t.Memo.getFormatCompleted() < 100; ++i) t.Memo.FormatSlice();
@@ -277,21 +297,7 @@ TEST(QuendaMemoModelView, ScrollInViewFormatsWhatItScrollsOver) {
     t.Load(WordParagraphs(2000));
     t.Memo.setSelStart(t.Memo.getParsOffset(1500));
     t.Memo.ScrollInView();
-    TParagraphsList* list = t.List();
-    const int height = t.Memo.LineHeight();
-    const int last = (t.Memo.TopOrigin() + t.Window.Client.Bottom - 1) / height;
-    for (int pass = 0; pass < 4; ++pass) {
-      TQuendaNavigatorU nav(nullptr);
-      nav.SetMemo(&t.Memo);
-      nav.setVisibleLineNumber(t.Memo.TopOrigin() / height);
-      bool formatted = false;
-      for (int p = nav.GetParNb(); p < list->Count() && list->ParFirstLine(p) <= last; ++p) {
-        if (list->ParAt(p)->States & qdpFormatted) continue;
-        t.Memo.FormatNow(p, p, true);
-        formatted = true;
-      }
-      if (!formatted) break;
-    }
+    FormatTheView(t);
     t.Memo.UpdateCaret();
     EXPECT_GE(t.Memo.CaretY(), 0) << scrollTime;
     EXPECT_LT(t.Memo.CaretY(), t.Window.Client.Bottom) << scrollTime;
@@ -314,4 +320,72 @@ TEST(QuendaMemoModelView, PageUpFormatsThePageAbove) {
   nav.SetMemo(&t.Memo);
   nav.setVisibleLineNumber(t.Memo.getTopLine());
   for (int p = nav.GetParNb(); p <= top; ++p) EXPECT_TRUE(t.List()->ParAt(p)->States & qdpFormatted) << p;
+}
+
+// Page Up from the keyboard right after a load and Ctrl+End: the lines between the caret and the
+// view's new top are formatted first, so that formatting what the view then shows leaves the
+// caret on its screen row, inside the client.
+TEST(QuendaMemoModelView, PageUpKeyKeepsTheCaretsRowThroughTheViewsFormatting) {
+  TTestModel t(umBackground);
+  t.Window.Step = 1;
+  t.Memo.SetWordWrapR(true);
+  t.Load(WordParagraphs(3000));
+  for (int slice = 0; slice < 3; ++slice) t.Memo.FormatSlice();
+  TqdMemoInput input(t.Memo);
+  std::uint16_t key = qvkEnd;
+  input.KeyDown(key, qksCtrl);
+  FormatTheView(t);
+  t.Memo.UpdateCaret();
+  const int row = t.Memo.CaretY();
+  ASSERT_GE(row, 0);
+  ASSERT_LT(row, t.Window.Client.Bottom);
+  for (int page = 0; page < 6; ++page) {
+    key = qvkPrior;
+    input.KeyDown(key, 0);
+    FormatTheView(t);
+    t.Memo.UpdateCaret();
+    EXPECT_EQ(t.Memo.CaretY(), row) << page;
+    EXPECT_LT(t.Memo.CaretY(), t.Window.Client.Bottom) << page;
+  }
+  EXPECT_EQ(StoreFault(*t.List()), "");
+}
+
+// The settings that change the lines refresh the view: a top line beyond the text's new end
+// comes up so that the text ends at the client's bottom (with word wrap off, 200 lines of which
+// 26 show: top line 175).
+TEST(QuendaMemoModelView, SettingsThatShortenTheTextBringTheTopLineBackToIt) {
+  struct Case {
+    const char* Name;
+    void (*Set)(TQuendaMemoModel&, bool before);
+    int TopLine;  // -1: the last line's top for the new line count
+  };
+  const Case cases[] = {
+      {"word wrap off", [](TQuendaMemoModel& m, bool before) { m.SetWordWrapR(before); }, 175},
+      {"left margin", [](TQuendaMemoModel& m, bool before) { m.SetLeftMarginR(before ? 300 : 8); }, -1},
+      {"right margin", [](TQuendaMemoModel& m, bool before) { m.SetRightMarginR(before ? 300 : 8); }, -1},
+      {"tab stops", [](TQuendaMemoModel& m, bool before) { m.SetTabStopsR(before ? 40 : 8); }, -1},
+  };
+  // 200 paragraphs of 40 tab-separated words: wrapped, a few lines each.
+  std::u16string paragraph;
+  for (int w = 0; w < 40; ++w) paragraph += w ? u"\twords" : u"words";
+  for (const Case& c : cases) {
+    TTestModel t;
+    t.Memo.SetScrollTime(0);
+    t.Memo.SetWordWrapR(true);
+    c.Set(t.Memo, true);
+    t.Load(Lines(200, paragraph));
+    TqdMemoInput input(t.Memo);
+    std::uint16_t key = qvkEnd;
+    input.KeyDown(key, qksCtrl);
+    const int linesBefore = t.List()->VisibleLineCount();
+    t.Window.Reset();
+    c.Set(t.Memo, false);
+    ASSERT_LT(t.List()->VisibleLineCount() + t.Memo.VisibleLines(), linesBefore) << c.Name;
+    const int lastTop = std::max(t.List()->VisibleLineCount() - t.Memo.VisibleLines() + 1, 0);
+    EXPECT_EQ(t.Memo.getTopLine(), c.TopLine >= 0 ? c.TopLine : lastTop) << c.Name;
+    EXPECT_EQ(t.Memo.TopOrigin(), t.Memo.getTopLine() * 16) << c.Name;
+    EXPECT_GE(t.Window.Invalidates, 1) << c.Name;
+    EXPECT_GE(t.Memo.CaretY(), 0) << c.Name;
+    EXPECT_LT(t.Memo.CaretY(), t.Window.Client.Bottom) << c.Name;
+  }
 }

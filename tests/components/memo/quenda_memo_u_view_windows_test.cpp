@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -212,6 +213,28 @@ TEST(QuendaMemoUView, FormatTextFormatsForAnOutsideCanvasAndBack) {
   memo->FormatText(nullptr, 0);
   EXPECT_EQ(memo->OutsideCanvas(), nullptr);
   EXPECT_EQ(memo->getTotalLineCount(), onScreen);
+  EXPECT_NO_THROW(memo->CheckIntegrity());
+}
+
+// A smaller alternate font shortens wrapped text in it: the lines are formatted again and the view,
+// at the text's end before, comes back up so that the text ends at the client's bottom.
+TEST(QuendaMemoUView, TheAlternateFontReformatsAndBringsTheViewBackToTheText) {
+  TestForm form;
+  auto* memo = ShownImmediateMemo(form, 300, 200);
+  memo->SetStaticFormat(true);
+  memo->SetScrollTime(0);
+  memo->AltFont()->SetSize(24);
+  std::u16string text;
+  for (int i = 0; i < 100; ++i) text += u"\x04words in the alternate font\x04\r\n";
+  memo->setTextContent(UnicodeString(text));
+  memo->setSelStart(memo->CharCount());
+  memo->ScrollInView();
+  const int linesBefore = memo->getTotalLineCount();
+  ASSERT_GT(memo->getTopLine(), 0);
+  memo->AltFont()->SetSize(6);
+  ASSERT_LT(memo->getTotalLineCount() + memo->VisibleLines(), linesBefore);
+  EXPECT_EQ(memo->getTopLine(), std::max(memo->getTotalLineCount() - memo->VisibleLines() + 1, 0));
+  EXPECT_EQ(memo->TopOrigin(), memo->getTopLine() * memo->LineHeight());
   EXPECT_NO_THROW(memo->CheckIntegrity());
 }
 

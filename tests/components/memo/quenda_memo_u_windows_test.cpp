@@ -48,11 +48,23 @@ TEST(QuendaMemoU, InitialValues) {
   EXPECT_EQ(memo->BackgroundBmp()->Graphic(), nullptr);
 }
 
+// A change of a drawing object repaints the memo: the pens and the picture leave the window to
+// repaint; the alternate font refreshes the view, which paints before the change returns.
 TEST(QuendaMemoU, AChangeOfADrawingObjectRepaints) {
+  struct TPaints : IqdsNotify {
+    TQuendaMemoU* Memo = nullptr;
+    int Count = 0;
+    void Notify(TObject*, TqdEvents events) override {
+      if (events.Contains(qdeMessage) && Memo->CurrentMessage().Msg == WM_PAINT) ++Count;
+    }
+  };
   TestForm form;
   TQuendaMemoU* memo = PlaceMemo(form);
   form->Show();  // a hidden window has nothing to repaint
   HWND window = memo->Handle();
+  TPaints paints;
+  paints.Memo = memo;
+  memo->SubscribeMessages(&paints);
   TBitmap tile;
   tile.SetWidth(4);
   tile.SetHeight(4);
@@ -62,11 +74,15 @@ TEST(QuendaMemoU, AChangeOfADrawingObjectRepaints) {
       [&] { memo->BackgroundBmp()->SetGraphic(&tile); },
   };
   for (const auto& change : changes) {
-    SCOPED_TRACE(static_cast<int>(&change - changes));
+    const int index = static_cast<int>(&change - changes);
+    SCOPED_TRACE(index);
     ValidateRect(window, nullptr);
+    paints.Count = 0;
     change();
-    EXPECT_TRUE(GetUpdateRect(window, nullptr, FALSE));
+    if (index == 3) EXPECT_GT(paints.Count, 0);
+    else EXPECT_TRUE(GetUpdateRect(window, nullptr, FALSE));
   }
+  memo->UnsubscribeMessages(&paints);
 }
 
 TEST(QuendaMemoU, WindowStylesFollowTheBorderAndTheBars) {

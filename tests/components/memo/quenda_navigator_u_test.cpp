@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <vector>
 
 TEST(QuendaNavigatorU, ResolvesBetweenCrAndLf) {
   TTestMemo t;
@@ -104,6 +107,57 @@ TEST(QuendaNavigatorU, LinesOfAWrappedText) {
   t.Memo.SetWordWrap(false);
   nav.SetLineNb(1);
   EXPECT_EQ(nav.Pos(), 13);
+}
+
+// A display line's paragraph on uneven wrapped text (long paragraphs first, where the
+// proportional estimate lands far off) is the last one whose first line is at or before the line,
+// found for a logarithmic number of first lines read: with a shift pending behind an edit, and
+// with a folded block (whose hidden paragraphs share the first line of the one after them).
+TEST(QuendaNavigatorU, LineLookupsReadLogarithmicallyManyFirstLines) {
+  TTestMemo t;
+  std::u16string text;
+  const int pars = 4000;
+  for (int i = 0; i < pars; ++i) {
+    text.append(i < pars / 2 ? 600 : 20, u'a');  // eight lines, then one
+    if (i + 1 < pars) text += u"\r\n";
+  }
+  LoadText(t.Memo, text);
+  FormatAll(t.Memo);
+  Splice(t.Memo, 7, 7, u"xyz\r\n");  // a shift pending behind the edit
+  TParagraphsList& l = *t.List();
+  int bound = 3;
+  for (int n = l.Count(); n > 1; n /= 2) bound += 3;
+  TQuendaNavigatorU nav(&t.Memo);
+  for (bool folded : {false, true}) {
+    if (folded) {
+      l.MakeCollapsibleBlock(100, 2500);
+      l.CollapseExpandBlock(100, 1, true);
+    }
+    ASSERT_EQ(StoreFault(l), "") << folded;
+    ASSERT_LT(l.VisibleLineCount(), l.LineCount() + (folded ? 0 : 1)) << folded;
+    std::vector<int> firstLines;
+    for (int i = 0; i < l.Count(); ++i) firstLines.push_back(l.ParFirstLine(i));
+    auto expected = [&](int line) {
+      return static_cast<int>(std::upper_bound(firstLines.begin(), firstLines.end(), line) - firstLines.begin()) - 1;
+    };
+    std::mt19937 rng(5);
+    const int last = l.VisibleLineCount() - 1;
+    for (int k = 0; k < 2000; ++k) {
+      const int line = k < 3 ? std::vector<int>{0, last, last + 9}[static_cast<std::size_t>(k)]
+                             : static_cast<int>(rng() % static_cast<unsigned>(last + 1));
+      const int wanted = std::min(line, last);
+      nav.setVisibleLineNumber(line);
+      ASSERT_LE(l.LastLookupReads(), bound) << folded << " line " << line;
+      ASSERT_EQ(nav.GetParNb(), expected(wanted)) << folded << " line " << line;
+      ASSERT_FALSE(nav.GetPar()->States & qdpHidden) << folded << " line " << line;
+      ASSERT_EQ(nav.getVisibleLineNumber(), wanted) << folded << " line " << line;
+      if (folded) continue;
+      nav.SetLineNb(line);
+      ASSERT_LE(l.LastLookupReads(), bound) << "line " << line;
+      ASSERT_EQ(nav.GetParNb(), expected(wanted)) << "line " << line;
+      ASSERT_EQ(nav.GetLineNb(), wanted) << "line " << line;
+    }
+  }
 }
 
 TEST(QuendaNavigatorU, DisplayXYRoundTrips) {
