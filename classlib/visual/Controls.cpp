@@ -1114,8 +1114,8 @@ void TControl::EndDrag(bool drop) {
     return;
   }
   if (hostDockSite_ != target) {
-    if (hostDockSite_ &&
-        hostDockSite_->Perform(CM_UNDOCKCLIENT, reinterpret_cast<WPARAM>(target), reinterpret_cast<LPARAM>(this)) != 0) {
+    if (hostDockSite_ && hostDockSite_->Perform(CM_UNDOCKCLIENT, reinterpret_cast<WPARAM>(target),
+                                                reinterpret_cast<LPARAM>(this)) != 0) {
       ended(nullptr);
       return;
     }

@@ -689,7 +689,8 @@ TEST_F(ControlsTest, DockMembersOfFormDataAreReadAndWrittenBack) {
   RegisterClasses({TKWOCustomSimpleLabel::StaticClass()});
   const std::string startEnd = "OnStartDock = CStartDock\nOnEndDock = CEndDock\n";
   const std::string site =
-      "DockSite = True\nOnDockDrop = CDockDrop\nOnDockOver = CDockOver\nOnGetSiteInfo = CGetSiteInfo\nOnUnDock = CUnDock\n";
+      "DockSite = True\nOnDockDrop = CDockDrop\nOnDockOver = CDockOver\nOnGetSiteInfo = CGetSiteInfo\n"
+      "OnUnDock = CUnDock\n";
   struct Case {
     const char* className;
     std::string members;
@@ -705,7 +706,7 @@ TEST_F(ControlsTest, DockMembersOfFormDataAreReadAndWrittenBack) {
       {"TKWOCustomSimpleLabel", startEnd},
       {"TKWOComboBox", startEnd},
       {"TKWOPageControl", startEnd + "DockSite = True\nOnDockDrop = CDockDrop\nOnDockOver = CDockOver\n"
-                                    "OnGetSiteInfo = CGetSiteInfo\n"},
+                                     "OnGetSiteInfo = CGetSiteInfo\n"},
       {"TKWOTabSheet", startEnd},
   };
   for (const Case& c : cases) {
