@@ -3,7 +3,8 @@
 // closing, TabEnabled on the page's controls, the page-less tab control, the main window's page
 // control read from form data, a real tab click under a veto, a worker thread reading the active
 // page, and docking (a sheet per docked control, its tab following the control, drags out by the
-// tab and in by the mouse, undocking).
+// tab and in by the mouse, undocking, Escape from the focused window, a failed dock, plain sites
+// keeping a dropped control's size, the dock events, the dock members of form data).
 #include "tests/components/controls/ControlsTestSupport.h"
 
 #include "classlib/core/Streaming.h"
