@@ -163,7 +163,9 @@ bool TApplication::processMessage(tagMSG& msg) {
   }
   bool handled = false;
   try {
-    if (OnMessage) OnMessage(msg, handled);
+    // A dock drag has the keyboard's Escape as it has the mouse: keys go to the focused window.
+    handled = EndDockDragOnEscape(msg);
+    if (!handled && OnMessage) OnMessage(msg, handled);
     if (!handled && !isHintMsg(msg) && !isKeyMsg(msg)) {
       TranslateMessage(&msg);
       DispatchMessageW(&msg);

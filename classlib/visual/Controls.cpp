@@ -150,7 +150,8 @@ namespace {
 // The dock drag running (one at a time, on the UI thread).
 struct TDockDrag {
   TControl* Control = nullptr;
-  std::unique_ptr<TDragDockObject> Source;
+  TDragDockObject* Source = nullptr;  // Own, or the one OnStartDock handed in
+  std::unique_ptr<TDragDockObject> Own;
   TPoint Start;  // screen point of the press
   int Threshold = 5;
   bool Started = false;  // the threshold was passed
@@ -173,6 +174,16 @@ TWinControl* dockSiteAt(TControl* control, TPoint pos) {
   }
   return nullptr;
 }
+
+}  // namespace
+
+bool controls_detail::EndDockDragOnEscape(const tagMSG& msg) {
+  if (!ActiveDrag || msg.message != WM_KEYDOWN || msg.wParam != VK_ESCAPE) return false;
+  ActiveDrag->Control->EndDrag(false);
+  return true;
+}
+
+namespace {
 
 int distance(TPoint a, TPoint b) {
   return static_cast<int>(std::lround(std::hypot(static_cast<double>(a.x - b.x), static_cast<double>(a.y - b.y))));
@@ -350,6 +361,8 @@ void TControl::Publish(TPublisher<TControl>& p) {
   p.Property("DragMode", &TControl::DragMode, &TControl::SetDragMode).Default(dmManual);
   p.Property("DragKind", &TControl::DragKind, &TControl::SetDragKind).Default(dkDrag);
   p.Property("DragCursor", &TControl::DragCursor, &TControl::SetDragCursor).Default(crDrag).Idents(CursorIdents);
+  p.Property("OnStartDock", &TControl::OnStartDock);
+  p.Property("OnEndDock", &TControl::OnEndDock);
   p.Property("Action", &TControl::Action, &TControl::SetAction);
   p.Property("OnClick", &TControl::OnClick).Stored(&TControl::IsOnClickStored);
   p.Property("OnDblClick", &TControl::OnDblClick);
@@ -775,13 +788,15 @@ void TControl::WndProc(TMessage& message) {
   // A dock drag of this control has the mouse.
   if (Dragging()) {
     switch (message.Msg) {
-      case WM_MOUSEMOVE: {
-        POINT cursor{};
-        GetCursorPos(&cursor);
-        dragMove(TPoint(cursor.x, cursor.y));
+      // The message's own point: the cursor may have gone on since the message was queued.
+      case WM_MOUSEMOVE: dragMove(ClientToScreenSafe(message)); return;
+      case WM_LBUTTONUP: {
+        // The drop is where the button came up, whether or not a move reported that point.
+        const TPoint at = ClientToScreenSafe(message);
+        if (at != ActiveDrag->Source->DragPos) dragMove(at);
+        EndDrag(true);
         return;
       }
-      case WM_LBUTTONUP: EndDrag(true); return;
       case WM_RBUTTONDOWN:
       case WM_CANCELMODE:
       case CM_CANCELMODE:
@@ -799,7 +814,11 @@ void TControl::WndProc(TMessage& message) {
   if (message.Msg == WM_LBUTTONDOWN && dragMode_ == dmAutomatic && dragKind_ == dkDock &&
       !ComponentState().Contains(csDesigning)) {
     BeginDrag(false);
-    if (Dragging()) return;
+    if (Dragging()) {
+      ActiveDrag->Start = ClientToScreenSafe(message);  // the press, not where the cursor is by now
+      ActiveDrag->Source->DragPos = ActiveDrag->Start;
+      return;
+    }
   }
   WndProcBody(message);
   // A docked control tells its site of its text and visibility.
@@ -813,7 +832,7 @@ void TControl::dragMove(TPoint pos) {
     if (distance(pos, drag->Start) < drag->Threshold) return;
     drag->Started = true;
   }
-  TDragDockObject* source = drag->Source.get();
+  TDragDockObject* source = drag->Source;
   source->DragPos = pos;
   TWinControl* site = dockSiteAt(this, pos);
   TWinControl* old = source->DragTarget;
@@ -1052,16 +1071,24 @@ void TControl::Click() {
 
 void TControl::BeginDrag(bool immediate, int threshold) {
   if (dragKind_ != dkDock || ComponentState().Contains(csDesigning) || ActiveDrag) return;
-  auto* drag = new TDockDrag;
+  auto drag = std::make_unique<TDockDrag>();
   drag->Control = this;
-  drag->Source = std::make_unique<TDragDockObject>(this);
+  drag->Own = std::make_unique<TDragDockObject>(this);
+  drag->Source = drag->Own.get();
+  // Heard before the drag takes the mouse: a handler that raises starts no drag.
+  if (OnStartDock) {
+    TDragDockObject* given = drag->Source;
+    OnStartDock(this, given);
+    if (given) drag->Source = given;
+  }
+  if (ActiveDrag) return;  // the handler started another
   POINT cursor{};
   GetCursorPos(&cursor);
   drag->Start = TPoint(cursor.x, cursor.y);
   drag->Threshold = threshold < 0 ? 5 : threshold;
   drag->Started = immediate;
   drag->Source->DragPos = drag->Start;
-  ActiveDrag = drag;
+  ActiveDrag = drag.release();
   SetCaptureControl(this);
 }
 
@@ -1072,21 +1099,34 @@ void TControl::EndDrag(bool drop) {
   std::unique_ptr<TDockDrag> drag(ActiveDrag);
   ActiveDrag = nullptr;  // before the capture goes: its loss must not end the drag twice
   if (GetCaptureControl() == this) SetCaptureControl(nullptr);
-  TWinControl* target = drag->Source->DragTarget;
+  TDragDockObject* source = drag->Source;
+  TWinControl* target = source->DragTarget;
+  const TPoint p = target ? target->ScreenToClient(source->DragPos) : TPoint(0, 0);
+  auto ended = [&](TWinControl* site) {
+    if (OnEndDock) OnEndDock(this, site, site ? p.x : 0, site ? p.y : 0);
+  };
   if (!drop || !drag->Started || !target) {
     if (target) {
       bool accept = false;
-      const TPoint p = target->ScreenToClient(drag->Source->DragPos);
-      target->DockOver(drag->Source.get(), p.x, p.y, dsDragLeave, accept);
+      target->DockOver(source, p.x, p.y, dsDragLeave, accept);
     }
+    ended(nullptr);
     return;
   }
-  if (hostDockSite_ == target) return;
-  if (hostDockSite_ &&
-      hostDockSite_->Perform(CM_UNDOCKCLIENT, reinterpret_cast<WPARAM>(target), reinterpret_cast<LPARAM>(this)) != 0)
-    return;
-  const TPoint p = target->ScreenToClient(drag->Source->DragPos);
-  target->DockDrop(drag->Source.get(), p.x, p.y);
+  if (hostDockSite_ != target) {
+    if (hostDockSite_ && hostDockSite_->Perform(CM_UNDOCKCLIENT, reinterpret_cast<WPARAM>(target),
+                                                reinterpret_cast<LPARAM>(this)) != 0) {
+      ended(nullptr);
+      return;
+    }
+    try {
+      target->DockDrop(source, p.x, p.y);
+    } catch (...) {
+      ended(hostDockSite_ == target ? target : nullptr);
+      throw;
+    }
+  }
+  ended(hostDockSite_ == target ? target : nullptr);
 }
 
 void TControl::ManualDock(TWinControl* newDockSite, TControl* dropControl, TAlign controlSide) {
@@ -1103,23 +1143,21 @@ void TControl::ManualDock(TWinControl* newDockSite, TControl* dropControl, TAlig
   source.DropOnControl = dropControl;
   source.DropAlign = controlSide;
   source.DragTarget = newDockSite;
-  const TRect client = newDockSite->ClientRect();
+  // A plain site places the control at its client origin in its own size.
   const TPoint origin = newDockSite->ClientToScreen(TPoint(0, 0));
-  source.DockRect = TRect(origin.x, origin.y, origin.x + client.Width(), origin.y + client.Height());
+  source.DockRect = TRect(origin.x, origin.y, origin.x + Width(), origin.y + Height());
   source.DragPos = origin;
   newDockSite->DockDrop(&source, 0, 0);
 }
 
 void TControl::Dock(TWinControl* newDockSite, const TRect& rect) {
   TWinControl* previous = hostDockSite_;
+  // The add may fail (a site inside the control): the lists change only once it is done.
+  if (newDockSite) newDockSite->DoAddDockClient(this, rect);
+  else SetParent(nullptr);
   if (previous) std::erase(previous->dockClients_, this);
   hostDockSite_ = newDockSite;
-  if (newDockSite) {
-    newDockSite->dockClients_.push_back(this);
-    newDockSite->DoAddDockClient(this, rect);
-  } else {
-    SetParent(nullptr);
-  }
+  if (newDockSite) newDockSite->dockClients_.push_back(this);
   // The client has its new place before the former site may free what held it.
   if (previous && previous != newDockSite) previous->DoRemoveDockClient(this);
 }

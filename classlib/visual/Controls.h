@@ -542,6 +542,13 @@ using TDockOverEvent =
 using TDockDropEvent = TClosure<void(TObject* Sender, TDragDockObject* Source, int X, int Y)>;
 using TGetSiteInfoEvent =
     TClosure<void(TObject* Sender, TControl* DockClient, TRect& InfluenceRect, TPoint MousePos, bool& CanDock)>;
+// A dock drag begins: the handler may hand in a drag object of its own (it keeps owning it).
+using TStartDockEvent = TClosure<void(TObject* Sender, TDragDockObject*& DragObject)>;
+// A dock drag ended: Target is the site the control went into (null when it docked nowhere), X and
+// Y the drop point in the target's client coordinates.
+using TEndDragEvent = TClosure<void(TObject* Sender, TObject* Target, int X, int Y)>;
+// A docked client is about to leave its site for NewTarget (null: no site); Allow false keeps it.
+using TUnDockEvent = TClosure<void(TObject* Sender, TControl* Client, TWinControl* NewTarget, bool& Allow)>;
 
 // The shift state of the key-state table (GetKeyState) and of the MK_ flags of a mouse message.
 TShiftState KeyboardStateToShiftState();
@@ -842,10 +849,12 @@ public:
   // not built and nothing happens) at once, or once the mouse has moved threshold pixels (-1: 5).
   // While it lasts the control has the mouse: a move asks the dock site under the mouse
   // (GetSiteInfo, DockOver), the release docks the control there (nothing without a site that
-  // accepts), a right press, Escape or a loss of the capture cancels it.
+  // accepts), a right press, Escape (pressed in whichever window has the focus) or a loss of the
+  // capture cancels it. OnStartDock hears the start.
   void BeginDrag(bool immediate, int threshold = -1);
   // Whether a drag of this control runs (started, or waiting for its threshold).
   bool Dragging() const;
+  // Ends the drag, docking the control where the drag is (drop) or nowhere; OnEndDock hears it.
   void EndDrag(bool drop);
   // The dock site the control is docked into (null: none).
   TWinControl* HostDockSite() const { return hostDockSite_; }
@@ -853,8 +862,11 @@ public:
   // (CM_UNDOCKCLIENT answered 0); null takes it out of its site and its parent.
   void ManualDock(TWinControl* newDockSite, TControl* dropControl = nullptr, TAlign controlSide = alNone);
   // The control takes its place in newDockSite (DoAddDockClient: a rectangle in its client
-  // coordinates), then leaves its former site (DoRemoveDockClient).
+  // coordinates), then leaves its former site (DoRemoveDockClient). The sites' client lists and
+  // HostDockSite change only once the new site took it: a failed add leaves them as they were.
   void Dock(TWinControl* newDockSite, const TRect& rect);
+  TStartDockEvent OnStartDock;
+  TEndDragEvent OnEndDock;
 
   // ---- text (Caption and Text are one text: a window's text while it has a window) ----
   AnsiString Caption() const { return GetText(); }
@@ -1219,16 +1231,21 @@ public:
   int DockClientCount() const { return static_cast<int>(dockClients_.size()); }
   TControl* DockClients(int index) const;
   // A dock drag over the site (x, y: client coordinates): OnDockOver may refuse; when accepted the
-  // DockRect is the site's client area on the screen.
+  // DockRect is the dragged control's own size at the mouse, on the screen.
   virtual void DockOver(TDragDockObject* source, int x, int y, TDragState state, bool& accept);
   // Whether client may dock here from mousePos (screen), and the screen area that counts as over
   // the site (the window's, 10 pixels wider on each side); OnGetSiteInfo has the last word.
   virtual void GetSiteInfo(TControl* client, TRect& influenceRect, TPoint mousePos, bool& canDock);
   // Takes the dragged control (CM_DOCKCLIENT), then OnDockDrop.
   virtual void DockDrop(TDragDockObject* source, int x, int y);
+  // Kept for form files: no docking manager lays out the site's clients.
+  bool UseDockManager() const { return useDockManager_; }
+  void SetUseDockManager(bool value) { useDockManager_ = value; }
   TDockOverEvent OnDockOver;
   TDockDropEvent OnDockDrop;
   TGetSiteInfoEvent OnGetSiteInfo;
+  // Asked by CM_UNDOCKCLIENT before a client leaves the site.
+  TUnDockEvent OnUnDock;
 
   // ---- input method (kept for form files; the system's input method is left as it is) ----
   TImeMode ImeMode() const { return imeMode_; }
@@ -1299,8 +1316,8 @@ protected:
 
   // Docking: the client's place (its parent becomes this control, its bounds the rectangle), the
   // client gone; the messages: CM_DOCKCLIENT docks the source's control (Result 0), CM_UNDOCKCLIENT
-  // lets a client go (Result 0; non-zero keeps it), CM_DOCKNOTIFICATION tells of a client's text
-  // (WM_SETTEXT) and visibility (CM_VISIBLECHANGED).
+  // lets a client go (Result 0, unless OnUnDock refused; non-zero keeps it), CM_DOCKNOTIFICATION
+  // tells of a client's text (WM_SETTEXT) and visibility (CM_VISIBLECHANGED).
   virtual void DoAddDockClient(TControl* client, const TRect& rect);
   virtual void DoRemoveDockClient(TControl*) {}
   virtual void CMDockClient(TMessage& message);
@@ -1464,6 +1481,7 @@ private:
   TImeMode imeMode_ = imDontCare;
   AnsiString imeName_;
   bool dockSite_ = false;
+  bool useDockManager_ = false;
   TDockOrientation dockOrientation_ = doNoOrient;
   std::vector<TControl*> dockClients_;
   std::unique_ptr<TBrush> brush_;

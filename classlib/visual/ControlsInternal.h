@@ -59,6 +59,10 @@ extern int MessageDepth;
 // The control that has the mouse captured.
 extern TControl* CaptureControl;
 
+// Escape pressed while a dock drag runs, in whichever window has the focus: the drag ends without
+// a dock and the key goes no further (true).
+bool EndDockDragOnEscape(const tagMSG& msg);
+
 // Private message of the application's window: run the queued Synchronize calls.
 inline constexpr UINT WM_KESTRUM_SYNC = WM_APP + 1;
 

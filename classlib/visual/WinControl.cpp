@@ -1595,10 +1595,11 @@ TControl* TWinControl::DockClients(int index) const {
 
 void TWinControl::DockOver(TDragDockObject* source, int x, int y, TDragState state, bool& accept) {
   if (OnDockOver) OnDockOver(this, source, x, y, state, accept);
-  if (!accept || state == dsDragLeave) return;
-  const TPoint origin = ClientToScreen(TPoint(0, 0));
-  const TRect client = ClientRect();
-  source->DockRect = TRect(origin.x, origin.y, origin.x + client.Width(), origin.y + client.Height());
+  if (!accept || state == dsDragLeave || !source->Control()) return;
+  // A plain site lays out nothing: the control keeps its size, its corner at the mouse.
+  const TPoint at = ClientToScreen(TPoint(x, y));
+  const TControl* control = source->Control();
+  source->DockRect = TRect(at.x, at.y, at.x + control->Width(), at.y + control->Height());
 }
 
 void TWinControl::GetSiteInfo(TControl* client, TRect& influenceRect, TPoint mousePos, bool& canDock) {
@@ -1633,4 +1634,9 @@ void TWinControl::CMDockClient(TMessage& message) {
   source->Control()->Dock(this, rect);
 }
 
-void TWinControl::CMUnDockClient(TMessage& message) { message.Result = 0; }
+void TWinControl::CMUnDockClient(TMessage& message) {
+  bool allow = true;
+  auto* client = reinterpret_cast<TControl*>(message.LParam);
+  if (client && OnUnDock) OnUnDock(this, client, reinterpret_cast<TWinControl*>(message.WParam), allow);
+  message.Result = allow ? 0 : 1;
+}

@@ -16,6 +16,12 @@ void TKWOButtonPanel::Publish(TPublisher<TKWOButtonPanel>& p) {
   p.Property("FillObject", &B::FillObject, &B::SetFillObject);
   p.Property("ParentBackground", &B::ParentBackground, &B::SetParentBackground).Default(false);
   p.Property("OnButtonClick", &B::OnButtonClick);
+  p.Property("UseDockManager", &B::UseDockManager, &B::SetUseDockManager).Default(false);
+  p.Property("DockSite", &B::DockSite, &B::SetDockSite).Default(false);
+  p.Property("OnDockDrop", &B::OnDockDrop);
+  p.Property("OnDockOver", &B::OnDockOver);
+  p.Property("OnGetSiteInfo", &B::OnGetSiteInfo);
+  p.Property("OnUnDock", &B::OnUnDock);
 }
 
 TKWOButtonPanel::TKWOButtonPanel(TComponent* owner) : TKWOCustomPanelFill(owner) {

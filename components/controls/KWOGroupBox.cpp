@@ -34,6 +34,15 @@ void TKWOCustomGroupBox::Publish(TPublisher<TKWOCustomGroupBox>& p) {
   p.Property("ParentColor", &G::ParentColor, &G::SetParentColor).Default(true);
 }
 
+void TKWOGroupBox::Publish(TPublisher<TKWOGroupBox>& p) {
+  using G = TKWOGroupBox;
+  p.Property("DockSite", &G::DockSite, &G::SetDockSite).Default(false);
+  p.Property("OnDockDrop", &G::OnDockDrop);
+  p.Property("OnDockOver", &G::OnDockOver);
+  p.Property("OnGetSiteInfo", &G::OnGetSiteInfo);
+  p.Property("OnUnDock", &G::OnUnDock);
+}
+
 TKWOCustomGroupBox::TKWOCustomGroupBox(TComponent* owner)
     : TKWOCustomParentPanel(owner), captionFont_(std::make_unique<TFont>()),
       captionFont3D_(std::make_unique<TKWO3DCaption>(this)), fx_(std::make_unique<TKWOFxCaption>(this)) {

@@ -89,4 +89,10 @@ private:
   bool takingParentFont_ = false;
 };
 
-KESTRUM_PUBLISHED_CLASS(TKWOGroupBox, TKWOCustomGroupBox)
+// The group box of form files: the custom box's members and the dock site's.
+class TKWOGroupBox : public TKWOCustomGroupBox {
+  KESTRUM_CLASS(TKWOGroupBox, TKWOCustomGroupBox)
+
+public:
+  explicit TKWOGroupBox(TComponent* owner) : TKWOCustomGroupBox(owner) {}
+};

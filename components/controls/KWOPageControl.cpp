@@ -219,7 +219,7 @@ void TKWOPageControl::DoAddDockClient(TControl* client, const TRect& rect) {
 
 void TKWOPageControl::CMUnDockClient(TMessage& message) {
   TKWOCustomTabControl::CMUnDockClient(message);
-  message.Result = 0;
+  if (message.Result != 0) return;  // OnUnDock keeps it
   auto* client = reinterpret_cast<TControl*>(message.LParam);
   if (!client) return;
   auto* page = dynamic_cast<TKWOTabSheet*>(client->Parent());

@@ -6,6 +6,12 @@
 void TKWOSimplePanel::Publish(TPublisher<TKWOSimplePanel>& p) {
   p.Property("ParentBackground", &TKWOSimplePanel::ParentBackground, &TKWOSimplePanel::SetParentBackground)
       .Default(false);
+  p.Property("UseDockManager", &TKWOSimplePanel::UseDockManager, &TKWOSimplePanel::SetUseDockManager).Default(false);
+  p.Property("DockSite", &TKWOSimplePanel::DockSite, &TKWOSimplePanel::SetDockSite).Default(false);
+  p.Property("OnDockDrop", &TKWOSimplePanel::OnDockDrop);
+  p.Property("OnDockOver", &TKWOSimplePanel::OnDockOver);
+  p.Property("OnGetSiteInfo", &TKWOSimplePanel::OnGetSiteInfo);
+  p.Property("OnUnDock", &TKWOSimplePanel::OnUnDock);
 }
 
 TKWOSimplePanel::TKWOSimplePanel(TComponent* owner) : TKWOCustomBevelPanel(owner) {

@@ -3,7 +3,8 @@
 // closing, TabEnabled on the page's controls, the page-less tab control, the main window's page
 // control read from form data, a real tab click under a veto, a worker thread reading the active
 // page, and docking (a sheet per docked control, its tab following the control, drags out by the
-// tab and in by the mouse, undocking).
+// tab and in by the mouse, undocking, Escape from the focused window, a failed dock, plain sites
+// keeping a dropped control's size, the dock events, the dock members of form data).
 #include "tests/components/controls/ControlsTestSupport.h"
 
 #include "classlib/core/Streaming.h"
@@ -11,7 +12,10 @@
 #include "classlib/visual/ExtCtrls.h"
 #include "classlib/visual/StdCtrls.h"
 #include "components/controls/KWOPageControl.h"
+#include "components/controls/KWOSimpleLabel.h"
+#include "components/controls/KWOSimplePanel.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -201,6 +205,7 @@ TEST_F(PageControlTest, RemovingAndFreeingPages) {
   vetoWithEx();
   veto_ = true;
   pc_->FreePage(pages_[2]);
+  pages_.erase(pages_.begin() + 2);  // the show events look at the pages left
   EXPECT_EQ(pc_->GetActivePage(), nullptr);
   EXPECT_EQ(pc_->GetActivePageIndex(), -1);
   veto_ = false;
@@ -208,6 +213,7 @@ TEST_F(PageControlTest, RemovingAndFreeingPages) {
   ASSERT_EQ(pc_->GetActivePage(), pages_[0]);
 
   // Freeing all with a later page active leaves nothing behind.
+  pages_.clear();
   pc_->FreePages();
   EXPECT_EQ(pc_->GetCount(), 0);
   EXPECT_EQ(pc_->GetActivePage(), nullptr);
@@ -441,12 +447,11 @@ TEST_F(PageControlTest, AnAutomaticDockDragByTheMouseDocksIntoThePageControl) {
   SetCursorPos(press.x, press.y);
   SendMessageW(tools->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
   EXPECT_TRUE(tools->Dragging());
-  const TPoint over = pc_->ClientToScreen(TPoint(180, 150));
-  SetCursorPos(over.x, over.y);
-  SendMessageW(tools->Handle(), WM_MOUSEMOVE, MK_LBUTTON, 0);
-  SetCursorPos(over.x + 4, over.y);
-  SendMessageW(tools->Handle(), WM_MOUSEMOVE, MK_LBUTTON, 0);
-  SendMessageW(tools->Handle(), WM_LBUTTONUP, 0, 0);
+  // The moves and the release carry their points, in the dragged panel's client coordinates.
+  const TPoint over = tools->ScreenToClient(pc_->ClientToScreen(TPoint(180, 150)));
+  SendMessageW(tools->Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(over.x, over.y));
+  SendMessageW(tools->Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(over.x + 4, over.y));
+  SendMessageW(tools->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(over.x + 4, over.y));
   EXPECT_FALSE(tools->Dragging());
   EXPECT_EQ((std::vector<std::string>{"enter", "move"}), overs);
   EXPECT_EQ(drops, 1);
@@ -457,6 +462,285 @@ TEST_F(PageControlTest, AnAutomaticDockDragByTheMouseDocksIntoThePageControl) {
   pc_ = nullptr;
   pages_.clear();
   EXPECT_EQ(form_->FindComponent("Dragged"), nullptr);
+}
+
+// Real input, as a user gives it (SendInput): the mouse at a screen point, a key pressed.
+void dockTestMouse(TPoint screen, DWORD buttons) {
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dx = screen.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+  in.mi.dy = screen.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+  in.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | buttons;
+  SendInput(1, &in, sizeof in);
+}
+void dockTestKey(WORD vk) {
+  INPUT in[2]{};
+  in[0].type = in[1].type = INPUT_KEYBOARD;
+  in[0].ki.wVk = in[1].ki.wVk = vk;
+  in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(2, in, sizeof(INPUT));
+}
+
+// A larger form, a dock site itself, and a panel that docks.
+class DockDragTest : public PageControlTest {
+public:
+  void SetUp() override {
+    PageControlTest::SetUp();
+    form_->SetBounds(60, 60, 640, 420);
+    pc_->SetDockSite(true);
+    tools_ = new TPanel(form_);
+    tools_->SetName("Tools");
+    tools_->SetParent(form_);
+    tools_->SetBounds(400, 40, 80, 20);
+    tools_->SetDragKind(dkDock);
+    tools_->SetDragMode(dmAutomatic);
+    Show();
+  }
+  // The states the site hears while the mouse is over it.
+  void logDockOver(TWinControl* site) {
+    site->OnDockOver =
+        TDockOverEvent::FromFunction([this](TObject*, TDragDockObject*, int, int, TDragState state, bool&) {
+          overs_.push_back(state == dsDragEnter ? "enter" : state == dsDragMove ? "move" : "leave");
+        });
+  }
+  bool heard(const char* state) { return std::find(overs_.begin(), overs_.end(), state) != overs_.end(); }
+  TPanel* tools_ = nullptr;
+  std::vector<std::string> overs_;
+};
+
+TEST_F(DockDragTest, EscapeEndsADragOfTheRealMouseWhileAnotherControlHasTheFocus) {
+  pc_->SetFocus();
+  Pump();
+  ASSERT_EQ(GetFocus(), pc_->Handle());
+  logDockOver(pc_);
+  dockTestMouse(tools_->ClientToScreen(TPoint(5, 5)), MOUSEEVENTF_LEFTDOWN);
+  ASSERT_TRUE(PumpUntil([&] { return tools_->Dragging(); }));
+  const TPoint over = pc_->ClientToScreen(TPoint(180, 150));
+  dockTestMouse(over, 0);
+  ASSERT_TRUE(PumpUntil([&] { return heard("enter"); }));
+  dockTestMouse(TPoint(over.x + 4, over.y), 0);
+  ASSERT_TRUE(PumpUntil([&] { return heard("move"); }));
+  ASSERT_EQ(GetFocus(), pc_->Handle()) << "keys go to the page control";
+  // Escape, then the release over the page control: the release must find the drag gone.
+  dockTestKey(VK_ESCAPE);
+  dockTestMouse(TPoint(over.x + 4, over.y), MOUSEEVENTF_LEFTUP);
+  ASSERT_TRUE(PumpUntil([&] { return !tools_->Dragging(); }));
+  Pump();
+  EXPECT_EQ(overs_.back(), "leave");
+  EXPECT_EQ(tools_->HostDockSite(), nullptr);
+  EXPECT_EQ(tools_->Parent(), form_);
+  EXPECT_EQ(pc_->PageCount(), 4);
+  EXPECT_EQ(pc_->DockClientCount(), 0);
+}
+
+TEST_F(DockDragTest, AControlDraggedOutByItsTabKeepsItsSizeAtTheDropPointAndGoesBack) {
+  form_->SetDockSite(true);
+  tools_->ManualDock(pc_);
+  ASSERT_EQ(pc_->PageCount(), 5);
+  TKWOTabSheet* sheet = pc_->GetPage(4);
+  Pump();
+  const int width = tools_->Width();
+  const int height = tools_->Height();
+  ASSERT_GT(width, 80) << "it fills its sheet";
+  // Out by the tab onto the form, beside the page control.
+  logDockOver(form_);
+  const TPoint tab = pc_->ClientToScreen(TabCentre(pc_, sheet));
+  dockTestMouse(tab, MOUSEEVENTF_LEFTDOWN);
+  dockTestMouse(TPoint(tab.x + 6, tab.y), 0);
+  ASSERT_TRUE(PumpUntil([&] { return tools_->Dragging(); }));
+  const TPoint drop = form_->ClientToScreen(TPoint(390, 30));
+  dockTestMouse(drop, 0);
+  ASSERT_TRUE(PumpUntil([&] { return heard("enter"); }));
+  dockTestMouse(drop, MOUSEEVENTF_LEFTUP);
+  ASSERT_TRUE(PumpUntil([&] { return !tools_->Dragging(); }));
+  EXPECT_EQ(tools_->HostDockSite(), form_);
+  EXPECT_EQ(tools_->Parent(), form_);
+  EXPECT_EQ(form_->DockClientCount(), 1);
+  EXPECT_EQ(pc_->DockClientCount(), 0);
+  EXPECT_EQ(pc_->PageCount(), 4);
+  EXPECT_EQ(tools_->Align(), alNone);
+  EXPECT_EQ(tools_->BoundsRect(), TRect(390, 30, 390 + width, 30 + height));
+  Pump();
+  // Back onto the page control: a press on the panel, a move over the page control, the release.
+  dockTestMouse(tools_->ClientToScreen(TPoint(5, 5)), MOUSEEVENTF_LEFTDOWN);
+  ASSERT_TRUE(PumpUntil([&] { return tools_->Dragging(); }));
+  overs_.clear();
+  logDockOver(pc_);
+  const TPoint over = pc_->ClientToScreen(TPoint(180, 150));
+  dockTestMouse(over, 0);
+  ASSERT_TRUE(PumpUntil([&] { return heard("enter"); }));
+  dockTestMouse(TPoint(over.x + 4, over.y), 0);
+  ASSERT_TRUE(PumpUntil([&] { return heard("move"); }));
+  dockTestMouse(TPoint(over.x + 4, over.y), MOUSEEVENTF_LEFTUP);
+  ASSERT_TRUE(PumpUntil([&] { return !tools_->Dragging(); }));
+  EXPECT_EQ(tools_->HostDockSite(), pc_);
+  EXPECT_EQ(form_->DockClientCount(), 0);
+  ASSERT_EQ(pc_->PageCount(), 5);
+  EXPECT_EQ(tools_->Parent(), pc_->GetPage(4));
+  EXPECT_EQ(pc_->GetActivePage(), pc_->GetPage(4));
+}
+
+TEST_F(DockDragTest, DockEventsRunInOrderAroundADragOutOfAPanel) {
+  form_->SetDockSite(true);
+  auto* site = new TKWOSimplePanel(form_);
+  site->SetParent(form_);
+  site->SetBounds(380, 100, 200, 150);
+  site->SetDockSite(true);
+  tools_->ManualDock(site);
+  // A plain site keeps the control's size, at its client origin.
+  EXPECT_EQ(tools_->Parent(), site);
+  EXPECT_EQ(tools_->BoundsRect(), TRect(0, 0, 80, 20));
+  Pump();
+  std::vector<std::string> log;
+  bool allow = false;
+  auto siteName = [&](TObject* o) -> std::string {
+    return o == form_ ? "form" : o == site ? "site" : o ? o->ClassName().c_str() : "none";
+  };
+  tools_->OnStartDock = TStartDockEvent::FromFunction([&](TObject* sender, TDragDockObject*& source) {
+    log.push_back(std::string("start") + (sender == tools_ && source && source->Control() == tools_ ? "" : " ?"));
+  });
+  site->OnUnDock = TUnDockEvent::FromFunction([&](TObject*, TControl* client, TWinControl* target, bool& ok) {
+    log.push_back("undock " + name(client) + " for " + siteName(target));
+    ok = allow;
+  });
+  tools_->OnEndDock = TEndDragEvent::FromFunction([&](TObject*, TObject* target, int x, int y) {
+    log.push_back("end " + siteName(target) + " " + std::to_string(x) + "," + std::to_string(y));
+  });
+  auto dragOut = [&] {
+    SendMessageW(tools_->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    const TPoint drop = tools_->ScreenToClient(form_->ClientToScreen(TPoint(30, 300)));
+    SendMessageW(tools_->Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(drop.x, drop.y));
+    SendMessageW(tools_->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(drop.x, drop.y));
+    EXPECT_FALSE(tools_->Dragging());
+  };
+  // The site keeps its client: the drag ends docked nowhere new.
+  dragOut();
+  EXPECT_EQ(log, (Log{"start", "undock Tools for form", "end none 0,0"}));
+  EXPECT_EQ(tools_->HostDockSite(), site);
+  EXPECT_EQ(site->DockClientCount(), 1);
+  // Let go: it lands on the form at the drop point.
+  log.clear();
+  allow = true;
+  dragOut();
+  EXPECT_EQ(log, (Log{"start", "undock Tools for form", "end form 30,300"}));
+  EXPECT_EQ(tools_->HostDockSite(), form_);
+  EXPECT_EQ(site->DockClientCount(), 0);
+  EXPECT_EQ(tools_->BoundsRect(), TRect(30, 300, 110, 320));
+  // A right press cancels: a start and an end with no site.
+  log.clear();
+  SendMessageW(tools_->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  SendMessageW(tools_->Handle(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+  EXPECT_EQ(log, (Log{"start", "end none 0,0"}));
+}
+
+TEST_F(PageControlTest, AFailedDockLeavesTheControlWhereItWas) {
+  Show();
+  // A panel holding the page control cannot go into it.
+  auto* outer = new TPanel(form_);
+  outer->SetName("Outer");
+  outer->SetParent(form_);
+  outer->SetBounds(0, 0, 390, 280);
+  pc_->SetParent(outer);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      outer->ManualDock(pc_);
+      ADD_FAILURE() << "docked inside itself";
+    } catch (const EInvalidOperation& e) {
+      EXPECT_EQ(e.Message(), "A control cannot be placed inside itself");
+    }
+    EXPECT_EQ(pc_->PageCount(), 4) << "the new sheet is gone";
+    EXPECT_EQ(outer->HostDockSite(), nullptr);
+    EXPECT_EQ(pc_->DockClientCount(), 0);
+    EXPECT_EQ(outer->Parent(), form_);
+  }
+  // Once the page control stands outside it, the panel docks.
+  pc_->SetParent(form_);
+  outer->ManualDock(pc_);
+  EXPECT_EQ(outer->HostDockSite(), pc_);
+  ASSERT_EQ(pc_->PageCount(), 5);
+  EXPECT_EQ(outer->Parent(), pc_->GetPage(4));
+  EXPECT_EQ(pc_->DockClientCount(), 1);
+}
+
+// ---- dock members in form data ----
+
+class TDockForm : public TForm {
+  KESTRUM_CLASS(TDockForm, TForm)
+
+public:
+  explicit TDockForm(TComponent* owner) : TForm(owner) {}
+  void CStartDock(TObject*, TDragDockObject*&) {}
+  void CEndDock(TObject*, TObject*, int, int) {}
+  void CDockDrop(TObject*, TDragDockObject*, int, int) {}
+  void CDockOver(TObject*, TDragDockObject*, int, int, TDragState, bool&) {}
+  void CGetSiteInfo(TObject*, TControl*, TRect&, TPoint, bool&) {}
+  void CUnDock(TObject*, TControl*, TWinControl*, bool&) {}
+};
+
+void TDockForm::Publish(TPublisher<TDockForm>& p) {
+  p.Handler("CStartDock", &TDockForm::CStartDock);
+  p.Handler("CEndDock", &TDockForm::CEndDock);
+  p.Handler("CDockDrop", &TDockForm::CDockDrop);
+  p.Handler("CDockOver", &TDockForm::CDockOver);
+  p.Handler("CGetSiteInfo", &TDockForm::CGetSiteInfo);
+  p.Handler("CUnDock", &TDockForm::CUnDock);
+}
+
+TEST_F(ControlsTest, DockMembersOfFormDataAreReadAndWrittenBack) {
+  RegisterClasses({TKWOCustomSimpleLabel::StaticClass()});
+  const std::string startEnd = "OnStartDock = CStartDock\nOnEndDock = CEndDock\n";
+  const std::string site =
+      "DockSite = True\nOnDockDrop = CDockDrop\nOnDockOver = CDockOver\nOnGetSiteInfo = CGetSiteInfo\n"
+      "OnUnDock = CUnDock\n";
+  struct Case {
+    const char* className;
+    std::string members;
+  };
+  const Case cases[] = {
+      {"TKWOEdit", startEnd},
+      {"TKWOCheckBox", startEnd},
+      {"TKWOSpeedButton", startEnd},
+      {"TKWOButtonPanel", startEnd + site + "UseDockManager = True\n"},
+      {"TKWOGroupBox", startEnd + site},
+      {"TKWOSimplePanel", startEnd + site + "UseDockManager = True\n"},
+      {"TKWOLabel", startEnd},
+      {"TKWOCustomSimpleLabel", startEnd},
+      {"TKWOComboBox", startEnd},
+      {"TKWOPageControl", startEnd + "DockSite = True\nOnDockDrop = CDockDrop\nOnDockOver = CDockOver\n"
+                                     "OnGetSiteInfo = CGetSiteInfo\n"},
+      {"TKWOTabSheet", startEnd},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.className);
+    std::vector<std::string> lines;
+    std::string body;
+    for (std::size_t at = 0, end; (end = c.members.find('\n', at)) != std::string::npos; at = end + 1) {
+      lines.push_back(c.members.substr(at, end - at));
+      body += "    " + lines.back() + "\r\n";
+    }
+    const bool sheet = std::string(c.className) == "TKWOTabSheet";
+    std::string text = "object DockForm: TDockForm\r\n";
+    if (sheet) text += "  object Pages: TKWOPageControl\r\n";
+    text += std::string("  object C: ") + c.className + "\r\n" + body + "  end\r\n";
+    if (sheet) text += "  end\r\n";
+    text += "end\r\n";
+    TDockForm form(nullptr);
+    ASSERT_NO_THROW(ReadComponentText(text, &form));
+    auto* control = dynamic_cast<TControl*>(form.FindComponent("C"));
+    ASSERT_NE(control, nullptr);
+    EXPECT_TRUE(static_cast<bool>(control->OnStartDock));
+    EXPECT_TRUE(static_cast<bool>(control->OnEndDock));
+    if (auto* windowed = dynamic_cast<TWinControl*>(control)) {
+      EXPECT_EQ(windowed->DockSite(), c.members.find("DockSite") != std::string::npos);
+      EXPECT_EQ(windowed->UseDockManager(), c.members.find("UseDockManager") != std::string::npos);
+    }
+    const std::string written = WriteComponentText(&form);
+    for (const std::string& line : lines) EXPECT_NE(written.find(line + "\r\n"), std::string::npos) << line;
+    // And read again: the same text.
+    TDockForm second(nullptr);
+    ReadComponentText(written, &second);
+    EXPECT_EQ(WriteComponentText(&second), written);
+  }
 }
 
 TEST_F(ControlsTest, TabControlKeepsItsIndexInRange) {
