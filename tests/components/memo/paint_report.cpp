@@ -57,9 +57,12 @@ struct TPaintWindow {
     memo->Font()->SetName("Tahoma");
     memo->Font()->SetHeight(-13);
     memo->SetUpdateMode(mode);
-    if (startStopKeys)
-      memo->StartStopKeys()->AddStartStopKey(UnicodeString(u"(*"), UnicodeString(u"*)"), TWordOptions{}, qfsItalic, 3,
-                                             0, -1, clGray, false);
+    if (startStopKeys) {
+      // Two words of the text as the keys, so that ranges open and close all through it.
+      const auto& words = memobench::Vocabulary();
+      memo->StartStopKeys()->AddStartStopKey(UnicodeString(words[5]), UnicodeString(words[11]), TWordOptions{},
+                                             qfsItalic, 3, 0, -1, clGray, false);
+    }
     memo->SetWordWrapR(false);
     memo->Keywords()->AddKeyWord(UnicodeString(u"НОРМА"), TWordOptions{woMatchCase}, qfsBold | qfsUnderline, 1, 0, -1,
                                  clGreen);
