@@ -440,8 +440,10 @@ public:
   // Collapses or expands the block of level that contains par; returns whether a paragraph changed.
   bool CollapseExpandBlock(int par, int level, bool collapse);
   // Works the hidden flags out again from firstPar on (from the paragraph blocks and the collapsed
-  // attribute blocks), at least to lastPar and on while they change, with the first lines; the
-  // later paragraphs and the visible-line counts move by the change.
+  // attribute blocks), at least to lastPar and on until no folded block is open and the next
+  // paragraph stays shown, with the first lines; the later paragraphs and the visible-line counts
+  // move by the change (a deferred shift). The modification range widens over the paragraphs that
+  // were hidden or shown or show another number of lines.
   void RefreshHiding(int firstPar, int lastPar);
   // CollapseExpandBlock for each level from fromLevel (at least 1) to min(toLevel, par's level),
   // each from the first paragraph of that level's block.

@@ -59,7 +59,10 @@ void TParagraphsList::setCollapsedBit(ParInfo* par, int level, bool collapsed) {
 
 // The state of the collapsed attribute blocks is followed from the last paragraph before firstPar
 // that is shown (its start lies in no collapsed block, so the state after it comes from its own
-// attributes).
+// attributes). Past the range the walk ends as soon as nothing behind it can change: the
+// paragraphs after it keep their hidden flags and only move by the lines shown or hidden (one
+// deferred shift). The modification range takes the paragraphs whose display changed: hidden or
+// shown, or showing another number of lines.
 void TParagraphsList::RefreshHiding(int firstPar, int lastPar) {
   firstPar = std::clamp(firstPar, 0, Count() - 1);
   lastPar = std::clamp(lastPar, firstPar, Count() - 1);
@@ -74,25 +77,32 @@ void TParagraphsList::RefreshHiding(int firstPar, int lastPar) {
     fold.Apply(*GetStartDynAttrib(ParAt(0)));
   }
   int p = from + 1;
-  int oldNext = 0;
-  bool anyChanged = false;
+  int oldNext = p < Count() ? ParFirstLine(p) : visibleLineCount_;
+  int firstChanged = Count(), lastChanged = -1;
   for (; p < Count(); ++p) {
     ParInfo* par = ParAt(p);
+    const int oldFirst = oldNext;
+    oldNext = p + 1 < Count() ? ParFirstLine(p + 1) : visibleLineCount_;
     const bool hidden = hiddenByBlocks(par) || fold.Hides(par);
-    anyChanged |= hidden != ((par->States & qdpHidden) != 0);
+    const bool wasHidden = (par->States & qdpHidden) != 0;
     if (hidden) par->States |= qdpHidden;
     else par->States &= static_cast<std::uint8_t>(~qdpHidden);
-    oldNext = p + 1 < Count() ? ParFirstLine(p + 1) : visibleLineCount_;
     SetParFirstLine(p, running);
-    running += VisibleLinesOf(p);
+    const int lines = VisibleLinesOf(p);
+    if (hidden != wasHidden || lines != oldNext - oldFirst) {
+      firstChanged = std::min(firstChanged, p);
+      lastChanged = p;
+    }
+    running += lines;
     fold.ApplyParagraph(par);
     // Past the range, the walk ends where no folded block is open and the next paragraph was shown
     // and stays shown: its start lay in no collapsed block before either, so the state behind it
-    // comes from its own attributes. A next paragraph that was hidden proves nothing: a paragraph
-    // block may hide it while a folded attribute block that has gone still hides those after it.
+    // comes from its own attributes, as it did. A next paragraph that was hidden proves nothing: a
+    // paragraph block may hide it while a folded attribute block that has gone still hides those
+    // after it.
     if (p >= lastPar && !fold.Any() && p + 1 < Count()) {
       const ParInfo* next = ParAt(p + 1);
-      if (!hiddenByBlocks(next) && !(next->States & qdpHidden) && running == oldNext) break;
+      if (!hiddenByBlocks(next) && !(next->States & qdpHidden)) break;
     }
   }
   const int last = std::min(p, Count() - 1);
@@ -102,7 +112,7 @@ void TParagraphsList::RefreshHiding(int firstPar, int lastPar) {
     visibleLineCount_ += delta;
     modVisibleLines_ += delta;
   }
-  if (anyChanged || delta) widenMods(std::max(from, 0), 0, last);
+  if (lastChanged >= 0) widenMods(firstChanged, 0, lastChanged);
 }
 
 // The new block lies outside the blocks that start inside it: at each paragraph its level is one

@@ -7,20 +7,35 @@
 
 #include <algorithm>
 
-// The changed paragraphs are formatted at once; the paragraphs beyond them follow by the update
-// mode. The pixels below a change that altered the line count move instead of being repainted.
+// The first changed paragraph is formatted at once, and after it the paragraphs that start on
+// screen while they are changed or not yet formatted; the rest of the change waits in the pending
+// format range for the update mode (at once, background slices, or painting). The pixels below a
+// change that altered the line count move instead of being repainted.
 void TQuendaMemoModel::EndModifications() {
   TParagraphsList* list = Paragraphs();
   if (list->LastModPar() >= 0 && list->FirstModPar() <= list->LastModPar() && list->FirstModLine() >= 0) {
     const int count = ParCount();
     const int first = std::clamp(list->FirstModPar(), 0, count - 1);
-    const int last = std::clamp(list->LastModPar(), first, count - 1);
     const int oldTop = TopOrigin();
-    raiseUpdateCount();
-    {
+    auto parseTo = [this](int par) {
+      raiseUpdateCount();
       TScopeExit lower([this] { lowerUpdateCount(); });
-      parseKeysUpTo(last);
-    }
+      parseKeysUpTo(par);
+    };
+    // The screen in the lines after the edit: from the top navigator's line, the display lines the
+    // client area shows (one more for a line cut at the top).
+    const int rowHeight = std::max(LineHeight(), 1);
+    const TRect area = services_->ClientRect();
+    const int rows = std::max((TopOrigin() % rowHeight + area.Bottom - area.Top - 1) / rowHeight, 0);
+    const int topPar = topNav_->GetParNb();
+    // Start/stop keys up to the paragraph just below the screen (at least the first changed one):
+    // a key typed here may change how the paragraphs on screen start.
+    int below = topPar;
+    const int screenEnd = topNav_->getVisibleLineNumber() + VisibleLines();
+    while (below < count - 1 && list->ParFirstLine(below) <= screenEnd) ++below;
+    parseTo(std::max(below, first));
+    // Applying the keys may have widened the range.
+    int last = std::clamp(list->LastModPar(), first, count - 1);
     // Edits inside one paragraph whose lines held (AllDone): from the first changed line, stopping at
     // the first line behind the edits that ends as before; else the changed paragraphs whole (also
     // when its keywords are to be applied again: they may style any of its lines).
@@ -31,14 +46,32 @@ void TQuendaMemoModel::EndModifications() {
       FormatParFromLineP(this, first, editLine, list->AllDoneEnd());
     } else {
       for (int p = first; p <= last; ++p) list->ParAt(p)->States &= static_cast<std::uint8_t>(~qdpFormatted);
-      FormatParsP(this, first, last, true);
+      FormatParsP(this, first, first, true);
     }
-    if (list->UnformattedFrom() >= first && list->UnformattedFrom() <= last + 1) {
-      int from = last + 1;
-      while (from < count && from <= list->UnformattedTo() && (list->ParAt(from)->States & qdpFormatted)) ++from;
-      list->SetUnformattedFrom(from >= count || from > list->UnformattedTo() ? count : from);
-      if (list->UnformattedFrom() >= count) list->SetUnformattedTo(-1);
+    // The paragraphs after it that start on screen (first lines from the running count), changed or
+    // never formatted; none when the whole change lies above the view.
+    int done = first;
+    if (last >= topPar) {
+      for (int p = first + 1; p < count; ++p) {
+        if (list->ParFirstLine(p) > topNav_->getVisibleLineNumber() + rows) break;
+        if (p > std::min(list->LastModPar(), count - 1) && (list->ParAt(p)->States & qdpFormatted)) break;
+        parseTo(p);
+        FormatParsP(this, p, p, true);
+        done = p;
+      }
+      last = std::clamp(list->LastModPar(), first, count - 1);
     }
+    // What is left of the change waits in the pending range, with what waited before.
+    const int oldFrom = list->UnformattedFrom();
+    int from = oldFrom < first ? oldFrom : last > done ? done + 1 : std::max(oldFrom, done + 1);
+    int to = std::max(list->UnformattedTo(), last);
+    while (from < count && from <= to && (list->ParAt(from)->States & qdpFormatted)) ++from;
+    if (from >= count || from > to) {
+      from = count;
+      to = -1;
+    }
+    list->SetUnformattedFrom(from);
+    list->SetUnformattedTo(to);
     InvalidateNavs(Navigators(), list->ParStartPos(first), last);
     // The visible lines the whole modification added or took (edits and formatting alike).
     const int visibleDelta = list->ModVisibleLines();
@@ -66,7 +99,7 @@ void TQuendaMemoModel::EndModifications() {
       widestTouched_ = false;
       int widest = 0;
       LineInfo scratch;
-      for (int p = first; p <= last; ++p) {
+      for (int p = first; p <= done; ++p) {
         const ParInfo* par = list->ParAt(p);
         for (int l = 0; l < GetLineCount(par); ++l) widest = std::max(widest, GetParLine(par, l, scratch).Width);
       }

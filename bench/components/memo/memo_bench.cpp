@@ -429,6 +429,41 @@ void BM_BackgroundSlices_ours(benchmark::State& state) {
 }
 BENCHMARK(BM_BackgroundSlices_ours)->Arg(kFull)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
+// A block of 11 paragraphs in the middle of the text folded and opened again (formatting at once,
+// word wrap off), with the measuring calls of one fold and open as a counter.
+void BM_ModelFold_ours(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  TBenchModel b(lines, false);
+  const int first = lines / 2;
+  b.memo.MakeCollapsibleBlock(first, first + 10);
+  b.metrics.ResetCounts();
+  for (auto _ : state) {
+    b.memo.CollapseBlock(first, 1);
+    b.memo.ExpandBlock(first, 1);
+  }
+  state.counters["measure_calls"] = b.metrics.ExtentCalls() / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ModelFold_ours)->Arg(kFull)->Repetitions(3)->Unit(benchmark::kMicrosecond);
+
+// The generated lines pasted into the 20th paragraph of 1,000 in the background mode, word wrap on:
+// the replacement and EndModifications (the slices after it not counted).
+void BM_ModelPaste_ours(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  const std::u16string text = Text(lines);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto b = std::make_unique<TBenchModel>(1000, true, umBackground);
+    while (b->memo.getFormatCompleted() < 100) b->memo.FormatSlice();
+    b->memo.setSelStart(b->memo.getParsOffset(20));
+    state.ResumeTiming();
+    b->memo.SetSelTextBuf(text.c_str());
+    state.PauseTiming();
+    b.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ModelPaste_ours)->Arg(kFull)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
 // ---- Typing in uneven texts ---------------------------------------------------------------------
 
 // The text shapes: 0 the benchmark's even text (lines of 20 to 60 characters); 1 the first half of
@@ -730,6 +765,10 @@ public:
         "page key with its paint's lookups: %.2f us on even text, %.2f us on uneven text (uneven / even %.2f, "
         "goal 3)\n",
         evenPage * 1e6, unevenPage * 1e6, evenPage > 0 ? unevenPage / evenPage : 0.0);
+    std::printf("model, a block of 11 folded and opened at 100k lines: %.2f us (no goal)\n",
+                time("BM_ModelFold_ours/100000") * 1e6);
+    std::printf("model, 100k lines pasted into 1k in the background mode: %.2f ms (no goal)\n",
+                time("BM_ModelPaste_ours/100000") * 1e3);
     // Typing at three quarters of uneven texts, word wrap off.
     const char* shapes[] = {"even lines", "first half 200 characters", "first paragraph 3,000,000 characters"};
     const double even = item("BM_TypeShape_ours/0/100000");

@@ -4,6 +4,10 @@
 // of a screenful with a selection against one ExtTextOutW per line on the same window (goals 8 ms
 // and 3x, printed as BM_FullRepaint_ours / BM_FullRepaint_exttextout), and the display lines
 // painted by a scroll of one line (goal at most 2) and of a page (goal the visible lines + 1).
+// Then, without goals: folding and opening a block to the end of the paint at 100,000 lines; a
+// paste of 100,000 lines into 1,000 in the background mode to the end of its paint (and until the
+// slices have formatted it); and with start/stop keys, Ctrl+End right after a load of 100,000
+// lines and the character typed next, each to the end of its paint.
 //   wine build/windows/tests/components/memo/components_memo_paint_report.exe
 #include "classlib/visual/Forms.h"
 #include "components/memo/QuendaGutterU.h"
@@ -41,7 +45,7 @@ struct TPaintWindow {
   TQuendaMemoU* memo;
   TQuendaGutterU* gutter;
 
-  explicit TPaintWindow(int lines) {
+  explicit TPaintWindow(int lines, TqdUpdateMode mode = umImmediate, bool startStopKeys = false, bool settle = true) {
     form = new TForm(nullptr);
     form->SetBounds(20, 20, 860, 800);
     gutter = new TQuendaGutterU(form);
@@ -52,7 +56,13 @@ struct TPaintWindow {
     memo->SetBounds(48, 8, 790, 740);
     memo->Font()->SetName("Tahoma");
     memo->Font()->SetHeight(-13);
-    memo->SetUpdateMode(umImmediate);
+    memo->SetUpdateMode(mode);
+    if (startStopKeys) {
+      // Two words of the text as the keys, so that ranges open and close all through it.
+      const auto& words = memobench::Vocabulary();
+      memo->StartStopKeys()->AddStartStopKey(UnicodeString(words[5]), UnicodeString(words[11]), TWordOptions{},
+                                             qfsItalic, 3, 0, -1, clGray, false);
+    }
     memo->SetWordWrapR(false);
     memo->Keywords()->AddKeyWord(UnicodeString(u"НОРМА"), TWordOptions{woMatchCase}, qfsBold | qfsUnderline, 1, 0, -1,
                                  clGreen);
@@ -65,7 +75,7 @@ struct TPaintWindow {
     form->Show();
     memo->SetFocus();
     memo->setTextContent(UnicodeString(memobench::Text(lines).c_str()));
-    Settle();
+    if (settle) Settle();
   }
   ~TPaintWindow() { form->Free(); }
 
@@ -74,7 +84,100 @@ struct TPaintWindow {
     do Application->ProcessMessages();
     while (GetQueueStatus(QS_ALLINPUT) != 0);
   }
+  // Processes messages until the background slices have formatted the text (the guard only stops
+  // a hang).
+  void SettleFormatting() {
+    for (int i = 0; i < 600000 && memo->getFormatCompleted() < 100; ++i) {
+      Application->ProcessMessages();
+      if (memo->getFormatCompleted() < 100) Sleep(0);
+    }
+  }
 };
+
+double Median(std::vector<double> v) { return Percentile(std::move(v), 0.5); }
+
+// A block folded and opened again in the middle of 100,000 lines, on screen, each to the end of
+// its paint.
+void ReportFolding(TqdUpdateMode mode) {
+  TPaintWindow w(100000, mode);
+  w.SettleFormatting();
+  const int first = 50000;
+  w.memo->MakeCollapsibleBlock(first, first + 10);
+  w.memo->setTopLine(first - 10);
+  w.Settle();
+  std::vector<double> fold, open;
+  for (int i = 0; i < 15; ++i) {
+    LARGE_INTEGER start = Now();
+    w.memo->CollapseBlock(first, 1);
+    UpdateWindow(w.memo->Handle());
+    fold.push_back(Milliseconds(start, Now()));
+    w.Settle();
+    start = Now();
+    w.memo->ExpandBlock(first, 1);
+    UpdateWindow(w.memo->Handle());
+    open.push_back(Milliseconds(start, Now()));
+    w.Settle();
+  }
+  std::printf("fold a block of 11 at 100,000 lines (%s): median %.2f ms; open it: median %.2f ms\n",
+              mode == umImmediate ? "umImmediate" : "umBackground", Median(fold), Median(open));
+}
+
+// 100,000 lines pasted into the middle of 1,000 in the background mode: to the end of the paste's
+// paint, and until the slices have formatted the rest.
+void ReportPaste(bool wrap) {
+  const std::u16string& text = memobench::Text(100000);
+  std::vector<double> paint, whole;
+  for (int run = 0; run < 5; ++run) {
+    TPaintWindow w(1000, umBackground);
+    w.memo->SetWordWrapR(wrap);
+    w.SettleFormatting();
+    w.memo->setSelStart(w.memo->Paragraphs()->ParStartPos(20));
+    w.Settle();
+    if (OpenClipboard(w.memo->Handle())) {
+      EmptyClipboard();
+      HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
+      auto* units = static_cast<char16_t*>(GlobalLock(memory));
+      std::copy(text.begin(), text.end(), units);
+      units[text.size()] = 0;
+      GlobalUnlock(memory);
+      SetClipboardData(CF_UNICODETEXT, memory);
+      CloseClipboard();
+    }
+    const LARGE_INTEGER start = Now();
+    w.memo->PasteFromClipboard();
+    UpdateWindow(w.memo->Handle());
+    paint.push_back(Milliseconds(start, Now()));
+    w.SettleFormatting();
+    whole.push_back(Milliseconds(start, Now()));
+    if (run == 0)
+      std::printf("paste: %d paragraphs after it, %d%% formatted\n", w.memo->ParCount(), w.memo->getFormatCompleted());
+  }
+  std::printf(
+      "Ctrl+V of 100,000 lines into 1,000 (umBackground, word wrap %s): median %.1f ms to its paint, %.1f ms "
+      "until formatted\n",
+      wrap ? "on" : "off", Median(paint), Median(whole));
+}
+
+// Right after a load of 100,000 lines (the slices not yet run), Ctrl+End and then a typed
+// character, each to the end of its paint, with and without start/stop keys.
+void ReportCtrlEndAfterALoad(bool startStopKeys) {
+  std::vector<double> end, typed;
+  for (int run = 0; run < 5; ++run) {
+    TPaintWindow w(100000, umBackground, startStopKeys, false);
+    LARGE_INTEGER start = Now();
+    std::uint16_t key = qvkEnd;
+    w.memo->Input()->KeyDown(key, qksCtrl);
+    UpdateWindow(w.memo->Handle());
+    end.push_back(Milliseconds(start, Now()));
+    start = Now();
+    SendMessageW(w.memo->Handle(), WM_CHAR, L'x', 1);
+    UpdateWindow(w.memo->Handle());
+    typed.push_back(Milliseconds(start, Now()));
+    w.SettleFormatting();
+  }
+  std::printf("Ctrl+End right after a load of 100,000 lines%s: median %.1f ms; the next character: median %.1f ms\n",
+              startStopKeys ? " with start/stop keys" : "", Median(end), Median(typed));
+}
 
 // Keystroke to paint at a text length: the caret in the middle of the text on a line shown mid-screen.
 void ReportKeystroke(int lines) {
@@ -166,5 +269,11 @@ int main() {
   for (int lines : {1000, 10000, 100000}) ReportKeystroke(lines);
   ReportFullRepaint();
   ReportScrollLines();
+  ReportFolding(umImmediate);
+  ReportFolding(umBackground);
+  ReportPaste(false);
+  ReportPaste(true);
+  ReportCtrlEndAfterALoad(true);
+  ReportCtrlEndAfterALoad(false);
   return 0;
 }

@@ -519,6 +519,29 @@ TEST(ParagraphsListBlocks, EditsKeepBlocksConsistent) {
   for (int i = 0; i < l->Count(); ++i) EXPECT_EQ(qdsGetParLevel(l->ParAt(i)), 0) << i;
 }
 
+// Folding a block early in a long text widens the modification range over the block alone; the
+// paragraphs behind it keep their flags and move by the lines hidden or shown.
+TEST(ParagraphsListBlocks, FoldingWidensTheRangeOverTheBlockOnly) {
+  TTestMemo t;
+  std::u16string text;
+  for (int i = 0; i < 5000; ++i) text += u"line\r\n";
+  LoadText(t.Memo, text);
+  TParagraphsList* l = t.List();
+  l->MakeCollapsibleBlock(100, 110);
+  for (bool collapse : {true, false}) {
+    SCOPED_TRACE(collapse);
+    l->SetFirstModLine(l->LineCount());
+    l->SetFirstModPar(l->Count());
+    l->SetLastModPar(-1);
+    EXPECT_TRUE(l->CollapseExpandBlock(100, 1, collapse));
+    EXPECT_EQ(l->FirstModPar(), 100);
+    EXPECT_EQ(l->LastModPar(), 110);
+    EXPECT_EQ(l->ParFirstLine(111), collapse ? 101 : 111);
+    EXPECT_EQ(l->ParFirstLine(4000), collapse ? 3990 : 4000);
+    EXPECT_EQ(StoreFault(*l), "");
+  }
+}
+
 // ---- Columns -----------------------------------------------------------------------------------
 
 TEST(ParagraphsListColumns, TabsAndCodes) {

@@ -614,6 +614,56 @@ TEST(QuendaMemoModel, CollapseAllFirstLevelParagraphBlocksOnly) {
   ExpectSound(t);
 }
 
+// Folding or opening a block, through the block commands or by typing in a folded block's first
+// paragraph, measures the block's paragraphs and not the text behind it: the paragraphs after the
+// block only move by the lines hidden or shown.
+TEST(QuendaMemoModel, FoldingMeasuresTheBlockNotTheText) {
+  enum TBlock { kParagraphs, kAttributes };
+  struct TCase {
+    const char* Name;
+    TBlock Block;
+    bool FoldedBefore;
+    bool Folded;  // after the step
+    void (*Step)(TTestModel&);
+  };
+  constexpr int kFirst = 100, kLast = 110;
+  const TCase cases[] = {
+      {"collapse", kParagraphs, false, true, [](TTestModel& t) { t.Memo.CollapseBlock(kFirst, 1); }},
+      {"expand", kParagraphs, true, false, [](TTestModel& t) { t.Memo.ExpandBlock(kFirst, 1); }},
+      {"CollapseSel", kAttributes, false, true, [](TTestModel& t) { t.Memo.CollapseSel(); }},
+      {"ExpandSel", kAttributes, true, false, [](TTestModel& t) { t.Memo.ExpandSel(); }},
+      {"typed in a folded paragraph block", kParagraphs, true, false,
+       [](TTestModel& t) { t.Memo.SetSelTextBuf(u"x"); }},
+      {"typed in a folded attribute block", kAttributes, true, false,
+       [](TTestModel& t) { t.Memo.SetSelTextBuf(u"x"); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTestModel t;
+    t.Memo.SetWordWrapR(false);
+    std::u16string text;
+    for (int i = 0; i < 20000; ++i) text += u"word word word\r\n";
+    t.Load(text);
+    const int count = t.Memo.ParCount();
+    if (c.Block == kParagraphs) t.Memo.MakeCollapsibleBlock(kFirst, kLast);
+    else
+      t.Memo.SetDynStyle(t.Memo.getParsOffset(kFirst), t.Memo.getParsOffset(kLast) + 2, 0, false, 5, 0, clRed, clBlue,
+                         true);
+    t.Memo.setSelStart(t.Memo.getParsOffset(kFirst) + 1);
+    if (c.FoldedBefore) {
+      ASSERT_TRUE(t.Memo.CollapseSel());
+    }
+    t.Metrics.ResetCounts();
+    c.Step(t);
+    const int calls = t.Metrics.ExtentCalls();
+    EXPECT_LT(calls, 40 * (kLast - kFirst + 1)) << calls;
+    EXPECT_EQ(t.List()->VisibleLineCount(), c.Folded ? count - (kLast - kFirst) : count);
+    EXPECT_EQ(t.Memo.getFormatCompleted(), 100);
+    ExpectSound(t);
+    EXPECT_EQ(modelscript::LinesUnlikeWholeFormat(t.Memo), -1);
+  }
+}
+
 TEST(QuendaMemoModel, BackgroundSlicesStopAtTheLastParagraph) {
   TTestModel t(umBackground);
   std::u16string text;

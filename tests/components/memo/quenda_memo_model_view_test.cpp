@@ -1,5 +1,6 @@
 // The memo model's view natively on a recording window: origins and their animation, bringing the
 // caret into view, scroll-bar values and the scroll-bar messages.
+#include "tests/components/memo/ModelScript.h"
 #include "tests/components/memo/RecordingServices.h"
 
 #include "components/memo/QdMemoInput.h"
@@ -285,6 +286,52 @@ TEST(QuendaMemoModelView, CtrlEndAfterALoadStaysInViewThroughTheSlices) {
   t.Memo.UpdateCaret();
   EXPECT_GE(t.Memo.CaretY(), 0);
   EXPECT_LT(t.Memo.CaretY(), t.Window.Client.Bottom);
+}
+
+// A paste of many paragraphs formats at once what of it starts on the screen; the paragraphs below
+// the screen wait in the pending range, and the background slices format them.
+TEST(QuendaMemoModelView, APasteLeavesWhatIsBelowTheScreenToTheSlices) {
+  TTestModel t(umBackground);
+  t.Window.Step = 1;  // a 25-paragraph slice at a time
+  t.Memo.SetWordWrapR(true);
+  t.Load(WordParagraphs(1000));
+  SlicesToTheEnd(t);
+  TParagraphsList* list = t.List();
+  const int lines = list->VisibleLineCount();
+  t.Memo.setSelStart(t.Memo.getParsOffset(5));
+  t.Window.Reset();
+  t.Metrics.ResetCounts();
+  const int pasted = 20000;
+  t.Memo.SetSelTextBuf((WordParagraphs(pasted) + u"\r\n").c_str());
+  ASSERT_EQ(t.Memo.ParCount(), 1000 + pasted);
+  ASSERT_EQ(t.Memo.TopOrigin(), 0);
+  // The screen's paragraphs are formatted; those below it wait, and the slices are asked for.
+  const int bottom = (t.Window.Client.Bottom - 1) / t.Memo.LineHeight();
+  int below = 0;
+  while (list->ParFirstLine(below) <= bottom) {
+    EXPECT_TRUE(list->ParAt(below)->States & qdpFormatted) << below;
+    ++below;
+  }
+  EXPECT_LT(below, 20);
+  auto firstWith = [&](int from, int to, bool formatted) {
+    for (int p = from; p < to; ++p)
+      if (((list->ParAt(p)->States & qdpFormatted) != 0) == formatted) return p;
+    return -1;
+  };
+  EXPECT_EQ(firstWith(below, 5 + pasted, true), -1);
+  EXPECT_LE(list->UnformattedFrom(), below);
+  EXPECT_GE(list->UnformattedTo(), 5 + pasted - 1);
+  EXPECT_LT(t.Metrics.ExtentCalls(), 100 * 40);
+  EXPECT_GT(t.Window.Signals, 0);
+  EXPECT_LT(t.Memo.getFormatCompleted(), 100);
+  EXPECT_EQ(StoreFault(*list), "");
+  // The slices format the rest: every paragraph as a whole format makes it, the view unmoved.
+  SlicesToTheEnd(t);
+  EXPECT_EQ(firstWith(0, list->Count(), false), -1);
+  EXPECT_EQ(modelscript::LinesUnlikeWholeFormat(t.Memo), -1);
+  EXPECT_EQ(list->VisibleLineCount(), lines + pasted * (list->ParFirstLine(6) - list->ParFirstLine(5)));
+  EXPECT_EQ(t.Memo.TopOrigin(), 0);
+  EXPECT_EQ(StoreFault(*list), "");
 }
 
 // In umOnNeed, ScrollInView formats the lines it scrolls over, so that formatting what the
