@@ -205,6 +205,15 @@ struct Passes {
 #endif
   }
 
+  // p[-3 .. 0] in reverse order: the values at i, i+1, i+2, i+3 of an array read backwards from p.
+  RFFT_INLINE static Lanes load_rev(const T* p) {
+    const Lanes v = load(p - (LANES - 1));
+    return shuffle(v, v, 3, 2, 1, 0);
+  }
+  // The lanes of v to p[0], p[-1], p[-2], p[-3]: values at i, i+1, i+2, i+3 of an array written
+  // backwards from p.
+  RFFT_INLINE static void store_rev(T* p, Lanes v) { store(p - (LANES - 1), shuffle(v, v, 3, 2, 1, 0)); }
+
   // Levels 0, 1 and 2 of a group of 8 outputs whose first input is xp[0]: in a group at t,
   // br[t + 1] = br[t] + N/2, br[t + 2] = br[t] + N/4 and br[t + 4] = br[t] + N/8 (= q). V is T
   // (one value: d[0 .. 7]) or Lanes (one value per lane: d[0 .. 8 LANES - 1], interleaved).
@@ -407,7 +416,45 @@ struct Passes {
   RFFT_HOT static void combine(T* __restrict d, const T* __restrict s, long len, long h,
                                const T* __restrict cosines, const T* __restrict sines) {
     const long m = h << 1;
-    for (long j = 0; j < len; j += m << 1) block(d + j, d + j + m, s + j, s + j + m, h, cosines, sines, SS);
+    if (h < 2 * LANES) {
+      for (long j = 0; j < len; j += m << 1) block(d + j, d + j + m, s + j, s + j + m, h, cosines, sines, SS);
+      return;
+    }
+    for (long j = 0; j < len; j += m << 1) {
+      const T* const sa = s + j;
+      const T* const sb = sa + m;
+      T* const dd = d + j;
+      T* const de = dd + m;
+      dd[0] = sa[0] + sb[0];
+      de[0] = sa[0] - sb[0];
+      dd[h] = sa[h];
+      de[h] = sb[h];
+      // i = 1 .. h-1, four at a time; the last four again when h - 1 is not a multiple of four
+      // (the same values, written again).
+      for (long i = 1; i + LANES <= h; i += LANES) combine_lanes<SS>(h, i, dd, de, sa, sb, cosines, sines);
+      combine_lanes<SS>(h, h - LANES, dd, de, sa, sb, cosines, sines);
+    }
+  }
+
+  // block at i .. i+3 (1 <= i, i + 3 < h): the outputs at i and m - i of each half, the latter
+  // written backwards.
+  template <int SS>
+  RFFT_INLINE static void combine_lanes(long h, long i, T* __restrict dd, T* __restrict de, const T* __restrict sa,
+                                        const T* __restrict sb, const T* __restrict cosines,
+                                        const T* __restrict sines) {
+    const long m = h << 1;
+    const Lanes c = load(cosines + i);
+    const Lanes sn = SS < 0 ? load_rev(sines - i) : load(sines + i);
+    const Lanes b0 = load(sb + i);
+    const Lanes b1 = load(sb + h + i);
+    const Lanes a0 = load(sa + i);
+    const Lanes a1 = load(sa + h + i);
+    const Lanes v = b0 * c - b1 * sn;
+    store(dd + i, a0 + v);
+    store_rev(dd + m - i, a0 - v);
+    const Lanes w = b0 * sn + b1 * c;
+    store(de + i, w + a1);
+    store_rev(de + m - i, w - a1);
   }
 
   // Two levels p and p + 1 in one pass over len values (a multiple of 8h, h = 2^(p-1)), without
@@ -461,12 +508,8 @@ struct Passes {
                                          const T* __restrict sq) {
     const long m = h << 1;
     auto fwd = [](const T* p) { return load(p); };
-    // p[-3 .. 0] in reverse order: the values of p at i, i+1, i+2, i+3 for a pointer read backwards.
-    auto rev = [](const T* p) {
-      const Lanes v = load(p - (LANES - 1));
-      return shuffle(v, v, 3, 2, 1, 0);
-    };
-    auto put_rev = [](T* p, Lanes v) { store(p - (LANES - 1), shuffle(v, v, 3, 2, 1, 0)); };
+    auto rev = [](const T* p) { return load_rev(p); };
+    auto put_rev = [](T* p, Lanes v) { store_rev(p, v); };
     // Twiddles of level p at i and of level p + 1 at i and at m - i.
     const Lanes c = fwd(cp + i);
     const Lanes sn = SP < 0 ? rev(sp - i) : fwd(sp + i);
