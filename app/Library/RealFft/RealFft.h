@@ -354,14 +354,32 @@ struct Passes {
     }
   }
 
-  // Levels 0 .. bits-1 of LANES chunks of 2^bits values (3 <= bits): lane l is the chunk whose
-  // output t has the input x[br[t] + offset + l]. table(p) is the cosine table of level p. The
-  // result, still interleaved, ends in a or b (returned): work areas of LANES 2^bits values.
+  // Levels 0, 1 and 2 of 2^bits values (3 <= bits) of each of LANES chunks (to a) or 2 LANES chunks
+  // (LANES of them to a, the next LANES to c, when c is given): lane l is the chunk whose output t
+  // has the input x[br[t] + offset + l]. The groups of 8 outputs are visited in the order of their
+  // first inputs, x[offset + r N/2^bits] for r = 0, 1, ... (br[t] is that input's index for the
+  // group at t, as br is its own inverse), rather than in the order of the outputs: each load then
+  // reads the line after the one the same load read in the previous group, which the processor
+  // fetches ahead, where the outputs' order jumps across x. With 2 LANES chunks every line of x
+  // that a group touches is read whole.
+  RFFT_HOT static void first_three_levels(T* __restrict a, T* __restrict c, const T* __restrict x,
+                                          const std::int32_t* __restrict br, int bits, long offset, long q) {
+    const long rows = 1L << (bits - 3);
+    const long row = (q << 3) >> bits;
+    for (long r = 0; r < rows; ++r) {
+      const long t = br[r * row];
+      const T* const xp = x + (r * row + offset);
+      first_three_group<Lanes>(a + t * LANES, xp, q);
+      if (c != nullptr) first_three_group<Lanes>(c + t * LANES, xp + LANES, q);
+    }
+  }
+
+  // Levels 3 .. bits-1 of LANES chunks of 2^bits values, interleaved in a after their first three
+  // levels. table(p) is the cosine table of level p. The result, still interleaved, ends in a or b
+  // (returned): work areas of LANES 2^bits values.
   template <class Table>
-  RFFT_HOT static T* first_levels(T* __restrict a, T* __restrict b, const T* __restrict x,
-                                  const std::int32_t* __restrict br, int bits, long offset, long q, Table table) {
+  RFFT_HOT static T* lane_levels(T* __restrict a, T* __restrict b, int bits, Table table) {
     const long len = 1L << bits;
-    for (long t = 0; t < len; t += 8) first_three_group<Lanes>(a + t * LANES, x + (br[t] + offset), q);
     T* src = a;
     T* dst = b;
     // Two levels at a time, the last one alone when their number is odd.
@@ -673,10 +691,11 @@ RealFft<T>::RealFft(long length, const CancelFlag* cancel)
   init_trigo_lut();
   init_trigo_osc();
   _buffer.resize(_length);
-  // At least LANES chunks of at least 8 values, at most 2^CHUNK_BITS each.
+  // At least LANES chunks of at least 8 values, at most 2^CHUNK_BITS each; three work areas when
+  // there are 2 LANES chunks or more, else two.
   if (_nbr_bits >= 5) {
     _chunk_bits = _nbr_bits - 2 < CHUNK_BITS ? _nbr_bits - 2 : CHUNK_BITS;
-    _lanes.resize(2 * LANES << _chunk_bits);
+    _lanes.resize(((_length >> _chunk_bits) >= 2 * LANES ? 3 : 2) * LANES << _chunk_bits);
   }
 }
 
@@ -779,17 +798,26 @@ bool RealFft<T>::forward(T* f, const T* x) {
     if (_length == 16) Passes::template first_three_group<T>(dst + 8, x + br[8], 2);
   } else {
     // Levels 0 .. _chunk_bits-1, LANES chunks at once. Chunk br[kk] reads x[br[t] + kk] for its
-    // output t: chunks kk .. kk+LANES-1 read neighbouring values.
+    // output t: chunks kk .. kk+LANES-1 read neighbouring values. The first three levels of 2 LANES
+    // chunks are done together when there are that many, so that the lines of x are read whole.
     const long chunk = 1L << _chunk_bits;
     const long chunks = _length >> _chunk_bits;
+    const long together = chunks >= 2 * LANES ? 2 * LANES : LANES;
+    const long area = LANES << _chunk_bits;
     auto table = [this](int pass) { return cos_table(pass); };
-    for (long kk = 0; kk < chunks; kk += LANES) {
+    for (long kk = 0; kk < chunks; kk += together) {
       T* const a = _lanes.data();
-      T* const b = a + (LANES << _chunk_bits);
-      const T* const lanes = Passes::first_levels(a, b, x, br, _chunk_bits, kk, _length >> 3, table);
-      long bases[LANES];
-      for (long l = 0; l < LANES; ++l) bases[l] = br[kk + l];
-      Passes::scatter_lanes(dst, lanes, chunk, bases);
+      T* const b = a + area;
+      T* const c = together > LANES ? b + area : nullptr;
+      Passes::first_three_levels(a, c, x, br, _chunk_bits, kk, _length >> 3);
+      for (long k = 0; k < together; k += LANES) {
+        T* const first = k == 0 ? a : c;
+        T* const other = k == 0 ? b : a;
+        const T* const lanes = Passes::lane_levels(first, other, _chunk_bits, table);
+        long bases[LANES];
+        for (long l = 0; l < LANES; ++l) bases[l] = br[kk + k + l];
+        Passes::scatter_lanes(dst, lanes, chunk, bases);
+      }
     }
   }
   if (cancelled()) return false;
