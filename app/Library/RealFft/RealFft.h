@@ -627,7 +627,8 @@ public:
   // transform: f is then incomplete and must not be used.
   bool forward(T* f, const T* x);
 
-  const T* use_buffer() const { return _buffer.data(); }
+  // The work buffer of the last transform (N values).
+  const T* use_buffer() const { return _work; }
 
 protected:
   // Whether the transform stops here: the cancel flag, read after the first levels and after each
@@ -637,6 +638,9 @@ protected:
 private:
   using Passes = detail::Passes<T>;
   static constexpr long LANES = Passes::LANES;
+
+  static constexpr long PAGE_BYTES = 4096;
+  static constexpr long BUFFER_SLACK = PAGE_BYTES / sizeof(T);
 
   // The first levels run on chunks of at most 2^CHUNK_BITS values, LANES chunks at once, in a work
   // area that stays in the processor's first-level cache; the later levels over the whole array.
@@ -666,7 +670,13 @@ private:
   int _chunk_bits;  // levels below this one run chunk by chunk
   DynArray<std::int32_t> _br_lut;
   DynArray<T> _trigo_lut;
+  // The work buffer: N values from _work, placed in _buffer by each transform half a page away
+  // from f modulo the page size (BUFFER_SLACK more values give the room). The passes read one of
+  // f and the work buffer and write the other at the same positions: with both at the same
+  // place in their pages, each store would fall where the processor takes it for one of the
+  // loads that follow, and the two-level passes over large blocks run a quarter slower.
   DynArray<T> _buffer;
+  T* _work = nullptr;
   DynArray<Oscillator<T>> _trigo_osc;
   // The positions of the oscillators over one block, level after level (level p from
   // osc_offset(p)), read by every block of the level. Each block resets its level's oscillator and
@@ -690,7 +700,8 @@ RealFft<T>::RealFft(long length, const CancelFlag* cancel)
   init_br_lut();
   init_trigo_lut();
   init_trigo_osc();
-  _buffer.resize(_length);
+  _buffer.resize(_length + BUFFER_SLACK);
+  _work = _buffer.data();
   // At least LANES chunks of at least 8 values, at most 2^CHUNK_BITS each; three work areas when
   // there are 2 LANES chunks or more, else two.
   if (_nbr_bits >= 5) {
@@ -773,11 +784,17 @@ bool RealFft<T>::forward(T* f, const T* x) {
       break;
   }
 
+  // Half a page away from f, modulo the page size.
+  {
+    const auto base = reinterpret_cast<std::uintptr_t>(_buffer.data());
+    const auto want = reinterpret_cast<std::uintptr_t>(f) + PAGE_BYTES / 2;
+    _work = _buffer.data() + ((want - base) % PAGE_BYTES) / sizeof(T);
+  }
   const std::int32_t* const br = _br_lut.data();
   if (cancelled()) {
     // Levels 0 and 1 only, into the buffer that the first of b - 1 passes alternating between f
     // and the work buffer would write.
-    Passes::first((_nbr_bits & 1) != 0 ? _buffer.data() : f, x, br, _length);
+    Passes::first((_nbr_bits & 1) != 0 ? _work : f, x, br, _length);
     return false;
   }
 
@@ -789,8 +806,8 @@ bool RealFft<T>::forward(T* f, const T* x) {
   const int later = _nbr_bits - first_levels;
   const bool each_level = _cancel != nullptr;
   const int later_passes = each_level ? later : later / 2 + later % 2;
-  T* dst = later_passes % 2 == 0 ? f : _buffer.data();
-  T* src = dst == f ? _buffer.data() : f;
+  T* dst = later_passes % 2 == 0 ? f : _work;
+  T* src = dst == f ? _work : f;
 
   if (_chunk_bits == 0) {
     // 8 or 16 values.
