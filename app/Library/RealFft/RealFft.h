@@ -642,8 +642,9 @@ private:
   static constexpr long PAGE_BYTES = 4096;
   static constexpr long BUFFER_SLACK = PAGE_BYTES / sizeof(T);
 
-  // The first levels run on chunks of at most 2^CHUNK_BITS values, LANES chunks at once, in a work
-  // area that stays in the processor's first-level cache; the later levels over the whole array.
+  // The first levels run on chunks of at most 2^CHUNK_BITS values, LANES chunks at once (their
+  // first three levels 2 LANES at once), in work areas that stay in the processor's first-level
+  // cache; the later levels over the whole array.
   static constexpr int CHUNK_BITS = 8;
 
   void init_br_lut();
@@ -684,7 +685,7 @@ private:
   // they are computed once, with the object, and a transform only reads them.
   DynArray<T> _osc_cos;
   DynArray<T> _osc_sin;
-  // The interleaved chunks of the first levels.
+  // The interleaved chunks of the first levels: two or three work areas of LANES chunks.
   DynArray<T> _lanes;
   const CancelFlag* _cancel;
 };
