@@ -3,6 +3,9 @@
 //                           transform with FFTW_ESTIMATE and FFTW_MEASURE plans (made once, before
 //                           the timed loop). Goal: ours at most as long as FFTW_ESTIMATE and at
 //                           most 1.3x FFTW_MEASURE at every size.
+//   BM_FftFlagged_ours/N    ours with a cancel flag given and left clear, as the measurement
+//                           thread transforms (one level per pass, the flag tested after each).
+//                           Goal: within 5% of BM_Fft_ours at every size.
 //   BM_Block_ours/L/N       one block as the measurement thread computes it with method "fft": L
 //                           channels of N samples split from the interleaved block, windowed,
 //                           transformed, reduced to amplitudes, peak, band sums, AC and frequency.
@@ -18,6 +21,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Library/RealFft/RealFft.h"
@@ -25,16 +29,16 @@
 
 namespace {
 
-const long kFftSizes[] = {1L << 10, 1L << 13, 1L << 14, 1L << 15, 1L << 18, 1L << 20, 1L << 22};
+const long kFftSizes[] = {1L << 10, 1L << 13, 1L << 14, 1L << 15, 1L << 16, 1L << 18, 1L << 20, 1L << 22};
 
 void fillRandom(double* x, long n) {
   std::mt19937_64 gen(42);
   for (long i = 0; i < n; ++i) x[i] = static_cast<double>(gen() >> 11) * 0x1p-52 - 1.0;
 }
 
-void BM_Fft_ours(benchmark::State& state) {
+void oursBench(benchmark::State& state, const rfft::CancelFlag* cancel) {
   const long n = static_cast<long>(state.range(0));
-  rfft::RealFft<double> fft(n);
+  rfft::RealFft<double> fft(n, cancel);
   std::vector<double> x(static_cast<std::size_t>(n)), f(static_cast<std::size_t>(n));
   fillRandom(x.data(), n);
   for (auto _ : state) {
@@ -43,6 +47,12 @@ void BM_Fft_ours(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_Fft_ours(benchmark::State& state) { oursBench(state, nullptr); }
+void BM_FftFlagged_ours(benchmark::State& state) {
+  const rfft::CancelFlag clear{false};
+  oursBench(state, &clear);
 }
 
 void fftwBench(benchmark::State& state, unsigned flags) {
@@ -115,11 +125,12 @@ void BM_WindowBuild_ours(benchmark::State& state) {
 }
 
 void registerAll() {
-  for (const char* impl : {"ours", "fftw_estimate", "fftw_measure"}) {
-    auto* fn = std::string(impl) == "ours" ? BM_Fft_ours
-               : std::string(impl) == "fftw_estimate" ? BM_Fft_fftw_estimate
-                                                      : BM_Fft_fftw_measure;
-    auto* b = benchmark::RegisterBenchmark((std::string("BM_Fft_") + impl).c_str(), fn);
+  const std::pair<const char*, void (*)(benchmark::State&)> ffts[] = {{"BM_Fft_ours", BM_Fft_ours},
+                                                                      {"BM_FftFlagged_ours", BM_FftFlagged_ours},
+                                                                      {"BM_Fft_fftw_estimate", BM_Fft_fftw_estimate},
+                                                                      {"BM_Fft_fftw_measure", BM_Fft_fftw_measure}};
+  for (const auto& [name, fn] : ffts) {
+    auto* b = benchmark::RegisterBenchmark(name, fn);
     for (long n : kFftSizes) b->Arg(n);
     b->Unit(benchmark::kMicrosecond);
   }
@@ -159,28 +170,32 @@ void printSummary(const std::map<std::string, double>& s) {
     const auto it = s.find(name);
     return it == s.end() ? -1.0 : it->second;
   };
-  std::printf("\nFFT, time of ours / time of FFTW (goal: <= 1 against ESTIMATE, <= 1.3 against MEASURE)\n");
-  std::printf("%10s %12s %14s %14s %10s %10s  %s\n", "N", "ours us", "estimate us", "measure us", "/estimate",
-              "/measure", "goal");
+  std::printf(
+      "\nFFT, time of ours / time of FFTW (goal: <= 1 against ESTIMATE, <= 1.3 against MEASURE), and ours with a "
+      "cancel flag / without (goal: <= 1.05)\n");
+  std::printf("%10s %12s %14s %14s %10s %10s %12s %9s  %s\n", "N", "ours us", "estimate us", "measure us", "/estimate",
+              "/measure", "flagged us", "/ours", "goal");
   for (long n : kFftSizes) {
     const std::string arg = "/" + std::to_string(n);
     const double ours = find("BM_Fft_ours" + arg);
+    const double flagged = find("BM_FftFlagged_ours" + arg);
     const double est = find("BM_Fft_fftw_estimate" + arg);
     const double meas = find("BM_Fft_fftw_measure" + arg);
     if (ours < 0) continue;
-    const bool met = est > 0 && meas > 0 && ours / est <= 1.0 && ours / meas <= 1.3;
-    auto text = [](const char* format, double value, bool known) {
+    const bool known = est > 0 && meas > 0 && flagged > 0;
+    const bool met = known && ours / est <= 1.0 && ours / meas <= 1.3 && flagged / ours <= 1.05;
+    auto text = [](const char* format, double value, bool valid) {
       char buffer[32] = "-";
-      if (known) std::snprintf(buffer, sizeof buffer, format, value);
+      if (valid) std::snprintf(buffer, sizeof buffer, format, value);
       return std::string(buffer);
     };
     auto us = [&](double t) { return text("%.1f", t * 1e6, t >= 0); };
-    auto ratio = [&](double t) { return text("%.2f", ours / t, t > 0); };
-    std::printf("%10ld %12s %14s %14s %10s %10s  %s\n", n, us(ours).c_str(), us(est).c_str(), us(meas).c_str(),
-                ratio(est).c_str(), ratio(meas).c_str(),
-                est <= 0 || meas <= 0 ? "-"
-                : met                 ? "met"
-                                      : "MISSED");
+    auto ratio = [&](double a, double b) { return text("%.2f", a / b, a > 0 && b > 0); };
+    std::printf("%10ld %12s %14s %14s %10s %10s %12s %9s  %s\n", n, us(ours).c_str(), us(est).c_str(), us(meas).c_str(),
+                ratio(ours, est).c_str(), ratio(ours, meas).c_str(), us(flagged).c_str(), ratio(flagged, ours).c_str(),
+                !known ? "-"
+                : met  ? "met"
+                       : "MISSED");
   }
   std::printf("\nWhole blocks, method \"fft\" (goal: under 2%% of the block's acquisition time)\n");
   for (const auto& [channels, n] : {std::pair{32u, 1u << 14}, std::pair{1u, 1u << 19}}) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -255,6 +256,131 @@ TEST(RealFft, ACancelFlagLeftClearChangesNothing) {
   std::vector<double> f(x.size());
   ASSERT_TRUE(fft.forward(f.data(), x.data()));
   EXPECT_EQ(f, transform(x));
+}
+
+// The transform as plain loops, level after level over the whole array, each output computed by
+// the same operations in the same order as the engine's passes must compute it: the engine's
+// results must equal these bit for bit, whatever order or vector width its passes use.
+std::vector<double> referenceTransform(const std::vector<double>& x) {
+  const long n = static_cast<long>(x.size());
+  int bits = 0;
+  while ((1L << bits) < n) ++bits;
+  std::vector<double> f(static_cast<std::size_t>(n));
+  if (n == 1) {
+    f[0] = x[0];
+    return f;
+  }
+  if (n == 2) {
+    f[0] = x[0] + x[1];
+    f[1] = x[0] - x[1];
+    return f;
+  }
+  if (n == 4) {
+    f[1] = x[0] - x[2];
+    f[3] = x[1] - x[3];
+    const double s0 = x[0] + x[2], s2 = x[1] + x[3];
+    f[0] = s0 + s2;
+    f[2] = s0 - s2;
+    return f;
+  }
+  std::vector<double> s(static_cast<std::size_t>(n)), d(static_cast<std::size_t>(n));
+  // Levels 0 and 1 from x in bit-reversed order.
+  for (long i = 0; i < n; i += 4) {
+    const double r0 = x[bitReverse(static_cast<unsigned>(i), bits)];
+    const double r1 = x[bitReverse(static_cast<unsigned>(i + 1), bits)];
+    const double r2 = x[bitReverse(static_cast<unsigned>(i + 2), bits)];
+    const double r3 = x[bitReverse(static_cast<unsigned>(i + 3), bits)];
+    d[i + 1] = r0 - r1;
+    d[i + 3] = r2 - r3;
+    const double s0 = r0 + r1, s2 = r2 + r3;
+    d[i] = s0 + s2;
+    d[i + 2] = s0 - s2;
+  }
+  std::swap(s, d);
+  // Level 2.
+  const double sqrt2_2 = std::numbers::sqrt2 * 0.5;
+  for (long i = 0; i < n; i += 8) {
+    d[i] = s[i] + s[i + 4];
+    d[i + 4] = s[i] - s[i + 4];
+    d[i + 2] = s[i + 2];
+    d[i + 6] = s[i + 6];
+    double v = (s[i + 5] - s[i + 7]) * sqrt2_2;
+    d[i + 1] = s[i + 1] + v;
+    d[i + 3] = s[i + 1] - v;
+    v = (s[i + 5] + s[i + 7]) * sqrt2_2;
+    d[i + 5] = v + s[i + 3];
+    d[i + 7] = v - s[i + 3];
+  }
+  // Levels 3 .. bits-1: twiddles from a cosine table up to level 12, from a rotation reset at each
+  // block and stepped before each position beyond.
+  for (int p = 3; p < bits; ++p) {
+    std::swap(s, d);
+    const long h = 1L << (p - 1), m = 2 * h;
+    std::vector<double> table;
+    if (p <= rfft::TRIGO_BD_LIMIT) {
+      const double mul = std::numbers::pi / static_cast<double>(h << 1);
+      for (long i = 0; i < h; ++i) table.push_back(std::cos(static_cast<double>(i) * mul));
+    }
+    const double angle = (0.5 * std::numbers::pi) / static_cast<double>(1L << (p - 1));
+    const double stepCos = std::cos(angle), stepSin = std::sin(angle);
+    for (long j = 0; j < n; j += 2 * m) {
+      const double* a = s.data() + j;
+      const double* b = a + m;
+      double* dd = d.data() + j;
+      double* de = dd + m;
+      dd[0] = a[0] + b[0];
+      de[0] = a[0] - b[0];
+      dd[h] = a[h];
+      de[h] = b[h];
+      double posCos = 1, posSin = 0;
+      for (long i = 1; i < h; ++i) {
+        double c, sn;
+        if (p <= rfft::TRIGO_BD_LIMIT) {
+          c = table[static_cast<std::size_t>(i)];
+          sn = table[static_cast<std::size_t>(h - i)];
+        } else {
+          const double oldCos = posCos, oldSin = posSin;
+          posCos = oldCos * stepCos - oldSin * stepSin;
+          posSin = oldCos * stepSin + oldSin * stepCos;
+          c = posCos;
+          sn = posSin;
+        }
+        double v = b[i] * c - b[h + i] * sn;
+        dd[i] = a[i] + v;
+        de[-i] = a[i] - v;
+        v = b[i] * sn + b[h + i] * c;
+        de[i] = v + a[h + i];
+        de[m - i] = v - a[h + i];
+      }
+    }
+  }
+  return d;
+}
+
+// The first index at which a and b differ in any bit, or -1.
+long firstDifference(const std::vector<double>& a, const std::vector<double>& b) {
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::bit_cast<std::uint64_t>(a[i]) != std::bit_cast<std::uint64_t>(b[i])) return static_cast<long>(i);
+  }
+  return -1;
+}
+
+TEST(RealFft, EqualsThePlainLevelsBitForBitAtEveryLength) {
+  const std::atomic<bool> clear{false};
+  for (int bits = 0; bits <= 22; ++bits) {
+    const long n = 1L << bits;
+    const std::vector<double> x = randomSignal(n, 2000 + static_cast<std::uint64_t>(bits));
+    const std::vector<double> expected = referenceTransform(x);
+    for (const std::atomic<bool>* cancel : {static_cast<const std::atomic<bool>*>(nullptr), &clear}) {
+      RealFft<double> fft(n, cancel);
+      std::vector<double> f(static_cast<std::size_t>(n));
+      ASSERT_TRUE(fft.forward(f.data(), x.data()));
+      const long at = firstDifference(f, expected);
+      EXPECT_EQ(at, -1) << "N = 2^" << bits << (cancel ? " with" : " without") << " a cancel flag: f[" << at
+                        << "] = " << (at < 0 ? 0.0 : f[static_cast<std::size_t>(at)]) << ", expected "
+                        << (at < 0 ? 0.0 : expected[static_cast<std::size_t>(at)]);
+    }
+  }
 }
 
 #if GTEST_HAS_DEATH_TEST && !defined(_WIN32)

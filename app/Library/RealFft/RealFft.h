@@ -205,6 +205,15 @@ struct Passes {
 #endif
   }
 
+  // p[-3 .. 0] in reverse order: the values at i, i+1, i+2, i+3 of an array read backwards from p.
+  RFFT_INLINE static Lanes load_rev(const T* p) {
+    const Lanes v = load(p - (LANES - 1));
+    return shuffle(v, v, 3, 2, 1, 0);
+  }
+  // The lanes of v to p[0], p[-1], p[-2], p[-3]: values at i, i+1, i+2, i+3 of an array written
+  // backwards from p.
+  RFFT_INLINE static void store_rev(T* p, Lanes v) { store(p - (LANES - 1), shuffle(v, v, 3, 2, 1, 0)); }
+
   // Levels 0, 1 and 2 of a group of 8 outputs whose first input is xp[0]: in a group at t,
   // br[t + 1] = br[t] + N/2, br[t + 2] = br[t] + N/4 and br[t + 4] = br[t] + N/8 (= q). V is T
   // (one value: d[0 .. 7]) or Lanes (one value per lane: d[0 .. 8 LANES - 1], interleaved).
@@ -345,14 +354,32 @@ struct Passes {
     }
   }
 
-  // Levels 0 .. bits-1 of LANES chunks of 2^bits values (3 <= bits): lane l is the chunk whose
-  // output t has the input x[br[t] + offset + l]. table(p) is the cosine table of level p. The
-  // result, still interleaved, ends in a or b (returned): work areas of LANES 2^bits values.
+  // Levels 0, 1 and 2 of 2^bits values (3 <= bits) of each of LANES chunks (to a) or 2 LANES chunks
+  // (LANES of them to a, the next LANES to c, when c is given): lane l is the chunk whose output t
+  // has the input x[br[t] + offset + l]. The groups of 8 outputs are visited in the order of their
+  // first inputs, x[offset + r N/2^bits] for r = 0, 1, ... (br[t] is that input's index for the
+  // group at t, as br is its own inverse), rather than in the order of the outputs: each load then
+  // reads the line after the one the same load read in the previous group, which the processor
+  // fetches ahead, where the outputs' order jumps across x. With 2 LANES chunks every line of x
+  // that a group touches is read whole.
+  RFFT_HOT static void first_three_levels(T* __restrict a, T* __restrict c, const T* __restrict x,
+                                          const std::int32_t* __restrict br, int bits, long offset, long q) {
+    const long rows = 1L << (bits - 3);
+    const long row = (q << 3) >> bits;
+    for (long r = 0; r < rows; ++r) {
+      const long t = br[r * row];
+      const T* const xp = x + (r * row + offset);
+      first_three_group<Lanes>(a + t * LANES, xp, q);
+      if (c != nullptr) first_three_group<Lanes>(c + t * LANES, xp + LANES, q);
+    }
+  }
+
+  // Levels 3 .. bits-1 of LANES chunks of 2^bits values, interleaved in a after their first three
+  // levels. table(p) is the cosine table of level p. The result, still interleaved, ends in a or b
+  // (returned): work areas of LANES 2^bits values.
   template <class Table>
-  RFFT_HOT static T* first_levels(T* __restrict a, T* __restrict b, const T* __restrict x,
-                                  const std::int32_t* __restrict br, int bits, long offset, long q, Table table) {
+  RFFT_HOT static T* lane_levels(T* __restrict a, T* __restrict b, int bits, Table table) {
     const long len = 1L << bits;
-    for (long t = 0; t < len; t += 8) first_three_group<Lanes>(a + t * LANES, x + (br[t] + offset), q);
     T* src = a;
     T* dst = b;
     // Two levels at a time, the last one alone when their number is odd.
@@ -407,7 +434,45 @@ struct Passes {
   RFFT_HOT static void combine(T* __restrict d, const T* __restrict s, long len, long h,
                                const T* __restrict cosines, const T* __restrict sines) {
     const long m = h << 1;
-    for (long j = 0; j < len; j += m << 1) block(d + j, d + j + m, s + j, s + j + m, h, cosines, sines, SS);
+    if (h < 2 * LANES) {
+      for (long j = 0; j < len; j += m << 1) block(d + j, d + j + m, s + j, s + j + m, h, cosines, sines, SS);
+      return;
+    }
+    for (long j = 0; j < len; j += m << 1) {
+      const T* const sa = s + j;
+      const T* const sb = sa + m;
+      T* const dd = d + j;
+      T* const de = dd + m;
+      dd[0] = sa[0] + sb[0];
+      de[0] = sa[0] - sb[0];
+      dd[h] = sa[h];
+      de[h] = sb[h];
+      // i = 1 .. h-1, four at a time; the last four again when h - 1 is not a multiple of four
+      // (the same values, written again).
+      for (long i = 1; i + LANES <= h; i += LANES) combine_lanes<SS>(h, i, dd, de, sa, sb, cosines, sines);
+      combine_lanes<SS>(h, h - LANES, dd, de, sa, sb, cosines, sines);
+    }
+  }
+
+  // block at i .. i+3 (1 <= i, i + 3 < h): the outputs at i and m - i of each half, the latter
+  // written backwards.
+  template <int SS>
+  RFFT_INLINE static void combine_lanes(long h, long i, T* __restrict dd, T* __restrict de, const T* __restrict sa,
+                                        const T* __restrict sb, const T* __restrict cosines,
+                                        const T* __restrict sines) {
+    const long m = h << 1;
+    const Lanes c = load(cosines + i);
+    const Lanes sn = SS < 0 ? load_rev(sines - i) : load(sines + i);
+    const Lanes b0 = load(sb + i);
+    const Lanes b1 = load(sb + h + i);
+    const Lanes a0 = load(sa + i);
+    const Lanes a1 = load(sa + h + i);
+    const Lanes v = b0 * c - b1 * sn;
+    store(dd + i, a0 + v);
+    store_rev(dd + m - i, a0 - v);
+    const Lanes w = b0 * sn + b1 * c;
+    store(de + i, w + a1);
+    store_rev(de + m - i, w - a1);
   }
 
   // Two levels p and p + 1 in one pass over len values (a multiple of 8h, h = 2^(p-1)), without
@@ -461,12 +526,8 @@ struct Passes {
                                          const T* __restrict sq) {
     const long m = h << 1;
     auto fwd = [](const T* p) { return load(p); };
-    // p[-3 .. 0] in reverse order: the values of p at i, i+1, i+2, i+3 for a pointer read backwards.
-    auto rev = [](const T* p) {
-      const Lanes v = load(p - (LANES - 1));
-      return shuffle(v, v, 3, 2, 1, 0);
-    };
-    auto put_rev = [](T* p, Lanes v) { store(p - (LANES - 1), shuffle(v, v, 3, 2, 1, 0)); };
+    auto rev = [](const T* p) { return load_rev(p); };
+    auto put_rev = [](T* p, Lanes v) { store_rev(p, v); };
     // Twiddles of level p at i and of level p + 1 at i and at m - i.
     const Lanes c = fwd(cp + i);
     const Lanes sn = SP < 0 ? rev(sp - i) : fwd(sp + i);
@@ -566,7 +627,8 @@ public:
   // transform: f is then incomplete and must not be used.
   bool forward(T* f, const T* x);
 
-  const T* use_buffer() const { return _buffer.data(); }
+  // The work buffer of the last transform (N values).
+  const T* use_buffer() const { return _work; }
 
 protected:
   // Whether the transform stops here: the cancel flag, read after the first levels and after each
@@ -577,8 +639,12 @@ private:
   using Passes = detail::Passes<T>;
   static constexpr long LANES = Passes::LANES;
 
-  // The first levels run on chunks of at most 2^CHUNK_BITS values, LANES chunks at once, in a work
-  // area that stays in the processor's first-level cache; the later levels over the whole array.
+  static constexpr long PAGE_BYTES = 4096;
+  static constexpr long BUFFER_SLACK = PAGE_BYTES / sizeof(T);
+
+  // The first levels run on chunks of at most 2^CHUNK_BITS values, LANES chunks at once (their
+  // first three levels 2 LANES at once), in work areas that stay in the processor's first-level
+  // cache; the later levels over the whole array.
   static constexpr int CHUNK_BITS = 8;
 
   void init_br_lut();
@@ -605,7 +671,13 @@ private:
   int _chunk_bits;  // levels below this one run chunk by chunk
   DynArray<std::int32_t> _br_lut;
   DynArray<T> _trigo_lut;
+  // The work buffer: N values from _work, placed in _buffer by each transform half a page away
+  // from f modulo the page size (BUFFER_SLACK more values give the room). The passes read one of
+  // f and the work buffer and write the other at the same positions: with both at the same
+  // place in their pages, each store would fall where the processor takes it for one of the
+  // loads that follow, and the two-level passes over large blocks run a quarter slower.
   DynArray<T> _buffer;
+  T* _work = nullptr;
   DynArray<Oscillator<T>> _trigo_osc;
   // The positions of the oscillators over one block, level after level (level p from
   // osc_offset(p)), read by every block of the level. Each block resets its level's oscillator and
@@ -613,7 +685,7 @@ private:
   // they are computed once, with the object, and a transform only reads them.
   DynArray<T> _osc_cos;
   DynArray<T> _osc_sin;
-  // The interleaved chunks of the first levels.
+  // The interleaved chunks of the first levels: two or three work areas of LANES chunks.
   DynArray<T> _lanes;
   const CancelFlag* _cancel;
 };
@@ -629,11 +701,13 @@ RealFft<T>::RealFft(long length, const CancelFlag* cancel)
   init_br_lut();
   init_trigo_lut();
   init_trigo_osc();
-  _buffer.resize(_length);
-  // At least LANES chunks of at least 8 values, at most 2^CHUNK_BITS each.
+  _buffer.resize(_length + BUFFER_SLACK);
+  _work = _buffer.data();
+  // At least LANES chunks of at least 8 values, at most 2^CHUNK_BITS each; three work areas when
+  // there are 2 LANES chunks or more, else two.
   if (_nbr_bits >= 5) {
     _chunk_bits = _nbr_bits - 2 < CHUNK_BITS ? _nbr_bits - 2 : CHUNK_BITS;
-    _lanes.resize(2 * LANES << _chunk_bits);
+    _lanes.resize(((_length >> _chunk_bits) >= 2 * LANES ? 3 : 2) * LANES << _chunk_bits);
   }
 }
 
@@ -711,11 +785,17 @@ bool RealFft<T>::forward(T* f, const T* x) {
       break;
   }
 
+  // Half a page away from f, modulo the page size.
+  {
+    const auto base = reinterpret_cast<std::uintptr_t>(_buffer.data());
+    const auto want = reinterpret_cast<std::uintptr_t>(f) + PAGE_BYTES / 2;
+    _work = _buffer.data() + ((want - base) % PAGE_BYTES) / sizeof(T);
+  }
   const std::int32_t* const br = _br_lut.data();
   if (cancelled()) {
     // Levels 0 and 1 only, into the buffer that the first of b - 1 passes alternating between f
     // and the work buffer would write.
-    Passes::first((_nbr_bits & 1) != 0 ? _buffer.data() : f, x, br, _length);
+    Passes::first((_nbr_bits & 1) != 0 ? _work : f, x, br, _length);
     return false;
   }
 
@@ -727,8 +807,8 @@ bool RealFft<T>::forward(T* f, const T* x) {
   const int later = _nbr_bits - first_levels;
   const bool each_level = _cancel != nullptr;
   const int later_passes = each_level ? later : later / 2 + later % 2;
-  T* dst = later_passes % 2 == 0 ? f : _buffer.data();
-  T* src = dst == f ? _buffer.data() : f;
+  T* dst = later_passes % 2 == 0 ? f : _work;
+  T* src = dst == f ? _work : f;
 
   if (_chunk_bits == 0) {
     // 8 or 16 values.
@@ -736,17 +816,26 @@ bool RealFft<T>::forward(T* f, const T* x) {
     if (_length == 16) Passes::template first_three_group<T>(dst + 8, x + br[8], 2);
   } else {
     // Levels 0 .. _chunk_bits-1, LANES chunks at once. Chunk br[kk] reads x[br[t] + kk] for its
-    // output t: chunks kk .. kk+LANES-1 read neighbouring values.
+    // output t: chunks kk .. kk+LANES-1 read neighbouring values. The first three levels of 2 LANES
+    // chunks are done together when there are that many, so that the lines of x are read whole.
     const long chunk = 1L << _chunk_bits;
     const long chunks = _length >> _chunk_bits;
+    const long together = chunks >= 2 * LANES ? 2 * LANES : LANES;
+    const long area = LANES << _chunk_bits;
     auto table = [this](int pass) { return cos_table(pass); };
-    for (long kk = 0; kk < chunks; kk += LANES) {
+    for (long kk = 0; kk < chunks; kk += together) {
       T* const a = _lanes.data();
-      T* const b = a + (LANES << _chunk_bits);
-      const T* const lanes = Passes::first_levels(a, b, x, br, _chunk_bits, kk, _length >> 3, table);
-      long bases[LANES];
-      for (long l = 0; l < LANES; ++l) bases[l] = br[kk + l];
-      Passes::scatter_lanes(dst, lanes, chunk, bases);
+      T* const b = a + area;
+      T* const c = together > LANES ? b + area : nullptr;
+      Passes::first_three_levels(a, c, x, br, _chunk_bits, kk, _length >> 3);
+      for (long k = 0; k < together; k += LANES) {
+        T* const first = k == 0 ? a : c;
+        T* const other = k == 0 ? b : a;
+        const T* const lanes = Passes::lane_levels(first, other, _chunk_bits, table);
+        long bases[LANES];
+        for (long l = 0; l < LANES; ++l) bases[l] = br[kk + k + l];
+        Passes::scatter_lanes(dst, lanes, chunk, bases);
+      }
     }
   }
   if (cancelled()) return false;
