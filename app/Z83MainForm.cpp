@@ -252,6 +252,7 @@ void TMainForm::FormResize(TObject*) {
 }
 
 void TMainForm::PostStartInitMessage(int startMode, bool firstStart) {
+  if (closing_) return;  // the module is closed and freed: nothing starts again
   if (InitThreadRunning.load(std::memory_order_acquire) != 0 || CanPostInit.load(std::memory_order_acquire) != 1)
     return;
   CanPostInit.store(0, std::memory_order_release);
@@ -280,6 +281,10 @@ void TMainForm::closeIfDeferred() {
 }
 
 void TMainForm::OnStartInitDevicesThread(TMessage& message) {
+  if (closing_) {
+    CanPostInit.store(1, std::memory_order_release);
+    return;
+  }
   InitThreadRunning.store(0, std::memory_order_release);
   initStarted_.store(false, std::memory_order_release);
   initEnded_.store(false, std::memory_order_release);
@@ -308,6 +313,8 @@ void TMainForm::InitAndConfigThreadTerminate(TObject*) {
 }
 
 void TMainForm::StartThread() {
+  // A click queued behind the close would measure over the module the close has freed.
+  if (closing_) return;
   if (MainThreadRunning.load(std::memory_order_acquire) != 0 || CanStartMain.load(std::memory_order_acquire) != 1)
     return;
   const TKWOTabSheet* page = MainKWOPageControl->GetActivePage();
@@ -327,6 +334,10 @@ void TMainForm::StartThread() {
 }
 
 void TMainForm::OnStartMainThread(TMessage&) {
+  if (closing_) {
+    CanStartMain.store(1, std::memory_order_release);  // a START that waits for it goes on
+    return;
+  }
   MainThreadRunning.store(0, std::memory_order_release);
   mainStarted_.store(false, std::memory_order_release);
   // What the thread copies as it starts, taken here on the window's thread.
@@ -551,6 +562,8 @@ void TMainForm::FormClose(TObject*, TCloseAction&) {
     DeviceApi().Q717_Free(ModuleState.ModuleHandle);
     ModuleState.ModuleHandle = nullptr;
   }
+  // No handler that comes later reaches the module; nothing measures or searches again.
+  ModuleState.ModuleStatus = msNone;
 }
 
 void TMainForm::reportBox(const AnsiString& text, const AnsiString& caption) {
@@ -708,11 +721,18 @@ void TMainForm::MeasurementEnded() { MeasurementIdle.store(1, std::memory_order_
 
 int TMainForm::ShowMessageDialog(const TThreadDialogRequest& request) {
   // Closing now would stop the measurement thread, which waits in Synchronize for this dialog's
-  // answer: the close comes back once the dialog is answered.
+  // answer: the close comes back once the dialog is answered. So would any handler that stops
+  // it (a STOP click or a settings change queued before the dialog showed, which its modal loop
+  // dispatches): they return at once under the guard, as while any handler runs.
   int result = 0;
   {
     ++threadDialogs_;
-    const TScopeExit shown([this] { --threadDialogs_; });
+    const bool held = UpdatingControls;
+    UpdatingControls = true;
+    const TScopeExit shown([this, held] {
+      --threadDialogs_;
+      UpdatingControls = held;
+    });
     result = BuildMessageDialog(request, this);
   }
   closeIfDeferred();

@@ -203,6 +203,9 @@ void TSimDevice::Log(std::string call) {
 }
 
 void TSimDevice::LogPause(std::uint32_t ms) {
-  std::lock_guard lock(mutex_);
-  pauses_.push_back(ms);
+  {
+    std::lock_guard lock(mutex_);
+    pauses_.push_back(ms);
+  }
+  if (OnPause) OnPause(ms);
 }

@@ -51,6 +51,9 @@ public:
   // Called with each call's log line once it is logged, before the call goes on, on the caller's
   // thread (a test stops a thread at a chosen call). Set it before the calls begin.
   std::function<void(const std::string& Line)> OnCall;
+  // Called with each pause once it is logged, on the pausing thread (a test holds a thread in
+  // its waits). Set it before the pauses begin.
+  std::function<void(std::uint32_t Ms)> OnPause;
 
   // What a DAC output of the descriptor holds (volts; NaN for none).
   double DacOutput(Q717HANDLE h, std::uint32_t channel) { return library_->dacOutput(h, channel); }

@@ -674,7 +674,9 @@ TEST_F(MainFormTest, ACloseWhileStopWaitsForTheThreadComesAfterIt) {
   StartUp();
   TMainForm* form = MainForm;
   PostStartButtonClick();
-  PumpUntil([form] { return form->MainThreadRunning.load() == 1 && form->MeasurementIdle.load() == 0; });
+  // Once a block is shown the thread is in its cycle, which stops no stream: the next
+  // Q717_StreamsStop is its exit steps' (its start calls it twice too).
+  PumpUntil([form] { return AnsiString(form->AdcChannelFrames[0]->Value1KWOEdit->GetText()) != ""; });
   const HWND window = form->Handle();
   std::atomic<bool> stopping{false};
   device_.OnCall = [&](const std::string& line) {
@@ -1023,6 +1025,205 @@ TEST_F(MainFormTest, TheWheelOverTheRowsScrollBoxMovesTheRowsOneStep) {
   EXPECT_EQ(GetScrollPos(box->Handle(), SB_VERT), 1);
   EXPECT_EQ(wheel(overRow, -WHEEL_DELTA), 0);
   EXPECT_EQ(bar->Position(), 1);
+}
+
+// ---- Every wait of the window for a thread, and what can arrive during it ----
+//
+// The seam: the simulated module's hooks hold a thread at one of its steps while the window gets a
+// message there (posted from the held thread; during a thread's error dialog, dispatched by the
+// answer as the dialog's modal loop would). The thread goes on once the window has asked it to stop
+// or has handled the message. Whatever the window did, each case ends with it closed in full: no
+// thread left, no thread made after the close, the module closed and freed after every call, and
+// no dialog but the runs' own errors.
+
+// Where the thread is held.
+enum class THold {
+  StartUpSetUp,  // the start-up thread at its module set-up (Q717_SetRefFreq)
+  EntryStop,     // the measurement thread's first Q717_StreamsStop, before its first block
+  StopDisable,   // STOP: the exit steps' Q717_StreamsDisable, the window in StopMainThread's wait
+  StopStreams,   // STOP: the exit steps' Q717_StreamsStop; Synchronize(ShowStartButton) comes next
+  ErrorDialog,   // a run's error: its dialog shows, the thread waits in Synchronize for the answer
+  ErrorDisable,  // after the error: the exit steps' Q717_StreamsDisable, the window free
+  ErrorStreams,  // after the error: the exit steps' Q717_StreamsStop
+  ErrorIdle,     // after the error: START back, the thread idles until the window stops it
+};
+constexpr const char* HoldNames[] = {"StartUpSetUp", "EntryStop",    "StopDisable",  "StopStreams",
+                                     "ErrorDialog",  "ErrorDisable", "ErrorStreams", "ErrorIdle"};
+
+// What arrives during the hold: a close, a click on START/STOP, Esc, a module search, a settings
+// change ("Все каналы"), and a close followed by a click (a click queued behind the close).
+enum class TArrival { Close, Click, Esc, Search, Settings, CloseThenClick };
+constexpr const char* ArrivalNames[] = {"Close", "Click", "Esc", "Search", "Settings", "CloseThenClick"};
+
+struct TPosted {
+  HWND Window;
+  UINT Msg;
+  WPARAM W;
+  LPARAM L;
+};
+
+// The messages of an arrival, taken on the window's thread before the thread is held.
+std::vector<TPosted> MessagesOf(TArrival arrival, TMainForm* form) {
+  const auto click = [](HWND window, int x, int y) {
+    const LPARAM at = MAKELPARAM(x, y);
+    return std::vector<TPosted>{
+        {window, WM_MOUSEMOVE, 0, at}, {window, WM_LBUTTONDOWN, MK_LBUTTON, at}, {window, WM_LBUTTONUP, 0, at}};
+  };
+  const auto clickAtMiddle = [&](TWinControl* c) { return click(c->Handle(), c->Width() / 2, c->Height() / 2); };
+  TKWOSpeedButton* start = form->StartMultimeterKWOSpeedButton;
+  const std::vector<TPosted> startClick =
+      click(start->Parent()->Handle(), start->Left() + start->Width() / 2, start->Top() + start->Height() / 2);
+  const TPosted close{form->Handle(), WM_CLOSE, 0, 0};
+  switch (arrival) {
+    case TArrival::Close: return {close};
+    case TArrival::Click: return startClick;
+    case TArrival::Esc:
+      return {{form->Handle(), WM_KEYDOWN, VK_ESCAPE, 1}, {form->Handle(), WM_KEYUP, VK_ESCAPE, 0xC0000001}};
+    case TArrival::Search: return clickAtMiddle(form->FindDeviceKWOButton);
+    case TArrival::Settings: return clickAtMiddle(form->AllChannelsKWOCheckBox);
+    case TArrival::CloseThenClick: {
+      std::vector<TPosted> both{close};
+      both.insert(both.end(), startClick.begin(), startClick.end());
+      return both;
+    }
+  }
+  return {};
+}
+
+// Posted behind an arrival's messages: once the window takes it from its queue, it has handled
+// them (or waits for the thread inside one of their handlers).
+constexpr UINT ArrivalHandled = WM_APP + 0x31;
+
+TEST_F(MainFormTest, EveryWaitForAThreadEndsWhateverArrivesAndTheWindowClosesInFull) {
+  const DWORD windowThread = GetCurrentThreadId();
+  std::atomic<bool> handled{false};
+  const TMessageEvent previous = Application->OnMessage;
+  Application->OnMessage = TMessageEvent::FromFunction([&](tagMSG& msg, bool&) {
+    if (msg.message == ArrivalHandled) handled = true;
+  });
+  const TScopeExit restore([&] {
+    Application->OnMessage = previous;
+    device_.OnCall = nullptr;
+    device_.OnPause = nullptr;
+  });
+  using enum THold;
+  using enum TArrival;
+  // Each wait with what can change its course (the exit steps' two device calls alike for what
+  // arrives; while STOP waits, the window takes its messages only after the thread has ended).
+  const std::pair<THold, TArrival> cases[] = {
+      {StartUpSetUp, Click}, {StartUpSetUp, Esc},         {StartUpSetUp, Search},  {EntryStop, Close},
+      {EntryStop, Click},    {EntryStop, CloseThenClick}, {EntryStop, Settings},   {StopDisable, CloseThenClick},
+      {StopStreams, Close},  {StopStreams, Click},        {StopStreams, Esc},      {ErrorDialog, Close},
+      {ErrorDialog, Click},  {ErrorDialog, Search},       {ErrorDialog, Settings}, {ErrorDisable, Close},
+      {ErrorStreams, Click}, {ErrorStreams, Search},      {ErrorIdle, Click},      {ErrorIdle, Esc},
+      {ErrorIdle, Settings},
+  };
+  for (const auto& [hold, arrival] : cases) {
+    SCOPED_TRACE(std::string(HoldNames[static_cast<int>(hold)]) + " + " + ArrivalNames[static_cast<int>(arrival)]);
+    DeleteFile(SettingsPath());
+    device_.ClearCalls();
+    const bool startUp = hold == THold::StartUpSetUp;
+    const bool error = hold >= THold::ErrorDialog;
+    std::atomic<bool> held{false}, released{false}, exitBegun{false}, exitStopped{false};
+    std::atomic<int> disables{0}, stops{0}, made{0}, madeAfterClose{0};
+    std::atomic<TMainThread*> measuring{nullptr};
+    std::atomic<bool> startReturned{false};
+    std::vector<TPosted> messages;
+    std::atomic<bool> ready{false};  // the messages are taken
+    // On the held thread: the arrival, then on once the window has stopped the thread or handled it.
+    const auto holdHere = [&] {
+      held = true;
+      while (!ready) Sleep(1);
+      handled = false;
+      for (const TPosted& m : messages) PostMessage(m.Window, m.Msg, m.W, m.L);
+      PostMessage(messages.front().Window, ArrivalHandled, 0, 0);
+      while (!handled && !(measuring.load() != nullptr && measuring.load()->Terminated())) Sleep(1);
+      released = true;
+    };
+    device_.OnCall = [&](const std::string& line) {
+      if (GetCurrentThreadId() == windowThread || held) return;
+      if (startUp) {
+        if (line.rfind("Q717_SetRefFreq", 0) == 0) holdHere();
+        return;
+      }
+      if (measuring.load() == nullptr) return;  // the start-up thread
+      const bool disableAll = line == "Q717_StreamsDisable(115)";
+      const bool stop = line == "Q717_StreamsStop()";
+      if (disableAll && ++disables == 2) exitBegun = true;
+      if (stop) ++stops;
+      // An error run fails once START's handler has returned: its dialog comes while no handler
+      // holds the guard, as after any block.
+      if (error && stop && stops == 1)
+        while (!startReturned) Sleep(1);
+      if (stop && exitBegun) exitStopped = true;
+      if ((hold == THold::EntryStop && stop && stops == 1) ||
+          ((hold == THold::StopDisable || hold == THold::ErrorDisable) && disableAll && exitBegun) ||
+          ((hold == THold::StopStreams || hold == THold::ErrorStreams) && stop && exitBegun))
+        holdHere();
+    };
+    device_.OnPause = [&](std::uint32_t) {
+      if (hold == THold::ErrorIdle && !held && exitStopped && GetCurrentThreadId() != windowThread &&
+          measuring.load() != nullptr)
+        holdHere();
+    };
+    TModalScript script;
+    if (hold == THold::ErrorDialog) {
+      script.AnswerWith([&](TModalRequest&) {
+        held = true;
+        for (const TPosted& m : messages) PostMessage(m.Window, m.Msg, m.W, m.L);
+        Application->ProcessMessages();  // what the dialog's modal loop dispatches
+        released = true;
+        return IDOK;
+      });
+    }
+    TMainForm* form = nullptr;
+    if (startUp) {
+      form = ShowWindow();
+      messages = MessagesOf(arrival, form);
+      ready = true;
+    } else {
+      StartUp();
+      form = MainForm;
+      messages = MessagesOf(arrival, form);
+      ready = true;
+      form->MainThreadFactory = [&, form](std::uint16_t page) {
+        ++made;
+        if (form->Module().ModuleHandle == nullptr) ++madeAfterClose;
+        auto thread = std::make_unique<TMainThread>(true, page, *form);
+        if (measuring.load() == nullptr) measuring = thread.get();
+        return thread;
+      };
+      // No channel takes part: the run's set-up fails, with its dialog, before its first block.
+      if (error) form->AllChannelsKWOCheckBox->SetChecked(false);
+      PostStartButtonClick();  // START
+      if (error) {
+        PumpUntil([&] { return made > 0 && form->CanStartMain.load() == 1 && !form->WaitActive(); });
+        startReturned = true;
+      }
+      if (!error && hold != THold::EntryStop) {
+        PumpUntil([form] { return AnsiString(form->AdcChannelFrames[0]->Value1KWOEdit->GetText()) != ""; });
+        PostStartButtonClick();  // STOP
+      }
+    }
+    PumpUntil([&] { return released.load(); });
+    // The window closes in full, whatever it did with the arrival.
+    PumpUntil([&] { return !form->StartUpThreadActive(); });
+    Pump();
+    form->Close();
+    PumpUntil([&] { return !form->Visible() && !form->StartUpThreadActive() && form->MainThread() == nullptr; });
+    Pump();
+    EXPECT_EQ(form->MainThreadRunning.load(), 0);
+    EXPECT_EQ(madeAfterClose.load(), 0) << "a measurement thread made after the module was closed";
+    ExpectTheModuleFreedLast(device_);
+    // The runs' own errors only: each measurement of an error case fails its set-up.
+    EXPECT_EQ(static_cast<int>(script.Shown().size()), error ? made.load() : 0);
+    for (const TModalRequest& shown : script.Shown()) EXPECT_EQ(shown.Caption, AnsiString(MainThreadCaption));
+    device_.OnCall = nullptr;
+    device_.OnPause = nullptr;
+    delete form;
+    Pump();
+    if (HasFatalFailure()) return;
+  }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ trap cleanup EXIT
 
 failures=0
 screen=""
+pane=""
 rc=""
 
 # The Windows name of a file here (drive Z: is the root).
@@ -34,16 +35,32 @@ start_case() {
     printf '%s\n' "$text" >"$work/$name.cfg"
     cfg=$(windows_path "$work/$name.cfg")
   fi
+  # The program starts once everything the pane shows is recorded (its raw output, from the first
+  # byte): Wine's console may clear the pane late, even after the program's last line.
   tmux -L "$sock" new-session -d -x 120 -y 40 -s "$name" \
-    "KESTRUM_SIM_CONFIG='$cfg' KESTRUM_SIM_LOG='$(windows_path "$work/$name.log")' wine '$pallix' $*; r=\$?; \
+    "while [ ! -e '$work/$name.go' ]; do sleep 0.02; done; \
+     KESTRUM_SIM_CONFIG='$cfg' KESTRUM_SIM_LOG='$(windows_path "$work/$name.log")' wine '$pallix' $*; r=\$?; \
      echo; echo EXIT=\$r; sleep 600"
+  : >"$work/$name.raw"
+  tmux -L "$sock" pipe-pane -t "$name" "cat >>'$work/$name.raw'"
+  touch "$work/$name.go"
+}
+
+# What the pane has shown since the program started: its output stream as text (the console's
+# cursor steps over blanks made blanks again, its other control sequences dropped), then the
+# pane as it stands.
+shown() {
+  local name=$1
+  perl -pe 's/\e\[(\d*)[CX]/" " x ($1 || 1)/ge; s/\e\[[0-9;]*[Hf]/\n/g; s/\e\[[0-9;?]*[A-Za-z]//g;
+            s/\e\][^\a]*\a//g; s/\r/\n/g' "$work/$name.raw" 2>/dev/null
+  tmux -L "$sock" capture-pane -p -t "$name" 2>/dev/null
 }
 
 # wait_screen <name> <text> <seconds>: true once the pane shows the text.
 wait_screen() {
   local name=$1 text=$2 seconds=$3 i
   for ((i = 0; i < seconds * 10; ++i)); do
-    screen=$(tmux -L "$sock" capture-pane -p -t "$name" 2>/dev/null)
+    screen=$(shown "$name")
     grep -qF -- "$text" <<<"$screen" && return 0
     sleep 0.1
   done
@@ -65,7 +82,8 @@ finish_case() {
     fail "$name" "the program did not end"
     rc=""
   else
-    rc=$(sed -n 's/^EXIT=\([0-9]*\).*/\1/p' <<<"$screen")
+    rc=$(sed -n 's/^EXIT=\([0-9]*\).*/\1/p' <<<"$screen" | tail -n 1)
+    pane=$(tmux -L "$sock" capture-pane -p -t "$name" 2>/dev/null)
   fi
   tmux -L "$sock" kill-session -t "$name" >/dev/null 2>&1
 }
@@ -183,7 +201,8 @@ Q717_StreamsEnable 1 -> 0'
 [ "$configuration" = "$expected" ] || fail progress "the configuration calls were:
 $configuration"
 [ "$(grep -c '^Q717_ProcessData' "$work/progress.log")" = 16 ] || fail progress "not 16 blocks converted"
-progress_row=$(grep -B1 -F "Ошибка приема данных" <<<"$screen" | head -n 1)
+# The row as the pane draws it at the end.
+progress_row=$(grep -B1 -F "Ошибка приема данных" <<<"$pane" | head -n 1)
 [ -z "${progress_row// /}" ] || fail progress "the progress line shows '$progress_row', not 15 blanks"
 
 if [ "$failures" -ne 0 ]; then

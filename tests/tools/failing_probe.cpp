@@ -1,10 +1,12 @@
-// A test program that fails the way a harness must notice: its third test crashes, or ends the
-// process with exit code 0, as KESTRUM_PROBE names ("crash", "exit"); any other value lets every
-// test pass. The harness test (run_gtest_test.sh) runs it through tools/run-gtest and expects a
-// failure every time; this program itself is never a test of its own.
+// A test program that fails the way a harness must notice: its third test crashes, ends the
+// process with exit code 0, or waits for ever, as KESTRUM_PROBE names ("crash", "exit", "hang");
+// any other value lets every test pass. The harness test (run_gtest_test.sh) runs it through tools/run-gtest and
+// expects a failure every time; this program itself is never a test of its own.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 
 #if defined(_WIN32)
@@ -36,6 +38,11 @@ TEST(FailingProbe, Third) {
     *static_cast<volatile int*>(reinterpret_cast<int*>(16)) = 1;  // an access violation
   } else if (mode == "exit") {
     exitInTheMiddle();
+  } else if (mode == "hang") {
+    std::mutex mutex;
+    std::condition_variable never;
+    std::unique_lock<std::mutex> lock(mutex);
+    never.wait(lock, [] { return false; });
   }
   SUCCEED();
 }

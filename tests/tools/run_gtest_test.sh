@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The test harness fails a test program that crashes or exits in the middle of a test, every time:
-# tools/run-gtest runs the failing probe (failing_probe.cpp) in each failing mode again and again,
-# and must report a failure on every run; with nothing to fail it must pass.
+# The test harness fails a test program that crashes, exits or hangs in the middle of a test, every
+# time: tools/run-gtest runs the failing probe (failing_probe.cpp) in each failing mode again and
+# again, and must report a failure on every run; with nothing to fail it must pass. A hang ends at
+# the watchdog's limit (a few seconds here), naming the test that hung.
 #   run_gtest_test.sh <top> <runs> <probe program> [<emulator>]
 set -u
 top=$1 runs=$2 probe=$3
@@ -17,22 +18,41 @@ if ! KESTRUM_PROBE=pass "${runner[@]}" "$probe" >"$work/pass.log" 2>&1; then
   cat "$work/pass.log"
   bad=1
 fi
-for mode in crash exit; do
+# mode, runs: a hang takes the watchdog's limit and the debugger's time, so it runs twice.
+for case in "crash $runs" "exit $runs" "hang 2"; do
+  read -r mode mode_runs <<<"$case"
   passed=0
-  for _ in $(seq 1 "$runs"); do
-    if KESTRUM_PROBE=$mode "${runner[@]}" "$probe" >"$work/$mode.log" 2>&1; then
+  for _ in $(seq 1 "$mode_runs"); do
+    if KESTRUM_PROBE=$mode KESTRUM_TEST_WATCHDOG=5 "${runner[@]}" "$probe" >"$work/$mode.log" 2>&1; then
       passed=$((passed + 1))
       cp "$work/$mode.log" "$work/$mode.passed.log"
     fi
   done
   if [ "$passed" -gt 0 ]; then
-    echo "a probe that ends with \"$mode\" in its third test passed $passed of $runs runs; the last such run:"
+    echo "a probe that ends with \"$mode\" in its third test passed $passed of $mode_runs runs; the last such run:"
     cat "$work/$mode.passed.log"
     bad=1
   else
-    echo "\"$mode\": failed all $runs runs, as it must ($(grep -m 1 'FAILED' "$work/$mode.log"))"
+    echo "\"$mode\": failed all $mode_runs runs, as it must ($(grep -m 1 'FAILED' "$work/$mode.log"))"
   fi
 done
+# The hang's report names the test, and the call stacks when a debugger is installed.
+if ! grep -q "hung in FailingProbe.Third" "$work/hang.log"; then
+  echo "the watchdog's report does not name the hung test FailingProbe.Third:"
+  cat "$work/hang.log"
+  bad=1
+fi
+if { command -v gdb || command -v winedbg; } >/dev/null && ! grep -qE '^(#[0-9]|Backtrace:|=>)' "$work/hang.log"; then
+  echo "the watchdog's report shows no call stack of the hung program:"
+  cat "$work/hang.log"
+  bad=1
+fi
+# Its process, by the name Linux keeps (15 characters), as under Wine.
+probe_name=$(basename "$probe" .exe)
+if pgrep "${probe_name:0:15}" >/dev/null; then
+  echo "the hung probe still runs after the watchdog ended it"
+  bad=1
+fi
 leftovers=$(find "$work" -name '*.gtest.xml' | wc -l)
 if [ "$leftovers" -gt 0 ]; then
   echo "tools/run-gtest left $leftovers report files behind"

@@ -779,6 +779,13 @@ TEST_F(EditTest, HideSelectionAndAutoSelectFollowTheFocus) {
   e->SetBoolean(4, true);
   e->SetInteger(2, 0);
   e->SetInteger(5, 1);
+  // Real input goes where the display has it: the form in front (a display just started may
+  // bring it there late), the focus in the other edit.
+  const auto inFront = [this] {
+    if (GetForegroundWindow() != form_->Handle()) SetForegroundWindow(form_->Handle());
+    return GetForegroundWindow() == form_->Handle();
+  };
+  ASSERT_TRUE(PumpUntil([&] { return inFront() && GetFocus() == other->Handle(); }));
   // Tab from the other edit (the next in the tab order, round to the first).
   sendKeys({{VK_TAB, false}, {VK_TAB, true}});
   ASSERT_TRUE(PumpUntil([&] { return e->Focused(); }));
@@ -788,6 +795,10 @@ TEST_F(EditTest, HideSelectionAndAutoSelectFollowTheFocus) {
   Pump();
   e->SetInteger(2, 0);
   const TPoint at = e->ClientToScreen(TPoint(150, 8));
+  // The click lands on the edit only once the display shows it there.
+  ASSERT_TRUE(PumpUntil([&] {
+    return inFront() && GetFocus() == other->Handle() && WindowFromPoint(POINT{at.x, at.y}) == e->Handle();
+  }));
   INPUT click[3]{};
   for (INPUT& in : click) {
     in.type = INPUT_MOUSE;
