@@ -233,7 +233,9 @@ function(kestrum_test name)
   if(A_GUI)
     list(APPEND labels gui)
   endif()
-  set_tests_properties(${test_name} PROPERTIES LABELS "${labels}" TIMEOUT 300)
+  # A hung test is ended by run-gtest's watchdog once the program prints nothing for a while; CTest's
+  # limit only bounds a whole program, which takes minutes on a busy machine of two cores.
+  set_tests_properties(${test_name} PROPERTIES LABELS "${labels}" TIMEOUT 600)
   if(A_GUI)
     # Windows on the one virtual desktop compete for focus and the mouse: one at a time.
     set_tests_properties(${test_name} PROPERTIES RESOURCE_LOCK desktop)
