@@ -469,15 +469,14 @@ BENCHMARK(BM_ModelPaste_ours)->Arg(kFull)->Iterations(1)->Repetitions(3)->Unit(b
 // The text shapes: 0 the benchmark's even text (lines of 20 to 60 characters); 1 the first half of
 // the lines 200 characters long and the second half 20; 2 a first paragraph of 3,000,000
 // characters and lines of 20 after it. Words of the vocabulary, each line cut to its length.
-const std::u16string& ShapedText(int shape, int lines) {
-  static std::map<std::pair<int, int>, std::u16string> texts;
-  std::u16string& text = texts[{shape, lines}];
-  if (!text.empty()) return text;
-  if (shape == 0) return text = Text(lines);
-  std::mt19937 rng(5);
+// Lines of words of the vocabulary, line i cut to lengthOf(i) characters; seed picks the words.
+template <class LengthOf>
+std::u16string UnevenText(int lines, unsigned seed, LengthOf lengthOf) {
+  std::mt19937 rng(seed);
   const auto& words = Vocabulary();
+  std::u16string text;
   for (int i = 0; i < lines; ++i) {
-    const std::size_t length = shape == 1 ? (i < lines / 2 ? 200 : 20) : (i == 0 ? 3000000 : 20);
+    const std::size_t length = lengthOf(i);
     std::u16string line;
     while (line.size() < length) {
       if (!line.empty()) line += u' ';
@@ -488,6 +487,16 @@ const std::u16string& ShapedText(int shape, int lines) {
     text += line;
   }
   return text;
+}
+
+const std::u16string& ShapedText(int shape, int lines) {
+  static std::map<std::pair<int, int>, std::u16string> texts;
+  std::u16string& text = texts[{shape, lines}];
+  if (!text.empty()) return text;
+  if (shape == 0) return text = Text(lines);
+  return text = UnevenText(lines, 5, [&](int i) -> std::size_t {
+           return shape == 1 ? (i < lines / 2 ? 200 : 20) : (i == 0 ? 3000000 : 20);
+         });
 }
 
 // One character typed at three quarters of the text (the paragraph three quarters down) and taken
@@ -606,20 +615,7 @@ const std::u16string& WrappedText(int shape) {
   std::u16string& text = texts[shape];
   if (!text.empty()) return text;
   if (shape == 0) return text = Text(kFull);
-  std::mt19937 rng(9);
-  const auto& words = Vocabulary();
-  for (int i = 0; i < kFull; ++i) {
-    const std::size_t length = i < kFull / 2 ? 2000 : 20;
-    std::u16string line;
-    while (line.size() < length) {
-      if (!line.empty()) line += u' ';
-      line += words[rng() % words.size()];
-    }
-    line.resize(length);
-    if (i) text += u"\r\n";
-    text += line;
-  }
-  return text;
+  return text = UnevenText(kFull, 9, [](int i) -> std::size_t { return i < kFull / 2 ? 2000 : 20; });
 }
 
 // One model per shape, word wrap on, formatted at once (kept between the cases).
