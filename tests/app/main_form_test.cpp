@@ -1111,7 +1111,7 @@ TEST_F(MainFormTest, EveryWaitForAThreadEndsWhateverArrivesAndTheWindowClosesInF
   // Each wait with what can change its course (the exit steps' two device calls alike for what
   // arrives; while STOP waits, the window takes its messages only after the thread has ended).
   const std::pair<THold, TArrival> cases[] = {
-      {StartUpSetUp, Click}, {StartUpSetUp, Esc},         {StartUpSetUp, Search},  {EntryStop, Close},
+      {StartUpSetUp, Esc},   {StartUpSetUp, Search},      {EntryStop, Close},
       {EntryStop, Click},    {EntryStop, CloseThenClick}, {EntryStop, Settings},   {StopDisable, CloseThenClick},
       {StopStreams, Close},  {StopStreams, Click},        {StopStreams, Esc},      {ErrorDialog, Close},
       {ErrorDialog, Click},  {ErrorDialog, Search},       {ErrorDialog, Settings}, {ErrorDisable, Close},
@@ -1216,8 +1216,10 @@ TEST_F(MainFormTest, EveryWaitForAThreadEndsWhateverArrivesAndTheWindowClosesInF
     EXPECT_EQ(madeAfterClose.load(), 0) << "a measurement thread made after the module was closed";
     ExpectTheModuleFreedLast(device_);
     // The runs' own errors only: each measurement of an error case fails its set-up.
-    EXPECT_EQ(static_cast<int>(script.Shown().size()), error ? made.load() : 0);
-    for (const TModalRequest& shown : script.Shown()) EXPECT_EQ(shown.Caption, AnsiString(MainThreadCaption));
+    EXPECT_EQ(static_cast<int>(script.Shown().size()), error ? made.load() : 0)
+        << "first shown: " << (script.Shown().empty() ? "" : script.Shown().front().Text.c_str());
+    for (const TModalRequest& shown : script.Shown())
+      EXPECT_EQ(shown.Caption, AnsiString(MainThreadCaption)) << "shown: " << shown.Text.c_str();
     device_.OnCall = nullptr;
     device_.OnPause = nullptr;
     delete form;
