@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -1119,7 +1120,11 @@ TEST_F(MainFormTest, EveryWaitForAThreadEndsWhateverArrivesAndTheWindowClosesInF
       {ErrorIdle, Settings},
   };
   for (const auto& [hold, arrival] : cases) {
-    SCOPED_TRACE(std::string(HoldNames[static_cast<int>(hold)]) + " + " + ArrivalNames[static_cast<int>(arrival)]);
+    const std::string name = std::string(HoldNames[static_cast<int>(hold)]) + " + " + ArrivalNames[static_cast<int>(arrival)];
+    SCOPED_TRACE(name);
+    // A line per case: the test harness takes a program that prints nothing for minutes as hung.
+    std::printf("  case %s\n", name.c_str());
+    std::fflush(stdout);
     DeleteFile(SettingsPath());
     device_.ClearCalls();
     const bool startUp = hold == THold::StartUpSetUp;

@@ -23,7 +23,7 @@ for case in "crash $runs" "exit $runs" "hang 2"; do
   read -r mode mode_runs <<<"$case"
   passed=0
   for _ in $(seq 1 "$mode_runs"); do
-    if KESTRUM_PROBE=$mode KESTRUM_TEST_WATCHDOG=5 "${runner[@]}" "$probe" >"$work/$mode.log" 2>&1; then
+    if KESTRUM_PROBE=$mode KESTRUM_PROBE_RUN=$work KESTRUM_TEST_WATCHDOG=5 "${runner[@]}" "$probe" >"$work/$mode.log" 2>&1; then
       passed=$((passed + 1))
       cp "$work/$mode.log" "$work/$mode.passed.log"
     fi
@@ -47,12 +47,15 @@ if { command -v gdb || command -v winedbg; } >/dev/null && ! grep -qE '^(#[0-9]|
   cat "$work/hang.log"
   bad=1
 fi
-# Its process, by the name Linux keeps (15 characters), as under Wine.
+# Its process, by the name Linux keeps (15 characters), as under Wine, and by the mark of this run in
+# its environment (another build's harness test may run a probe of the same name meanwhile).
 probe_name=$(basename "$probe" .exe)
-if pgrep "${probe_name:0:15}" >/dev/null; then
-  echo "the hung probe still runs after the watchdog ended it"
-  bad=1
-fi
+for p in $(pgrep "${probe_name:0:15}"); do
+  if tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qxF "KESTRUM_PROBE_RUN=$work"; then
+    echo "the hung probe still runs after the watchdog ended it"
+    bad=1
+  fi
+done
 leftovers=$(find "$work" -name '*.gtest.xml' | wc -l)
 if [ "$leftovers" -gt 0 ]; then
   echo "tools/run-gtest left $leftovers report files behind"
