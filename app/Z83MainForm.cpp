@@ -315,6 +315,13 @@ void TMainForm::InitAndConfigThreadTerminate(TObject*) {
 void TMainForm::StartThread() {
   // A click queued behind the close would measure over the module the close has freed.
   if (closing_) return;
+  // While a start-up is posted or its thread runs, the module is being searched for and set up: a
+  // START queued before the start panel was hidden would measure over it with both threads calling
+  // the module at once. The button comes back up, as nothing measures.
+  if (CanPostInit.load(std::memory_order_acquire) != 1 || StartUpThreadActive()) {
+    StartMultimeterKWOSpeedButton->SetDown(false);
+    return;
+  }
   if (MainThreadRunning.load(std::memory_order_acquire) != 0 || CanStartMain.load(std::memory_order_acquire) != 1)
     return;
   const TKWOTabSheet* page = MainKWOPageControl->GetActivePage();

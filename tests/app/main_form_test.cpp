@@ -1112,7 +1112,7 @@ TEST_F(MainFormTest, EveryWaitForAThreadEndsWhateverArrivesAndTheWindowClosesInF
   // Each wait with what can change its course (the exit steps' two device calls alike for what
   // arrives; while STOP waits, the window takes its messages only after the thread has ended).
   const std::pair<THold, TArrival> cases[] = {
-      {StartUpSetUp, Esc},   {StartUpSetUp, Search},      {EntryStop, Close},
+      {StartUpSetUp, Click}, {StartUpSetUp, Esc},         {StartUpSetUp, Search},  {EntryStop, Close},
       {EntryStop, Click},    {EntryStop, CloseThenClick}, {EntryStop, Settings},   {StopDisable, CloseThenClick},
       {StopStreams, Close},  {StopStreams, Click},        {StopStreams, Esc},      {ErrorDialog, Close},
       {ErrorDialog, Click},  {ErrorDialog, Search},       {ErrorDialog, Settings}, {ErrorDisable, Close},
@@ -1182,15 +1182,7 @@ TEST_F(MainFormTest, EveryWaitForAThreadEndsWhateverArrivesAndTheWindowClosesInF
       });
     }
     TMainForm* form = nullptr;
-    if (startUp) {
-      form = ShowWindow();
-      messages = MessagesOf(arrival, form);
-      ready = true;
-    } else {
-      StartUp();
-      form = MainForm;
-      messages = MessagesOf(arrival, form);
-      ready = true;
+    const auto countThreads = [&] {
       form->MainThreadFactory = [&, form](std::uint16_t page) {
         ++made;
         if (form->Module().ModuleHandle == nullptr) ++madeAfterClose;
@@ -1198,6 +1190,18 @@ TEST_F(MainFormTest, EveryWaitForAThreadEndsWhateverArrivesAndTheWindowClosesInF
         if (measuring.load() == nullptr) measuring = thread.get();
         return thread;
       };
+    };
+    if (startUp) {
+      form = ShowWindow();
+      countThreads();
+      messages = MessagesOf(arrival, form);
+      ready = true;
+    } else {
+      StartUp();
+      form = MainForm;
+      countThreads();
+      messages = MessagesOf(arrival, form);
+      ready = true;
       // No channel takes part: the run's set-up fails, with its dialog, before its first block.
       if (error) form->AllChannelsKWOCheckBox->SetChecked(false);
       PostStartButtonClick();  // START
@@ -1214,6 +1218,11 @@ TEST_F(MainFormTest, EveryWaitForAThreadEndsWhateverArrivesAndTheWindowClosesInF
     // The window closes in full, whatever it did with the arrival.
     PumpUntil([&] { return !form->StartUpThreadActive(); });
     Pump();
+    if (startUp) {
+      // A START queued into the start-up would measure over the module while it is set up.
+      EXPECT_EQ(made.load(), 0) << "a measurement started during the start-up";
+      EXPECT_FALSE(form->StartMultimeterKWOSpeedButton->Down());
+    }
     form->Close();
     PumpUntil([&] { return !form->Visible() && !form->StartUpThreadActive() && form->MainThread() == nullptr; });
     Pump();
