@@ -68,37 +68,30 @@ kestrum_wine_prefix() {
   ) 9>"$WINEPREFIX.lock"
 }
 
-_kestrum_free_display() {
-  local n
-  for n in $(seq 90 199); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-      echo "$n"
-      return 0
-    fi
-  done
-  return 1
-}
-
-# Starts Xvfb on a free display when DISPLAY is unset; sets KESTRUM_XVFB_PID.
+# Starts Xvfb on a free display when DISPLAY is unset; sets KESTRUM_XVFB_PID. Xvfb picks the display
+# itself and writes its number once it listens (-displayfd): servers started at once (two test
+# programs on the light prefix's displays, say) would otherwise take the same free number, and one
+# of their programs would run on the other's desktop.
 kestrum_start_xvfb() {
   KESTRUM_XVFB_PID=
   [ -n "${DISPLAY:-}" ] && return 0
-  local n i
-  for i in 1 2 3; do
-    n=$(_kestrum_free_display) || break
-    Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-    KESTRUM_XVFB_PID=$!
-    for _ in $(seq 1 50); do
-      [ -e "/tmp/.X11-unix/X$n" ] && break
-      kill -0 "$KESTRUM_XVFB_PID" 2>/dev/null || break
-      sleep 0.1
-    done
-    if kill -0 "$KESTRUM_XVFB_PID" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
-      export DISPLAY=":$n"
-      return 0
-    fi
-    KESTRUM_XVFB_PID=
+  local number n=
+  number=$(mktemp) || return 1
+  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
+  KESTRUM_XVFB_PID=$!
+  for _ in $(seq 1 100); do
+    n=$(head -n 1 "$number")
+    [ -n "$n" ] && break
+    kill -0 "$KESTRUM_XVFB_PID" 2>/dev/null || break
+    sleep 0.1
   done
+  rm -f "$number"
+  if [ -n "$n" ] && kill -0 "$KESTRUM_XVFB_PID" 2>/dev/null; then
+    export DISPLAY=":$n"
+    return 0
+  fi
+  kill "$KESTRUM_XVFB_PID" 2>/dev/null
+  KESTRUM_XVFB_PID=
   echo "could not start Xvfb" >&2
   return 1
 }
