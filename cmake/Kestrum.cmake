@@ -237,8 +237,10 @@ function(kestrum_test name)
   # limit only bounds a whole program, which takes minutes on a busy machine of two cores.
   set_tests_properties(${test_name} PROPERTIES LABELS "${labels}" TIMEOUT 600)
   if(A_GUI)
-    # Windows on the one virtual desktop compete for focus and the mouse: one at a time.
-    set_tests_properties(${test_name} PROPERTIES RESOURCE_LOCK desktop)
+    # Windows on the one virtual desktop compete for focus and the mouse: one at a time. Their
+    # chain is the longest part of a run on few cores, so it starts first (CTest starts the costlier
+    # tests first while no times of a former run are known, as in a fresh clone).
+    set_tests_properties(${test_name} PROPERTIES RESOURCE_LOCK desktop COST 1000)
   endif()
 endfunction()
 
