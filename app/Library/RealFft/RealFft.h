@@ -5,18 +5,22 @@
 //   f[N/2 + k] = Im X[k] = sum x[n] sin(2 pi k n / N)   for k = 1 .. N/2 - 1
 // (the imaginary parts are those of the e^(-2 pi i k n / N) convention negated).
 //
-// Radix-2 levels on real data: levels 0 and 1 merged into one pass that reads x through the
-// bit-reversal table, level 2 specialised (its twiddles are 0, pi/4 and pi/2), then one pass per
-// further level p = 3 .. b-1 (N = 2^b). Each level combines pairs of transforms of size m = 2^p
-// into transforms of size 2m; the passes alternate between f and the work buffer so that the last
-// one writes f. Twiddles come from a cosine table for levels up to TRIGO_BD_LIMIT and from one
+// Radix-2 levels on real data: levels 0 and 1 merged, reading x through the bit-reversal table,
+// level 2 specialised (its twiddles are 0, pi/4 and pi/2), then the further levels p = 3 .. b-1
+// (N = 2^b). Each level combines pairs of transforms of size m = 2^p into transforms of size 2m.
+// The first levels run chunk by chunk in the processor's first-level cache, the later ones two per
+// pass over the array; the passes alternate between f and the work buffer so that the last one
+// writes f. Twiddles come from a cosine table for levels up to TRIGO_BD_LIMIT and from one
 // recursive oscillator per level beyond it, so that no sine or cosine is evaluated during a
 // transform, and a transform allocates nothing.
 //
-// The cancel flag, when given, is tested after the first levels (never before the first pass) and
-// after every later level, which then run one per pass; a set flag ends the transform early, f is
-// then incomplete and forward() returns false. Without a flag the later levels run two per pass
-// over the array (half the memory traffic), so a transform that nothing can stop is faster.
+// The cancel flag, when given, is tested at the start (a flag already set stops the transform
+// after levels 0 and 1), after the first levels and after every later pass; a set flag ends the
+// transform early, f is then incomplete and forward() returns false. A flag changes neither the
+// passes nor their results: a two-level pass over an array larger than the caches is bound by
+// its memory traffic and takes little longer than a pass for one level would, so a stop request
+// waits about as long as it would with one level per pass, and a transform that can be stopped
+// is as fast as one that cannot.
 //
 // Not thread-safe: the work buffer is shared by the calls on one object.
 #pragma once
@@ -631,8 +635,8 @@ public:
   const T* use_buffer() const { return _work; }
 
 protected:
-  // Whether the transform stops here: the cancel flag, read after the first levels and after each
-  // later one. A test overrides it to stop after a given level.
+  // Whether the transform stops here: the cancel flag, read at the start, after the first levels
+  // and after each later pass. A test overrides it to stop at a given test.
   virtual bool cancelled() const { return _cancel != nullptr && _cancel->load(std::memory_order_relaxed); }
 
 private:
@@ -642,9 +646,11 @@ private:
   static constexpr long PAGE_BYTES = 4096;
   static constexpr long BUFFER_SLACK = PAGE_BYTES / sizeof(T);
 
-  // The first levels run on chunks of at most 2^CHUNK_BITS values, LANES chunks at once (their
-  // first three levels 2 LANES at once), in work areas that stay in the processor's first-level
-  // cache; the later levels over the whole array.
+  // The first levels run on chunks of 2^CHUNK_BITS values, LANES chunks at once (their first
+  // three levels 2 LANES at once), in work areas that stay in the processor's first-level cache;
+  // the later levels over the whole array, two per pass. When that would leave an odd number of
+  // later levels, the chunks take one level more (2^(CHUNK_BITS + 1) values): a level within the
+  // chunks costs less than a pass over the array for one level alone.
   static constexpr int CHUNK_BITS = 8;
 
   void init_br_lut();
@@ -703,10 +709,12 @@ RealFft<T>::RealFft(long length, const CancelFlag* cancel)
   init_trigo_osc();
   _buffer.resize(_length + BUFFER_SLACK);
   _work = _buffer.data();
-  // At least LANES chunks of at least 8 values, at most 2^CHUNK_BITS each; three work areas when
-  // there are 2 LANES chunks or more, else two.
+  // At least LANES chunks of at least 8 values, 2^CHUNK_BITS each when there are more (or one
+  // level more, so that the later levels are even in number); three work areas when there are
+  // 2 LANES chunks or more, else two.
   if (_nbr_bits >= 5) {
     _chunk_bits = _nbr_bits - 2 < CHUNK_BITS ? _nbr_bits - 2 : CHUNK_BITS;
+    if ((_nbr_bits - _chunk_bits) % 2 != 0 && _chunk_bits < _nbr_bits - 2) ++_chunk_bits;
     _lanes.resize(((_length >> _chunk_bits) >= 2 * LANES ? 3 : 2) * LANES << _chunk_bits);
   }
 }
@@ -800,13 +808,11 @@ bool RealFft<T>::forward(T* f, const T* x) {
   }
 
   // The levels after the first ones run two per pass over the array (one alone first when their
-  // number is odd), or one per pass when a cancel flag is tested after each. The passes alternate
-  // between f and the work buffer: the first ones write f when the later passes are even in
-  // number, so that the last pass writes f.
+  // number is odd). The passes alternate between f and the work buffer: the first ones write f
+  // when the later passes are even in number, so that the last pass writes f.
   const int first_levels = _chunk_bits == 0 ? 3 : _chunk_bits;
   const int later = _nbr_bits - first_levels;
-  const bool each_level = _cancel != nullptr;
-  const int later_passes = each_level ? later : later / 2 + later % 2;
+  const int later_passes = later / 2 + later % 2;
   T* dst = later_passes % 2 == 0 ? f : _work;
   T* src = dst == f ? _work : f;
 
@@ -842,7 +848,7 @@ bool RealFft<T>::forward(T* f, const T* x) {
 
   for (int pass = first_levels; pass < _nbr_bits;) {
     std::swap(src, dst);
-    if (each_level || (_nbr_bits - pass) % 2 != 0) {
+    if ((_nbr_bits - pass) % 2 != 0) {
       pass_level(dst, src, pass);
       ++pass;
     } else {
