@@ -392,7 +392,12 @@ struct Passes {
       if (pass + 1 < bits) {
         const T* const cp = table(pass);
         const T* const cq = table(pass + 1);
-        for (long j = 0; j < len; j += m << 2) block2_lanes(dst + j * LANES, src + j * LANES, h, cp, cq);
+        // Levels 3 and 4 with their block size known when compiled: their loops unrolled.
+        if (h == 4) {
+          for (long j = 0; j < len; j += 32) block2_lanes(dst + j * LANES, src + j * LANES, 4, cp, cq);
+        } else {
+          for (long j = 0; j < len; j += m << 2) block2_lanes(dst + j * LANES, src + j * LANES, h, cp, cq);
+        }
         pass += 2;
       } else {
         const T* const cosines = table(pass);
