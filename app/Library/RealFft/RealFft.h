@@ -9,9 +9,9 @@
 // level 2 specialised (its twiddles are 0, pi/4 and pi/2), then the further levels p = 3 .. b-1
 // (N = 2^b). Each level combines pairs of transforms of size m = 2^p into transforms of size 2m.
 // The first levels run chunk by chunk in the processor's first-level cache and write f, the later
-// ones two per pass over f, in place. Twiddles come from a cosine table for levels up to TRIGO_BD_LIMIT and from one
-// recursive oscillator per level beyond it, so that no sine or cosine is evaluated during a
-// transform, and a transform allocates nothing.
+// ones two per pass over f, in place. Twiddles come from a cosine table for levels up to
+// TRIGO_BD_LIMIT and from one recursive oscillator per level beyond it, so that no sine or cosine
+// is evaluated during a transform, and a transform allocates nothing.
 //
 // The cancel flag, when given, is tested at the start (a flag already set stops the transform
 // after levels 0 and 1), after the first levels and after every later pass; a set flag ends the
@@ -489,10 +489,11 @@ struct Passes {
   // sp[SP * i]) for level p, (cq[i'], sq[SQ * i']) for level p + 1.
   //
   // In place: the outputs at i are at i and h + (h - i) of each quarter of the block, its inputs
-  // at i and h + i, so that i and h - i together read exactly the positions they write. Both are
-  // computed before either is stored. Writing back the lines it has read, a pass moves two thirds
-  // of the data that one from another array would (that one reads its destination's lines before
-  // writing them), and the transform's data take a third less room in the caches.
+  // at i and h + i, so that i and h - i together read exactly the positions they write: no output
+  // is stored before the input at its position has been read. Writing back the lines it has
+  // read, a pass moves two thirds of the data that one from another array would (that one reads
+  // its destination's lines before writing them), and the transform's data take a third less
+  // room in the caches.
   template <int SP, int SQ>
   RFFT_HOT static void combine2(T* o, long len, long h, const T* __restrict cp, const T* __restrict sp,
                                 const T* __restrict cq, const T* __restrict sq) {
