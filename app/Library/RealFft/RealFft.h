@@ -14,12 +14,12 @@
 // is evaluated during a transform, and a transform allocates nothing.
 //
 // The cancel flag, when given, is tested at the start (a flag already set stops the transform
-// after levels 0 and 1), after the first levels and after every later pass; a set flag ends the
-// transform early, f is then incomplete and forward() returns false. A flag changes neither the
-// passes nor their results: a two-level pass over an array larger than the caches is bound by
-// its memory traffic and takes little longer than a pass for one level would, so a stop request
-// waits about as long as it would with one level per pass, and a transform that can be stopped
-// is as fast as one that cannot.
+// after levels 0 and 1), after the first levels and after every later pass (the passes that run
+// block by block, see SWEEP_BITS, after all of them); a set flag ends the transform early, f is
+// then incomplete and forward() returns false. A flag changes neither the passes nor their
+// results, so that a transform that can be stopped is as fast as one that cannot: a two-level
+// pass over an array larger than the caches takes little longer than a pass for one level, and
+// the longest wait for a stop, the first levels, is the same as with one level per pass.
 //
 // Not thread-safe: the work buffer is shared by the calls on one object.
 #pragma once
@@ -683,6 +683,12 @@ private:
   // later levels, the chunks take one level more (2^(CHUNK_BITS + 1) values): a level within the
   // chunks costs less than a pass over the array for one level alone.
   static constexpr int CHUNK_BITS = 8;
+  // Beyond the processor's second-level cache, the later passes whose blocks are at most
+  // 2^SWEEP_BITS values (half of that cache) run block after block, all of them on one block
+  // before the next: one sweep over the array from memory instead of one per pass. The cancel
+  // flag is tested after the sweep, which takes less time than the first levels do.
+  static constexpr int SWEEP_BITS = 16;
+  static constexpr long SWEEP_BLOCK = 1L << SWEEP_BITS;
 
   void init_br_lut();
   void init_trigo_lut();
@@ -700,8 +706,8 @@ private:
   long osc_offset(int pass) const { return (1L << (pass - 1)) - (1L << TRIGO_BD_LIMIT); }
   // Level pass over the whole array: d from s.
   void pass_level(T* d, const T* s, int pass);
-  // Levels pass and pass + 1 over the whole array, in place.
-  void pass_levels(T* f, int pass);
+  // Levels pass and pass + 1 over len values from o (a multiple of their blocks), in place.
+  void pass_levels(T* o, long len, int pass);
 
   long _length;
   int _nbr_bits;
@@ -872,8 +878,17 @@ bool RealFft<T>::forward(T* f, const T* x) {
     ++pass;
     if (cancelled()) return false;
   }
+  if (_length > SWEEP_BLOCK && pass + 2 <= SWEEP_BITS) {
+    // The passes whose blocks fit in a block of SWEEP_BLOCK values, block after block.
+    const int first = pass;
+    while (pass + 2 <= SWEEP_BITS) pass += 2;
+    for (long j = 0; j < _length; j += SWEEP_BLOCK) {
+      for (int p = first; p < pass; p += 2) pass_levels(f + j, SWEEP_BLOCK, p);
+    }
+    if (cancelled()) return false;
+  }
   for (; pass < _nbr_bits; pass += 2) {
-    pass_levels(f, pass);
+    pass_levels(f, _length, pass);
     if (cancelled()) return false;
   }
   return true;
@@ -898,16 +913,16 @@ void RealFft<T>::pass_level(T* d, const T* s, int pass) {
 }
 
 template <class T>
-void RealFft<T>::pass_levels(T* f, int pass) {
+void RealFft<T>::pass_levels(T* o, long len, int pass) {
   const long h = 1L << (pass - 1);
   const Twiddles tp = twiddles(pass);
   const Twiddles tq = twiddles(pass + 1);
   if (tp.table && tq.table) {
-    Passes::template combine2<-1, -1>(f, _length, h, tp.cosines, tp.sines, tq.cosines, tq.sines);
+    Passes::template combine2<-1, -1>(o, len, h, tp.cosines, tp.sines, tq.cosines, tq.sines);
   } else if (tp.table) {
-    Passes::template combine2<-1, 1>(f, _length, h, tp.cosines, tp.sines, tq.cosines, tq.sines);
+    Passes::template combine2<-1, 1>(o, len, h, tp.cosines, tp.sines, tq.cosines, tq.sines);
   } else {
-    Passes::template combine2<1, 1>(f, _length, h, tp.cosines, tp.sines, tq.cosines, tq.sines);
+    Passes::template combine2<1, 1>(o, len, h, tp.cosines, tp.sines, tq.cosines, tq.sines);
   }
 }
 
