@@ -4,7 +4,7 @@
 //                           the timed loop). Goal: ours at most as long as FFTW_ESTIMATE and at
 //                           most 1.3x FFTW_MEASURE at every size.
 //   BM_FftFlagged_ours/N    ours with a cancel flag given and left clear, as the measurement
-//                           thread transforms (one level per pass, the flag tested after each).
+//                           thread transforms (the same passes, the flag tested after each).
 //                           Goal: within 5% of BM_Fft_ours at every size.
 //   BM_Block_ours/L/N       one block as the measurement thread computes it with method "fft": L
 //                           channels of N samples split from the interleaved block, windowed,

@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <random>
@@ -199,56 +200,6 @@ TEST(RealFft, CancelSetBeforeTheCallRunsOnlyTheFirstTwoLevels) {
   }
 }
 
-// An engine that stops at its k-th test of the cancel flag (0: never); it counts the tests.
-class StopAt : public RealFft<double> {
-public:
-  StopAt(long n, int k) : RealFft<double>(n, &clear_), k_(k) {}
-  int Tests() const { return tests_; }
-
-protected:
-  bool cancelled() const override { return ++tests_ == k_; }
-
-private:
-  static inline const std::atomic<bool> clear_{false};  // given, so that every later level is tested
-  int k_;
-  mutable int tests_ = 0;
-};
-
-TEST(RealFft, CancelStopsAfterTheLevelDuringWhichItCame) {
-  // After D levels, each block of M = 2^D values at i holds the M-point transform (re 0..M/2,
-  // im 1..M/2-1) of x[k], x[k + N/M], ... with k the bit-reversed i; the last level writes f and
-  // the levels before it alternate with the work buffer.
-  const int bits = 12;
-  const long n = 1L << bits;
-  const std::vector<double> x = randomSignal(n, 9);
-  StopAt full(n, 0);
-  std::vector<double> f(n);
-  ASSERT_TRUE(full.forward(f.data(), x.data()));
-  const int tests = full.Tests();  // before the first pass, after the first levels, after each later one
-  for (int k = tests - 2; k <= tests - 1; ++k) {
-    StopAt engine(n, k);
-    std::fill(f.begin(), f.end(), 0.0);
-    EXPECT_FALSE(engine.forward(f.data(), x.data()));
-    EXPECT_EQ(engine.Tests(), k);
-    const int done = bits - (tests - k);
-    const long m = 1L << done;
-    const double* d = (tests - k) % 2 == 0 ? f.data() : engine.use_buffer();
-    const DirectDft dft(m);
-    for (long i = 0; i < n; i += m) {
-      const long first = static_cast<long>(bitReverse(static_cast<unsigned>(i), bits));
-      std::vector<double> y(static_cast<std::size_t>(m));
-      for (long t = 0; t < m; ++t) y[static_cast<std::size_t>(t)] = x[static_cast<std::size_t>(first + t * (n / m))];
-      for (long t = 0; t <= m / 2; ++t) {
-        const Bin b = dft(y, t);
-        EXPECT_NEAR(d[i + t], static_cast<double>(b.re), 1e-9) << done << " " << i << " " << t;
-        if (t > 0 && t < m / 2) {
-          EXPECT_NEAR(d[i + m / 2 + t], static_cast<double>(b.im), 1e-9) << done << " " << i;
-        }
-      }
-    }
-  }
-}
-
 TEST(RealFft, ACancelFlagLeftClearChangesNothing) {
   const std::atomic<bool> cancel{false};
   const std::vector<double> x = randomSignal(1 << 14, 8);
@@ -261,7 +212,10 @@ TEST(RealFft, ACancelFlagLeftClearChangesNothing) {
 // The transform as plain loops, level after level over the whole array, each output computed by
 // the same operations in the same order as the engine's passes must compute it: the engine's
 // results must equal these bit for bit, whatever order or vector width its passes use.
-std::vector<double> referenceTransform(const std::vector<double>& x) {
+// after_level(D, values), when given, sees the values after each level D = 2 .. bits (after the
+// merged levels 0 and 1, then after every further one).
+std::vector<double> referenceTransform(const std::vector<double>& x,
+                                       const std::function<void(int, const std::vector<double>&)>& after_level = {}) {
   const long n = static_cast<long>(x.size());
   int bits = 0;
   while ((1L << bits) < n) ++bits;
@@ -296,6 +250,7 @@ std::vector<double> referenceTransform(const std::vector<double>& x) {
     d[i] = s0 + s2;
     d[i + 2] = s0 - s2;
   }
+  if (after_level) after_level(2, d);
   std::swap(s, d);
   // Level 2.
   const double sqrt2_2 = std::numbers::sqrt2 * 0.5;
@@ -311,6 +266,7 @@ std::vector<double> referenceTransform(const std::vector<double>& x) {
     d[i + 5] = v + s[i + 3];
     d[i + 7] = v - s[i + 3];
   }
+  if (after_level) after_level(3, d);
   // Levels 3 .. bits-1: twiddles from a cosine table up to level 12, from a rotation reset at each
   // block and stepped before each position beyond.
   for (int p = 3; p < bits; ++p) {
@@ -353,6 +309,7 @@ std::vector<double> referenceTransform(const std::vector<double>& x) {
         de[m - i] = v - a[h + i];
       }
     }
+    if (after_level) after_level(p + 1, d);
   }
   return d;
 }
@@ -379,6 +336,54 @@ TEST(RealFft, EqualsThePlainLevelsBitForBitAtEveryLength) {
       EXPECT_EQ(at, -1) << "N = 2^" << bits << (cancel ? " with" : " without") << " a cancel flag: f[" << at
                         << "] = " << (at < 0 ? 0.0 : f[static_cast<std::size_t>(at)]) << ", expected "
                         << (at < 0 ? 0.0 : expected[static_cast<std::size_t>(at)]);
+    }
+  }
+}
+
+// An engine that stops at its k-th test of the cancel flag (0: never); it counts the tests.
+class StopAt : public RealFft<double> {
+public:
+  StopAt(long n, int k) : RealFft<double>(n, &clear_), k_(k) {}
+  int Tests() const { return tests_; }
+
+protected:
+  bool cancelled() const override { return ++tests_ == k_; }
+
+private:
+  static inline const std::atomic<bool> clear_{false};  // given, as the measurement thread gives one
+  int k_;
+  mutable int tests_ = 0;
+};
+
+TEST(RealFft, CancelStopsAtTheNextTestBetweenLevels) {
+  // Stopped at each of its tests after the first, the engine returns false at once, and f or the
+  // work buffer holds the values after a whole number of levels, bit for bit, more of them at
+  // each later test. Lengths with and without chunked first levels, with an odd and an even
+  // number of levels, and with oscillator levels.
+  for (const int bits : {4, 5, 12, 13, 17}) {
+    const long n = 1L << bits;
+    const std::vector<double> x = randomSignal(n, 3000 + static_cast<std::uint64_t>(bits));
+    std::vector<std::vector<double>> levels(static_cast<std::size_t>(bits) + 1);
+    referenceTransform(x, [&](int done, const std::vector<double>& v) { levels[static_cast<std::size_t>(done)] = v; });
+    StopAt full(n, 0);
+    std::vector<double> f(static_cast<std::size_t>(n));
+    ASSERT_TRUE(full.forward(f.data(), x.data()));
+    EXPECT_EQ(firstDifference(f, levels[static_cast<std::size_t>(bits)]), -1) << bits;
+    int before = 2;  // levels done at the previous stop
+    for (int k = 2; k < full.Tests(); ++k) {
+      StopAt engine(n, k);
+      std::fill(f.begin(), f.end(), 0.0);
+      EXPECT_FALSE(engine.forward(f.data(), x.data())) << bits << " " << k;
+      EXPECT_EQ(engine.Tests(), k) << bits;
+      const std::vector<double> work(engine.use_buffer(), engine.use_buffer() + n);
+      int done = before + 1;
+      while (done < bits && firstDifference(f, levels[static_cast<std::size_t>(done)]) != -1 &&
+             firstDifference(work, levels[static_cast<std::size_t>(done)]) != -1) {
+        ++done;
+      }
+      EXPECT_LT(done, bits) << "N = 2^" << bits << ", stopped at test " << k << " after no whole level after "
+                            << before;
+      before = done;
     }
   }
 }

@@ -5,18 +5,21 @@
 //   f[N/2 + k] = Im X[k] = sum x[n] sin(2 pi k n / N)   for k = 1 .. N/2 - 1
 // (the imaginary parts are those of the e^(-2 pi i k n / N) convention negated).
 //
-// Radix-2 levels on real data: levels 0 and 1 merged into one pass that reads x through the
-// bit-reversal table, level 2 specialised (its twiddles are 0, pi/4 and pi/2), then one pass per
-// further level p = 3 .. b-1 (N = 2^b). Each level combines pairs of transforms of size m = 2^p
-// into transforms of size 2m; the passes alternate between f and the work buffer so that the last
-// one writes f. Twiddles come from a cosine table for levels up to TRIGO_BD_LIMIT and from one
-// recursive oscillator per level beyond it, so that no sine or cosine is evaluated during a
-// transform, and a transform allocates nothing.
+// Radix-2 levels on real data: levels 0 and 1 merged, reading x through the bit-reversal table,
+// level 2 specialised (its twiddles are 0, pi/4 and pi/2), then the further levels p = 3 .. b-1
+// (N = 2^b). Each level combines pairs of transforms of size m = 2^p into transforms of size 2m.
+// The first levels run chunk by chunk in the processor's first-level cache and write f, the later
+// ones two per pass over f, in place. Twiddles come from a cosine table for levels up to
+// TRIGO_BD_LIMIT and from one recursive oscillator per level beyond it, so that no sine or cosine
+// is evaluated during a transform, and a transform allocates nothing.
 //
-// The cancel flag, when given, is tested after the first levels (never before the first pass) and
-// after every later level, which then run one per pass; a set flag ends the transform early, f is
-// then incomplete and forward() returns false. Without a flag the later levels run two per pass
-// over the array (half the memory traffic), so a transform that nothing can stop is faster.
+// The cancel flag, when given, is tested at the start (a flag already set stops the transform
+// after levels 0 and 1), after the first levels and after every later pass (the passes that run
+// block by block, see SWEEP_BITS, after all of them); a set flag ends the transform early, f is
+// then incomplete and forward() returns false. A flag changes neither the passes nor their
+// results, so that a transform that can be stopped is as fast as one that cannot: a two-level
+// pass over an array larger than the caches takes little longer than a pass for one level, and
+// the longest wait for a stop, the first levels, is the same as with one level per pass.
 //
 // Not thread-safe: the work buffer is shared by the calls on one object.
 #pragma once
@@ -389,7 +392,12 @@ struct Passes {
       if (pass + 1 < bits) {
         const T* const cp = table(pass);
         const T* const cq = table(pass + 1);
-        for (long j = 0; j < len; j += m << 2) block2_lanes(dst + j * LANES, src + j * LANES, h, cp, cq);
+        // Levels 3 and 4 with their block size known when compiled: their loops unrolled.
+        if (h == 4) {
+          for (long j = 0; j < len; j += 32) block2_lanes(dst + j * LANES, src + j * LANES, 4, cp, cq);
+        } else {
+          for (long j = 0; j < len; j += m << 2) block2_lanes(dst + j * LANES, src + j * LANES, h, cp, cq);
+        }
         pass += 2;
       } else {
         const T* const cosines = table(pass);
@@ -475,132 +483,162 @@ struct Passes {
     store_rev(de + m - i, w - a1);
   }
 
-  // Two levels p and p + 1 in one pass over len values (a multiple of 8h, h = 2^(p-1)), without
-  // storing the values between them: d from s. Level p at i (both halves of a block of 4m) gives
+  // Two levels p and p + 1 in one pass over len values (a multiple of 8h, h = 2^(p-1)), in place,
+  // without storing the values between them. Level p at i (both halves of a block of 4m) gives
   // exactly the inputs of level p + 1 at i and at m - i. Twiddles as for combine: (cp[i],
   // sp[SP * i]) for level p, (cq[i'], sq[SQ * i']) for level p + 1.
+  //
+  // In place: the outputs at i are at i and h + (h - i) of each quarter of the block, its inputs
+  // at i and h + i, so that i and h - i together read exactly the positions they write: no output
+  // is stored before the input at its position has been read. Writing back the lines it has
+  // read, a pass moves two thirds of the data that one from another array would (that one reads
+  // its destination's lines before writing them), and the transform's data take a third less
+  // room in the caches.
   template <int SP, int SQ>
-  RFFT_HOT static void combine2(T* __restrict d, const T* __restrict s, long len, long h, const T* __restrict cp,
-                                const T* __restrict sp, const T* __restrict cq, const T* __restrict sq) {
+  RFFT_HOT static void combine2(T* o, long len, long h, const T* __restrict cp, const T* __restrict sp,
+                                const T* __restrict cq, const T* __restrict sq) {
     const long m = h << 1;
     for (long j = 0; j < len; j += m << 2) {
-      const T* const a = s + j;  // level p: a and b give the first half, a2 and b2 the second
-      const T* const b = a + m;
-      const T* const a2 = b + m;
-      const T* const b2 = a2 + m;
-      T* const o = d + j;
+      T* const q = o + j;
       {
         // Level p at i = 0 and at h, then level p + 1 at 0, at m and at h.
-        const T d0 = a[0] + b[0], e0 = a[0] - b[0];
-        const T d1 = a2[0] + b2[0], e1 = a2[0] - b2[0];
-        o[0] = d0 + d1;
-        o[2 * m] = d0 - d1;
-        o[m] = e0;
-        o[3 * m] = e1;
+        const T a0 = q[0], b0 = q[m], a20 = q[2 * m], b20 = q[3 * m];
+        const T ah = q[h], bh = q[m + h], a2h = q[2 * m + h], b2h = q[3 * m + h];
+        const T d0 = a0 + b0, e0 = a0 - b0;
+        const T d1 = a20 + b20, e1 = a20 - b20;
+        q[0] = d0 + d1;
+        q[2 * m] = d0 - d1;
+        q[m] = e0;
+        q[3 * m] = e1;
         const T c = cq[h], sn = sq[SQ * h];
-        const T v = a2[h] * c - b2[h] * sn;
-        o[h] = a[h] + v;
-        o[2 * m - h] = a[h] - v;
-        const T w = a2[h] * sn + b2[h] * c;
-        o[2 * m + h] = w + b[h];
-        o[4 * m - h] = w - b[h];
+        const T v = a2h * c - b2h * sn;
+        q[h] = ah + v;
+        q[2 * m - h] = ah - v;
+        const T w = a2h * sn + b2h * c;
+        q[2 * m + h] = w + bh;
+        q[4 * m - h] = w - bh;
       }
-      // Level p at i = 1 .. h-1 and level p + 1 at i and m - i, four i at a time.
       if (h >= 2 * LANES) {
-        for (long i = 1; i + LANES <= h; i += LANES) {
-          combine2_lanes<SP, SQ>(h, i, a, o, cp, sp, cq, sq);
+        // Four i at a time with the four that end at h - i. The outputs of i at i are read by i
+        // alone, so they are stored at once, and those at h - i once h - i has been read: fewer
+        // values are kept in registers. The last two groups share h/2: both are read first.
+        long i = 1;
+        for (; i < h / 2 - (LANES - 1); i += LANES) {
+          const long r = h - (LANES - 1) - i;
+          Lanes x[8], y[8];
+          combine2_at<Lanes, SP, SQ>(h, i, q, cp, sp, cq, sq, x);
+          combine2_put_fwd<Lanes>(h, i, q, x);
+          combine2_at<Lanes, SP, SQ>(h, r, q, cp, sp, cq, sq, y);
+          combine2_put_fwd<Lanes>(h, r, q, y);
+          combine2_put_rev<Lanes>(h, r, q, y);
+          combine2_put_rev<Lanes>(h, i, q, x);
         }
-        // The last ones again if h - 1 is not a multiple of four: the same values, written again.
-        combine2_lanes<SP, SQ>(h, h - LANES, a, o, cp, sp, cq, sq);
+        Lanes x[8], y[8];
+        combine2_at<Lanes, SP, SQ>(h, i, q, cp, sp, cq, sq, x);
+        combine2_at<Lanes, SP, SQ>(h, i + LANES - 1, q, cp, sp, cq, sq, y);
+        combine2_put_fwd<Lanes>(h, i, q, x);
+        combine2_put_rev<Lanes>(h, i, q, x);
+        combine2_put_fwd<Lanes>(h, i + LANES - 1, q, y);
+        combine2_put_rev<Lanes>(h, i + LANES - 1, q, y);
       } else {
-        combine2_span<SP, SQ>(h, a, b, a2, b2, o, o + h, o + m, o + m + h, o + 2 * m, o + 2 * m + h, o + 3 * m,
-                              o + 3 * m + h, cp, sp, cq, sq);
+        for (long i = 1; i <= h / 2; ++i) {
+          const long r = h - i;
+          T x[8], y[8];
+          combine2_at<T, SP, SQ>(h, i, q, cp, sp, cq, sq, x);
+          if (r != i) combine2_at<T, SP, SQ>(h, r, q, cp, sp, cq, sq, y);
+          combine2_put_fwd<T>(h, i, q, x);
+          combine2_put_rev<T>(h, i, q, x);
+          if (r != i) combine2_put_fwd<T>(h, r, q, y);
+          if (r != i) combine2_put_rev<T>(h, r, q, y);
+        }
       }
     }
   }
 
-  // combine2 at i .. i+3 (1 <= i, i + 3 < h) of the block of 4m at a (inputs) and o (outputs).
-  template <int SP, int SQ>
-  RFFT_INLINE static void combine2_lanes(long h, long i, const T* __restrict a, T* __restrict o,
-                                         const T* __restrict cp, const T* __restrict sp, const T* __restrict cq,
-                                         const T* __restrict sq) {
+  // V values from p: one (V = T), or the values at i .. i+3 of an array read forwards from p or
+  // backwards from p (V = Lanes); and the same to store.
+  template <class V>
+  RFFT_INLINE static V fwd(const T* p) {
+    if constexpr (sizeof(V) == sizeof(T)) return *p;
+    else return load(p);
+  }
+  template <class V>
+  RFFT_INLINE static V rev(const T* p) {
+    if constexpr (sizeof(V) == sizeof(T)) return *p;
+    else return load_rev(p);
+  }
+  template <class V>
+  RFFT_INLINE static void put(T* p, V v) {
+    if constexpr (sizeof(V) == sizeof(T)) *p = v;
+    else store(p, v);
+  }
+  template <class V>
+  RFFT_INLINE static void put_rev(T* p, V v) {
+    if constexpr (sizeof(V) == sizeof(T)) *p = v;
+    else store_rev(p, v);
+  }
+
+  // combine2 at i (1 <= i < h; with V = Lanes i .. i+3, i + 3 < h) of the block of 4m at q: its
+  // outputs i, 2m - i, 2m + i, 4m - i, m - i, m + i, 3m - i, 3m + i, in that order, to out.
+  template <class V, int SP, int SQ>
+  RFFT_INLINE static void combine2_at(long h, long i, const T* q, const T* __restrict cp, const T* __restrict sp,
+                                      const T* __restrict cq, const T* __restrict sq, V* out) {
     const long m = h << 1;
-    auto fwd = [](const T* p) { return load(p); };
-    auto rev = [](const T* p) { return load_rev(p); };
-    auto put_rev = [](T* p, Lanes v) { store_rev(p, v); };
     // Twiddles of level p at i and of level p + 1 at i and at m - i.
-    const Lanes c = fwd(cp + i);
-    const Lanes sn = SP < 0 ? rev(sp - i) : fwd(sp + i);
-    const Lanes c1 = fwd(cq + i);
-    const Lanes s1 = SQ < 0 ? rev(sq - i) : fwd(sq + i);
-    const Lanes c2 = rev(cq + m - i);
-    const Lanes s2 = SQ < 0 ? fwd(sq - (m - i)) : rev(sq + (m - i));
+    const V c = fwd<V>(cp + i);
+    const V sn = SP < 0 ? rev<V>(sp - i) : fwd<V>(sp + i);
+    const V c1 = fwd<V>(cq + i);
+    const V s1 = SQ < 0 ? rev<V>(sq - i) : fwd<V>(sq + i);
+    const V c2 = rev<V>(cq + m - i);
+    const V s2 = SQ < 0 ? fwd<V>(sq - (m - i)) : rev<V>(sq + (m - i));
     // Level p at i, first half (inputs a, b = a + m) and second half (a + 2m, a + 3m).
+    const T* const a = q;
     const T* const b = a + m;
     const T* const a2 = b + m;
     const T* const b2 = a2 + m;
-    Lanes v = fwd(b + i) * c - fwd(b + h + i) * sn;
-    const Lanes d0i = fwd(a + i) + v, d0r = fwd(a + i) - v;
-    Lanes w = fwd(b + i) * sn + fwd(b + h + i) * c;
-    const Lanes e0i = w + fwd(a + h + i), e0r = w - fwd(a + h + i);
-    v = fwd(b2 + i) * c - fwd(b2 + h + i) * sn;
-    const Lanes d1i = fwd(a2 + i) + v, d1r = fwd(a2 + i) - v;
-    w = fwd(b2 + i) * sn + fwd(b2 + h + i) * c;
-    const Lanes e1i = w + fwd(a2 + h + i), e1r = w - fwd(a2 + h + i);
+    const V ai = fwd<V>(a + i), ahi = fwd<V>(a + h + i), bi = fwd<V>(b + i), bhi = fwd<V>(b + h + i);
+    const V a2i = fwd<V>(a2 + i), a2hi = fwd<V>(a2 + h + i), b2i = fwd<V>(b2 + i), b2hi = fwd<V>(b2 + h + i);
+    V v = bi * c - bhi * sn;
+    const V d0i = ai + v, d0r = ai - v;
+    V w = bi * sn + bhi * c;
+    const V e0i = w + ahi, e0r = w - ahi;
+    v = b2i * c - b2hi * sn;
+    const V d1i = a2i + v, d1r = a2i - v;
+    w = b2i * sn + b2hi * c;
+    const V e1i = w + a2hi, e1r = w - a2hi;
     // Level p + 1 at i: outputs i, 2m - i, 2m + i, 4m - i.
     v = d1i * c1 - e1i * s1;
-    store(o + i, d0i + v);
-    put_rev(o + 2 * m - i, d0i - v);
+    out[0] = d0i + v;
+    out[1] = d0i - v;
     w = d1i * s1 + e1i * c1;
-    store(o + 2 * m + i, w + e0i);
-    put_rev(o + 4 * m - i, w - e0i);
+    out[2] = w + e0i;
+    out[3] = w - e0i;
     // Level p + 1 at m - i: outputs m - i, m + i, 3m - i, 3m + i.
     v = d1r * c2 - e1r * s2;
-    put_rev(o + m - i, d0r + v);
-    store(o + m + i, d0r - v);
+    out[4] = d0r + v;
+    out[5] = d0r - v;
     w = d1r * s2 + e1r * c2;
-    put_rev(o + 3 * m - i, w + e0r);
-    store(o + 3 * m + i, w - e0r);
+    out[6] = w + e0r;
+    out[7] = w - e0r;
   }
 
-  // Level p at i = 1 .. h-1 and level p + 1 at i and m - i, for combine2: o0 holds outputs 0 ..
-  // h-1, o0r h .. m-1, o1 m .. m+h-1, o1r m+h .. 2m-1, and so on.
-  template <int SP, int SQ>
-  RFFT_INLINE static void combine2_span(long h, const T* __restrict a, const T* __restrict b,
-                                        const T* __restrict a2, const T* __restrict b2, T* __restrict o0,
-                                        T* __restrict o0r, T* __restrict o1, T* __restrict o1r, T* __restrict o2,
-                                        T* __restrict o2r, T* __restrict o3, T* __restrict o3r,
-                                        const T* __restrict cp, const T* __restrict sp, const T* __restrict cq,
-                                        const T* __restrict sq) {
+  // Stores the outputs of combine2_at at i: those at i of each quarter of the block, and those at
+  // h + (h - i).
+  template <class V>
+  RFFT_INLINE static void combine2_put_fwd(long h, long i, T* q, const V* out) {
     const long m = h << 1;
-    for (long i = 1; i < h; ++i) {
-      // Level p at i: D[i], D[m - i], E[i], E[m - i] of each half (d0x, e0x and d1x, e1x).
-      const T c = cp[i], sn = sp[SP * i];
-      T v = b[i] * c - b[h + i] * sn;
-      const T d0i = a[i] + v, d0r = a[i] - v;
-      T w = b[i] * sn + b[h + i] * c;
-      const T e0i = w + a[h + i], e0r = w - a[h + i];
-      v = b2[i] * c - b2[h + i] * sn;
-      const T d1i = a2[i] + v, d1r = a2[i] - v;
-      w = b2[i] * sn + b2[h + i] * c;
-      const T e1i = w + a2[h + i], e1r = w - a2[h + i];
-      // Level p + 1 at i: outputs i, 2m - i, 2m + i, 4m - i.
-      const T c1 = cq[i], s1 = sq[SQ * i];
-      v = d1i * c1 - e1i * s1;
-      o0[i] = d0i + v;
-      o1r[h - i] = d0i - v;
-      w = d1i * s1 + e1i * c1;
-      o2[i] = w + e0i;
-      o3r[h - i] = w - e0i;
-      // Level p + 1 at m - i: outputs m - i, m + i, 3m - i, 3m + i.
-      const T c2 = cq[m - i], s2 = sq[SQ * (m - i)];
-      v = d1r * c2 - e1r * s2;
-      o0r[h - i] = d0r + v;
-      o1[i] = d0r - v;
-      w = d1r * s2 + e1r * c2;
-      o2r[h - i] = w + e0r;
-      o3[i] = w - e0r;
-    }
+    put<V>(q + i, out[0]);
+    put<V>(q + 2 * m + i, out[2]);
+    put<V>(q + m + i, out[5]);
+    put<V>(q + 3 * m + i, out[7]);
+  }
+  template <class V>
+  RFFT_INLINE static void combine2_put_rev(long h, long i, T* q, const V* out) {
+    const long m = h << 1;
+    put_rev<V>(q + 2 * m - i, out[1]);
+    put_rev<V>(q + 4 * m - i, out[3]);
+    put_rev<V>(q + m - i, out[4]);
+    put_rev<V>(q + 3 * m - i, out[6]);
   }
 };
 
@@ -631,21 +669,26 @@ public:
   const T* use_buffer() const { return _work; }
 
 protected:
-  // Whether the transform stops here: the cancel flag, read after the first levels and after each
-  // later one. A test overrides it to stop after a given level.
+  // Whether the transform stops here: the cancel flag, read at the start, after the first levels
+  // and after each later pass. A test overrides it to stop at a given test.
   virtual bool cancelled() const { return _cancel != nullptr && _cancel->load(std::memory_order_relaxed); }
 
 private:
   using Passes = detail::Passes<T>;
   static constexpr long LANES = Passes::LANES;
 
-  static constexpr long PAGE_BYTES = 4096;
-  static constexpr long BUFFER_SLACK = PAGE_BYTES / sizeof(T);
-
-  // The first levels run on chunks of at most 2^CHUNK_BITS values, LANES chunks at once (their
-  // first three levels 2 LANES at once), in work areas that stay in the processor's first-level
-  // cache; the later levels over the whole array.
+  // The first levels run on chunks of 2^CHUNK_BITS values, LANES chunks at once (their first
+  // three levels 2 LANES at once), in work areas that stay in the processor's first-level cache;
+  // the later levels over the whole array, two per pass. When that would leave an odd number of
+  // later levels, the chunks take one level more (2^(CHUNK_BITS + 1) values): a level within the
+  // chunks costs less than a pass over the array for one level alone.
   static constexpr int CHUNK_BITS = 8;
+  // Beyond the processor's second-level cache, the later passes whose blocks are at most
+  // 2^SWEEP_BITS values (half of that cache) run block after block, all of them on one block
+  // before the next: one sweep over the array from memory instead of one per pass. The cancel
+  // flag is tested after the sweep, which takes less time than the first levels do.
+  static constexpr int SWEEP_BITS = 16;
+  static constexpr long SWEEP_BLOCK = 1L << SWEEP_BITS;
 
   void init_br_lut();
   void init_trigo_lut();
@@ -663,19 +706,17 @@ private:
   long osc_offset(int pass) const { return (1L << (pass - 1)) - (1L << TRIGO_BD_LIMIT); }
   // Level pass over the whole array: d from s.
   void pass_level(T* d, const T* s, int pass);
-  // Levels pass and pass + 1 over the whole array: d from s.
-  void pass_levels(T* d, const T* s, int pass);
+  // Levels pass and pass + 1 over len values from o (a multiple of their blocks), in place.
+  void pass_levels(T* o, long len, int pass);
 
   long _length;
   int _nbr_bits;
   int _chunk_bits;  // levels below this one run chunk by chunk
   DynArray<std::int32_t> _br_lut;
   DynArray<T> _trigo_lut;
-  // The work buffer: N values from _work, placed in _buffer by each transform half a page away
-  // from f modulo the page size (BUFFER_SLACK more values give the room). The passes read one of
-  // f and the work buffer and write the other at the same positions: with both at the same
-  // place in their pages, each store would fall where the processor takes it for one of the
-  // loads that follow, and the two-level passes over large blocks run a quarter slower.
+  // The work buffer (N values): written by levels 0 and 1 when a flag already set stops the
+  // transform at an odd number of bits, and by the first levels when a level is left for a pass
+  // of its own (16 values), so that the last level writes f.
   DynArray<T> _buffer;
   T* _work = nullptr;
   DynArray<Oscillator<T>> _trigo_osc;
@@ -701,12 +742,14 @@ RealFft<T>::RealFft(long length, const CancelFlag* cancel)
   init_br_lut();
   init_trigo_lut();
   init_trigo_osc();
-  _buffer.resize(_length + BUFFER_SLACK);
+  _buffer.resize(_length);
   _work = _buffer.data();
-  // At least LANES chunks of at least 8 values, at most 2^CHUNK_BITS each; three work areas when
-  // there are 2 LANES chunks or more, else two.
+  // At least LANES chunks of at least 8 values, 2^CHUNK_BITS each when there are more (or one
+  // level more, so that the later levels are even in number); three work areas when there are
+  // 2 LANES chunks or more, else two.
   if (_nbr_bits >= 5) {
     _chunk_bits = _nbr_bits - 2 < CHUNK_BITS ? _nbr_bits - 2 : CHUNK_BITS;
+    if ((_nbr_bits - _chunk_bits) % 2 != 0 && _chunk_bits < _nbr_bits - 2) ++_chunk_bits;
     _lanes.resize(((_length >> _chunk_bits) >= 2 * LANES ? 3 : 2) * LANES << _chunk_bits);
   }
 }
@@ -785,12 +828,6 @@ bool RealFft<T>::forward(T* f, const T* x) {
       break;
   }
 
-  // Half a page away from f, modulo the page size.
-  {
-    const auto base = reinterpret_cast<std::uintptr_t>(_buffer.data());
-    const auto want = reinterpret_cast<std::uintptr_t>(f) + PAGE_BYTES / 2;
-    _work = _buffer.data() + ((want - base) % PAGE_BYTES) / sizeof(T);
-  }
   const std::int32_t* const br = _br_lut.data();
   if (cancelled()) {
     // Levels 0 and 1 only, into the buffer that the first of b - 1 passes alternating between f
@@ -799,16 +836,11 @@ bool RealFft<T>::forward(T* f, const T* x) {
     return false;
   }
 
-  // The levels after the first ones run two per pass over the array (one alone first when their
-  // number is odd), or one per pass when a cancel flag is tested after each. The passes alternate
-  // between f and the work buffer: the first ones write f when the later passes are even in
-  // number, so that the last pass writes f.
+  // The levels after the first ones run two per pass over f, in place; when their number is odd,
+  // the first one alone, from the work buffer, which the first levels then write.
   const int first_levels = _chunk_bits == 0 ? 3 : _chunk_bits;
-  const int later = _nbr_bits - first_levels;
-  const bool each_level = _cancel != nullptr;
-  const int later_passes = each_level ? later : later / 2 + later % 2;
-  T* dst = later_passes % 2 == 0 ? f : _work;
-  T* src = dst == f ? _work : f;
+  const bool lone = (_nbr_bits - first_levels) % 2 != 0;
+  T* const dst = lone ? _work : f;
 
   if (_chunk_bits == 0) {
     // 8 or 16 values.
@@ -840,15 +872,23 @@ bool RealFft<T>::forward(T* f, const T* x) {
   }
   if (cancelled()) return false;
 
-  for (int pass = first_levels; pass < _nbr_bits;) {
-    std::swap(src, dst);
-    if (each_level || (_nbr_bits - pass) % 2 != 0) {
-      pass_level(dst, src, pass);
-      ++pass;
-    } else {
-      pass_levels(dst, src, pass);
-      pass += 2;
+  int pass = first_levels;
+  if (lone) {
+    pass_level(f, _work, pass);
+    ++pass;
+    if (cancelled()) return false;
+  }
+  if (_length > SWEEP_BLOCK && pass + 2 <= SWEEP_BITS) {
+    // The passes whose blocks fit in a block of SWEEP_BLOCK values, block after block.
+    const int first = pass;
+    while (pass + 2 <= SWEEP_BITS) pass += 2;
+    for (long j = 0; j < _length; j += SWEEP_BLOCK) {
+      for (int p = first; p < pass; p += 2) pass_levels(f + j, SWEEP_BLOCK, p);
     }
+    if (cancelled()) return false;
+  }
+  for (; pass < _nbr_bits; pass += 2) {
+    pass_levels(f, _length, pass);
     if (cancelled()) return false;
   }
   return true;
@@ -873,16 +913,16 @@ void RealFft<T>::pass_level(T* d, const T* s, int pass) {
 }
 
 template <class T>
-void RealFft<T>::pass_levels(T* d, const T* s, int pass) {
+void RealFft<T>::pass_levels(T* o, long len, int pass) {
   const long h = 1L << (pass - 1);
   const Twiddles tp = twiddles(pass);
   const Twiddles tq = twiddles(pass + 1);
   if (tp.table && tq.table) {
-    Passes::template combine2<-1, -1>(d, s, _length, h, tp.cosines, tp.sines, tq.cosines, tq.sines);
+    Passes::template combine2<-1, -1>(o, len, h, tp.cosines, tp.sines, tq.cosines, tq.sines);
   } else if (tp.table) {
-    Passes::template combine2<-1, 1>(d, s, _length, h, tp.cosines, tp.sines, tq.cosines, tq.sines);
+    Passes::template combine2<-1, 1>(o, len, h, tp.cosines, tp.sines, tq.cosines, tq.sines);
   } else {
-    Passes::template combine2<1, 1>(d, s, _length, h, tp.cosines, tp.sines, tq.cosines, tq.sines);
+    Passes::template combine2<1, 1>(o, len, h, tp.cosines, tp.sines, tq.cosines, tq.sines);
   }
 }
 
