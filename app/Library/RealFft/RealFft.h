@@ -666,7 +666,7 @@ public:
   bool forward(T* f, const T* x);
 
   // The work buffer of the last transform (N values).
-  const T* use_buffer() const { return _work; }
+  const T* use_buffer() const { return _buffer.data(); }
 
 protected:
   // Whether the transform stops here: the cancel flag, read at the start, after the first levels
@@ -718,7 +718,6 @@ private:
   // transform at an odd number of bits, and by the first levels when a level is left for a pass
   // of its own (16 values), so that the last level writes f.
   DynArray<T> _buffer;
-  T* _work = nullptr;
   DynArray<Oscillator<T>> _trigo_osc;
   // The positions of the oscillators over one block, level after level (level p from
   // osc_offset(p)), read by every block of the level. Each block resets its level's oscillator and
@@ -743,7 +742,6 @@ RealFft<T>::RealFft(long length, const CancelFlag* cancel)
   init_trigo_lut();
   init_trigo_osc();
   _buffer.resize(_length);
-  _work = _buffer.data();
   // At least LANES chunks of at least 8 values, 2^CHUNK_BITS each when there are more (or one
   // level more, so that the later levels are even in number); three work areas when there are
   // 2 LANES chunks or more, else two.
@@ -830,9 +828,8 @@ bool RealFft<T>::forward(T* f, const T* x) {
 
   const std::int32_t* const br = _br_lut.data();
   if (cancelled()) {
-    // Levels 0 and 1 only, into the buffer that the first of b - 1 passes alternating between f
-    // and the work buffer would write.
-    Passes::first((_nbr_bits & 1) != 0 ? _work : f, x, br, _length);
+    // Levels 0 and 1 only: into the work buffer when b is odd, else into f.
+    Passes::first((_nbr_bits & 1) != 0 ? _buffer.data() : f, x, br, _length);
     return false;
   }
 
@@ -840,7 +837,7 @@ bool RealFft<T>::forward(T* f, const T* x) {
   // the first one alone, from the work buffer, which the first levels then write.
   const int first_levels = _chunk_bits == 0 ? 3 : _chunk_bits;
   const bool lone = (_nbr_bits - first_levels) % 2 != 0;
-  T* const dst = lone ? _work : f;
+  T* const dst = lone ? _buffer.data() : f;
 
   if (_chunk_bits == 0) {
     // 8 or 16 values.
@@ -874,7 +871,7 @@ bool RealFft<T>::forward(T* f, const T* x) {
 
   int pass = first_levels;
   if (lone) {
-    pass_level(f, _work, pass);
+    pass_level(f, _buffer.data(), pass);
     ++pass;
     if (cancelled()) return false;
   }
