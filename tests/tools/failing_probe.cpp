@@ -1,7 +1,9 @@
 // A test program that fails the way a harness must notice: its third test crashes, ends the
 // process with exit code 0, or waits for ever, as KESTRUM_PROBE names ("crash", "exit", "hang");
-// any other value lets every test pass. The harness test (run_gtest_test.sh) runs it through tools/run-gtest and
-// expects a failure every time; this program itself is never a test of its own.
+// with "early" it exits with code 3 before its main begins, printing nothing, as a program that
+// Wine could not start does; any other value lets every test pass. The harness test
+// (run_gtest_test.sh) runs it through tools/run-gtest and expects a failure every time; this
+// program itself is never a test of its own.
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -20,13 +22,20 @@ std::string probeMode() {
   return mode != nullptr ? mode : "";
 }
 
-[[noreturn]] void exitInTheMiddle() {
+// Ends the process at once, with no unwinding and no flush of what is buffered.
+[[noreturn]] void exitNow(unsigned code) {
 #if defined(_WIN32)
-  ExitProcess(0);
+  ExitProcess(code);
 #else
-  std::_Exit(0);
+  std::_Exit(static_cast<int>(code));
 #endif
 }
+
+// Runs before main, as the program's static objects are made.
+[[maybe_unused]] const bool exitedEarly = [] {
+  if (probeMode() == "early") exitNow(3);
+  return false;
+}();
 
 TEST(FailingProbe, First) { EXPECT_EQ(1 + 1, 2); }
 
@@ -37,7 +46,7 @@ TEST(FailingProbe, Third) {
   if (mode == "crash") {
     *static_cast<volatile int*>(reinterpret_cast<int*>(16)) = 1;  // an access violation
   } else if (mode == "exit") {
-    exitInTheMiddle();
+    exitNow(0);
   } else if (mode == "hang") {
     std::mutex mutex;
     std::condition_variable never;

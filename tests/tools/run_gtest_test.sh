@@ -2,7 +2,8 @@
 # The test harness fails a test program that crashes, exits or hangs in the middle of a test, every
 # time: tools/run-gtest runs the failing probe (failing_probe.cpp) in each failing mode again and
 # again, and must report a failure on every run; with nothing to fail it must pass. A hang ends at
-# the watchdog's limit (a few seconds here), naming the test that hung.
+# the watchdog's limit (a few seconds here), naming the test that hung. A program that Wine ends
+# before its main prints a line is run once more, and the retry recorded.
 #   run_gtest_test.sh <top> <runs> <probe program> [<emulator>]
 set -u
 top=$1 runs=$2 probe=$3
@@ -56,6 +57,22 @@ for p in $(pgrep "${probe_name:0:15}"); do
     bad=1
   fi
 done
+# A program that ends before its main prints a line fails; under Wine, where that is how Wine's
+# rare failures to start a program look, it is run once more, and the retry is recorded.
+retries="$work/retries.log"
+: >"$retries"
+if KESTRUM_PROBE=early KESTRUM_RETRY_LOG=$retries "${runner[@]}" "$probe" >"$work/early.log" 2>&1; then
+  echo "a probe that exits before its main passed:"
+  cat "$work/early.log"
+  bad=1
+fi
+expected_retries=0
+[ -n "${4:-}" ] && expected_retries=1
+if [ "$(grep -c 'before its main printed a line (exit code 3)' "$retries")" != "$expected_retries" ]; then
+  echo "a probe that exits before its main was not retried $expected_retries time(s) as recorded; the log:"
+  cat "$work/early.log" "$retries" 2>/dev/null
+  bad=1
+fi
 leftovers=$(find "$work" -name '*.gtest.xml' | wc -l)
 if [ "$leftovers" -gt 0 ]; then
   echo "tools/run-gtest left $leftovers report files behind"
