@@ -314,6 +314,10 @@ void TQuendaMemoModel::reparse(int startPar, int lastPar, bool needed, int fromP
       list->ParAt(p)->States &= static_cast<std::uint8_t>(~(qdpSSDone | qdpKeywDone));
     return;
   }
+  // The parse may open folded blocks (a highlighter's range), whose update bracket must not end the
+  // replacement's modification in the middle: it ends once, when the replacement is done.
+  raiseUpdateCount();
+  TScopeExit lower([this] { lowerUpdateCount(); });
   TQuendaNavigatorU* a = work_[1];
   TQuendaNavigatorU* b = work_[2];
   if (par->States & qdpSSDone) {

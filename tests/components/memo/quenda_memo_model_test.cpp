@@ -931,6 +931,39 @@ TEST(QuendaMemoModel, TypingFarBehindTheLastRecordParsesOnlyAroundTheEdit) {
   t.Memo.SetHighlighter(nullptr);
 }
 
+// A start key typed before a folded block nests the block one level deeper: parsing the keys again
+// opens it, and the replacement still ends its modification once, at its end, so that OnChange
+// hears the finished edit (the caret after the typed text), not one half done.
+TEST(QuendaMemoModel, AnEditThatOpensAFoldedBlockEndsItsModificationOnceAtItsEnd) {
+  TTestModel t;
+  TStartStopKeyList* keys = t.Memo.StartStopKeys();
+  const int pair = keys->AddStartStopKey(UnicodeString(u"{"), UnicodeString(u"}"), TWordOptions{woMatchCase}, 0, 3,
+                                         0, -1, clGray, false);
+  keys->Item(pair)->SsOptions |= 4;  // collapsible
+  t.Memo.SetWordWrap(false);
+  t.Load(u"ab \r\n{\r\n\r\n}a\r\n\r\n");
+  TQuendaHighlighterU highlighter(nullptr);
+  t.Memo.SetHighlighter(&highlighter);
+  t.Memo.DoDynParse(0, t.Memo.ParCount() - 1, true);
+  TQuendaNavigatorU nav(&t.Memo);
+  nav.setParNb(1);
+  ASSERT_TRUE(nav.Collapse());
+  ASSERT_TRUE(t.List()->ParAt(2)->States & qdpHidden);
+  struct Listener {
+    TQuendaMemoModel* Memo;
+    std::vector<int> Carets;  // the caret each OnChange saw
+    void Changed(TObject*) { Carets.push_back(Memo->getSelStart()); }
+  } listener{&t.Memo, {}};
+  t.Memo.OnChange = TNotifyEvent(&listener, &Listener::Changed);
+  t.Memo.Select(1, 1);
+  t.Memo.SetSelTextBuf(u"{\r\n");
+  EXPECT_EQ(t.Text(), u"a{\r\nb \r\n{\r\n\r\n}a\r\n\r\n");
+  EXPECT_EQ(listener.Carets, std::vector<int>{t.Memo.getSelStart()});
+  EXPECT_EQ(modelscript::LinesUnlikeWholeFormat(t.Memo), -1);
+  ExpectSound(t);
+  t.Memo.SetHighlighter(nullptr);
+}
+
 // Found by the fuzzer: blanks typed at the start of a wrapped line end the line before it, and a
 // character typed after them is measured in its line's style (a partial format from the edited
 // line gave other lines than a whole format).
