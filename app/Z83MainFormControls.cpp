@@ -328,6 +328,11 @@ void TMainForm::CommonKWOEditChange(TObject* sender) {
 }
 
 void TMainForm::CommonKWOEditKeyPress(TObject* sender, char& key) {
+  // Once closed, the module is freed: a key queued behind the close commits nothing.
+  if (closing_) {
+    key = 0;
+    return;
+  }
   const TGuard guard(UpdatingControls);
   if (!guard) return;
   key = FilterEntryKey(key);

@@ -1039,6 +1039,7 @@ TEST_F(MainFormTest, TheWheelOverTheRowsScrollBoxMovesTheRowsOneStep) {
 
 // Where the thread is held.
 enum class THold {
+  Idle,          // no thread: the window configured, START never pressed
   StartUpSetUp,  // the start-up thread at its module set-up (Q717_SetRefFreq)
   EntryStop,     // the measurement thread's first Q717_StreamsStop, before its first block
   StopDisable,   // STOP: the exit steps' Q717_StreamsDisable, the window in StopMainThread's wait
@@ -1048,13 +1049,21 @@ enum class THold {
   ErrorStreams,  // after the error: the exit steps' Q717_StreamsStop
   ErrorIdle,     // after the error: START back, the thread idles until the window stops it
 };
-constexpr const char* HoldNames[] = {"StartUpSetUp", "EntryStop",    "StopDisable",  "StopStreams",
-                                     "ErrorDialog",  "ErrorDisable", "ErrorStreams", "ErrorIdle"};
+constexpr const char* HoldNames[] = {"Idle",        "StartUpSetUp", "EntryStop",    "StopDisable", "StopStreams",
+                                     "ErrorDialog", "ErrorDisable", "ErrorStreams", "ErrorIdle"};
 
 // What arrives during the hold: a close, a click on START/STOP, Esc, a module search, a settings
-// change ("Все каналы"), and a close followed by a click (a click queued behind the close).
-enum class TArrival { Close, Click, Esc, Search, Settings, CloseThenClick };
-constexpr const char* ArrivalNames[] = {"Close", "Click", "Esc", "Search", "Settings", "CloseThenClick"};
+// change ("Все каналы"), a close followed by a click (a click queued behind the close), a click
+// followed by a close (a close that comes while the run the click started sets itself up), and a
+// close followed by ENTER in the rate field or in DAC 1 (an entry committed behind the close).
+// clang-format off
+enum class TArrival {
+  Close, Click, Esc, Search, Settings, CloseThenClick, ClickThenClose, CloseThenRateEnter, CloseThenDacEnter
+};
+constexpr const char* ArrivalNames[] = {
+  "Close", "Click", "Esc", "Search", "Settings", "CloseThenClick", "ClickThenClose", "CloseThenRateEnter",
+  "CloseThenDacEnter"};
+// clang-format on
 
 struct TPosted {
   HWND Window;
@@ -1075,6 +1084,10 @@ std::vector<TPosted> MessagesOf(TArrival arrival, TMainForm* form) {
   const std::vector<TPosted> startClick =
       click(start->Parent()->Handle(), start->Left() + start->Width() / 2, start->Top() + start->Height() / 2);
   const TPosted close{form->Handle(), WM_CLOSE, 0, 0};
+  const auto closeThenEnter = [&](TWinControl* field) {
+    return std::vector<TPosted>{
+        close, {field->Handle(), WM_KEYDOWN, VK_RETURN, 1}, {field->Handle(), WM_KEYUP, VK_RETURN, 0xC0000001}};
+  };
   switch (arrival) {
     case TArrival::Close: return {close};
     case TArrival::Click: return startClick;
@@ -1087,6 +1100,13 @@ std::vector<TPosted> MessagesOf(TArrival arrival, TMainForm* form) {
       both.insert(both.end(), startClick.begin(), startClick.end());
       return both;
     }
+    case TArrival::ClickThenClose: {
+      std::vector<TPosted> both = startClick;
+      both.push_back(close);
+      return both;
+    }
+    case TArrival::CloseThenRateEnter: return closeThenEnter(form->AdcRateKWOEdit);
+    case TArrival::CloseThenDacEnter: return closeThenEnter(form->Dac1ValueKWOEdit);
   }
   return {};
 }
@@ -1111,14 +1131,17 @@ TEST_F(MainFormTest, EveryWaitForAThreadEndsWhateverArrivesAndTheWindowClosesInF
   using enum TArrival;
   // Each wait with what can change its course (the exit steps' two device calls alike for what
   // arrives; while STOP waits, the window takes its messages only after the thread has ended).
+  // clang-format off
   const std::pair<THold, TArrival> cases[] = {
+      {Idle, CloseThenRateEnter}, {Idle, CloseThenDacEnter},
       {StartUpSetUp, Click}, {StartUpSetUp, Esc},         {StartUpSetUp, Search},  {EntryStop, Close},
       {EntryStop, Click},    {EntryStop, CloseThenClick}, {EntryStop, Settings},   {StopDisable, CloseThenClick},
       {StopStreams, Close},  {StopStreams, Click},        {StopStreams, Esc},      {ErrorDialog, Close},
       {ErrorDialog, Click},  {ErrorDialog, Search},       {ErrorDialog, Settings}, {ErrorDisable, Close},
       {ErrorStreams, Click}, {ErrorStreams, Search},      {ErrorIdle, Click},      {ErrorIdle, Esc},
-      {ErrorIdle, Settings},
+      {ErrorIdle, Settings}, {ErrorIdle, ClickThenClose}, {ErrorIdle, CloseThenDacEnter},
   };
+  // clang-format on
   for (const auto& [hold, arrival] : cases) {
     const std::string name = std::string(HoldNames[static_cast<int>(hold)]) + " + " + ArrivalNames[static_cast<int>(arrival)];
     SCOPED_TRACE(name);
@@ -1131,21 +1154,31 @@ TEST_F(MainFormTest, EveryWaitForAThreadEndsWhateverArrivesAndTheWindowClosesInF
     const bool error = hold >= THold::ErrorDialog;
     std::atomic<bool> held{false}, released{false}, exitBegun{false}, exitStopped{false};
     std::atomic<int> disables{0}, stops{0}, made{0}, madeAfterClose{0};
-    std::atomic<TMainThread*> measuring{nullptr};
+    std::atomic<TMainThread*> measuring{nullptr};  // the first run's thread
+    std::atomic<TMainThread*> latest{nullptr};     // the last run's thread
+    // A click that starts a second run with the close queued behind it: the second run is held at
+    // its first call until the close has stopped it, so that the close comes before its set-up.
+    const bool closeBeforeSecondSetUp = error && arrival == TArrival::ClickThenClose;
     std::atomic<bool> startReturned{false};
     std::vector<TPosted> messages;
     std::atomic<bool> ready{false};  // the messages are taken
+    const auto postArrival = [&] {
+      handled = false;
+      for (const TPosted& m : messages) PostMessage(m.Window, m.Msg, m.W, m.L);
+      PostMessage(messages.front().Window, ArrivalHandled, 0, 0);
+    };
     // On the held thread: the arrival, then on once the window has stopped the thread or handled it.
     const auto holdHere = [&] {
       held = true;
       while (!ready) Sleep(1);
-      handled = false;
-      for (const TPosted& m : messages) PostMessage(m.Window, m.Msg, m.W, m.L);
-      PostMessage(messages.front().Window, ArrivalHandled, 0, 0);
+      postArrival();
       while (!handled && !(measuring.load() != nullptr && measuring.load()->Terminated())) Sleep(1);
       released = true;
     };
     device_.OnCall = [&](const std::string& line) {
+      // Only the second run calls once it is made: the first has ended before the click makes it.
+      if (closeBeforeSecondSetUp && made == 2 && GetCurrentThreadId() != windowThread)
+        while (!latest.load()->Terminated()) Sleep(1);
       if (GetCurrentThreadId() == windowThread || held) return;
       if (startUp) {
         if (line.rfind("Q717_SetRefFreq", 0) == 0) holdHere();
@@ -1188,6 +1221,7 @@ TEST_F(MainFormTest, EveryWaitForAThreadEndsWhateverArrivesAndTheWindowClosesInF
         if (form->Module().ModuleHandle == nullptr) ++madeAfterClose;
         auto thread = std::make_unique<TMainThread>(true, page, *form);
         if (measuring.load() == nullptr) measuring = thread.get();
+        latest = thread.get();
         return thread;
       };
     };
@@ -1202,19 +1236,28 @@ TEST_F(MainFormTest, EveryWaitForAThreadEndsWhateverArrivesAndTheWindowClosesInF
       countThreads();
       messages = MessagesOf(arrival, form);
       ready = true;
+      if (hold == THold::Idle) {
+        postArrival();
+        PumpUntil([&] { return handled.load(); });
+        released = true;
+      }
       // No channel takes part: the run's set-up fails, with its dialog, before its first block.
       if (error) form->AllChannelsKWOCheckBox->SetChecked(false);
-      PostStartButtonClick();  // START
+      if (hold != THold::Idle) PostStartButtonClick();  // START
       if (error) {
         PumpUntil([&] { return made > 0 && form->CanStartMain.load() == 1 && !form->WaitActive(); });
         startReturned = true;
       }
-      if (!error && hold != THold::EntryStop) {
+      if (!error && hold != THold::EntryStop && hold != THold::Idle) {
         PumpUntil([form] { return AnsiString(form->AdcChannelFrames[0]->Value1KWOEdit->GetText()) != ""; });
         PostStartButtonClick();  // STOP
       }
     }
     PumpUntil([&] { return released.load(); });
+    // A run the arrival started fails its set-up too, and shows its dialog, unless a close stops
+    // it first: the close waits for that dialog, as a close by the user would come after it.
+    if (error && !closeBeforeSecondSetUp)
+      PumpUntil([&] { return static_cast<int>(script.Shown().size()) == made.load(); });
     // The window closes in full, whatever it did with the arrival.
     PumpUntil([&] { return !form->StartUpThreadActive(); });
     Pump();
@@ -1229,11 +1272,18 @@ TEST_F(MainFormTest, EveryWaitForAThreadEndsWhateverArrivesAndTheWindowClosesInF
     EXPECT_EQ(form->MainThreadRunning.load(), 0);
     EXPECT_EQ(madeAfterClose.load(), 0) << "a measurement thread made after the module was closed";
     ExpectTheModuleFreedLast(device_);
-    // The runs' own errors only: each measurement of an error case fails its set-up.
-    EXPECT_EQ(static_cast<int>(script.Shown().size()), error ? made.load() : 0)
-        << "first shown: " << (script.Shown().empty() ? "" : script.Shown().front().Text.c_str());
+    // The runs' own errors only: each measurement of an error case fails its set-up, but for a run
+    // that a close stopped before its set-up (it never failed, and the user has closed the window).
+    if (closeBeforeSecondSetUp) {
+      EXPECT_EQ(made.load(), 2);
+    }
+    const int failedRuns = error ? made.load() - (closeBeforeSecondSetUp ? 1 : 0) : 0;
+    const auto described = [](const TModalRequest& r) { return r.Caption.ToUtf8() + ": " + r.Text.ToUtf8(); };
+    std::string shownList;
+    for (const TModalRequest& shown : script.Shown()) shownList += "\n  " + described(shown);
+    EXPECT_EQ(static_cast<int>(script.Shown().size()), failedRuns) << "shown:" << shownList;
     for (const TModalRequest& shown : script.Shown())
-      EXPECT_EQ(shown.Caption, AnsiString(MainThreadCaption)) << "shown: " << shown.Text.c_str();
+      EXPECT_EQ(shown.Caption, AnsiString(MainThreadCaption)) << "shown: " << described(shown);
     device_.OnCall = nullptr;
     device_.OnPause = nullptr;
     delete form;
