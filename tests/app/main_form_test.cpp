@@ -4,7 +4,7 @@
 // fields, the group controls over the rows, the start state's reviewed screenshot, the deferred
 // close, the LED, and what the user meets with mouse and keys: the group check box's one click,
 // hints as wide as their text, and a numeric field's font through ENTER; the settings file's
-// saved position kept on the work area.
+// saved position kept on the work area, and a settings file saved as UTF-8.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -804,6 +804,47 @@ TEST_F(MainFormTest, ASavedPositionIsRestoredOnTheWorkArea) {
     RECT shown{};
     GetWindowRect(MainForm->Handle(), &shown);
     EXPECT_EQ(std::pair(static_cast<int>(shown.left), static_cast<int>(shown.top)), expected);
+    CloseAndFreeWindow();
+    if (HasFatalFailure()) return;
+  }
+}
+
+// A settings file that an editor saved as UTF-8, with the byte-order mark and without: the window
+// starts with its values, and Ctrl+S writes it back in Windows-1251, each section once, the
+// user's own line kept.
+TEST_F(MainFormTest, ASettingsFileSavedAsUtf8IsReadAndSavedInWindows1251) {
+  std::string utf8 = "; правлено в редакторе\r\n" +
+                     Cp1251ToUtf8(FileContents(std::string(KESTRUM_TOP) + "/tests/app/fixtures/default.ini"));
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"кГц=500", "кГц=125"},
+                                 {"подключения каналов=1", "подключения каналов=0"},
+                                 {"канала 1, мВ=1000", "канала 1, мВ=-250"}}) {
+    const std::size_t at = utf8.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    utf8.replace(at, from.size(), to);
+  }
+  for (const std::string& mark : {std::string(), std::string("\xEF\xBB\xBF")}) {
+    SCOPED_TRACE(mark.empty() ? "without the mark" : "with the mark");
+    WriteFileAtomically(SettingsPath(), mark + utf8);
+    StartUp();
+    TMainForm* form = MainForm;
+    EXPECT_EQ(form->AdcRateKWOEdit->GetText().ToUtf8(), "125.0");
+    EXPECT_EQ(form->CommonInputConnectionModeKWOComboBox->ItemIndex(), cnCommonGround);
+    EXPECT_TRUE(form->AdcChannelFrames[31]->ChannelNumberKWOCheckBox->Checked());
+    EXPECT_EQ(form->Dac1ValueKWOEdit->GetText().ToUtf8(), "-250");
+    EXPECT_DOUBLE_EQ(device_.DacOutput(form->Module().ModuleHandle, 0), -0.25);
+
+    TModalScript script;  // no box or dialog expected
+    PressCtrl('S');
+    EXPECT_TRUE(script.Shown().empty());
+    const std::string saved = FileContents(SettingsPath().c_str());
+    EXPECT_EQ(saved.rfind(Utf8ToCp1251("; правлено в редакторе\r\n[Приложение. Общие]\r\n"), 0), 0u);
+    for (const char* header : {"[Приложение. Общие]", "[Приложение. Обнаружение]", "[Модуль Z83]"}) {
+      const std::string h = Utf8ToCp1251(header);
+      EXPECT_EQ(saved.find(h), saved.rfind(h)) << header;
+    }
+    EXPECT_NE(saved.find(Utf8ToCp1251("АЦП. Частота работы, кГц=125\r\n")), std::string::npos);
+    EXPECT_NE(saved.find(Utf8ToCp1251("канала 1, мВ=-250\r\n")), std::string::npos);
+    EXPECT_NE(saved.find(Utf8ToCp1251("Серийный номер модуля=Z83-000117\r\n")), std::string::npos);
     CloseAndFreeWindow();
     if (HasFatalFailure()) return;
   }
