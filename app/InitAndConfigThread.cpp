@@ -139,7 +139,7 @@ bool TInitAndConfigThread::OpenSettingsFile() {
     if (!view_.CreateDefaultIniFile(fileName)) return false;  // the window has reported it
   }
   try {
-    IniFile = std::make_unique<TIniFile>(fileName);
+    IniFile = OpenSettingsToRead(fileName);  // also a file an editor saved as UTF-8
   } catch (const std::bad_alloc&) {
     reportError("Не могу выделить память под файл настроек!"_a);
     return false;

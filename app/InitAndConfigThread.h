@@ -63,7 +63,7 @@ private:
   AnsiString SavedSerial;             // the serial of the module to select
   AnsiString ModuleType;              // "Z83" once a re-open succeeded, else empty
   bool ErrorFlag = false;             // set by the first error
-  std::unique_ptr<TIniFile> IniFile;  // the thread's own handle on the settings file
+  std::unique_ptr<TCustomIniFile> IniFile;  // the thread's own handle on the settings file
   std::int16_t SavedCursor = 0;
   AnsiString ErrorText;
 

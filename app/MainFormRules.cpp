@@ -20,6 +20,14 @@ TEscapeAction EscapeAction(int key, const TEscapeState& state) {
   return action;
 }
 
+TPoint KeptOnWorkArea(const TRect& window, const TRect& workArea) {
+  const auto kept = [](int start, int length, int low, int high) {
+    return std::max(low, std::min(start, high - length));
+  };
+  return TPoint(kept(window.Left, window.Width(), workArea.Left, workArea.Right),
+                kept(window.Top, window.Height(), workArea.Top, workArea.Bottom));
+}
+
 TPoint PlaceHint(TPoint position, TSize hint, const TRect& workArea) {
   if (position.y + hint.cy > workArea.Bottom) position.y = workArea.Bottom - hint.cy - HintMargin;
   if (position.x + hint.cx > workArea.Right) position.x = workArea.Right - hint.cx - HintMargin;

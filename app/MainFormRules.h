@@ -55,6 +55,13 @@ constexpr TStartupResize StartupStateAfterResize(std::uint8_t state) {
 constexpr int CentredTop(const TRect& workArea, int windowHeight) {
   return workArea.Top + (workArea.Height() - windowHeight) / 2;
 }
+// Where a window goes that is restored at a saved place (window: its rectangle there): the
+// top-left corner that keeps it on the work area of the monitor nearest to that place. A window
+// that lies on the work area stays where it is; one that passes an edge comes back in by as much;
+// one larger than the work area starts at its top or left edge, where its caption and its system
+// menu are. A place saved on a larger screen, or edited, would otherwise leave the window out of
+// sight, or cut off.
+TPoint KeptOnWorkArea(const TRect& window, const TRect& workArea);
 
 // ---------------------------------------------------------------------------------------------
 // The Esc key (the application's short-cut handler)

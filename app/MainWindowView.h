@@ -155,7 +155,8 @@ public:
   // the file has no version information.
   virtual AnsiString ProgramFileName() = 0;
   virtual std::optional<TProgramVersion> ProgramVersion() = 0;
-  // The window's Top and Left (nullopt: left as it is).
+  // The window's Top and Left (nullopt: left as it is), kept on the work area of the monitor
+  // nearest to that place (KeptOnWorkArea).
   virtual void SetWindowPosition(std::optional<int> Top, std::optional<int> Left) = 0;
   // The window's CreateDefaultIniFile and ApplySettings (its settings file); they report their
   // own failures.

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <string_view>
+
+#include "classlib/core/ScopeExit.h"
 
 namespace {
 
@@ -65,16 +68,59 @@ bool tryWrites(Writes writes) {
 // Runs a group of writes (WriteDefaultAppSettings, SaveModuleSettings, ...) on the file's text
 // held in memory, which the group's UpdateFile writes to the file: the text that writing each key
 // through a TIniFile gives, with one replacement of the file instead of one per key (a fresh file
-// takes over a hundred). A file that exists but cannot be read is not replaced.
+// takes over a hundred); a file an editor saved as UTF-8 is written back in Windows-1251. A file
+// that exists but cannot be read is not replaced.
 template <class Group>
 bool writeGroup(const AnsiString& fileName, Group group) {
   std::unique_ptr<TMemIniFile> file;
   try {
-    file = std::make_unique<TMemIniFile>(fileName);
+    file = LoadSettingsFile(fileName);
   } catch (const Exception&) {
     return false;
   }
   return group(file.get());
+}
+
+constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
+
+bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// Every byte ASCII or in a well-formed UTF-8 sequence: no overlong form, no surrogate, nothing
+// above U+10FFFF.
+bool wellFormedUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (b >= 0xC2 && b <= 0xDF) {
+      length = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      length = 3;
+      if (b == 0xE0) low = 0xA0;   // overlong below U+0800
+      if (b == 0xED) high = 0x9F;  // surrogates
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      length = 4;
+      if (b == 0xF0) low = 0x90;   // overlong below U+10000
+      if (b == 0xF4) high = 0x8F;  // above U+10FFFF
+    } else {
+      return false;  // a continuation byte, or a lead byte no sequence may start with
+    }
+    if (s.size() - i < length) return false;
+    const auto second = static_cast<unsigned char>(s[i + 1]);
+    if (second < low || second > high) return false;
+    for (std::size_t k = 2; k < length; ++k)
+      if (!isContinuation(static_cast<unsigned char>(s[i + k]))) return false;
+    i += length;
+  }
+  return true;
+}
+
+bool isAscii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 }  // namespace
@@ -99,6 +145,48 @@ AnsiString DacKey(int n) { return "ЦАП. Амплитуда постоянно
 
 AnsiString DisplayFormat(int precision) {
   return AnsiString("0.") + AnsiString::StringOfChar('0', std::clamp(precision, 0, MaxPrecision));
+}
+
+// ---- the file's text -----------------------------------------------------------------------------
+
+bool SettingsLinesFromUtf8(TStrings* Lines) {
+  const int count = Lines->Count();
+  if (count == 0) return false;
+  const bool marked = Lines->Get(0).View().starts_with(Utf8Mark);
+  if (!marked) {
+    bool beyondAscii = false;
+    for (int i = 0; i < count; ++i) {
+      const AnsiString line = Lines->Get(i);
+      if (!wellFormedUtf8(line.View())) return false;
+      beyondAscii = beyondAscii || !isAscii(line.View());
+    }
+    if (!beyondAscii) return false;
+  }
+  Lines->BeginUpdate();
+  const TScopeExit endUpdate([&] { Lines->EndUpdate(); });
+  for (int i = 0; i < count; ++i) {
+    const AnsiString line = Lines->Get(i);
+    std::string text(i == 0 && marked ? line.View().substr(Utf8Mark.size()) : line.View());
+    if (wellFormedUtf8(text)) text = Utf8ToCp1251(text);
+    Lines->Put(i, AnsiString(std::move(text)));
+  }
+  return true;
+}
+
+std::unique_ptr<TMemIniFile> LoadSettingsFile(const AnsiString& FileName) {
+  auto file = std::make_unique<TMemIniFile>(FileName);
+  TStringList lines;
+  file->GetStrings(&lines);
+  if (SettingsLinesFromUtf8(&lines)) file->SetStrings(&lines);
+  return file;
+}
+
+std::unique_ptr<TCustomIniFile> OpenSettingsToRead(const AnsiString& FileName) {
+  try {
+    return LoadSettingsFile(FileName);
+  } catch (const EFOpenError&) {
+    return std::make_unique<TIniFile>(FileName);
+  }
 }
 
 // ---- reading -------------------------------------------------------------------------------------

@@ -18,6 +18,10 @@
 //
 // A fresh file holds an acquisition time of 1.0 s, but a missing key reads as 0.75 s.
 //
+// The file is Windows-1251, but an editor may have saved it as UTF-8: the program reads such a
+// file as UTF-8 (SettingsLinesFromUtf8), and the next write puts it back in Windows-1251 with CR LF
+// line ends.
+//
 // Reading checks every value: a value out of its range or not a number gives the key's read
 // default (or its clamp), so that a damaged or hand-edited file never puts an index outside a
 // table or a rate, time or precision the program cannot use into the window.
@@ -136,6 +140,26 @@ struct TModuleSaveFields {
 // ---------------------------------------------------------------------------------------------
 // The routines
 // ---------------------------------------------------------------------------------------------
+
+// Decodes the lines of a settings file (as TMemIniFile::GetStrings gives them) that an editor
+// saved as UTF-8 into Windows-1251, in place, and returns true; returns false and leaves them as
+// they are when the file is Windows-1251. A file is UTF-8:
+// - when it starts with the byte-order mark EF BB BF (dropped); a line of it that is not
+//   well-formed UTF-8 is kept as it stands (Windows-1251 that a program added to the file);
+// - without the mark, when every line is well-formed UTF-8 and one holds a byte above 127.
+//   Windows-1251 text is almost never well-formed UTF-8: each Cyrillic letter (C0-FF) would have
+//   to be followed by one to three of the bytes 80-BF, which are punctuation and a few rare
+//   letters, never by a letter, a blank or a line end; and the file's section names are Cyrillic
+//   words. ASCII reads the same either way.
+// A character that Windows-1251 lacks becomes '?'.
+bool SettingsLinesFromUtf8(TStrings* Lines);
+// The settings file in memory, as the program reads and writes it: the class library's TMemIniFile
+// (EFOpenError when the file exists but cannot be read; UpdateFile writes it), its text decoded by
+// SettingsLinesFromUtf8.
+std::unique_ptr<TMemIniFile> LoadSettingsFile(const AnsiString& FileName);
+// The settings file to read: LoadSettingsFile's; a file that cannot be read reads as empty (the
+// class library's TIniFile over it).
+std::unique_ptr<TCustomIniFile> OpenSettingsToRead(const AnsiString& FileName);
 
 // Captions of the routines' reports.
 inline constexpr char8_t CreateDefaultIniFileCaption[] = u8"ОШИБКА CreateDefaultIniFile()!";

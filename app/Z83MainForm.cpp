@@ -47,14 +47,21 @@ void RegisterProgramClasses() {
 
 namespace {
 
-// The work area of the monitor that holds the window.
-TRect workAreaOf(HWND window) {
+TRect workAreaOfMonitor(HMONITOR monitor) {
   MONITORINFO info{};
   info.cbSize = sizeof info;
-  HMONITOR monitor = MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST);
   if (monitor != nullptr && GetMonitorInfoW(monitor, &info))
     return TRect(info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom);
   return Screen->WorkAreaRect();
+}
+
+// The work area of the monitor that holds the window.
+TRect workAreaOf(HWND window) { return workAreaOfMonitor(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST)); }
+
+// The work area of the monitor nearest to a rectangle of the screen (which may lie on none).
+TRect workAreaNearest(const TRect& rect) {
+  const RECT r{rect.Left, rect.Top, rect.Right, rect.Bottom};
+  return workAreaOfMonitor(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST));
 }
 
 }  // namespace
@@ -678,8 +685,10 @@ std::optional<TProgramVersion> TMainForm::ProgramVersion() {
 }
 
 void TMainForm::SetWindowPosition(std::optional<int> top, std::optional<int> left) {
-  if (top) SetTop(*top);
-  if (left) SetLeft(*left);
+  if (!top && !left) return;
+  const TRect saved = Bounds(left.value_or(Left()), top.value_or(Top()), Width(), Height());
+  const TPoint kept = KeptOnWorkArea(saved, workAreaNearest(saved));
+  SetBounds(kept.x, kept.y, Width(), Height());
 }
 
 TMeasurementSettings TMainForm::MeasurementSettings() {

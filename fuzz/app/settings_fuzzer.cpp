@@ -1,5 +1,6 @@
-// The settings file's loader on arbitrary bytes: every value it hands the window lies within its
-// table or limits, and the keys a save writes read back as saved.
+// The settings file's loader on arbitrary bytes, taken as UTF-8 where the file says so: every value
+// it hands the window lies within its table or limits, and the keys a save writes read back as
+// saved.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +22,8 @@ class TBytesIniFile : public TTextIniFile {
 public:
   explicit TBytesIniFile(std::string_view bytes) : TTextIniFile("fuzz.ini"), document_(bytes) {}
   void UpdateFile() override {}
+  void GetLines(TStrings* lines) const { document_.GetLines(lines); }
+  void SetLines(TStrings* lines) { document_.SetLines(lines); }
 
 protected:
   TIniDocument& Document(bool) override { return document_; }
@@ -34,6 +37,15 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   TBytesIniFile ini(std::string_view(reinterpret_cast<const char*>(data), size));
+  TStringList lines, decoded;
+  ini.GetLines(&lines);
+  decoded.AddStrings(&lines);
+  if (SettingsLinesFromUtf8(&decoded)) {
+    check(decoded.Count() == lines.Count());
+    ini.SetLines(&decoded);
+  } else {
+    for (int i = 0; i < lines.Count(); ++i) check(decoded.Get(i) == lines.Get(i));  // left as they were
+  }
   const TAppSettings app = LoadAppSettings(ini);
   const TModuleSettings m = LoadModuleSettings(ini);
 

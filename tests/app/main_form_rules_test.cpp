@@ -89,6 +89,33 @@ TEST(MainFormRulesTest, HintsStayTenPixelsInsideTheWorkArea) {
   EXPECT_EQ(PlaceHint({1081, 729}, {200, 40}, work), TPoint(1070, 718));
 }
 
+TEST(MainFormRulesTest, ARestoredWindowIsKeptOnTheWorkArea) {
+  struct Case {
+    const char* name;
+    TRect window, workArea;
+    TPoint kept;
+  };
+  const TRect screen(0, 0, 1280, 768);
+  const Case cases[] = {
+      {"on the work area: where it was", Bounds(7, 0, 1266, 768), screen, {7, 0}},
+      {"a smaller window anywhere on it", Bounds(300, 200, 800, 500), screen, {300, 200}},
+      {"touching the right and bottom edges", Bounds(480, 268, 800, 500), screen, {480, 268}},
+      {"far beyond the right and bottom", Bounds(3000, 2000, 1266, 768), screen, {14, 0}},
+      {"partly beyond the right and bottom", Bounds(600, 400, 800, 500), screen, {480, 268}},
+      {"beyond the left and top", Bounds(-900, -40, 800, 500), screen, {0, 0}},
+      {"larger than the work area: its top-left edge", Bounds(600, 400, 1300, 800), screen, {0, 0}},
+      {"another monitor's work area, below a bar",
+       Bounds(5000, -10, 1266, 700),
+       Rect(1280, 40, 3200, 1080),
+       {1934, 40}},
+      {"on that work area: where it was", Bounds(1500, 100, 1266, 700), Rect(1280, 40, 3200, 1080), {1500, 100}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(KeptOnWorkArea(c.window, c.workArea), c.kept);
+  }
+}
+
 TEST(MainFormRulesTest, RowsAreNamedFromZeroAndPlacedInTwoColumnsOfSixteen) {
   EXPECT_EQ(ChannelRowName(0), "Q717AdcChannel0Frame");
   EXPECT_EQ(ChannelRowName(31), "Q717AdcChannel31Frame");

@@ -3,7 +3,8 @@
 // thread run to a configured module, START and STOP with the measurement thread, the numeric
 // fields, the group controls over the rows, the start state's reviewed screenshot, the deferred
 // close, the LED, and what the user meets with mouse and keys: the group check box's one click,
-// hints as wide as their text, and a numeric field's font through ENTER.
+// hints as wide as their text, and a numeric field's font through ENTER; the settings file's
+// saved position kept on the work area, and a settings file saved as UTF-8.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ChannelDisplay.h"
@@ -85,6 +87,13 @@ protected:
   void StartUp() {
     ShowWindow();
     PumpUntil([] { return MainForm->CanPostInit.load() == 1 && MainForm->InitThreadRunning.load() == 0; });
+  }
+  // Closes the window and frees it, for a test that starts it again.
+  static void CloseAndFreeWindow() {
+    MainForm->Close();
+    PumpUntil([] { return !MainForm->Visible(); });
+    delete MainForm;
+    Pump();
   }
   static void Pump() { Application->ProcessMessages(); }
   template <class F>
@@ -748,6 +757,97 @@ TEST_F(MainFormTest, CtrlSAndCtrlDWriteTheSettingsFileCtrlRAndCtrlADoNothing) {
   EXPECT_EQ(form->CommonInputRangeKWOComboBox->ItemIndex(), 3);
   EXPECT_TRUE(script.Shown().empty());
   EXPECT_TRUE(form->Visible());
+}
+
+// The settings file with every default, and the window's saved position (-1: none).
+void WriteSettingsWithPosition(const AnsiString& path, int top, int left) {
+  std::unique_ptr<TIniFile> ini;
+  ASSERT_TRUE(CreateDefaultIniFile(ini, path, [](const AnsiString&, const AnsiString&) {}));
+  ini->WriteInteger(AnsiString(AppSection), AnsiString(TopKey), top);
+  ini->WriteInteger(AnsiString(AppSection), AnsiString(LeftKey), left);
+  ini->UpdateFile();
+}
+
+// The saved position is restored at start, kept on the work area: one saved on a larger screen,
+// or edited, would leave the desktop empty, or START cut in half and the rows off the screen. A
+// position where the window fits is taken as it stands.
+TEST_F(MainFormTest, ASavedPositionIsRestoredOnTheWorkArea) {
+  RECT area{};
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0));
+  const TRect work(area.left, area.top, area.right, area.bottom);
+  // The window's size and the place it takes without a saved position.
+  StartUp();
+  const int width = MainForm->Width(), height = MainForm->Height();
+  const TPoint unsaved(MainForm->Left(), MainForm->Top());
+  ASSERT_LE(width, work.Width() - 2);
+  ASSERT_LE(height, work.Height());
+  CloseAndFreeWindow();
+  const TPoint corner(work.Right - width, work.Bottom - height);  // the bottom-right corner
+  struct Case {
+    const char* name;
+    int top, left;
+    TPoint expected;
+  };
+  const Case cases[] = {
+      {"far beyond the screen", 2000, 3000, corner},
+      {"partly beyond it", 400, 600, corner},
+      {"before its left and top", -300, -2000, work.TopLeft()},
+      {"on the screen", work.Bottom - height, work.Left + 1, {work.Left + 1, work.Bottom - height}},
+      {"only the left saved", -1, 3000, {corner.x, unsaved.y}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteSettingsWithPosition(SettingsPath(), c.top, c.left);
+    StartUp();
+    const std::pair expected(c.expected.x, c.expected.y);
+    EXPECT_EQ(std::pair(MainForm->Left(), MainForm->Top()), expected);
+    RECT shown{};
+    GetWindowRect(MainForm->Handle(), &shown);
+    EXPECT_EQ(std::pair(static_cast<int>(shown.left), static_cast<int>(shown.top)), expected);
+    CloseAndFreeWindow();
+    if (HasFatalFailure()) return;
+  }
+}
+
+// A settings file that an editor saved as UTF-8, with the byte-order mark and without: the window
+// starts with its values, and Ctrl+S writes it back in Windows-1251, each section once, the
+// user's own line kept.
+TEST_F(MainFormTest, ASettingsFileSavedAsUtf8IsReadAndSavedInWindows1251) {
+  std::string utf8 = "; правлено в редакторе\r\n" +
+                     Cp1251ToUtf8(FileContents(std::string(KESTRUM_TOP) + "/tests/app/fixtures/default.ini"));
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"кГц=500", "кГц=125"},
+                                 {"подключения каналов=1", "подключения каналов=0"},
+                                 {"канала 1, мВ=1000", "канала 1, мВ=-250"}}) {
+    const std::size_t at = utf8.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    utf8.replace(at, from.size(), to);
+  }
+  for (const std::string& mark : {std::string(), std::string("\xEF\xBB\xBF")}) {
+    SCOPED_TRACE(mark.empty() ? "without the mark" : "with the mark");
+    WriteFileAtomically(SettingsPath(), mark + utf8);
+    StartUp();
+    TMainForm* form = MainForm;
+    EXPECT_EQ(form->AdcRateKWOEdit->GetText().ToUtf8(), "125.0");
+    EXPECT_EQ(form->CommonInputConnectionModeKWOComboBox->ItemIndex(), cnCommonGround);
+    EXPECT_TRUE(form->AdcChannelFrames[31]->ChannelNumberKWOCheckBox->Checked());
+    EXPECT_EQ(form->Dac1ValueKWOEdit->GetText().ToUtf8(), "-250");
+    EXPECT_DOUBLE_EQ(device_.DacOutput(form->Module().ModuleHandle, 0), -0.25);
+
+    TModalScript script;  // no box or dialog expected
+    PressCtrl('S');
+    EXPECT_TRUE(script.Shown().empty());
+    const std::string saved = FileContents(SettingsPath().c_str());
+    EXPECT_EQ(saved.rfind(Utf8ToCp1251("; правлено в редакторе\r\n[Приложение. Общие]\r\n"), 0), 0u);
+    for (const char* header : {"[Приложение. Общие]", "[Приложение. Обнаружение]", "[Модуль Z83]"}) {
+      const std::string h = Utf8ToCp1251(header);
+      EXPECT_EQ(saved.find(h), saved.rfind(h)) << header;
+    }
+    EXPECT_NE(saved.find(Utf8ToCp1251("АЦП. Частота работы, кГц=125\r\n")), std::string::npos);
+    EXPECT_NE(saved.find(Utf8ToCp1251("канала 1, мВ=-250\r\n")), std::string::npos);
+    EXPECT_NE(saved.find(Utf8ToCp1251("Серийный номер модуля=Z83-000117\r\n")), std::string::npos);
+    CloseAndFreeWindow();
+    if (HasFatalFailure()) return;
+  }
 }
 
 // What the timer saw of the open dialog while it showed.

@@ -1,6 +1,6 @@
 // The settings file: a fresh file byte for byte against one written by hand, loading with its
-// checks (a table of cases and damaged files), what a save writes and leaves alone, and the
-// reports of writes that fail.
+// checks (a table of cases and damaged files), a file an editor saved as UTF-8, what a save writes
+// and leaves alone, and the reports of writes that fail.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -216,15 +216,12 @@ TEST_F(SettingsTest, DamagedFilesReadAsDefaultsAndLoseNothingOnSave) {
   };
   std::string binary;
   for (int i = 0; i < 2048; ++i) binary += static_cast<char>((i * 131 + 7) % 256);
-  const std::string utf8 =
-      "\xEF\xBB\xBF[Модуль Z83]\r\nАЦП. Частота работы, кГц=100\r\nАЦП. Управление режимом подключения каналов=0\r\n";
   const std::string duplicates = cp1251Lines("[Модуль Z83]\nАЦП. Управление режимом подключения каналов=7\n"
                                              "[Приложение. Общие]\nTop    основной панели=12\n"
                                              "[Модуль Z83]\nАЦП. Управление режимом подключения каналов=0\n"
                                              "АЦП. Частота работы, кГц=100\n");
   const Case cases[] = {
       {"binary bytes", binary + cp1251Lines("\n[Модуль Z83]\nАЦП. Частота работы, кГц=\x01\x02\n") + binary, binary},
-      {"a UTF-8 byte-order mark and UTF-8 text", utf8, utf8},
       {"duplicate sections", duplicates, duplicates.substr(duplicates.rfind(cp1251Lines("[Модуль")))},
   };
   for (const Case& c : cases) {
@@ -241,6 +238,94 @@ TEST_F(SettingsTest, DamagedFilesReadAsDefaultsAndLoseNothingOnSave) {
     // Saving adds or changes the program's keys; the damaged part is still there.
     EXPECT_NE(FileContents(path).find(c.kept), std::string::npos);
     EXPECT_EQ(LoadModuleSettings(*ini).ConnectionMode, 1);
+  }
+  EXPECT_TRUE(reports.texts.empty());
+}
+
+// How the lines of a file are told to be UTF-8, and what they become.
+TEST(SettingsTextTest, AFileIsReadAsUtf8WhenItsMarkOrItsBytesSaySo) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;  // the file's bytes
+    std::vector<std::string> read;   // as Windows-1251 (UTF-8 in the test); empty: as they stand
+  };
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::string section = "[Модуль Z83]", key = "АЦП. Частота работы, кГц=125";
+  const Case cases[] = {
+      {"UTF-8 without the mark", {section, key}, {section, key}},
+      {"UTF-8 with the mark", {mark + section, key}, {section, key}},
+      {"ASCII with the mark: the mark goes", {mark + "[x]", "a=1"}, {"[x]", "a=1"}},
+      {"ASCII alone reads the same either way", {"[x]", "a=1"}, {}},
+      {"Windows-1251", {Utf8ToCp1251(section), Utf8ToCp1251(key)}, {}},
+      {"Windows-1251 with one line of UTF-8", {Utf8ToCp1251(section), key}, {}},
+      {"an overlong form is no UTF-8", {"[x]", "a=\xC0\xAF"}, {}},
+      {"an encoded surrogate is no UTF-8", {"[x]", "a=\xED\xA0\x80"}, {}},
+      {"a sequence cut at the line end is no UTF-8", {"[x]", "a=\xD0", "\x90"}, {}},
+      {"with the mark, a line of Windows-1251 added by an earlier save stays",
+       {mark + section, key, Utf8ToCp1251(section)},
+       {section, key, section}},
+      {"a character Windows-1251 lacks becomes '?'", {"; ✓ готово", section}, {"; ? готово", section}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TStringList lines;
+    for (const std::string& line : c.lines) lines.Add(AnsiString(line));
+    EXPECT_EQ(SettingsLinesFromUtf8(&lines), !c.read.empty());
+    std::vector<std::string> read;
+    for (int i = 0; i < lines.Count(); ++i) read.push_back(lines.Get(i).Bytes());
+    std::vector<std::string> expected;
+    for (const std::string& line : c.read) expected.push_back(Utf8ToCp1251(line));
+    EXPECT_EQ(read, c.read.empty() ? c.lines : expected);
+  }
+}
+
+// A file an editor saved as UTF-8, with the byte-order mark or without, LF or CR LF: what the user
+// wrote is read, and a save writes the file back in Windows-1251 with CR LF, each section once
+// and the user's own lines kept.
+TEST_F(SettingsTest, AFileSavedAsUtf8IsReadAndWrittenBackInWindows1251) {
+  const std::string text =
+      "; мои настройки\n[Приложение. Общие]\nСохранение настроек=1\nTop    основной панели=120\n"
+      "Left   основной панели=80\n[Приложение. Обнаружение]\nСерийный номер модуля=Z83-000117\n[Модуль Z83]\n"
+      "АЦП. Метод расчёта измеряемых величин: 'sum' или 'fft'=fft\nАЦП. Частота работы, кГц=125\n"
+      "АЦП. Управление режимом подключения каналов=0\nЦАП. Амплитуда постоянного сигнала для канала 1, мВ=-250\n";
+  std::string crlf;
+  for (const char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  for (const std::string& bytes : {text, "\xEF\xBB\xBF" + text, crlf, "\xEF\xBB\xBF" + crlf}) {
+    SCOPED_TRACE(bytes.starts_with("\xEF") ? "with the mark" : "without the mark");
+    SCOPED_TRACE(bytes.ends_with("\r\n") ? "CR LF" : "LF");
+    writeBytes(path, bytes);
+    std::unique_ptr<TCustomIniFile> read = OpenSettingsToRead(name);
+    const TAppSettings app = LoadAppSettings(*read);
+    EXPECT_TRUE(app.AutoSave);
+    EXPECT_EQ(app.Top, 120);
+    EXPECT_EQ(app.Left, 80);
+    EXPECT_EQ(app.Serial, AnsiString("Z83-000117"));
+    TModuleSettings m = LoadModuleSettings(*read);
+    EXPECT_EQ(m.ComputationMode, "fft");
+    EXPECT_EQ(m.AdcRateKHz, 125.0);
+    EXPECT_EQ(m.ConnectionMode, 0);
+    EXPECT_EQ(m.DacMillivolts[0], -250.0);
+
+    m.AdcRateKHz = 250.0;
+    std::unique_ptr<TIniFile> ini;
+    ASSERT_TRUE(SaveIniFile(ini, name, app, m, {}, reports.proc()));
+    const std::string saved = FileContents(path);
+    const std::string expected = cp1251Lines(text);
+    // The user's lines and values as they were, in Windows-1251; the rate saved in its place.
+    EXPECT_EQ(saved.substr(0, saved.find(Utf8ToCp1251("АЦП. Частота"))),
+              expected.substr(0, expected.find(Utf8ToCp1251("АЦП. Частота"))));
+    EXPECT_NE(saved.find(cp1251Lines("АЦП. Частота работы, кГц=250\n")), std::string::npos);
+    for (const char* header : {"[Приложение. Общие]", "[Приложение. Обнаружение]", "[Модуль Z83]"}) {
+      const std::string h = Utf8ToCp1251(header);
+      EXPECT_EQ(saved.find(h), saved.rfind(h)) << header;
+    }
+    for (std::size_t at = saved.find('\n'); at != std::string::npos; at = saved.find('\n', at + 1))
+      ASSERT_EQ(saved[at - 1], '\r') << "a line without CR at " << at;
+    // It now reads as Windows-1251, by the class library's TIniFile too.
+    TIniFile again(name);
+    EXPECT_EQ(LoadModuleSettings(again).ComputationMode, "fft");
+    EXPECT_EQ(LoadModuleSettings(again).AdcRateKHz, 250.0);
+    EXPECT_EQ(LoadAppSettings(again).Top, 120);
   }
   EXPECT_TRUE(reports.texts.empty());
 }
