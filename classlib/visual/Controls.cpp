@@ -164,7 +164,7 @@ TWinControl* dockSiteAt(TControl* control, TPoint pos) {
   TControl* at = FindDragTarget(pos, false);
   for (TControl* c = at; c; c = c->Parent()) {
     auto* site = dynamic_cast<TWinControl*>(c);
-    if (!site || !site->DockSite() || !site->Showing()) continue;
+    if (!site || !site->DockSite() || !site->Showing() || site->ComponentState().Contains(csDestroying)) continue;
     auto* self = dynamic_cast<TWinControl*>(control);
     if (site == control || (self && self->ContainsControl(site))) return nullptr;
     TRect influence;
@@ -181,6 +181,10 @@ bool controls_detail::EndDockDragOnEscape(const tagMSG& msg) {
   if (!ActiveDrag || msg.message != WM_KEYDOWN || msg.wParam != VK_ESCAPE) return false;
   ActiveDrag->Control->EndDrag(false);
   return true;
+}
+
+void controls_detail::ForgetDockSite(TWinControl* site) {
+  if (ActiveDrag && ActiveDrag->Source->DragTarget == site) ActiveDrag->Source->DragTarget = nullptr;
 }
 
 namespace {
@@ -1113,28 +1117,25 @@ void TControl::EndDrag(bool drop) {
     ended(nullptr);
     return;
   }
-  if (hostDockSite_ != target) {
-    if (hostDockSite_ && hostDockSite_->Perform(CM_UNDOCKCLIENT, reinterpret_cast<WPARAM>(target),
-                                                reinterpret_cast<LPARAM>(this)) != 0) {
-      ended(nullptr);
-      return;
-    }
-    try {
-      target->DockDrop(source, p.x, p.y);
-    } catch (...) {
-      ended(hostDockSite_ == target ? target : nullptr);
-      throw;
-    }
-  }
-  ended(hostDockSite_ == target ? target : nullptr);
+  // OnEndDock hears last, where the control is then, whether the sites raised or not.
+  const TScopeExit end([&] { ended(hostDockSite_ == target ? target : nullptr); });
+  if (hostDockSite_ == target) return;
+  TWinControl* previous = hostDockSite_;
+  if (previous &&
+      previous->Perform(CM_UNDOCKCLIENT, reinterpret_cast<WPARAM>(target), reinterpret_cast<LPARAM>(this)) != 0)
+    return;
+  const TScopeExit giveBack([&] { giveBackTo(previous); });
+  target->DockDrop(source, p.x, p.y);
 }
 
 void TControl::ManualDock(TWinControl* newDockSite, TControl* dropControl, TAlign controlSide) {
   if (newDockSite == hostDockSite_ && newDockSite) return;
   if (newDockSite && newDockSite->ComponentState().Contains(csDestroying)) return;
-  if (hostDockSite_ && hostDockSite_->Perform(CM_UNDOCKCLIENT, reinterpret_cast<WPARAM>(newDockSite),
-                                              reinterpret_cast<LPARAM>(this)) != 0)
+  TWinControl* previous = hostDockSite_;
+  if (previous &&
+      previous->Perform(CM_UNDOCKCLIENT, reinterpret_cast<WPARAM>(newDockSite), reinterpret_cast<LPARAM>(this)) != 0)
     return;
+  const TScopeExit giveBack([&] { giveBackTo(previous); });
   if (!newDockSite) {
     Dock(nullptr, BoundsRect());
     return;
@@ -1148,6 +1149,10 @@ void TControl::ManualDock(TWinControl* newDockSite, TControl* dropControl, TAlig
   source.DockRect = TRect(origin.x, origin.y, origin.x + Width(), origin.y + Height());
   source.DragPos = origin;
   newDockSite->DockDrop(&source, 0, 0);
+}
+
+void TControl::giveBackTo(TWinControl* previous) {
+  if (previous && hostDockSite_ == previous) previous->RestoreDockClient(this);
 }
 
 void TControl::Dock(TWinControl* newDockSite, const TRect& rect) {

@@ -855,11 +855,13 @@ public:
   // Whether a drag of this control runs (started, or waiting for its threshold).
   bool Dragging() const;
   // Ends the drag, docking the control where the drag is (drop) or nowhere; OnEndDock hears it.
+  // A site the control left for a dock that did not take it (refused, or raised) takes it back.
   void EndDrag(bool drop);
   // The dock site the control is docked into (null: none).
   TWinControl* HostDockSite() const { return hostDockSite_; }
   // Docks the control into newDockSite (DockDrop: CM_DOCKCLIENT), after its present site let it go
-  // (CM_UNDOCKCLIENT answered 0); null takes it out of its site and its parent.
+  // (CM_UNDOCKCLIENT answered 0); null takes it out of its site and its parent. When newDockSite
+  // does not take it (refused, or raised), the present site takes it back (RestoreDockClient).
   void ManualDock(TWinControl* newDockSite, TControl* dropControl = nullptr, TAlign controlSide = alNone);
   // The control takes its place in newDockSite (DoAddDockClient: a rectangle in its client
   // coordinates), then leaves its former site (DoRemoveDockClient). The sites' client lists and
@@ -1066,6 +1068,8 @@ private:
   void WndProcBody(TMessage& message);
   // The mouse of a dock drag at a screen point.
   void dragMove(TPoint pos);
+  // After previous let the control go (CM_UNDOCKCLIENT): gives it back when it is docked there still.
+  void giveBackTo(TWinControl* previous);
 
   std::unique_ptr<TControlActionLink> actionLink_;
   int helpContext_ = 0;
@@ -1320,6 +1324,9 @@ protected:
   // tells of a client's text (WM_SETTEXT) and visibility (CM_VISIBLECHANGED).
   virtual void DoAddDockClient(TControl* client, const TRect& rect);
   virtual void DoRemoveDockClient(TControl*) {}
+  // A client this site let go (CM_UNDOCKCLIENT answered 0) whose dock elsewhere did not take it: the
+  // site undoes what it did as it let it go. Nothing here.
+  virtual void RestoreDockClient(TControl*) {}
   virtual void CMDockClient(TMessage& message);
   virtual void CMUnDockClient(TMessage& message);
   virtual void CMDockNotification(TMessage&) {}

@@ -63,6 +63,10 @@ extern TControl* CaptureControl;
 // a dock and the key goes no further (true).
 bool EndDockDragOnEscape(const tagMSG& msg);
 
+// A dock site being destroyed: a running dock drag over it forgets it (its next move asks what is
+// under the mouse then; a release docks nowhere).
+void ForgetDockSite(TWinControl* site);
+
 // Private message of the application's window: run the queued Synchronize calls.
 inline constexpr UINT WM_KESTRUM_SYNC = WM_APP + 1;
 

@@ -183,6 +183,7 @@ TWinControl::TWinControl(TComponent* owner)
 
 TWinControl::~TWinControl() {
   Destroying();
+  controls_detail::ForgetDockSite(this);
   // Its clients stay where they are, docked nowhere.
   for (TControl* client : dockClients_) client->hostDockSite_ = nullptr;
   dockClients_.clear();

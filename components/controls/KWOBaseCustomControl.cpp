@@ -333,7 +333,8 @@ void TKWOCustomControl::Loaded() {
 void TKWOCustomControl::Notification(TComponent* component, TOperation operation) {
   TKWOBaseCustomControl::Notification(component, operation);
   if (operation != opRemove) return;
-  imageList_.Removed(component);
+  // A list freed leaves the control as a list set to none would.
+  if (imageList_.Removed(component) && !ComponentState().Contains(csDestroying)) GetIMLChange(nullptr);
   if (component == faceController_) faceController_ = nullptr;
   TKWOAlphaObject* alpha = backFX_->AlphaBlend();
   if (component == alpha->ImageList() && !ComponentState().Contains(csDestroying)) alpha->SetImageList(nullptr);

@@ -277,6 +277,7 @@ public:
 protected:
   void DefineProperties(TFiler* filer) override;
   void Loaded() override;
+  // The image list freed: GetIMLChange, as when it is set to none.
   void Notification(TComponent* component, TOperation operation) override;
   // The class library's, with WS_CLIPCHILDREN, without CS_HREDRAW and CS_VREDRAW.
   void CreateParams(TCreateParams& params) override;

@@ -338,7 +338,8 @@ void TKWOBaseGraphicControl::Loaded() {
 void TKWOBaseGraphicControl::Notification(TComponent* component, TOperation operation) {
   TKWOBaseControl::Notification(component, operation);
   if (operation != opRemove) return;
-  imageList_.Removed(component);
+  // A list freed leaves the control as a list set to none would.
+  if (imageList_.Removed(component) && !ComponentState().Contains(csDestroying)) GetIMLChange(nullptr);
   TKWOAlphaObject* alpha = backFX_->AlphaBlend();
   if (component == alpha->ImageList() && !ComponentState().Contains(csDestroying)) alpha->SetImageList(nullptr);
 }

@@ -268,6 +268,7 @@ public:
 protected:
   void DefineProperties(TFiler* filer) override;
   void Loaded() override;
+  // The image list freed: GetIMLChange, as when it is set to none.
   void Notification(TComponent* component, TOperation operation) override;
 
   // Whether a published ImageList is written: not for a global list, which "Internal" names.

@@ -228,7 +228,8 @@ void TKWOCustomButton::Notification(TComponent* component, TOperation operation)
   TButton::Notification(component, operation);
   if (operation != opRemove) return;
   if (component == dropDownMenu_) dropDownMenu_ = nullptr;
-  imageList_.Removed(component);
+  // A list freed leaves the control as a list set to none would.
+  if (imageList_.Removed(component) && !ComponentState().Contains(csDestroying)) GetIMLChange(nullptr);
 }
 
 // ---- form data of older versions ----

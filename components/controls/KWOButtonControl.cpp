@@ -65,7 +65,7 @@ void TKWOButtonControl::setCheckedGuarded(bool value) {
 
 void TKWOButtonControl::ActionChange(TObject* sender, bool checkDefaults) {
   TKWOCustomPanel::ActionChange(sender, checkDefaults);
-  if (auto* action = dynamic_cast<TCustomAction*>(sender); action && (!checkDefaults || !GetChecked()))
+  if (auto* action = dynamic_cast<TCustomAction*>(sender); action && (!checkDefaults || CheckedIsDefault()))
     setCheckedGuarded(action->Checked());
 }
 

@@ -130,9 +130,11 @@ protected:
   void DoThemeChanged() override;
   void DoExit() override;
   void GetIMLChange(TObject* sender) override;
-  // The class library's handling; then, unless the defaults are kept and the control is checked
-  // already, the action's checked state (under the click guard).
+  // The class library's handling; then, unless the defaults are kept and the control's state is
+  // not its default (CheckedIsDefault), the action's checked state (under the click guard).
   void ActionChange(TObject* sender, bool checkDefaults) override;
+  // Whether the checked state is the one a new control has: unchecked.
+  virtual bool CheckedIsDefault() { return !GetChecked(); }
   TControlActionLinkClass GetActionLinkClass() override { return &ActionLinkClass<TKWOButtonActionLink>; }
 
   // The strip drawn by the system or the theme.

@@ -37,6 +37,8 @@ public:
   int GlyphCell() override;
 
 protected:
+  // A grayed box is not unchecked: an action's checked state, resolved as a form loads, leaves it.
+  bool CheckedIsDefault() override { return state_ == cbUnchecked; }
   void CreateStandardGlyph() override;
   int ImageListCellCount(int stripWidth) override;
   int ThemedElement(int cell) override;

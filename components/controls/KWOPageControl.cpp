@@ -217,26 +217,48 @@ void TKWOPageControl::DoAddDockClient(TControl* client, const TRect& rect) {
   else TKWOCustomTabControl::DoAddDockClient(client, rect);
 }
 
+void TKWOPageControl::forgetUndock() {
+  if (undockSheet_) undockSheet_->RemoveFreeNotification(this);
+  undockSheet_ = nullptr;
+  undockClient_ = nullptr;
+  undockAlign_ = alNone;
+}
+
 void TKWOPageControl::CMUnDockClient(TMessage& message) {
   TKWOCustomTabControl::CMUnDockClient(message);
   if (message.Result != 0) return;  // OnUnDock keeps it
   auto* client = reinterpret_cast<TControl*>(message.LParam);
   if (!client) return;
+  forgetUndock();
   auto* page = dynamic_cast<TKWOTabSheet*>(client->Parent());
   undockSheet_ = page && page->PageControl() == this ? page : nullptr;
   if (undockSheet_) undockSheet_->FreeNotification(this);
+  undockClient_ = client;
+  undockAlign_ = client->Align();
   client->SetAlign(alNone);
 }
 
 void TKWOPageControl::DoRemoveDockClient(TControl* client) {
   TKWOCustomTabControl::DoRemoveDockClient(client);
+  // Only the sheet of the client that leaves: another's mark is not this one's to free.
+  if (client != undockClient_) return;
   TKWOTabSheet* sheet = undockSheet_;
-  undockSheet_ = nullptr;
+  forgetUndock();
   if (!sheet || ComponentState().Contains(csDestroying)) return;
-  sheet->RemoveFreeNotification(this);
   // The sheet leaves the list first: when it was the active one, the page after it (else before
   // it) takes over, never a page that is going.
   FreePage(sheet);
+}
+
+void TKWOPageControl::RestoreDockClient(TControl* client) {
+  TKWOCustomTabControl::RestoreDockClient(client);
+  if (client != undockClient_) return;
+  TKWOTabSheet* sheet = undockSheet_;
+  const TAlign align = undockAlign_;
+  forgetUndock();
+  if (ComponentState().Contains(csDestroying)) return;
+  if (sheet && client->Parent() != sheet) client->SetParent(sheet);
+  client->SetAlign(align);
 }
 
 void TKWOPageControl::CMDockNotification(TMessage& message) {

@@ -12,7 +12,8 @@
 // tab captioned with the control's Name and later with its text up to the first line break, shown
 // while the control is visible; the control fills the sheet. A press on such a tab and a move of 5
 // pixels (or a double click) drags the control out. A control undocked leaves its sheet, which is
-// freed; when that sheet was the active one the page after it (else before it) becomes active.
+// freed; when that sheet was the active one the page after it (else before it) becomes active. A
+// control whose dock elsewhere fails stays on its sheet, filling it as before.
 #pragma once
 
 #include "components/controls/KWOTabControl.h"
@@ -127,17 +128,22 @@ protected:
   void MouseExit() override;
   void DoAddDockClient(TControl* client, const TRect& rect) override;
   void DoRemoveDockClient(TControl* client) override;
+  void RestoreDockClient(TControl* client) override;
   void CMDockClient(TMessage& message) override;
   void CMUnDockClient(TMessage& message) override;
   void CMDockNotification(TMessage& message) override;
 
 private:
   bool moveTo(TKWOCustomSheet* page);
+  // Clears what CM_UNDOCKCLIENT marked.
+  void forgetUndock();
 
   bool freeClosedPages_ = true;
   TKWOTabSheet* defaultPage_ = nullptr;
   TKWOTabSheet* newDockSheet_ = nullptr;  // the sheet made for a control being docked
   TKWOTabSheet* undockSheet_ = nullptr;   // the sheet of the control being undocked
+  TControl* undockClient_ = nullptr;      // that control (compared, never called)
+  TAlign undockAlign_ = alNone;           // its Align before it left
   bool dragPending_ = false;              // a press on a docked control's tab may start its drag
   TPoint dragStart_;
 };

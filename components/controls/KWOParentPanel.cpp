@@ -151,12 +151,6 @@ void TKWOCustomParentPanel::Loaded() {
   CreateBack(true);
 }
 
-void TKWOCustomParentPanel::Notification(TComponent* component, TOperation operation) {
-  const bool listGoes = operation == opRemove && component && component == ImageList();
-  TKWOCustomBevelPanel::Notification(component, operation);
-  if (listGoes && !ImageList()) GetIMLChange(nullptr);
-}
-
 void TKWOCustomParentPanel::FillControl() {
   if (CheckOptimized() && BackDrawArea(Canvas(), ClientRect(), TPoint(0, 0), 0)) return;
   TKWOCustomBevelPanel::FillControl();

@@ -76,8 +76,6 @@ public:
 
 protected:
   void Loaded() override;
-  // The image list going drops the bitmap it was drawn from (GetIMLChange).
-  void Notification(TComponent* component, TOperation operation) override;
   // The fill and the bevel (transparent); no flat look and no grip. Nothing while loading.
   void Paint() override;
   void GetIMLChange(TObject* sender) override;

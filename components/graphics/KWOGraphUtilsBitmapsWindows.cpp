@@ -210,13 +210,19 @@ void KWODrawParentBackground(HWND window, HDC dc, const TRect* rect) {
   POINT origin{rect ? rect->Left : 0, rect ? rect->Top : 0};
   MapWindowPoints(window, parent, &origin, 1);
   // A clip region the device context has is narrowed to the buffer the rectangle stands for, where
-  // the rectangle's top-left lands: at the origin. (Narrowed to the rectangle itself, in the window's
-  // coordinates, it would lie beside a buffer of the rectangle's size and nothing would be painted.)
-  // Without a clip region the whole context is painted.
+  // the rectangle's top-left lands: at the logical origin. (Narrowed to the rectangle itself, in the
+  // window's coordinates, it would lie beside a buffer of the rectangle's size and nothing would be
+  // painted.) Clip regions are in device units: the buffer's area is mapped, so that a context whose
+  // origin is moved is narrowed where the pixels land. Without a clip region the whole context is
+  // painted.
   std::optional<TNarrowedClip> clip;
   if (rect) {
     TGdiObject<HRGN> current(CreateRectRgn(0, 0, 0, 0));
-    if (GetClipRgn(dc, current.get()) == 1) clip.emplace(dc, TRect(0, 0, rect->Width(), rect->Height()));
+    if (GetClipRgn(dc, current.get()) == 1) {
+      POINT corners[2] = {{0, 0}, {rect->Width(), rect->Height()}};
+      LPtoDP(dc, corners, 2);
+      clip.emplace(dc, TRect(corners[0].x, corners[0].y, corners[1].x, corners[1].y));
+    }
   }
   POINT oldOrigin;
   OffsetViewportOrgEx(dc, -origin.x, -origin.y, &oldOrigin);

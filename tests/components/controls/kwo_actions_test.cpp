@@ -2,8 +2,9 @@
 // action with caption, hint and image linked to a speed button, a push button, a check box, a radio
 // button and a link label in mode 3; the checked state moving the check box and the radio button
 // (the radio button without a click); form data naming the action and leaving out what the action
-// gives (an edited action is followed on the next read; a grayed box keeps its state); a freed action,
-// image list or action list leaving the controls unlinked; the help context in form data.
+// gives (an edited action is followed on the next read; a grayed box keeps its state, under a checked
+// action too); a freed action, image list or action list leaving the controls unlinked; the help
+// context in form data.
 #include "tests/components/controls/ControlsTestSupport.h"
 
 #include "classlib/core/ScopeExit.h"
@@ -298,6 +299,12 @@ const char* const kLinkedForm =
     "    State = cbGrayed\r\n"
     "    Action = IdleAction\r\n"
     "  end\r\n"
+    "  object GrayRun: TKWOCheckBox\r\n"
+    "    Left = 8\r\n    Top = 130\r\n    Width = 100\r\n    Height = 20\r\n"
+    "    AllowGrayed = True\r\n"
+    "    State = cbGrayed\r\n"
+    "    Action = RunAction\r\n"
+    "  end\r\n"
     "end\r\n";
 
 // The written form with RunAction edited as a form-file author would: captioned 'Go', its Checked
@@ -329,6 +336,11 @@ TEST_F(ActionsTest, FormDataLeavesEveryLinkedValueToTheAction) {
     EXPECT_EQ(c->Caption(), "Run") << c->Name().c_str();
   EXPECT_EQ(box->State(), cbChecked);
   EXPECT_TRUE(radio->Checked());
+  // A grayed box is not at its default: the checked action, resolved as the form loads, leaves it grayed.
+  auto* grayRun = static_cast<TKWOCheckBox*>(find(form.get(), "GrayRun"));
+  ASSERT_TRUE(grayRun);
+  EXPECT_EQ(grayRun->State(), cbGrayed);
+  EXPECT_EQ(grayRun->Caption(), "Run");
 
   const std::string written = WriteComponentText(form.get());
   for (const char* header : {"object Push: TKWOButton", "object Speed: TKWOSpeedButton", "object Box: TKWOCheckBox",
@@ -363,6 +375,14 @@ TEST_F(ActionsTest, FormDataLeavesEveryLinkedValueToTheAction) {
   EXPECT_NE(grayBlock.find("State = cbGrayed"), std::string::npos) << grayBlock;
   std::unique_ptr<TComponent> third(ReadComponentText(WriteComponentText(again.get()), nullptr));
   EXPECT_EQ(static_cast<TKWOCheckBox*>(find(third.get(), "Gray"))->State(), cbGrayed);
+  // So does the one linked to the checked action, read back from what was written.
+  std::unique_ptr<TComponent> fourth(ReadComponentText(written, nullptr));
+  EXPECT_EQ(static_cast<TKWOCheckBox*>(find(fourth.get(), "GrayRun"))->State(), cbGrayed);
+  EXPECT_NE(objectBlock(written, "object GrayRun: TKWOCheckBox").find("State = cbGrayed"), std::string::npos);
+  // Linked at run time, the box takes the action's state: grayed is no default kept there.
+  grayRun->SetAction(nullptr);
+  grayRun->SetAction(static_cast<TAction*>(find(form.get(), "RunAction")));
+  EXPECT_EQ(grayRun->State(), cbChecked);
 }
 
 }  // namespace

@@ -3,8 +3,9 @@
 // closing, TabEnabled on the page's controls, the page-less tab control, the main window's page
 // control read from form data, a real tab click under a veto, a worker thread reading the active
 // page, and docking (a sheet per docked control, its tab following the control, drags out by the
-// tab and in by the mouse, undocking, Escape from the focused window, a failed dock, plain sites
-// keeping a dropped control's size, the dock events, the dock members of form data).
+// tab and in by the mouse, undocking, Escape from the focused window, a site freed under a held
+// drag, a failed dock and a dock out of the page control that a site refuses, plain sites keeping a
+// dropped control's size, the dock events, the dock members of form data).
 #include "tests/components/controls/ControlsTestSupport.h"
 
 #include "classlib/core/Streaming.h"
@@ -504,6 +505,18 @@ public:
         });
   }
   bool heard(const char* state) { return std::find(overs_.begin(), overs_.end(), state) != overs_.end(); }
+  // Out of the page control by the tab of sheet, dropped at the screen point drop (over the site whose
+  // states logDockOver records).
+  void dragOutByTab(TKWOTabSheet* sheet, TPoint drop) {
+    const TPoint tab = pc_->ClientToScreen(TabCentre(pc_, sheet));
+    dockTestMouse(tab, MOUSEEVENTF_LEFTDOWN);
+    dockTestMouse(TPoint(tab.x + 6, tab.y), 0);
+    ASSERT_TRUE(PumpUntil([&] { return tools_->Dragging(); }));
+    dockTestMouse(drop, 0);
+    ASSERT_TRUE(PumpUntil([&] { return heard("enter"); }));
+    dockTestMouse(drop, MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(PumpUntil([&] { return !tools_->Dragging(); }));
+  }
   TPanel* tools_ = nullptr;
   std::vector<std::string> overs_;
 };
@@ -544,15 +557,7 @@ TEST_F(DockDragTest, AControlDraggedOutByItsTabKeepsItsSizeAtTheDropPointAndGoes
   ASSERT_GT(width, 80) << "it fills its sheet";
   // Out by the tab onto the form, beside the page control.
   logDockOver(form_);
-  const TPoint tab = pc_->ClientToScreen(TabCentre(pc_, sheet));
-  dockTestMouse(tab, MOUSEEVENTF_LEFTDOWN);
-  dockTestMouse(TPoint(tab.x + 6, tab.y), 0);
-  ASSERT_TRUE(PumpUntil([&] { return tools_->Dragging(); }));
-  const TPoint drop = form_->ClientToScreen(TPoint(390, 30));
-  dockTestMouse(drop, 0);
-  ASSERT_TRUE(PumpUntil([&] { return heard("enter"); }));
-  dockTestMouse(drop, MOUSEEVENTF_LEFTUP);
-  ASSERT_TRUE(PumpUntil([&] { return !tools_->Dragging(); }));
+  ASSERT_NO_FATAL_FAILURE(dragOutByTab(sheet, form_->ClientToScreen(TPoint(390, 30))));
   EXPECT_EQ(tools_->HostDockSite(), form_);
   EXPECT_EQ(tools_->Parent(), form_);
   EXPECT_EQ(form_->DockClientCount(), 1);
@@ -631,6 +636,121 @@ TEST_F(DockDragTest, DockEventsRunInOrderAroundADragOutOfAPanel) {
   SendMessageW(tools_->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
   SendMessageW(tools_->Handle(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
   EXPECT_EQ(log, (Log{"start", "end none 0,0"}));
+}
+
+// A dock site freed while a drag is held over it (as a timer or a short-cut closing a pane would
+// free it): the drag forgets it. Moved on and released, or released where it was, the drag ends
+// docked nowhere and the panel stays where it was.
+TEST_F(DockDragTest, ASiteFreedUnderAHeldDragLeavesTheDragNothingOfIt) {
+  std::vector<std::string> ends;
+  tools_->OnEndDock = TEndDragEvent::FromFunction([&](TObject*, TObject* target, int, int) {
+    ends.push_back(target ? static_cast<TComponent*>(target)->ClassName().c_str() : "none");
+  });
+  for (const bool moveOn : {true, false}) {
+    SCOPED_TRACE(moveOn ? "moved on, then released" : "released where it was");
+    auto* site = new TKWOSimplePanel(form_);
+    site->SetParent(form_);
+    site->SetBounds(380, 100, 200, 150);
+    site->SetDockSite(true);
+    overs_.clear();
+    ends.clear();
+    logDockOver(site);
+    Pump();
+    // Pressed apart from the last press: not a double click.
+    dockTestMouse(tools_->ClientToScreen(TPoint(moveOn ? 5 : 60, 5)), MOUSEEVENTF_LEFTDOWN);
+    ASSERT_TRUE(PumpUntil([&] { return tools_->Dragging(); }));
+    const TPoint over = site->ClientToScreen(TPoint(100, 75));
+    dockTestMouse(over, 0);
+    ASSERT_TRUE(PumpUntil([&] { return heard("enter"); }));
+    delete site;
+    Pump();
+    const TPoint release = moveOn ? TPoint(over.x + 20, over.y + 10) : over;
+    if (moveOn) dockTestMouse(release, 0);
+    dockTestMouse(release, MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(PumpUntil([&] { return !tools_->Dragging(); }));
+    EXPECT_EQ(ends, (Log{"none"}));
+    EXPECT_EQ(tools_->HostDockSite(), nullptr);
+    EXPECT_EQ(tools_->Parent(), form_);
+    EXPECT_EQ(tools_->BoundsRect(), TRect(400, 40, 480, 60));
+  }
+}
+
+// A site that takes nothing dropped on it: its drop does not dock.
+class TDecliningSite : public TPanel {
+public:
+  explicit TDecliningSite(TComponent* owner) : TPanel(owner) { SetDockSite(true); }
+  void DockDrop(TDragDockObject*, int, int) override {}
+};
+
+// A control leaving the page control for a site that refuses it, by a drop the site declines or by a
+// dock that raises (the site stands inside the control): the page control takes it back as it was,
+// on its sheet, filling it, with no undock sheet left marked. A second docked client leaving through
+// Dock then frees nothing of the first.
+TEST_F(PageControlTest, AFailedDockOutOfThePageControlGivesTheControlBack) {
+  pc_->SetDockSite(true);
+  Show();
+  auto docked = [&](const char* name, int left) {
+    auto* panel = new TPanel(form_);
+    panel->SetName(name);
+    panel->SetParent(form_);
+    panel->SetBounds(left, 275, 80, 20);
+    panel->ManualDock(pc_);
+    return panel;
+  };
+  TPanel* first = docked("First", 10);
+  ASSERT_EQ(pc_->PageCount(), 5);
+  TKWOTabSheet* sheet = pc_->GetPage(4);
+  auto* declining = new TDecliningSite(form_);
+  declining->SetParent(form_);
+  declining->SetBounds(375, 10, 20, 20);
+  auto* inner = new TKWOSimplePanel(form_);
+  inner->SetParent(first);
+  inner->SetDockSite(true);
+  for (TWinControl* site : std::initializer_list<TWinControl*>{declining, inner}) {
+    SCOPED_TRACE(site == inner ? "a site inside it" : "a site that declines the drop");
+    if (site == inner) EXPECT_THROW(first->ManualDock(site), EInvalidOperation);
+    else first->ManualDock(site);
+    EXPECT_EQ(first->HostDockSite(), pc_);
+    EXPECT_EQ(first->Parent(), sheet);
+    EXPECT_EQ(first->Align(), alClient);
+    EXPECT_EQ(pc_->PageCount(), 5);
+    // It still fills its sheet when the page control grows.
+    pc_->SetBounds(10, 10, 420, 280);
+    EXPECT_EQ(first->BoundsRect(), sheet->ClientRect());
+    pc_->SetBounds(10, 10, 360, 260);
+  }
+  TPanel* second = docked("Second", 100);
+  ASSERT_EQ(pc_->PageCount(), 6);
+  second->Dock(form_, TRect(100, 275, 180, 295));
+  ASSERT_NE(form_->FindComponent("First"), nullptr) << "the first panel was freed";
+  EXPECT_EQ(first->Parent(), sheet);
+  EXPECT_EQ(pc_->DockedClientOf(sheet), first);
+  EXPECT_EQ(second->Parent(), form_);
+  // Undone: the first panel leaves for good, and its sheet goes.
+  first->ManualDock(nullptr);
+  EXPECT_EQ(first->Parent(), nullptr);
+  EXPECT_EQ(first->Align(), alNone);
+  EXPECT_EQ(pc_->PageCount(), 5);
+  EXPECT_EQ(pc_->DockClientCount(), 0);
+}
+
+// The same by the mouse: dragged out by its tab and dropped on a site that declines it.
+TEST_F(DockDragTest, ADropDeclinedOutOfThePageControlLeavesTheControlOnItsSheet) {
+  auto* declining = new TDecliningSite(form_);
+  declining->SetParent(form_);
+  declining->SetBounds(400, 100, 200, 150);
+  tools_->ManualDock(pc_);
+  ASSERT_EQ(pc_->PageCount(), 5);
+  TKWOTabSheet* sheet = pc_->GetPage(4);
+  Pump();
+  const TRect filled = tools_->BoundsRect();
+  logDockOver(declining);
+  ASSERT_NO_FATAL_FAILURE(dragOutByTab(sheet, declining->ClientToScreen(TPoint(50, 50))));
+  EXPECT_EQ(tools_->HostDockSite(), pc_);
+  EXPECT_EQ(tools_->Parent(), sheet);
+  EXPECT_EQ(tools_->Align(), alClient);
+  EXPECT_EQ(tools_->BoundsRect(), filled);
+  EXPECT_EQ(pc_->PageCount(), 5);
 }
 
 TEST_F(PageControlTest, AFailedDockLeavesTheControlWhereItWas) {

@@ -1,8 +1,9 @@
 // The filled panel: its back bitmap follows the fill (dropped when empty, rebuilt at every size for a
-// gradient, kept on shrinking otherwise), its children hear of a gradient's new size, and its face
-// and caption reach the screen.
+// gradient, kept on shrinking otherwise), its children hear of a gradient's new size, its face and
+// caption reach the screen, and a freed image list takes its image out of the fill.
 #include "tests/components/controls/ControlsTestSupport.h"
 
+#include "classlib/visual/ImgList.h"
 #include "components/controls/KWOPanelFill.h"
 
 #include <vector>
@@ -54,6 +55,19 @@ TEST_F(PanelFillTest, BackBitmapFollowsTheFill) {
 
   p->FillObject()->SetStyle(sfNone);
   EXPECT_EQ(p->OwnBackBitmap(), nullptr);
+}
+
+// The fill's image from an image list goes with the list when the list is freed.
+TEST_F(PanelFillTest, AFreedImageListTakesItsImageOutOfTheFill) {
+  TKWOCustomPanelFill* p = place();
+  auto* images = new TImageList(form_);
+  TBitmap image;
+  image.SetSize(16, 16);
+  images->Add(&image, nullptr);
+  p->SetImageList(images);
+  ASSERT_EQ(p->FillObject()->ListBitmap()->Width(), 16);
+  delete images;
+  EXPECT_TRUE(p->FillObject()->ListBitmap()->Empty());
 }
 
 TEST_F(PanelFillTest, GradientResizeTellsTheChildren) {

@@ -455,6 +455,12 @@ TEST_F(SpeedButtonTest, APlainImageListGivesItsItemWhateverTheListIndex) {
   EXPECT_FALSE(b->Glyph()->Empty());
   b->SetIndex(0, 5);  // no such item
   EXPECT_TRUE(b->Glyph()->Empty());
+  // Freed, the list takes its item with it, as a list set to none would.
+  b->SetIndex(0, 0);
+  ASSERT_FALSE(b->Glyph()->Empty());
+  delete images;
+  EXPECT_EQ(b->ImageList(), nullptr);
+  EXPECT_TRUE(b->Glyph()->Empty());
 }
 
 // Under ttmNative the face is a push button whatever the stored style (GetStyle); under

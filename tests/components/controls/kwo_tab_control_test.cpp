@@ -1,7 +1,7 @@
 // The tab strip under Wine: mouse (tabs, the close button, held scroll buttons on real timers, hot
 // tracking), wheel, arrow keys and accelerators by real messages; and its pixels (the tsNetTabs frame
 // and separators, the selected tab drawn over its neighbours, the side tabs' accelerators, the tabs'
-// images on each side, owner draw without a handler).
+// images on each side, a freed image list, owner draw without a handler).
 #include "tests/components/controls/ControlsTestSupport.h"
 
 #include "classlib/visual/ImgList.h"
@@ -288,6 +288,25 @@ TEST_F(TabStripTest, ImagesStandAtTheStartOfTheTextAndMoveIt) {
     }
     EXPECT_EQ(moved, advance - 3) << position;
   }
+}
+
+// An image list freed while the strip uses it: the tabs and pages are as with no list at all.
+TEST_F(TabStripTest, AFreedImageListLeavesTheTabsTheirTextHeight) {
+  TKWOPageControl* pc = place(3);
+  const int plain = pc->GetIntTabHeight();
+  const TRect plainPage = pc->GetPage(0)->BoundsRect();
+  auto* images = new TImageList(form_);
+  images->SetSize(24, 24);
+  TBitmap image;
+  image.SetSize(24, 24);
+  images->Add(&image, nullptr);
+  pc->SetImageList(images);
+  ASSERT_EQ(pc->GetIntTabHeight(), 8 + 24);
+  ASSERT_EQ(pc->GetPage(0)->Top(), plainPage.Top + 8 + 24 - plain);
+  delete images;
+  EXPECT_EQ(pc->ImageList(), nullptr);
+  EXPECT_EQ(pc->GetIntTabHeight(), plain);
+  EXPECT_EQ(pc->GetPage(0)->BoundsRect(), plainPage);
 }
 
 TEST_F(TabStripTest, OwnerDrawWithoutHandlerLeavesTabsBlank) {

@@ -485,6 +485,36 @@ TEST(KWOBitmapsTest, TheParentPaintsItsBackgroundUnderTheChild) {
   EXPECT_EQ(PixelAt(b, 9, 2), kGreen) << "outside the caller's clip";
   EXPECT_EQ(PixelAt(b, 6, 6), kGreen) << "below the buffer's area";
   ASSERT_NO_FATAL_FAILURE(ExpectCallersClipBack(dc, callers));
+  // Its logical origin moved to the device's (10, 10), by the viewport or by the window origin, and a
+  // clip region over the whole context: the buffer's area is narrowed where the logical origin lies,
+  // where the parent's pixels land; the origin and the region are given back.
+  for (const bool viewport : {true, false}) {
+    MakeSurface(b, 30, 30, kGreen);
+    dc = b.Canvas()->Handle();
+    HRGN all = CreateRectRgn(0, 0, 30, 30);
+    SelectClipRgn(dc, all);
+    if (viewport) SetViewportOrgEx(dc, 10, 10, nullptr);
+    else SetWindowOrgEx(dc, -10, -10, nullptr);
+    KWODrawParentBackground(child, dc, &part);
+    std::string rows;
+    for (int y = 9; y <= 15; ++y) {
+      for (int x = 9; x <= 20; ++x) {
+        const TColor c = PixelAt(b, x, y);
+        rows += c == clRed ? 'R' : c == clBlue ? 'B' : '.';
+      }
+      rows += y < 15 ? "|" : "";
+    }
+    EXPECT_EQ(rows, "............|.RRRRRBBBBB.|.RRRRRBBBBB.|.RRRRRBBBBB.|.RRRRRBBBBB.|.RRRRRBBBBB.|............")
+        << (viewport ? "viewport" : "window origin");
+    POINT moved;
+    if (viewport) GetViewportOrgEx(dc, &moved);
+    else GetWindowOrgEx(dc, &moved);
+    EXPECT_EQ(moved.x, viewport ? 10 : -10);
+    EXPECT_EQ(moved.y, viewport ? 10 : -10);
+    SetViewportOrgEx(dc, 0, 0, nullptr);
+    SetWindowOrgEx(dc, 0, 0, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ExpectCallersClipBack(dc, all));
+  }
   DestroyWindow(parent);
 }
 
