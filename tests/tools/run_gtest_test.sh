@@ -2,10 +2,10 @@
 # The test harness fails a test program that crashes, exits or hangs in the middle of a test, every
 # time: tools/run-gtest runs the failing probe (failing_probe.cpp) in each failing mode again and
 # again, and must report a failure on every run; with nothing to fail it must pass. A hang ends at
-# the watchdog's limit (5 s here, more on a busy machine), naming the test that hung; under Wine a
-# hang on a critical section too, whose waits Wine keeps reporting. A runner that never starts the
-# program is ended with what it started. A program that Wine ends before its main prints a line is
-# run once more, and the retry recorded.
+# the watchdog's limit (5 s here, more on a busy machine), naming the test that hung and, in its
+# call stacks, the function that waits; under Wine a hang on a critical section too, whose waits
+# Wine keeps reporting. A runner that never starts the program is ended with what it started. A
+# program that Wine ends before its main prints a line is run once more, and the retry recorded.
 #   run_gtest_test.sh <top> <runs> <probe program> [<emulator>]
 set -u
 top=$1 runs=$2 probe=$3
@@ -36,7 +36,7 @@ guarded() {
   return "$rc"
 }
 
-# The stacks of a hang, when a debugger is installed.
+# The stacks of a hang name the function that waits, when a debugger is installed.
 debugger=gdb
 [ -n "${4:-}" ] && debugger=winedbg
 
@@ -70,14 +70,14 @@ for case in "${cases[@]}"; do
     echo "\"$mode\": failed all $mode_runs runs, as it must ($(grep -m 1 'FAILED' "$work/$mode.log"))"
   fi
   [ "$mode" = hang ] || [ "$mode" = lock ] || continue
-  # The hang's report names the test, and shows the call stacks.
+  # The hang's report names the test, and the function that waits in the call stacks.
   if ! grep -q "hung in FailingProbe.Third" "$work/$mode.log"; then
     echo "the watchdog's report of \"$mode\" does not name the hung test FailingProbe.Third:"
     cat "$work/$mode.log"
     bad=1
   fi
-  if command -v "$debugger" >/dev/null && ! grep -qE '^(#[0-9]|Backtrace:|=>)' "$work/$mode.log"; then
-    echo "the watchdog's report of \"$mode\" shows no call stack of the hung program:"
+  if command -v "$debugger" >/dev/null && ! grep -q 'FailingProbe_Third_Test::TestBody' "$work/$mode.log"; then
+    echo "the call stacks of \"$mode\" do not name the function that waits, FailingProbe_Third_Test::TestBody:"
     cat "$work/$mode.log"
     bad=1
   fi
