@@ -90,6 +90,10 @@ finish_case() {
 
 expect_screen() { grep -qF -- "$2" <<<"$screen" || fail "$1" "the screen lacks: $2"; }
 expect_no_screen() { grep -qF -- "$2" <<<"$screen" && fail "$1" "the screen shows: $2"; }
+# For a line longer than the pane is wide (one that holds a path under TMPDIR): the console breaks it
+# itself, with a line break of its own where the pane ends, so the text is looked for with the
+# screen's line breaks taken out.
+expect_screen_joined() { grep -qF -- "$2" <<<"${screen//$'\n'/}" || fail "$1" "the screen lacks: $2"; }
 # Exit codes pass through Wine modulo 256.
 expect_exit() { [ "$rc" = "$(($2 & 255))" ] || fail "$1" "exit code '$rc', expected $2"; }
 
@@ -113,7 +117,7 @@ expect_exit none 0
 # A settings file that the simulation refuses: the reason names the file and the line, and
 # there is no module to list.
 run_case badsettings $'module Z83 A-1\nchannel 40 dc 1'
-expect_screen badsettings "badsettings.cfg:2: expected channel <physical channel 0-31>"
+expect_screen_joined badsettings "badsettings.cfg:2: expected channel <physical channel 0-31>"
 expect_screen badsettings "Не найдено ни одного устройства типа Z83!!!"
 expect_exit badsettings 0
 
