@@ -400,12 +400,12 @@ bool TQuendaMemoModel::fitDisplayWidth() {
   const int width = client.Right - client.Left;
   if (width == windowWidth_) return false;
   windowWidth_ = width;
-  if (width == ClientWidth()) return false;
+  // Text formatted for an outside canvas keeps the canvas's width: the window's would print lines
+  // beyond the page's margin (and leave the text unformatted for it).
+  if (outsideFormat_ || width == ClientWidth()) return false;
   SetClientWidth(width);
   if (UpdateCount() > 0) return true;
-  if (outsideFormat_) {
-    Paragraphs()->MarkUnformatted();
-  } else if (!WordWrap() && Alignment() == taLeftJustify) {
+  if (!WordWrap() && Alignment() == taLeftJustify) {
     setHScrollParams();
   } else {
     Reformat();
