@@ -439,6 +439,8 @@ public:
   void SelectFound(int caretPos, int selLength) override;
 
 protected:
+  // In the background mode the slices are asked for what a parse outside an edit left pending.
+  void PendingWidened() override;
   // The text store empty again: text, navigators, undo.
   void cleanUp();
   void notifySelMove();

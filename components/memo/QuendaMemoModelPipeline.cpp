@@ -13,7 +13,7 @@
 // change that altered the line count move instead of being repainted.
 void TQuendaMemoModel::EndModifications() {
   TParagraphsList* list = Paragraphs();
-  if (list->LastModPar() >= 0 && list->FirstModPar() <= list->LastModPar() && list->FirstModLine() >= 0) {
+  if (list->ModsOpen() && list->FirstModLine() >= 0) {
     const int count = ParCount();
     const int first = std::clamp(list->FirstModPar(), 0, count - 1);
     const int oldTop = TopOrigin();
@@ -111,14 +111,16 @@ void TQuendaMemoModel::EndModifications() {
       else if (updateMode_ == umBackground && list->UnformattedFrom() < count) services_->SignalFormat();
     }
   }
-  list->SetFirstModLine(list->LineCount());
-  list->SetFirstModPar(ParCount());
-  list->SetLastModPar(-1);
-  list->SetModVisibleLines(0);
+  list->CloseMods();
   if (list->Editing()) {
     list->SetEditing(false);
     Change();
   }
+}
+
+void TQuendaMemoModel::PendingWidened() {
+  if (updateMode_ == umBackground && services_->HandleAllocated() && Paragraphs()->UnformattedFrom() < ParCount())
+    services_->SignalFormat();
 }
 
 void TQuendaMemoModel::parseKeysUpTo(int par) {
@@ -246,12 +248,13 @@ void TQuendaMemoModel::FormatSlice() {
   TParagraphsList* list = Paragraphs();
   if (UpdateCount() > 0 || list->UnformattedFrom() >= ParCount()) return;
   const std::uint32_t deadline = TickSource()() + 25;
-  const int to = std::min(list->UnformattedTo(), ParCount() - 1);
+  // The range's end is read again after each paragraph: parsing may carry it further.
+  auto to = [&] { return std::min(list->UnformattedTo(), ParCount() - 1); };
   int p = std::max(list->UnformattedFrom(), 0);
   const int from = p;
   const int caretLine = list->ParFirstLine(caret_->GetParNb());
   int formatted = 0;
-  while (p <= to) {
+  while (p <= to()) {
     if (!(list->ParAt(p)->States & qdpFormatted)) {
       parseKeysUpTo(p);
       formatted += FormatParsP(this, p, p, false);
@@ -261,11 +264,11 @@ void TQuendaMemoModel::FormatSlice() {
   }
   list->SetUnformattedFrom(p);
   if (formatted > 0) {
-    InvalidateNavs(Navigators(), 0, to);
+    InvalidateNavs(Navigators(), 0, p - 1);
     refitLineHeight();
     if (services_->HandleAllocated()) followFormatting(from, p - 1, caretLine);
   }
-  if (p > to) {
+  if (p > to()) {
     list->SetUnformattedFrom(ParCount());
     list->SetUnformattedTo(-1);
     if (OnProgress) OnProgress(sender_, 100);

@@ -1,5 +1,6 @@
 // The memo model's view natively on a recording window: origins and their animation, bringing the
 // caret into view, scroll-bar values and the scroll-bar messages.
+#include "tests/components/memo/MemoBenchText.h"
 #include "tests/components/memo/ModelScript.h"
 #include "tests/components/memo/RecordingServices.h"
 
@@ -435,4 +436,68 @@ TEST(QuendaMemoModelView, SettingsThatShortenTheTextBringTheTopLineBackToIt) {
     EXPECT_GE(t.Memo.CaretY(), 0) << c.Name;
     EXPECT_LT(t.Memo.CaretY(), t.Window.Client.Bottom) << c.Name;
   }
+}
+
+// Right after a file with comments was loaded through the stream in the default background mode,
+// the first key formats the changed paragraph and the screen only: the start/stop keys parsed by
+// painting, by the slices and by Ctrl+End's scroll leave no modification open behind them for the
+// key to take over, and what they left unformatted the slices format.
+TEST(QuendaMemoModelView, TheFirstKeyAfterAStreamLoadWithKeysFormatsTheScreenOnly) {
+  for (bool middle : {false, true}) {
+    for (bool slicesDone : {false, true}) {
+      const std::string name = std::string(middle ? "middle" : "end") + (slicesDone ? ", slices done" : "");
+      TTestModel t(umBackground);
+      t.Window.Step = 1;
+      t.Memo.SetWordWrapR(true);
+      t.Memo.StartStopKeys()->AddStartStopKey(UnicodeString(u"/*"), UnicodeString(u"*/"), TWordOptions{}, qfsItalic, 3,
+                                              0, -1, clGray, false);
+      t.Load(memobench::CommentedText(20000));
+      FormatTheView(t);
+      if (slicesDone) SlicesToTheEnd(t);
+      TqdMemoInput input(t.Memo);
+      if (middle) {
+        t.Memo.setSelStart(t.Memo.getParsOffset(10000) + 5);
+        t.Memo.ScrollInView();
+      } else {
+        std::uint16_t key = qvkEnd;
+        input.KeyDown(key, qksCtrl);
+      }
+      FormatTheView(t);
+      // What formatting the screen costs.
+      const int topPar = t.Memo.TopNav()->GetParNb();
+      TQuendaNavigatorU bottom(nullptr);
+      bottom.SetMemo(&t.Memo);
+      bottom.setVisibleLineNumber(t.Memo.getTopLine() + t.Memo.VisibleLines());
+      t.Metrics.ResetCounts();
+      t.Memo.FormatNow(topPar, bottom.GetParNb(), true);
+      const int screen = t.Metrics.ExtentCalls();
+      ASSERT_GT(screen, 0) << name;
+      t.Metrics.ResetCounts();
+      input.KeyPress(u'x');
+      EXPECT_LE(t.Metrics.ExtentCalls(), screen) << name;
+      EXPECT_EQ(t.Memo.getSelStart(), middle ? t.Memo.getParsOffset(10000) + 6 : t.Memo.CharCount()) << name;
+      SlicesToTheEnd(t);
+      EXPECT_EQ(modelscript::LinesUnlikeWholeFormat(t.Memo), -1) << name;
+      EXPECT_EQ(StoreFault(*t.List()), "") << name;
+    }
+  }
+}
+
+// Lines formatted outside an edit (by painting after a scroll) are no part of the next edit: a
+// typed character that keeps its line count moves no pixels below it.
+TEST(QuendaMemoModelView, FormattingBeforeAnEditMovesNoPixelsOfIt) {
+  TTestModel t(umOnNeed);
+  t.Memo.SetScrollTime(0);
+  t.Memo.SetWordWrapR(true);
+  t.Load(WordParagraphs(200));
+  FormatTheView(t);
+  t.Memo.VScroll(1, 0);  // a line down: painting formats the paragraph that comes into view
+  FormatTheView(t);
+  TqdMemoInput input(t.Memo);
+  t.Memo.setSelStart(t.Memo.getParsOffset(1) + 3);
+  t.Window.Reset();
+  input.KeyPress(u'x');
+  EXPECT_TRUE(t.Window.Scrolls.empty());
+  EXPECT_EQ(t.Window.Invalidates, 0);
+  EXPECT_FALSE(t.Window.InvalidRects.empty());
 }
