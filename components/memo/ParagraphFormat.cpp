@@ -451,7 +451,7 @@ int FormatParsP(TQuendaMemoCore* memo, int first, int last, bool force) {
   list->UpdateLines(last + 1, visibleChange);
   list->SetLineCount(list->LineCount() + lineChange);
   list->SetVisibleLineCount(list->VisibleLineCount() + visibleChange);
-  list->SetModVisibleLines(list->ModVisibleLines() + visibleChange);
+  list->AddFormattedLines(visibleChange);
   InvalidateNavs(memo->Navigators(), list->ParStartPos(first), last);
   return formatted;
 }
@@ -474,7 +474,7 @@ void FormatParFromLineP(TQuendaMemoCore* memo, int p, int editLine, int editEnd)
   list->UpdateLines(p + 1, visibleChange);
   list->SetLineCount(list->LineCount() + lineDelta);
   list->SetVisibleLineCount(list->VisibleLineCount() + visibleChange);
-  list->SetModVisibleLines(list->ModVisibleLines() + visibleChange);
+  list->AddFormattedLines(visibleChange);
   InvalidateNavs(memo->Navigators(), list->ParStartPos(p), p);
 }
 

@@ -572,6 +572,13 @@ void TParagraphsList::widenMods(int firstPar, int lineInPar, int lastPar) {
   allDone_ = false;
 }
 
+void TParagraphsList::CloseMods() {
+  firstModLine_ = lineCount_;
+  firstModPar_ = Count();
+  lastModPar_ = -1;
+  modVisibleLines_ = 0;
+}
+
 void TParagraphsList::MarkUnformatted() {
   for (int i = 0; i < Count(); ++i) ParAt(i)->States &= static_cast<std::uint8_t>(~qdpFormatted);
   unformattedFrom_ = 0;

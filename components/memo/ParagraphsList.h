@@ -372,10 +372,20 @@ public:
   void SetFirstModPar(int value) { firstModPar_ = value; }
   int LastModPar() const { return lastModPar_; }
   void SetLastModPar(int value) { lastModPar_ = value; }
+  // Whether a modification is open (its range holds a paragraph).
+  bool ModsOpen() const { return lastModPar_ >= 0 && firstModPar_ <= lastModPar_; }
+  // Closes the modification: an empty range (FirstModLine LineCount, FirstModPar Count, LastModPar
+  // -1) and no visible lines changed.
+  void CloseMods();
   // The second visible-line counter: collapsing, expanding and edits change it as they change
   // VisibleLineCount; 0 after loading.
   int ModVisibleLines() const { return modVisibleLines_; }
   void SetModVisibleLines(int value) { modVisibleLines_ = value; }
+  // Lines that formatting added (or took, below 0) while a modification is open, counted into it;
+  // formatting outside a modification (background slices, painting) is no part of the next one.
+  void AddFormattedLines(int delta) {
+    if (ModsOpen()) modVisibleLines_ += delta;
+  }
   int LastOkPar() const { return lastOkPar_; }
   void SetLastOkPar(int value) { lastOkPar_ = value; }
   int UnformattedFrom() const { return unformattedFrom_; }

@@ -163,6 +163,11 @@ void TQuendaMemoCore::ParseStartStopNow(int par) {
     list->SetLastOkPar(par);
     return;
   }
+  // A parse outside any modification (painting, formatting slices, a caret's paragraph) leaves none
+  // open behind it: the paragraphs whose start state it changed wait in the pending range, which
+  // ApplyStartStopKeyListP widened, for the update mode. An open range would make the next edit
+  // format every paragraph from its start down to the screen.
+  const bool inModification = list->ModsOpen();
   TQuendaNavigatorU* startNav = ScratchNav(2);
   TQuendaNavigatorU* stopNav = ScratchNav(3);
   while (p <= par) {
@@ -180,6 +185,10 @@ void TQuendaMemoCore::ParseStartStopNow(int par) {
   }
   startNav->Invalidate();
   stopNav->Invalidate();
+  if (!inModification && list->ModsOpen()) {
+    list->CloseMods();
+    PendingWidened();
+  }
 }
 
 void TQuendaMemoCore::DoDynParse(int fromPar, int toPar, bool skipKeywords) {

@@ -143,7 +143,9 @@ public:
   // Parses start/stop keys up to toPar and applies keywords to the paragraphs from fromPar (or the
   // first unformatted one) up to toPar that lack them.
   virtual void DoDynParse(int fromPar, int toPar, bool skipKeywords);
-  // Applies start/stop keys to the paragraphs after LastOkPar up to par that lack them.
+  // Applies start/stop keys to the paragraphs after LastOkPar up to par that lack them. Outside a
+  // modification, the paragraphs whose start state changed go to the pending range only (no
+  // modification stays open), and PendingWidened is called.
   void ParseStartStopNow(int par);
   // The caret position a find starts from, and the selection a successful find makes (the caret
   // at caretPos, selLength signed as the control's selection length).
@@ -161,6 +163,9 @@ public:
   void StoreCleared() override;
 
 protected:
+  // A parse outside a modification put paragraphs into the pending range (the control asks for
+  // the background slices); nothing here.
+  virtual void PendingWidened() {}
   // Drops the upper-cased text cache.
   void clearUpText() { upPar_ = -1; }
   // The update count raised and lowered around a step that must not end the modification.

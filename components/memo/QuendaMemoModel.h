@@ -332,7 +332,8 @@ public:
   // withProgress: OnProgress with the share formatted whenever ProgressInterval ms passed.
   void FormatNow(int first, int last, bool force, bool withProgress = false);
   // Formats the unformatted paragraphs before par (from its display line line on up) until lines
-  // display lines lie above that line, or floorPar is reached: what a scroll up to there shows.
+  // display lines lie above that line, or floorPar is reached: what a scroll up to there shows. In
+  // one run: the view, bars and caret follow once at its end.
   void formatLinesAbove(int par, int line, int lines, int floorPar);
   // Everything to be formatted again, by the update mode.
   void Reformat();
@@ -402,7 +403,8 @@ public:
   void InvalidateLines(int a, int b);
   // After a setting changed the lines: a top line beyond max(visible line count - visible lines
   // + 1, 0) comes up to it (the thumb following), then everything is repainted at once and the
-  // caret placed.
+  // caret placed. The view's paragraphs (and as many above as it comes up over) are formatted
+  // first, so that in every update mode the text's end reaches the client's bottom.
   void RefreshDisplay();
   void setHScrollParams();
   // Also takes the display width from the client area: when it changed (and no update runs), the
@@ -439,6 +441,8 @@ public:
   void SelectFound(int caretPos, int selLength) override;
 
 protected:
+  // In the background mode the slices are asked for what a parse outside an edit left pending.
+  void PendingWidened() override;
   // The text store empty again: text, navigators, undo.
   void cleanUp();
   void notifySelMove();
@@ -482,6 +486,8 @@ private:
   void findWidest();
   void invalidateAll();
   void followFormatting(int first, int last, int caretLineBefore);
+  void formatView();
+  void followRun(int low, int high, int caretLineBefore);
   std::int64_t caretDisplayX();
   void progressIfDue();
   void updateScrollBars() {

@@ -13,7 +13,7 @@
 // change that altered the line count move instead of being repainted.
 void TQuendaMemoModel::EndModifications() {
   TParagraphsList* list = Paragraphs();
-  if (list->LastModPar() >= 0 && list->FirstModPar() <= list->LastModPar() && list->FirstModLine() >= 0) {
+  if (list->ModsOpen() && list->FirstModLine() >= 0) {
     const int count = ParCount();
     const int first = std::clamp(list->FirstModPar(), 0, count - 1);
     const int oldTop = TopOrigin();
@@ -111,14 +111,19 @@ void TQuendaMemoModel::EndModifications() {
       else if (updateMode_ == umBackground && list->UnformattedFrom() < count) services_->SignalFormat();
     }
   }
-  list->SetFirstModLine(list->LineCount());
-  list->SetFirstModPar(ParCount());
-  list->SetLastModPar(-1);
-  list->SetModVisibleLines(0);
+  list->CloseMods();
   if (list->Editing()) {
     list->SetEditing(false);
     Change();
   }
+  // The caret follows the lines the modification moved (a fold moves them without an edit that
+  // would place it).
+  if (services_->HandleAllocated()) UpdateCaret();
+}
+
+void TQuendaMemoModel::PendingWidened() {
+  if (updateMode_ == umBackground && services_->HandleAllocated() && Paragraphs()->UnformattedFrom() < ParCount())
+    services_->SignalFormat();
 }
 
 void TQuendaMemoModel::parseKeysUpTo(int par) {
@@ -202,14 +207,69 @@ void TQuendaMemoModel::followFormatting(int first, int last, int caretLineBefore
 }
 
 // Formats the unformatted paragraphs before par (from its display line line on up) until lines
-// display lines lie above that line, or floorPar is reached: what a scroll up to there shows.
+// display lines lie above that line, or floorPar is reached: what a scroll up to there shows. One
+// run, whatever its length (a paste of many paragraphs scrolled over): the keys parsed once, and
+// the view, bars and caret brought up to date once at its end.
 void TQuendaMemoModel::formatLinesAbove(int par, int line, int lines, int floorPar) {
   TParagraphsList* list = Paragraphs();
-  int counted = line;
-  for (int p = par - 1; p >= std::max(floorPar, 0) && counted < lines; --p) {
-    if (!(list->ParAt(p)->States & qdpFormatted)) FormatNow(p, p, true);
-    counted += list->VisibleLinesOf(p);
+  const int top = std::min(par, ParCount()) - 1;
+  floorPar = std::max(floorPar, 0);
+  if (top < floorPar || line >= lines) return;
+  {
+    raiseUpdateCount();
+    TScopeExit lower([this] { lowerUpdateCount(); });
+    parseKeysUpTo(top);
   }
+  const int caretLine = list->ParFirstLine(caret_->GetParNb());
+  int counted = line, low = top + 1, formatted = 0;
+  for (int p = top; p >= floorPar && counted < lines; --p) {
+    if (!(list->ParAt(p)->States & qdpFormatted)) formatted += FormatParsP(this, p, p, true);
+    counted += list->VisibleLinesOf(p);
+    low = p;
+  }
+  if (formatted > 0) followRun(low, top, caretLine);
+}
+
+// Formats the unformatted paragraphs of the view, from the top line down until they fill the
+// client area or the text ends, in one run: what painting would format.
+void TQuendaMemoModel::formatView() {
+  TParagraphsList* list = Paragraphs();
+  const int first = topNav_->GetParNb();
+  const int caretLine = list->ParFirstLine(caret_->GetParNb());
+  int counted = 0, last = first, formatted = 0;
+  for (int p = first; p < ParCount() && counted < VisibleLines(); ++p) {
+    if (!(list->ParAt(p)->States & (qdpFormatted | qdpHidden))) {
+      {
+        raiseUpdateCount();
+        TScopeExit lower([this] { lowerUpdateCount(); });
+        parseKeysUpTo(p);
+      }
+      formatted += FormatParsP(this, p, p, true);
+    }
+    // The lines of the top paragraph above the top line (read once it is formatted) lie above the view.
+    counted += list->VisibleLinesOf(p) - (p == first ? topNav_->GetParLine() : 0);
+    last = p;
+  }
+  if (formatted > 0) followRun(first, last, caretLine);
+}
+
+// After a run formatted paragraphs low .. high out of the pending range's order: the range starts
+// behind what is formatted now, navigators forget their lines, and the view, bars and caret follow.
+void TQuendaMemoModel::followRun(int low, int high, int caretLineBefore) {
+  TParagraphsList* list = Paragraphs();
+  int from = list->UnformattedFrom();
+  if (from >= low) {
+    while (from <= list->UnformattedTo() && from < ParCount() && (list->ParAt(from)->States & qdpFormatted)) ++from;
+    if (from > list->UnformattedTo() || from >= ParCount()) {
+      list->SetUnformattedFrom(ParCount());
+      list->SetUnformattedTo(-1);
+    } else {
+      list->SetUnformattedFrom(from);
+    }
+  }
+  InvalidateNavs(Navigators(), list->ParStartPos(low), high);
+  refitLineHeight();
+  if (services_->HandleAllocated() && !outsideFormat_) followFormatting(low, high, caretLineBefore);
 }
 
 void TQuendaMemoModel::Reformat() {
@@ -246,12 +306,13 @@ void TQuendaMemoModel::FormatSlice() {
   TParagraphsList* list = Paragraphs();
   if (UpdateCount() > 0 || list->UnformattedFrom() >= ParCount()) return;
   const std::uint32_t deadline = TickSource()() + 25;
-  const int to = std::min(list->UnformattedTo(), ParCount() - 1);
+  // The range's end is read again after each paragraph: parsing may carry it further.
+  auto to = [&] { return std::min(list->UnformattedTo(), ParCount() - 1); };
   int p = std::max(list->UnformattedFrom(), 0);
   const int from = p;
   const int caretLine = list->ParFirstLine(caret_->GetParNb());
   int formatted = 0;
-  while (p <= to) {
+  while (p <= to()) {
     if (!(list->ParAt(p)->States & qdpFormatted)) {
       parseKeysUpTo(p);
       formatted += FormatParsP(this, p, p, false);
@@ -261,11 +322,11 @@ void TQuendaMemoModel::FormatSlice() {
   }
   list->SetUnformattedFrom(p);
   if (formatted > 0) {
-    InvalidateNavs(Navigators(), 0, to);
+    InvalidateNavs(Navigators(), 0, p - 1);
     refitLineHeight();
     if (services_->HandleAllocated()) followFormatting(from, p - 1, caretLine);
   }
-  if (p > to) {
+  if (p > to()) {
     list->SetUnformattedFrom(ParCount());
     list->SetUnformattedTo(-1);
     if (OnProgress) OnProgress(sender_, 100);

@@ -61,10 +61,7 @@ void TQuendaMemoModel::LoadFromStream(TStream* stream) {
     lastProgress_ = TickSource()();
     services_->SignalFormat();
   }
-  list->SetFirstModLine(list->LineCount());
-  list->SetFirstModPar(ParCount());
-  list->SetLastModPar(-1);
-  list->SetModVisibleLines(0);
+  list->CloseMods();
   list->SetEditing(false);
   if (services_->HandleAllocated()) {
     services_->Invalidate();

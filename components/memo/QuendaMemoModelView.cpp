@@ -344,8 +344,16 @@ void TQuendaMemoModel::InvalidateLines(int a, int b) {
                                   static_cast<int>(std::min<std::int64_t>(bottom, client.Bottom))));
 }
 
+// In the background and on-need modes a setter leaves the text only marked: the lines from the top
+// line to the text's end are known once the view's paragraphs are formatted (what painting would
+// do next), and when the text then ends within the view, once enough lines above it are formatted
+// for the view to come up over them. The rule then holds for the text as it is, and formatting
+// above the view later keeps the view's lines.
 void TQuendaMemoModel::RefreshDisplay() {
   if (!services_->HandleAllocated()) return;
+  formatView();
+  const int missing = getTopLine() - std::max(Paragraphs()->VisibleLineCount() - VisibleLines() + 1, 0);
+  if (missing > 0) formatLinesAbove(topNav_->GetParNb(), topNav_->GetParLine(), missing, 0);
   const int lastTop = std::max(Paragraphs()->VisibleLineCount() - VisibleLines() + 1, 0);
   if (getTopLine() > lastTop) {
     topNav_->setVisibleLineNumber(lastTop);
@@ -400,12 +408,12 @@ bool TQuendaMemoModel::fitDisplayWidth() {
   const int width = client.Right - client.Left;
   if (width == windowWidth_) return false;
   windowWidth_ = width;
-  if (width == ClientWidth()) return false;
+  // Text formatted for an outside canvas keeps the canvas's width: the window's would print lines
+  // beyond the page's margin (and leave the text unformatted for it).
+  if (outsideFormat_ || width == ClientWidth()) return false;
   SetClientWidth(width);
   if (UpdateCount() > 0) return true;
-  if (outsideFormat_) {
-    Paragraphs()->MarkUnformatted();
-  } else if (!WordWrap() && Alignment() == taLeftJustify) {
+  if (!WordWrap() && Alignment() == taLeftJustify) {
     setHScrollParams();
   } else {
     Reformat();

@@ -1,5 +1,6 @@
 // The generated text of the memo's benchmark and timed report: lines of 20 to 60 characters of
-// Latin and Cyrillic words joined by CR LF, a word found nowhere else closing the last line.
+// Latin and Cyrillic words joined by CR LF, a word found nowhere else closing the last line; and the
+// same with C comments through it, for start/stop keys.
 #pragma once
 
 #include "classlib/core/SysUtils.h"
@@ -58,6 +59,27 @@ inline const std::u16string& Text(int lines) {
     if (i + 1 < lines) text += u"\r\n";
   }
   return text;
+}
+
+// The text of that many lines with C comments through it: in every ten lines, "/*" in the middle
+// of the fourth opens one and "*/" in the middle of the seventh closes it (made once).
+inline const std::u16string& CommentedText(int lines) {
+  static std::map<int, std::u16string> texts;
+  std::u16string& out = texts[lines];
+  if (!out.empty()) return out;
+  const std::u16string& body = Text(lines);
+  std::size_t from = 0;
+  for (int i = 0; i < lines; ++i) {
+    std::size_t to = body.find(u"\r\n", from);
+    if (to == std::u16string::npos) to = body.size();
+    std::u16string line = body.substr(from, to - from);
+    if (i % 10 == 3) line.insert(line.size() / 2, u" /* ");
+    if (i % 10 == 6) line.insert(line.size() / 2, u" */ ");
+    if (i) out += u"\r\n";
+    out += line;
+    from = to + 2;
+  }
+  return out;
 }
 
 inline double Megabytes(int lines) { return static_cast<double>(Text(lines).size()) * 2 / (1024.0 * 1024.0); }

@@ -33,7 +33,11 @@ public:
   std::vector<TRect> InvalidRects;
   std::vector<Scroll> Scrolls;
   Bar Bars[2];
+  // SetScrollInfo calls: how often the bars were refitted.
+  int ScrollInfos = 0;
   int Signals = 0;
+  // Where the system caret was placed last.
+  TPoint CaretPos{-1, -1};
   std::uint32_t Now = 1000;
   // Milliseconds the clock moves on each reading (time passing while the model works).
   std::uint32_t Step = 0;
@@ -47,6 +51,7 @@ public:
     Invalidates = 0;
     InvalidRects.clear();
     Scrolls.clear();
+    ScrollInfos = 0;
     Signals = 0;
   }
 
@@ -59,10 +64,11 @@ public:
   void ScrollRect(int dx, int dy, const TRect& rect) override { Scrolls.push_back({dx, dy, rect}); }
   void SetScrollInfo(TqdScrollBar bar, int max, int page, int pos, bool keepVisible) override {
     Bars[bar] = {max, page, pos, keepVisible};
+    ++ScrollInfos;
   }
   void SetScrollPos(TqdScrollBar bar, int pos) override { Bars[bar].Pos = pos; }
   void CreateCaret(int, int) override {}
-  void SetCaretPos(int, int) override {}
+  void SetCaretPos(int x, int y) override { CaretPos = TPoint(x, y); }
   void ShowCaret() override {}
   void HideCaret() override {}
   void DestroyCaret() override {}

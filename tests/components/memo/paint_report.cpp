@@ -6,9 +6,14 @@
 // painted by a scroll of one line (goal at most 2) and of a page (goal the visible lines + 1).
 // Then, without goals: folding and opening a block to the end of the paint at 100,000 lines; a
 // paste of 100,000 lines into 1,000 in the background mode to the end of its paint (and until the
-// slices have formatted it); and with start/stop keys, Ctrl+End right after a load of 100,000
-// lines and the character typed next, each to the end of its paint.
-//   wine build/windows/tests/components/memo/components_memo_paint_report.exe
+// slices have formatted it); with start/stop keys, Ctrl+End right after a load of 100,000 lines and
+// the character typed next, each to the end of its paint. And driven by real input (SendInput) on
+// the paths a user takes, in the default background mode, at 20,000 and 100,000 lines: the first
+// character typed after a file with comments was loaded through the stream, at its end (reached
+// with Ctrl+End) and in its middle; a keyboard paste (Ctrl+V) and its redo (Ctrl+Shift+Z) with the
+// default scroll time, each to the end of its paint.
+//   wine build/windows/tests/components/memo/components_memo_paint_report.exe [part]
+// part: keystroke, repaint, scroll, fold, paste, ctrlend, streamkey or keypaste (all without).
 #include "classlib/visual/Forms.h"
 #include "components/memo/QuendaGutterU.h"
 #include "components/memo/QuendaMemoU.h"
@@ -17,6 +22,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -96,6 +103,19 @@ struct TPaintWindow {
 
 double Median(std::vector<double> v) { return Percentile(std::move(v), 0.5); }
 
+// The text on the clipboard as Unicode text.
+void PutOnClipboard(HWND owner, const std::u16string& text) {
+  if (!OpenClipboard(owner)) return;
+  EmptyClipboard();
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
+  auto* units = static_cast<char16_t*>(GlobalLock(memory));
+  std::copy(text.begin(), text.end(), units);
+  units[text.size()] = 0;
+  GlobalUnlock(memory);
+  SetClipboardData(CF_UNICODETEXT, memory);
+  CloseClipboard();
+}
+
 // A block folded and opened again in the middle of 100,000 lines, on screen, each to the end of
 // its paint.
 void ReportFolding(TqdUpdateMode mode) {
@@ -133,16 +153,7 @@ void ReportPaste(bool wrap) {
     w.SettleFormatting();
     w.memo->setSelStart(w.memo->Paragraphs()->ParStartPos(20));
     w.Settle();
-    if (OpenClipboard(w.memo->Handle())) {
-      EmptyClipboard();
-      HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
-      auto* units = static_cast<char16_t*>(GlobalLock(memory));
-      std::copy(text.begin(), text.end(), units);
-      units[text.size()] = 0;
-      GlobalUnlock(memory);
-      SetClipboardData(CF_UNICODETEXT, memory);
-      CloseClipboard();
-    }
+    PutOnClipboard(w.memo->Handle(), text);
     const LARGE_INTEGER start = Now();
     w.memo->PasteFromClipboard();
     UpdateWindow(w.memo->Handle());
@@ -177,6 +188,141 @@ void ReportCtrlEndAfterALoad(bool startStopKeys) {
   }
   std::printf("Ctrl+End right after a load of 100,000 lines%s: median %.1f ms; the next character: median %.1f ms\n",
               startStopKeys ? " with start/stop keys" : "", Median(end), Median(typed));
+}
+
+// ---- Real input -------------------------------------------------------------------------------
+
+void Key(WORD vk, bool up = false) {
+  INPUT in{};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = vk;
+  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  SendInput(1, &in, sizeof in);
+}
+
+// A key pressed with the modifiers held.
+void Chord(std::initializer_list<WORD> modifiers, WORD vk) {
+  for (WORD m : modifiers) Key(m);
+  Key(vk);
+  Key(vk, true);
+  for (WORD m : modifiers) Key(m, true);
+}
+
+// A character typed as a key of its own (a WM_CHAR of it, whatever the keyboard layout).
+void TypeChar(wchar_t c) {
+  INPUT in[2]{};
+  for (INPUT& i : in) {
+    i.type = INPUT_KEYBOARD;
+    i.ki.wScan = c;
+    i.ki.dwFlags = KEYEVENTF_UNICODE;
+  }
+  in[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+  SendInput(2, in, sizeof(INPUT));
+}
+
+// Messages processed until done() holds (the guard only stops a hang), then the memo painted: the
+// milliseconds from start to the end of that paint.
+template <class Done>
+double UntilPainted(TPaintWindow& w, LARGE_INTEGER start, Done done) {
+  for (int i = 0; i < 2000000 && !done(); ++i) {
+    Application->ProcessMessages();
+    if (!done()) Sleep(0);
+  }
+  if (!done()) std::printf("  (the input was not handled)\n");
+  UpdateWindow(w.memo->Handle());
+  GdiFlush();
+  return Milliseconds(start, Now());
+}
+
+// The window in front with the memo focused, so that real keys reach it.
+void Focus(TPaintWindow& w) {
+  SetForegroundWindow(w.form->Handle());
+  w.memo->SetFocus();
+  w.Settle();
+}
+
+// The text loaded through the stream, as a file of 16-bit characters brings it.
+void LoadThroughTheStream(TQuendaMemoU* memo, const std::u16string& text) {
+  TMemoryStream stream;
+  stream.Write(text.data(), static_cast<int>(text.size() * sizeof(char16_t)));
+  stream.Seek(0, soBeginning);
+  memo->LoadFromStream(&stream);
+}
+
+// A memo of the default background mode and word wrap with "/*" "*/" as start/stop keys, the
+// commented text of that many lines loaded through the stream and formatted by the slices; then,
+// by real keys, the caret to the text's end (Ctrl+End) or into its middle, and two characters typed
+// there, each to the end of its paint.
+void ReportFirstKeyAfterAStreamLoad(int lines) {
+  for (bool middle : {false, true}) {
+    std::vector<double> first, next;
+    for (int run = 0; run < 5; ++run) {
+      TPaintWindow w(0, umBackground);
+      w.memo->SetWordWrapR(true);
+      w.memo->StartStopKeys()->AddStartStopKey(UnicodeString(u"/*"), UnicodeString(u"*/"), TWordOptions{}, qfsItalic, 3,
+                                               0, -1, clGray, false);
+      Focus(w);
+      LoadThroughTheStream(w.memo, memobench::CommentedText(lines));
+      w.Settle();
+      if (middle) {
+        w.memo->setSelStart(w.memo->Paragraphs()->ParStartPos(lines / 2) + 5);
+        w.memo->ScrollInView();
+      } else {
+        Chord({VK_CONTROL}, VK_END);
+        UntilPainted(w, Now(), [&] { return w.memo->getSelStart() == w.memo->CharCount(); });
+      }
+      w.SettleFormatting();
+      w.Settle();
+      for (std::vector<double>* times : {&first, &next}) {
+        const int count = w.memo->CharCount();
+        const LARGE_INTEGER start = Now();
+        TypeChar(L'x');
+        times->push_back(UntilPainted(w, start, [&] { return w.memo->CharCount() > count; }));
+        w.Settle();
+      }
+    }
+    std::printf(
+        "the first key after a stream load of %d lines with comments (umBackground, word wrap on), %s: median %.1f ms "
+        "(runs %.1f .. %.1f); the next key: median %.1f ms\n",
+        lines, middle ? "in its middle" : "at its end after Ctrl+End", Median(first),
+        *std::min_element(first.begin(), first.end()), *std::max_element(first.begin(), first.end()), Median(next));
+  }
+}
+
+// That many lines on the clipboard, pasted by Ctrl+V into a memo of 1,000 (the default background
+// mode, word wrap and scroll time), then undone by Ctrl+Z and redone by Ctrl+Shift+Z, the paste and
+// the redo each to the end of its paint.
+void ReportKeyboardPaste(int lines) {
+  const std::u16string& text = memobench::Text(lines);
+  std::vector<double> paste, redo;
+  for (int run = 0; run < 5; ++run) {
+    TPaintWindow w(1000, umBackground);
+    w.memo->SetWordWrapR(true);
+    w.SettleFormatting();
+    w.memo->setSelStart(w.memo->Paragraphs()->ParStartPos(20));
+    Focus(w);
+    PutOnClipboard(w.memo->Handle(), text);
+    const int before = w.memo->ParCount();
+    LARGE_INTEGER start = Now();
+    Chord({VK_CONTROL}, 'V');
+    paste.push_back(UntilPainted(w, start, [&] { return w.memo->ParCount() > before; }));
+    w.SettleFormatting();
+    w.Settle();
+    Chord({VK_CONTROL}, 'Z');
+    UntilPainted(w, Now(), [&] { return w.memo->ParCount() == before; });
+    w.SettleFormatting();
+    w.Settle();
+    start = Now();
+    Chord({VK_CONTROL, VK_SHIFT}, 'Z');
+    redo.push_back(UntilPainted(w, start, [&] { return w.memo->ParCount() > before; }));
+    w.SettleFormatting();
+  }
+  std::printf(
+      "Ctrl+V of %d lines into 1,000 (umBackground, word wrap on, ScrollTime 300): median %.1f ms (runs %.1f .. %.1f); "
+      "Ctrl+Shift+Z redoing it: median %.1f ms (runs %.1f .. %.1f)\n",
+      lines, Median(paste), *std::min_element(paste.begin(), paste.end()),
+      *std::max_element(paste.begin(), paste.end()), Median(redo), *std::min_element(redo.begin(), redo.end()),
+      *std::max_element(redo.begin(), redo.end()));
 }
 
 // Keystroke to paint at a text length: the caret in the middle of the text on a line shown mid-screen.
@@ -264,16 +410,29 @@ void ReportScrollLines() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   QdStartMemoUnit();
-  for (int lines : {1000, 10000, 100000}) ReportKeystroke(lines);
-  ReportFullRepaint();
-  ReportScrollLines();
-  ReportFolding(umImmediate);
-  ReportFolding(umBackground);
-  ReportPaste(false);
-  ReportPaste(true);
-  ReportCtrlEndAfterALoad(true);
-  ReportCtrlEndAfterALoad(false);
+  const char* part = argc > 1 ? argv[1] : nullptr;
+  auto runs = [part](const char* name) { return !part || std::strcmp(part, name) == 0; };
+  if (runs("keystroke"))
+    for (int lines : {1000, 10000, 100000}) ReportKeystroke(lines);
+  if (runs("repaint")) ReportFullRepaint();
+  if (runs("scroll")) ReportScrollLines();
+  if (runs("fold")) {
+    ReportFolding(umImmediate);
+    ReportFolding(umBackground);
+  }
+  if (runs("paste")) {
+    ReportPaste(false);
+    ReportPaste(true);
+  }
+  if (runs("ctrlend")) {
+    ReportCtrlEndAfterALoad(true);
+    ReportCtrlEndAfterALoad(false);
+  }
+  if (runs("streamkey"))
+    for (int lines : {20000, 100000}) ReportFirstKeyAfterAStreamLoad(lines);
+  if (runs("keypaste"))
+    for (int lines : {20000, 100000}) ReportKeyboardPaste(lines);
   return 0;
 }

@@ -1,5 +1,6 @@
 // The memo model's view natively on a recording window: origins and their animation, bringing the
 // caret into view, scroll-bar values and the scroll-bar messages.
+#include "tests/components/memo/MemoBenchText.h"
 #include "tests/components/memo/ModelScript.h"
 #include "tests/components/memo/RecordingServices.h"
 
@@ -399,7 +400,9 @@ TEST(QuendaMemoModelView, PageUpKeyKeepsTheCaretsRowThroughTheViewsFormatting) {
 
 // The settings that change the lines refresh the view: a top line beyond the text's new end
 // comes up so that the text ends at the client's bottom (with word wrap off, 200 lines of which
-// 26 show: top line 175).
+// 26 show: top line 175). In the background mode with its slices and in the on-need mode with what
+// painting formats as in the immediate one: the setter only marks the text there, and the rule
+// waits for the formatting to reach the view.
 TEST(QuendaMemoModelView, SettingsThatShortenTheTextBringTheTopLineBackToIt) {
   struct Case {
     const char* Name;
@@ -415,24 +418,171 @@ TEST(QuendaMemoModelView, SettingsThatShortenTheTextBringTheTopLineBackToIt) {
   // 200 paragraphs of 40 tab-separated words: wrapped, a few lines each.
   std::u16string paragraph;
   for (int w = 0; w < 40; ++w) paragraph += w ? u"\twords" : u"words";
-  for (const Case& c : cases) {
+  for (TqdUpdateMode mode : {umImmediate, umBackground, umOnNeed}) {
+    for (const Case& c : cases) {
+      const std::string name = std::string(c.Name) + (mode == umImmediate    ? ", umImmediate"
+                                                      : mode == umBackground ? ", umBackground"
+                                                                             : ", umOnNeed");
+      TTestModel t(mode);
+      t.Window.Step = 1;  // a 25-paragraph slice at a time
+      t.Memo.SetScrollTime(0);
+      t.Memo.SetWordWrapR(true);
+      c.Set(t.Memo, true);
+      t.Load(Lines(200, paragraph));
+      if (mode == umBackground) SlicesToTheEnd(t);
+      TqdMemoInput input(t.Memo);
+      std::uint16_t key = qvkEnd;
+      input.KeyDown(key, qksCtrl);
+      FormatTheView(t);
+      const int linesBefore = t.List()->VisibleLineCount();
+      t.Window.Reset();
+      c.Set(t.Memo, false);
+      EXPECT_GE(t.Window.Invalidates, 1) << name;
+      if (mode == umBackground) SlicesToTheEnd(t);
+      FormatTheView(t);
+      if (mode != umOnNeed) {  // on need the lines above the view keep their old count
+        ASSERT_LT(t.List()->VisibleLineCount() + t.Memo.VisibleLines(), linesBefore) << name;
+      }
+      const int lastTop = std::max(t.List()->VisibleLineCount() - t.Memo.VisibleLines() + 1, 0);
+      EXPECT_EQ(t.Memo.getTopLine(), c.TopLine >= 0 && mode != umOnNeed ? c.TopLine : lastTop) << name;
+      EXPECT_EQ(t.Memo.TopOrigin(), t.Memo.getTopLine() * 16) << name;
+      // The text's end at the client's bottom, counted over the formatted lines from the top line on.
+      int below = -t.Memo.TopNav()->GetParLine();
+      for (int p = t.Memo.TopNav()->GetParNb(); p < t.Memo.ParCount(); ++p) {
+        ASSERT_TRUE(t.List()->ParAt(p)->States & qdpFormatted) << name << " " << p;
+        below += t.List()->VisibleLinesOf(p);
+      }
+      EXPECT_EQ(below, t.Memo.VisibleLines() - 1) << name;
+      t.Memo.UpdateCaret();
+      EXPECT_GE(t.Memo.CaretY(), 0) << name;
+      EXPECT_LT(t.Memo.CaretY(), t.Window.Client.Bottom) << name;
+      EXPECT_EQ(StoreFault(*t.List()), "") << name;
+    }
+  }
+}
+
+// Right after a file with comments was loaded through the stream in the default background mode,
+// the first key formats the changed paragraph and the screen only: the start/stop keys parsed by
+// painting, by the slices and by Ctrl+End's scroll leave no modification open behind them for the
+// key to take over, and what they left unformatted the slices format.
+TEST(QuendaMemoModelView, TheFirstKeyAfterAStreamLoadWithKeysFormatsTheScreenOnly) {
+  for (bool middle : {false, true}) {
+    for (bool slicesDone : {false, true}) {
+      const std::string name = std::string(middle ? "middle" : "end") + (slicesDone ? ", slices done" : "");
+      TTestModel t(umBackground);
+      t.Window.Step = 1;
+      t.Memo.SetWordWrapR(true);
+      t.Memo.StartStopKeys()->AddStartStopKey(UnicodeString(u"/*"), UnicodeString(u"*/"), TWordOptions{}, qfsItalic, 3,
+                                              0, -1, clGray, false);
+      t.Load(memobench::CommentedText(20000));
+      FormatTheView(t);
+      if (slicesDone) SlicesToTheEnd(t);
+      TqdMemoInput input(t.Memo);
+      if (middle) {
+        t.Memo.setSelStart(t.Memo.getParsOffset(10000) + 5);
+        t.Memo.ScrollInView();
+      } else {
+        std::uint16_t key = qvkEnd;
+        input.KeyDown(key, qksCtrl);
+      }
+      FormatTheView(t);
+      // What formatting the screen costs.
+      const int topPar = t.Memo.TopNav()->GetParNb();
+      TQuendaNavigatorU bottom(nullptr);
+      bottom.SetMemo(&t.Memo);
+      bottom.setVisibleLineNumber(t.Memo.getTopLine() + t.Memo.VisibleLines());
+      t.Metrics.ResetCounts();
+      t.Memo.FormatNow(topPar, bottom.GetParNb(), true);
+      const int screen = t.Metrics.ExtentCalls();
+      ASSERT_GT(screen, 0) << name;
+      t.Metrics.ResetCounts();
+      input.KeyPress(u'x');
+      EXPECT_LE(t.Metrics.ExtentCalls(), screen) << name;
+      EXPECT_EQ(t.Memo.getSelStart(), middle ? t.Memo.getParsOffset(10000) + 6 : t.Memo.CharCount()) << name;
+      SlicesToTheEnd(t);
+      EXPECT_EQ(modelscript::LinesUnlikeWholeFormat(t.Memo), -1) << name;
+      EXPECT_EQ(StoreFault(*t.List()), "") << name;
+    }
+  }
+}
+
+// A keyboard paste (Ctrl+V) of many paragraphs with the default scroll time formats the pasted text
+// the view scrolls over in one run: the scroll bars are refitted a handful of times, not once a
+// paragraph; and so does its redo (Ctrl+Shift+Z) after an undo (Ctrl+Z).
+TEST(QuendaMemoModelView, AKeyboardPasteAndItsRedoRefitTheBarsAHandfulOfTimes) {
+  TTestModel t(umBackground);
+  t.Window.Step = 1;
+  ASSERT_EQ(t.Memo.ScrollTime(), 300);
+  t.Memo.SetWordWrapR(true);
+  t.Load(memobench::Text(1000));
+  SlicesToTheEnd(t);
+  t.Memo.setSelStart(t.Memo.getParsOffset(20));
+  t.Window.ClipText = UnicodeString(memobench::Text(20000).c_str());
+  t.Window.HasText = true;
+  TqdMemoInput input(t.Memo);
+  auto caretShown = [&] {
+    t.Memo.UpdateCaret();
+    return t.Memo.CaretY() >= 0 && t.Memo.CaretY() + t.Memo.LineHeight() <= t.Window.Client.Bottom;
+  };
+  t.Window.Reset();
+  input.KeyPress(22);
+  ASSERT_EQ(t.Memo.ParCount(), 1000 + 20000 - 1);
+  EXPECT_LE(t.Window.ScrollInfos, 6);
+  EXPECT_TRUE(caretShown());
+  std::uint16_t key = 'Z';
+  input.KeyDown(key, qksCtrl);
+  ASSERT_EQ(t.Memo.ParCount(), 1000);
+  SlicesToTheEnd(t);
+  t.Window.Reset();
+  key = 'Z';
+  input.KeyDown(key, qksCtrl | qksShift);
+  ASSERT_EQ(t.Memo.ParCount(), 1000 + 20000 - 1);
+  EXPECT_LE(t.Window.ScrollInfos, 6);
+  EXPECT_TRUE(caretShown());
+  SlicesToTheEnd(t);
+  EXPECT_EQ(modelscript::LinesUnlikeWholeFormat(t.Memo), -1);
+  EXPECT_EQ(StoreFault(*t.List()), "");
+}
+
+// Lines formatted outside an edit (by painting after a scroll) are no part of the next edit: a
+// typed character that keeps its line count moves no pixels below it.
+TEST(QuendaMemoModelView, FormattingBeforeAnEditMovesNoPixelsOfIt) {
+  TTestModel t(umOnNeed);
+  t.Memo.SetScrollTime(0);
+  t.Memo.SetWordWrapR(true);
+  t.Load(WordParagraphs(200));
+  FormatTheView(t);
+  t.Memo.VScroll(1, 0);  // a line down: painting formats the paragraph that comes into view
+  FormatTheView(t);
+  TqdMemoInput input(t.Memo);
+  t.Memo.setSelStart(t.Memo.getParsOffset(1) + 3);
+  t.Window.Reset();
+  input.KeyPress(u'x');
+  EXPECT_TRUE(t.Window.Scrolls.empty());
+  EXPECT_EQ(t.Window.Invalidates, 0);
+  EXPECT_FALSE(t.Window.InvalidRects.empty());
+}
+
+// A fold moves the lines under the caret without an edit that would place it: the end of the
+// modification puts the caret (the memo's and the system's) where UpdateCaret does, with the caret
+// inside the block and below it, folding and opening again.
+TEST(QuendaMemoModelView, AFoldPutsTheCaretWhereUpdateCaretDoes) {
+  for (int caretPar : {15, 22}) {
     TTestModel t;
+    t.Window.Focus = true;
     t.Memo.SetScrollTime(0);
-    t.Memo.SetWordWrapR(true);
-    c.Set(t.Memo, true);
-    t.Load(Lines(200, paragraph));
-    TqdMemoInput input(t.Memo);
-    std::uint16_t key = qvkEnd;
-    input.KeyDown(key, qksCtrl);
-    const int linesBefore = t.List()->VisibleLineCount();
-    t.Window.Reset();
-    c.Set(t.Memo, false);
-    ASSERT_LT(t.List()->VisibleLineCount() + t.Memo.VisibleLines(), linesBefore) << c.Name;
-    const int lastTop = std::max(t.List()->VisibleLineCount() - t.Memo.VisibleLines() + 1, 0);
-    EXPECT_EQ(t.Memo.getTopLine(), c.TopLine >= 0 ? c.TopLine : lastTop) << c.Name;
-    EXPECT_EQ(t.Memo.TopOrigin(), t.Memo.getTopLine() * 16) << c.Name;
-    EXPECT_GE(t.Window.Invalidates, 1) << c.Name;
-    EXPECT_GE(t.Memo.CaretY(), 0) << c.Name;
-    EXPECT_LT(t.Memo.CaretY(), t.Window.Client.Bottom) << c.Name;
+    t.Load(Lines(3000));
+    t.Memo.MakeCollapsibleBlock(10, 20);
+    t.Memo.setSelStart(t.Memo.getParsOffset(caretPar) + 2);
+    for (bool collapse : {true, false}) {
+      if (collapse) t.Memo.CollapseBlock(10, 1);
+      else t.Memo.ExpandBlock(10, 1);
+      const int y = t.Memo.CaretY();
+      const TPoint shown = t.Window.CaretPos;
+      t.Memo.UpdateCaret();
+      EXPECT_EQ(y, t.Memo.CaretY()) << caretPar << " " << collapse;
+      EXPECT_EQ(shown.y, t.Memo.CaretY()) << caretPar << " " << collapse;
+      EXPECT_EQ(shown, t.Window.CaretPos) << caretPar << " " << collapse;
+    }
   }
 }

@@ -216,6 +216,56 @@ TEST(QuendaMemoUView, FormatTextFormatsForAnOutsideCanvasAndBack) {
   EXPECT_NO_THROW(memo->CheckIntegrity());
 }
 
+// A load for an outside canvas into an empty shown memo in its default mode, tall enough for the
+// vertical bar to appear with it: the text stays formatted for the canvas's width (the bar narrows
+// the window, not the page), so that the lines drawn on the page keep within its margin; and the
+// same with the bar already shown (a second load).
+TEST(QuendaMemoUView, ALoadForAnOutsideCanvasKeepsItsWidthWhenTheBarAppears) {
+  TestForm form;
+  auto* memo = new TQuendaMemoU(form);
+  memo->SetParent(form);
+  memo->SetBounds(0, 0, 400, 200);
+  form->Show();
+  ASSERT_EQ(memo->UpdateMode(), umBackground);
+  ASSERT_FALSE(GetWindowLongW(memo->Handle(), GWL_STYLE) & WS_VSCROLL);
+  const int pageWidth = 300;
+  TBitmap page;
+  page.SetPixelFormat(pf32bit);
+  page.SetSize(pageWidth + 100, 400);
+  memo->FormatText(page.Canvas(), pageWidth);
+  std::u16string text;
+  for (int i = 0; i < 2000; ++i) text += u"слово word слово word слово word слово word слово word\r\n";
+  for (int load = 0; load < 2; ++load) {
+    TMemoryStream stream;
+    stream.Write(text.data(), static_cast<int>(text.size() * sizeof(char16_t)));
+    stream.Seek(0, soBeginning);
+    memo->LoadFromStream(&stream);
+    ASSERT_TRUE(GetWindowLongW(memo->Handle(), GWL_STYLE) & WS_VSCROLL) << load;
+    EXPECT_EQ(memo->TQuendaMemoModel::ClientWidth(), pageWidth) << load;
+    EXPECT_EQ(memo->getFormatCompleted(), 100) << load;
+    int unformatted = 0;
+    for (int p = 0; p < memo->ParCount(); ++p) unformatted += !(memo->Paragraphs()->ParAt(p)->States & qdpFormatted);
+    EXPECT_EQ(unformatted, 0) << load;
+    EXPECT_GT(memo->getTotalLineCount(), memo->ParCount()) << load;  // wrapped at the page's width
+    // The first lines drawn on the page: ink only left of its margin.
+    page.Canvas()->Brush()->SetColor(clWhite);
+    page.Canvas()->FillRect(TRect(0, 0, pageWidth + 100, 400));
+    memo->DrawLines(page.Canvas(), 0, 400 / memo->LineHeight() - 1, 0, 0);
+    int inked = 0, beyond = 0;
+    for (int y = 0; y < 400; ++y)
+      for (int x = 0; x < pageWidth + 100; ++x) {
+        if ((page.Canvas()->Pixels(x, y) & 0xFFFFFF) == 0xFFFFFF) continue;
+        ++inked;
+        beyond += x >= pageWidth;
+      }
+    EXPECT_GT(inked, 100) << load;
+    EXPECT_EQ(beyond, 0) << load;
+    EXPECT_NO_THROW(memo->CheckIntegrity());
+  }
+  memo->FormatText(nullptr, 0);
+  EXPECT_EQ(memo->TQuendaMemoModel::ClientWidth(), memo->ClientWidth());
+}
+
 // A smaller alternate font shortens wrapped text in it: the lines are formatted again and the view,
 // at the text's end before, comes back up so that the text ends at the client's bottom.
 TEST(QuendaMemoUView, TheAlternateFontReformatsAndBringsTheViewBackToTheText) {
