@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,37 @@ bool PumpUntil(F done, int timeoutMs = 60000) {
     Sleep(1);
   }
   return true;
+}
+
+// ---- Real input, through SendInput (it reaches the window with the keyboard focus) ----
+
+// A key pressed, or with up released.
+inline void SendKey(WORD vk, bool up = false) {
+  INPUT in{};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = vk;
+  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  SendInput(1, &in, sizeof in);
+}
+
+// A key pressed and released with the modifiers held.
+inline void SendChord(std::initializer_list<WORD> modifiers, WORD vk) {
+  for (WORD m : modifiers) SendKey(m);
+  SendKey(vk);
+  SendKey(vk, true);
+  for (WORD m : modifiers) SendKey(m, true);
+}
+
+// A character typed as a key of its own (a WM_CHAR of it, whatever the keyboard layout).
+inline void SendChar(wchar_t c) {
+  INPUT in[2]{};
+  for (INPUT& i : in) {
+    i.type = INPUT_KEYBOARD;
+    i.ki.wScan = c;
+    i.ki.dwFlags = KEYEVENTF_UNICODE;
+  }
+  in[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+  SendInput(2, in, sizeof(INPUT));
 }
 
 // The windows of this thread (top-level, message-only and their children).

@@ -44,14 +44,7 @@ public:
 };
 
 void Type(const wchar_t* text) {
-  for (const wchar_t* c = text; *c; ++c) {
-    INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_KEYBOARD;
-    in[0].ki.wScan = in[1].ki.wScan = *c;
-    in[0].ki.dwFlags = KEYEVENTF_UNICODE;
-    in[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
-    SendInput(2, in, sizeof(INPUT));
-  }
+  for (const wchar_t* c = text; *c; ++c) SendChar(*c);
 }
 
 // Moves the real mouse (the application tracks it when idle).

@@ -14,16 +14,9 @@
 
 namespace {
 
-void key(WORD vk, bool up = false) {
-  INPUT in{};
-  in.type = INPUT_KEYBOARD;
-  in.ki.wVk = vk;
-  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  SendInput(1, &in, sizeof in);
-}
 void press(WORD vk) {
-  key(vk);
-  key(vk, true);
+  SendKey(vk);
+  SendKey(vk, true);
 }
 
 // A channel row's two combo boxes as the program's form data places them, with handlers by name.

@@ -18,6 +18,7 @@
 #include "components/memo/QuendaGutterU.h"
 #include "components/memo/QuendaMemoU.h"
 #include "components/memo/QuendaMemoUnitWindows.h"
+#include "tests/classlib/visual/ControlsTestUtil.h"
 #include "tests/components/memo/MemoBenchText.h"
 
 #include <algorithm>
@@ -192,34 +193,6 @@ void ReportCtrlEndAfterALoad(bool startStopKeys) {
 
 // ---- Real input -------------------------------------------------------------------------------
 
-void Key(WORD vk, bool up = false) {
-  INPUT in{};
-  in.type = INPUT_KEYBOARD;
-  in.ki.wVk = vk;
-  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  SendInput(1, &in, sizeof in);
-}
-
-// A key pressed with the modifiers held.
-void Chord(std::initializer_list<WORD> modifiers, WORD vk) {
-  for (WORD m : modifiers) Key(m);
-  Key(vk);
-  Key(vk, true);
-  for (WORD m : modifiers) Key(m, true);
-}
-
-// A character typed as a key of its own (a WM_CHAR of it, whatever the keyboard layout).
-void TypeChar(wchar_t c) {
-  INPUT in[2]{};
-  for (INPUT& i : in) {
-    i.type = INPUT_KEYBOARD;
-    i.ki.wScan = c;
-    i.ki.dwFlags = KEYEVENTF_UNICODE;
-  }
-  in[1].ki.dwFlags |= KEYEVENTF_KEYUP;
-  SendInput(2, in, sizeof(INPUT));
-}
-
 // Messages processed until done() holds (the guard only stops a hang), then the memo painted: the
 // milliseconds from start to the end of that paint.
 template <class Done>
@@ -268,7 +241,7 @@ void ReportFirstKeyAfterAStreamLoad(int lines) {
         w.memo->setSelStart(w.memo->Paragraphs()->ParStartPos(lines / 2) + 5);
         w.memo->ScrollInView();
       } else {
-        Chord({VK_CONTROL}, VK_END);
+        SendChord({VK_CONTROL}, VK_END);
         UntilPainted(w, Now(), [&] { return w.memo->getSelStart() == w.memo->CharCount(); });
       }
       w.SettleFormatting();
@@ -276,7 +249,7 @@ void ReportFirstKeyAfterAStreamLoad(int lines) {
       for (std::vector<double>* times : {&first, &next}) {
         const int count = w.memo->CharCount();
         const LARGE_INTEGER start = Now();
-        TypeChar(L'x');
+        SendChar(L'x');
         times->push_back(UntilPainted(w, start, [&] { return w.memo->CharCount() > count; }));
         w.Settle();
       }
@@ -304,16 +277,16 @@ void ReportKeyboardPaste(int lines) {
     PutOnClipboard(w.memo->Handle(), text);
     const int before = w.memo->ParCount();
     LARGE_INTEGER start = Now();
-    Chord({VK_CONTROL}, 'V');
+    SendChord({VK_CONTROL}, 'V');
     paste.push_back(UntilPainted(w, start, [&] { return w.memo->ParCount() > before; }));
     w.SettleFormatting();
     w.Settle();
-    Chord({VK_CONTROL}, 'Z');
+    SendChord({VK_CONTROL}, 'Z');
     UntilPainted(w, Now(), [&] { return w.memo->ParCount() == before; });
     w.SettleFormatting();
     w.Settle();
     start = Now();
-    Chord({VK_CONTROL, VK_SHIFT}, 'Z');
+    SendChord({VK_CONTROL, VK_SHIFT}, 'Z');
     redo.push_back(UntilPainted(w, start, [&] { return w.memo->ParCount() > before; }));
     w.SettleFormatting();
   }

@@ -61,19 +61,11 @@ void MouseTo(TPoint p, DWORD flags = 0, int wheel = 0) {
   Pump();
 }
 
-void Key(WORD vk, bool up = false) {
-  INPUT in{};
-  in.type = INPUT_KEYBOARD;
-  in.ki.wVk = vk;
-  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  SendInput(1, &in, sizeof in);
-}
-
 void Press(WORD vk, WORD modifier = 0) {
-  if (modifier) Key(modifier);
-  Key(vk);
-  Key(vk, true);
-  if (modifier) Key(modifier, true);
+  if (modifier) SendKey(modifier);
+  SendKey(vk);
+  SendKey(vk, true);
+  if (modifier) SendKey(modifier, true);
   Pump();
 }
 
