@@ -483,6 +483,8 @@ private:
   // Start/stop keys applied up to par (nothing to do without keys or a highlighter: the walk
   // would only mark paragraphs).
   void parseKeysUpTo(int par);
+  // The same with the update count held, so that the parse ends no modification on its way.
+  void parseKeysHeld(int par);
   void findWidest();
   void invalidateAll();
   void followFormatting(int first, int last, int caretLineBefore);

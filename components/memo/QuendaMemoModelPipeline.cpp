@@ -17,11 +17,6 @@ void TQuendaMemoModel::EndModifications() {
     const int count = ParCount();
     const int first = std::clamp(list->FirstModPar(), 0, count - 1);
     const int oldTop = TopOrigin();
-    auto parseTo = [this](int par) {
-      raiseUpdateCount();
-      TScopeExit lower([this] { lowerUpdateCount(); });
-      parseKeysUpTo(par);
-    };
     // The screen in the lines after the edit: from the top navigator's line, the display lines the
     // client area shows (one more for a line cut at the top).
     const int rowHeight = std::max(LineHeight(), 1);
@@ -33,7 +28,7 @@ void TQuendaMemoModel::EndModifications() {
     int below = topPar;
     const int screenEnd = topNav_->getVisibleLineNumber() + VisibleLines();
     while (below < count - 1 && list->ParFirstLine(below) <= screenEnd) ++below;
-    parseTo(std::max(below, first));
+    parseKeysHeld(std::max(below, first));
     // Applying the keys may have widened the range.
     int last = std::clamp(list->LastModPar(), first, count - 1);
     // Edits inside one paragraph whose lines held (AllDone): from the first changed line, stopping at
@@ -55,7 +50,7 @@ void TQuendaMemoModel::EndModifications() {
       for (int p = first + 1; p < count; ++p) {
         if (list->ParFirstLine(p) > topNav_->getVisibleLineNumber() + rows) break;
         if (p > std::min(list->LastModPar(), count - 1) && (list->ParAt(p)->States & qdpFormatted)) break;
-        parseTo(p);
+        parseKeysHeld(p);
         FormatParsP(this, p, p, true);
         done = p;
       }
@@ -130,6 +125,12 @@ void TQuendaMemoModel::parseKeysUpTo(int par) {
   if ((ApplyStartStopKeys() && StartStopKeys()->Count() > 0) || Highlighter()) ParseStartStopNow(par);
 }
 
+void TQuendaMemoModel::parseKeysHeld(int par) {
+  raiseUpdateCount();
+  TScopeExit lower([this] { lowerUpdateCount(); });
+  parseKeysUpTo(par);
+}
+
 void TQuendaMemoModel::findWidest() {
   TParagraphsList* list = Paragraphs();
   int widest = 0, at = 0;
@@ -151,11 +152,7 @@ void TQuendaMemoModel::FormatNow(int first, int last, bool force, bool withProgr
   if (!force) first = std::max(first, list->UnformattedFrom());
   first = std::max(first, 0);
   if (first > last) return;
-  raiseUpdateCount();
-  {
-    TScopeExit lower([this] { lowerUpdateCount(); });
-    parseKeysUpTo(last);
-  }
+  parseKeysHeld(last);
   const int caretLine = Paragraphs()->ParFirstLine(caret_->GetParNb());
   int formatted = 0;
   if (withProgress && OnProgress) {
@@ -215,11 +212,7 @@ void TQuendaMemoModel::formatLinesAbove(int par, int line, int lines, int floorP
   const int top = std::min(par, ParCount()) - 1;
   floorPar = std::max(floorPar, 0);
   if (top < floorPar || line >= lines) return;
-  {
-    raiseUpdateCount();
-    TScopeExit lower([this] { lowerUpdateCount(); });
-    parseKeysUpTo(top);
-  }
+  parseKeysHeld(top);
   const int caretLine = list->ParFirstLine(caret_->GetParNb());
   int counted = line, low = top + 1, formatted = 0;
   for (int p = top; p >= floorPar && counted < lines; --p) {
@@ -239,11 +232,7 @@ void TQuendaMemoModel::formatView() {
   int counted = 0, last = first, formatted = 0;
   for (int p = first; p < ParCount() && counted < VisibleLines(); ++p) {
     if (!(list->ParAt(p)->States & (qdpFormatted | qdpHidden))) {
-      {
-        raiseUpdateCount();
-        TScopeExit lower([this] { lowerUpdateCount(); });
-        parseKeysUpTo(p);
-      }
+      parseKeysHeld(p);
       formatted += FormatParsP(this, p, p, true);
     }
     // The lines of the top paragraph above the top line (read once it is formatted) lie above the view.

@@ -351,10 +351,12 @@ void TQuendaMemoModel::InvalidateLines(int a, int b) {
 // above the view later keeps the view's lines.
 void TQuendaMemoModel::RefreshDisplay() {
   if (!services_->HandleAllocated()) return;
+  // The last top line, for the lines known now (formatting changes their count).
+  auto lastTopLine = [this] { return std::max(Paragraphs()->VisibleLineCount() - VisibleLines() + 1, 0); };
   formatView();
-  const int missing = getTopLine() - std::max(Paragraphs()->VisibleLineCount() - VisibleLines() + 1, 0);
+  const int missing = getTopLine() - lastTopLine();
   if (missing > 0) formatLinesAbove(topNav_->GetParNb(), topNav_->GetParLine(), missing, 0);
-  const int lastTop = std::max(Paragraphs()->VisibleLineCount() - VisibleLines() + 1, 0);
+  const int lastTop = lastTopLine();
   if (getTopLine() > lastTop) {
     topNav_->setVisibleLineNumber(lastTop);
     SetTopOrigin(
